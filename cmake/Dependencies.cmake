@@ -1,0 +1,31 @@
+# Every library comes from Debian's packages (scripts/install_deps.sh).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(FlatBuffers CONFIG REQUIRED)
+find_program(FLATC flatc REQUIRED)
+find_package(RapidJSON CONFIG QUIET)
+find_package(fmt CONFIG REQUIRED)
+find_package(spdlog CONFIG REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(SQLiteCpp CONFIG REQUIRED)
+find_package(utf8cpp CONFIG QUIET)
+find_package(Boost REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(INIH REQUIRED IMPORTED_TARGET inih)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+find_package(GTest REQUIRED)
+find_package(benchmark CONFIG QUIET)
+
+# Header-only libraries packaged without usable CMake targets get a small interface target of our own.
+add_library(ludo_thirdparty_headers INTERFACE)
+find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+target_include_directories(ludo_thirdparty_headers SYSTEM INTERFACE ${UTF8CPP_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIR})
+# Every translation unit sees the same RapidJSON configuration: a JSON member of the wrong type
+# throws std::runtime_error("rapidjson exception") instead of aborting.
+target_compile_options(ludo_thirdparty_headers INTERFACE -include ${PROJECT_SOURCE_DIR}/cmake/rapidjson_config.h)
