@@ -1,0 +1,31 @@
+#include "app_core/net/ServerLog.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// Read on every line from any thread; written when a game server is constructed.
+std::atomic<int> gLogLevel{5};
+
+void writeDeviceLog(const char* text) { std::fprintf(stderr, "server-log:%s\n", text); }
+
+}  // namespace
+
+bool ServerLog::passes(LOGLEVEL level) { return static_cast<int>(level) <= gLogLevel.load(std::memory_order_relaxed); }
+
+void ServerLog::log(LOGLEVEL level, const char* text) {
+    if (!passes(level)) {
+        return;
+    }
+    if (text == nullptr) {
+        text = "";
+    }
+    writeDeviceLog(text);
+    std::fprintf(stdout, "%s\n", text);
+    std::fflush(stdout);
+}
+
+void ServerLog::setLogLevel(int level) { gLogLevel.store(level, std::memory_order_relaxed); }
+
+int ServerLog::getLogLevel() { return gLogLevel.load(std::memory_order_relaxed); }
