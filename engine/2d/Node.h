@@ -1,0 +1,228 @@
+#pragma once
+// The scene graph's node: children ordered by z, names and tags, geometry, colour and opacity,
+// enter/exit hooks, actions and scheduled callbacks.
+#include <functional>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+class Scene;
+class Touch;
+class EventListener;
+
+class Node : public Ref {
+ public:
+  static constexpr int kInvalidTag = -1;
+
+  static Node* create();
+  virtual bool init();
+
+  // ---- tree
+  virtual void addChild(Node* child);
+  virtual void addChild(Node* child, int localZOrder);
+  virtual void addChild(Node* child, int localZOrder, int tag);
+  virtual void addChild(Node* child, int localZOrder, const std::string& name);
+  Node* getChildByTag(int tag) const;
+  Node* getChildByName(const std::string& name) const;
+  template <class T>
+  T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
+  // Depth-first search of the whole subtree (this node excluded); the first match in child order.
+  Node* findChildByName(const std::string& name) const;
+  template <class T>
+  T findChildByName(const std::string& name) const { return dynamic_cast<T>(findChildByName(name)); }
+  const Vector<Node*>& getChildren() const { return _children; }
+  size_t getChildrenCount() const { return _children.size(); }
+  Node* getParent() const { return _parent; }
+  Scene* getScene() const;
+
+  virtual void removeFromParent() { removeFromParentAndCleanup(true); }
+  virtual void removeFromParentAndCleanup(bool cleanup);
+  virtual void removeChild(Node* child, bool cleanup = true);
+  void removeChildByTag(int tag, bool cleanup = true);
+  void removeChildByName(const std::string& name, bool cleanup = true);
+  virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+  virtual void removeAllChildrenWithCleanup(bool cleanup);
+
+  virtual void reorderChild(Node* child, int localZOrder);
+  virtual void setLocalZOrder(int z);
+  int getLocalZOrder() const { return _localZOrder; }
+  void sortAllChildren();
+
+  void setTag(int tag) { _tag = tag; }
+  int getTag() const { return _tag; }
+  void setName(const std::string& name) { _name = name; }
+  const std::string& getName() const { return _name; }
+  void setUserData(void* data) { _userData = data; }
+  void* getUserData() const { return _userData; }
+  void setUserObject(Ref* object);
+  Ref* getUserObject() const { return _userObject; }
+
+  // ---- geometry (parent space, y up, rotation in degrees clockwise)
+  virtual void setPosition(const Vec2& position);
+  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+  const Vec2& getPosition() const { return _position; }
+  void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+  void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+  float getPositionX() const { return _position.x; }
+  float getPositionY() const { return _position.y; }
+  // A position in fractions of the parent's content size; it follows the parent's size.
+  virtual void setNormalizedPosition(const Vec2& position);
+  Vec2 getNormalizedPosition() const { return _normalizedPosition; }
+  bool usesNormalizedPosition() const { return _usingNormalizedPosition; }
+
+  virtual void setAnchorPoint(const Vec2& anchor);
+  const Vec2& getAnchorPoint() const { return _anchorPoint; }
+  Vec2 getAnchorPointInPoints() const {
+    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+  }
+  // When set, the position is that of the bottom-left corner whatever the anchor (layers, scenes).
+  void setIgnoreAnchorPointForPosition(bool ignore);
+  bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+
+  virtual void setContentSize(const Size& size);
+  const Size& getContentSize() const { return _contentSize; }
+  // The node's rectangle in its parent's space.
+  Rect getBoundingBox() const;
+
+  virtual void setScale(float scale) { setScale(scale, scale); }
+  virtual void setScale(float sx, float sy);
+  void setScaleX(float sx) { setScale(sx, _scaleY); }
+  void setScaleY(float sy) { setScale(_scaleX, sy); }
+  float getScale() const { return _scaleX; }
+  float getScaleX() const { return _scaleX; }
+  float getScaleY() const { return _scaleY; }
+  virtual void setRotation(float degrees);
+  float getRotation() const { return _rotation; }
+  virtual void setSkewX(float degrees);
+  virtual void setSkewY(float degrees);
+  float getSkewX() const { return _skewX; }
+  float getSkewY() const { return _skewY; }
+
+  virtual void setVisible(bool visible) { _visible = visible; }
+  bool isVisible() const { return _visible; }
+  // Visible and every ancestor visible.
+  bool isVisibleInTree() const;
+
+  // ---- colour and opacity. Displayed values are own values times the parent's displayed values
+  // when the parent cascades them (opacity cascades by default, colour does not).
+  virtual void setColor(const Color3B& color);
+  const Color3B& getColor() const { return _realColor; }
+  const Color3B& getDisplayedColor() const { return _displayedColor; }
+  virtual void setOpacity(uint8_t opacity);
+  uint8_t getOpacity() const { return _realOpacity; }
+  uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+  void setCascadeColorEnabled(bool enabled);
+  bool isCascadeColorEnabled() const { return _cascadeColor; }
+  void setCascadeOpacityEnabled(bool enabled);
+  bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
+  virtual void updateDisplayedColor(const Color3B& parentColor);
+  virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+
+  // ---- spaces
+  const AffineTransform& getNodeToParentTransform() const;
+  AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+  AffineTransform getNodeToWorldTransform() const;
+  AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+  Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+  Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+  // Relative to the anchor point instead of the bottom-left corner.
+  Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+  Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+  Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+  // True when the world point falls in the node's rectangle (0,0)-(content size).
+  bool hitTest(const Vec2& worldPoint) const;
+
+  // ---- life cycle
+  virtual void onEnter();
+  virtual void onEnterTransitionDidFinish();
+  virtual void onExitTransitionDidStart();
+  virtual void onExit();
+  // Stops the node's actions and callbacks, and its children's.
+  virtual void cleanup();
+  bool isRunning() const { return _running; }
+  void setOnEnterCallback(std::function<void()> cb) { _onEnterCallback = std::move(cb); }
+  void setOnExitCallback(std::function<void()> cb) { _onExitCallback = std::move(cb); }
+
+  // ---- actions
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  void stopAllActionsByTag(int tag);
+  Action* getActionByTag(int tag) const;
+  size_t getNumberOfRunningActions() const;
+  size_t getNumberOfRunningActionsByTag(int tag) const;
+
+  // ---- scheduled callbacks (they run only while the node is running)
+  void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+  void scheduleUpdateWithPriority(int priority);
+  void unscheduleUpdate();
+  virtual void update(float dt);
+  void schedule(std::function<void(float)> callback, const std::string& key);
+  void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+  void schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                const std::string& key);
+  void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+  void unschedule(const std::string& key);
+  bool isScheduled(const std::string& key) const;
+  void unscheduleAllCallbacks();
+  // Pauses or resumes this node's actions, callbacks and event listeners.
+  virtual void pause();
+  virtual void resume();
+
+  // ---- drawing
+  virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty);
+  virtual void draw(Renderer* renderer, const AffineTransform& transform);
+  // The transform of the last visit (node to screen pixels, y down); used for hit tests of drawn nodes.
+  const AffineTransform& getLastDrawTransform() const { return _drawTransform; }
+  unsigned getOrderOfArrival() const { return _orderOfArrival; }
+
+  Node();
+  ~Node() override;
+
+ protected:
+  void childrenAltered() { _reorderChildDirty = true; }
+  void setTransformDirty() { _transformDirty = true; }
+  virtual void onContentSizeChanged() {}
+  void updateNormalizedPosition();
+  void insertChild(Node* child, int z);
+
+  Vector<Node*> _children;
+  Node* _parent = nullptr;
+  std::string _name;
+  int _tag = kInvalidTag;
+  int _localZOrder = 0;
+  unsigned _orderOfArrival = 0;
+  void* _userData = nullptr;
+  Ref* _userObject = nullptr;
+
+  Vec2 _position;
+  Vec2 _normalizedPosition;
+  bool _usingNormalizedPosition = false;
+  Vec2 _anchorPoint;
+  Size _contentSize;
+  bool _ignoreAnchorPointForPosition = false;
+  float _scaleX = 1.f, _scaleY = 1.f;
+  float _rotation = 0.f;
+  float _skewX = 0.f, _skewY = 0.f;
+  bool _visible = true;
+
+  Color3B _realColor, _displayedColor;
+  uint8_t _realOpacity = 255, _displayedOpacity = 255;
+  bool _cascadeColor = false, _cascadeOpacity = true;
+
+  bool _running = false;
+  bool _reorderChildDirty = false;
+  mutable bool _transformDirty = true;
+  mutable AffineTransform _transform;
+  AffineTransform _drawTransform;
+
+  std::function<void()> _onEnterCallback, _onExitCallback;
+};
+
+}  // namespace eng

@@ -1,0 +1,119 @@
+#pragma once
+// The engine thread's conductor: the running scene, the frame loop and the shared services
+// (scheduler, action manager, event dispatcher, renderer).
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class ActionManager;
+class EventDispatcher;
+class Node;
+class Renderer;
+class Scene;
+class Scheduler;
+
+enum class ResolutionPolicy { EXACT_FIT };
+
+class Director {
+ public:
+  static Director* getInstance();
+  static bool hasInstance();
+  // Ends the scenes and drops every service; the next getInstance() starts afresh (tests).
+  static void destroyInstance();
+
+  Scheduler* getScheduler() const { return _scheduler.get(); }
+  ActionManager* getActionManager() const { return _actionManager.get(); }
+  EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
+  // The renderer; an off-screen one of the frame size is made on first use when no window was opened.
+  Renderer* getRenderer();
+  bool hasRenderer() const { return _renderer != nullptr; }
+  // Takes the renderer the application made for its window (or a test made off-screen).
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+
+  // ---- scenes. Changes take effect at the start of the next frame, so a scene is never torn down
+  // under the handler that asked for the change.
+  void runWithScene(Scene* scene);
+  void replaceScene(Scene* scene);
+  void pushScene(Scene* scene);
+  void popScene();
+  Scene* getRunningScene() const { return _runningScene; }
+  // Ends the scenes and stops the frame loop.
+  void end();
+  bool isEnding() const { return _ending; }
+
+  // ---- frame loop
+  void setAnimationInterval(double seconds) { _animationInterval = seconds; }
+  double getAnimationInterval() const { return _animationInterval; }
+  // One frame with the real time since the previous one (capped so a pause doesn't jump the game).
+  void mainLoop();
+  // One frame with a given time step: pending scene change, engine-thread functions, updates,
+  // actions, timers, drawing (when a renderer exists), then the autorelease pool.
+  void step(float dt);
+  // Draws the running scene into the renderer without advancing time.
+  void drawScene();
+  unsigned getTotalFrames() const { return _totalFrames; }
+  float getDeltaTime() const { return _deltaTime; }
+  // Paused: no updates, actions or timers run (drawing goes on); used while in the background.
+  void pause() { _paused = true; }
+  void resume();
+  bool isPaused() const { return _paused; }
+
+  // ---- sizes. The design resolution is what the program lays out in; with exact fit it is
+  // stretched over the whole frame.
+  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::EXACT_FIT);
+  const Size& getWinSize() const { return _designSize; }
+  Size getVisibleSize() const { return _designSize; }
+  Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+  void setFrameSize(float width, float height);
+  const Size& getFrameSize() const { return _frameSize; }
+  float getScaleX() const { return _frameSize.width / _designSize.width; }
+  float getScaleY() const { return _frameSize.height / _designSize.height; }
+  // Frame pixels (y down) to design space (y up) and back.
+  Vec2 convertToGL(const Vec2& framePoint) const;
+  Vec2 convertToUI(const Vec2& designPoint) const;
+  // The transform from design space to frame pixels.
+  AffineTransform getScreenTransform() const;
+
+  // Renders the running scene and writes it as PNG. False when nothing could be written.
+  bool saveScreenshot(const std::string& path);
+
+  // The engine thread is the one that made the director.
+  bool isEngineThread() const { return std::this_thread::get_id() == _engineThread; }
+
+  ~Director();
+
+ private:
+  Director();
+  void setNextScene();
+
+  std::unique_ptr<Scheduler> _scheduler;
+  std::unique_ptr<ActionManager> _actionManager;
+  std::unique_ptr<EventDispatcher> _eventDispatcher;
+  std::unique_ptr<Renderer> _renderer;
+
+  Scene* _runningScene = nullptr;
+  Scene* _nextScene = nullptr;
+  bool _sendCleanupToScene = false;
+  Vector<Scene*> _sceneStack;
+  bool _ending = false;
+  bool _paused = false;
+
+  double _animationInterval = 1.0 / 60.0;
+  std::chrono::steady_clock::time_point _lastFrame;
+  bool _haveLastFrame = false;
+  float _deltaTime = 0.f;
+  unsigned _totalFrames = 0;
+
+  Size _designSize{960.f, 640.f};
+  Size _frameSize{960.f, 640.f};
+  std::thread::id _engineThread;
+};
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// Decoded pixels: from an image file (PNG, JPEG ...) or from raw 8-bit RGBA data. Always kept as
+// 8-bit RGBA, rows top to bottom.
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+enum class PixelFormat { NONE, RGBA8888 };
+
+class Image : public Ref {
+ public:
+  static Image* create();
+  Image() = default;
+  ~Image() override;
+
+  bool initWithImageFile(const std::string& path);  // searched like every packaged file
+  bool initWithImageData(const unsigned char* data, size_t size);
+  bool initWithRawData(const unsigned char* rgba, size_t size, int width, int height);
+
+  int getWidth() const { return _width; }
+  int getHeight() const { return _height; }
+  PixelFormat getPixelFormat() const { return _width > 0 ? PixelFormat::RGBA8888 : PixelFormat::NONE; }
+  int getBitPerPixel() const { return 32; }
+  bool hasAlpha() const { return true; }
+  const unsigned char* getData() const { return _pixels.data(); }
+  size_t getDataLen() const { return _pixels.size(); }
+  const std::string& getFilePath() const { return _filePath; }
+  bool saveToFile(const std::string& path) const;  // PNG
+
+  // A new SDL surface holding a copy of the pixels (the caller frees it).
+  SDL_Surface* createSurface() const;
+
+ private:
+  bool initWithSurface(SDL_Surface* surface);
+  std::vector<unsigned char> _pixels;
+  int _width = 0, _height = 0;
+  std::string _filePath;
+};
+
+}  // namespace eng

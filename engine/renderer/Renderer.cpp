@@ -1,0 +1,247 @@
+#include "engine/renderer/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_set>
+
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+
+namespace eng {
+
+namespace {
+std::mutex g_aliveMutex;
+std::unordered_set<unsigned> g_alive;
+unsigned g_nextId = 0;
+
+SDL_BlendMode toSDL(BlendMode b) {
+  switch (b) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
+bool Renderer::isAlive(unsigned id) {
+  std::lock_guard lock(g_aliveMutex);
+  return g_alive.count(id) > 0;
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!r->_surface) return nullptr;
+  r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
+  if (!r->_renderer) return nullptr;
+  std::lock_guard lock(g_aliveMutex);
+  r->_id = ++g_nextId;
+  g_alive.insert(r->_id);
+  return r;
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync) {
+  if (!window) return nullptr;
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->_window = window;
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  r->_renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!r->_renderer) r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r->_renderer) return nullptr;
+  std::lock_guard lock(g_aliveMutex);
+  r->_id = ++g_nextId;
+  g_alive.insert(r->_id);
+  return r;
+}
+
+Renderer::~Renderer() {
+  {
+    std::lock_guard lock(g_aliveMutex);
+    g_alive.erase(_id);
+  }
+  // Destroying the renderer frees every texture made for it.
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_surface) SDL_FreeSurface(_surface);
+}
+
+Size Renderer::getOutputSize() const {
+  int w = 0, h = 0;
+  if (_surface) {
+    w = _surface->w;
+    h = _surface->h;
+  } else if (_renderer) {
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+  }
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::resize(int width, int height) {
+  if (!_surface) return;  // a window's renderer follows its window
+  if (width == _surface->w && height == _surface->h) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    SDL_FreeSurface(s);
+    return;
+  }
+  SDL_DestroyRenderer(_renderer);
+  SDL_FreeSurface(_surface);
+  _renderer = r;
+  _surface = s;
+  // Textures belonged to the old renderer: a new id makes every texture build itself again.
+  std::lock_guard lock(g_aliveMutex);
+  g_alive.erase(_id);
+  _id = ++g_nextId;
+  g_alive.insert(_id);
+}
+
+void Renderer::beginFrame() {
+  _drawCalls = 0;
+  _clips.clear();
+  SDL_SetRenderTarget(_renderer, nullptr);
+  _target = nullptr;
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+  SDL_RenderClear(_renderer);
+}
+
+void Renderer::endFrame() {
+  if (_window) SDL_RenderPresent(_renderer);
+}
+
+void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend) {
+  Vec2 p[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
+               t.apply({rect.getMinX(), rect.getMaxY()}), t.apply({rect.getMaxX(), rect.getMaxY()})};
+  Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, color, 0.f, 0.f};
+  static const int idx[6] = {0, 1, 2, 2, 1, 3};
+  drawTriangles(static_cast<SDL_Texture*>(nullptr), v, 4, idx, 6, blend);
+}
+
+void Renderer::drawTexturedQuad(const AffineTransform& t, Texture2D* texture, const Rect& rect, const Rect& texRect,
+                                const Color4B& color, BlendMode blend, bool flipX, bool flipY) {
+  if (!texture) return;
+  float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+  if (tw <= 0 || th <= 0) return;
+  float u0 = texRect.getMinX() / tw, u1 = texRect.getMaxX() / tw;
+  float v0 = texRect.getMinY() / th, v1 = texRect.getMaxY() / th;
+  // Texture coordinates of the corners bottom-left, bottom-right, top-left, top-right.
+  float l = flipX ? u1 : u0, r = flipX ? u0 : u1;
+  float top = flipY ? v1 : v0, bottom = flipY ? v0 : v1;
+  const float uv[4][2] = {{l, bottom}, {r, bottom}, {l, top}, {r, top}};
+  Vec2 p[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
+               t.apply({rect.getMinX(), rect.getMaxY()}), t.apply({rect.getMaxX(), rect.getMaxY()})};
+  Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, color, uv[i][0], uv[i][1]};
+  static const int idx[6] = {0, 1, 2, 2, 1, 3};
+  drawTriangles(texture, v, 4, idx, 6, blend);
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices,
+                             int indexCount, BlendMode blend) {
+  SDL_Texture* tex = texture ? texture->getSDLTexture(this) : nullptr;
+  if (texture && !tex) return;
+  drawTriangles(tex, vertices, count, indices, indexCount, blend);
+}
+
+void Renderer::drawTriangles(SDL_Texture* tex, const Vertex* vertices, int count, const int* indices, int indexCount,
+                             BlendMode blend) {
+  if (count <= 0) return;
+  _scratch.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Vertex& s = vertices[i];
+    _scratch[static_cast<size_t>(i)] = SDL_Vertex{{s.x, s.y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.u, s.v}};
+  }
+  if (tex)
+    SDL_SetTextureBlendMode(tex, toSDL(blend));
+  else
+    SDL_SetRenderDrawBlendMode(_renderer, toSDL(blend));
+  SDL_RenderGeometry(_renderer, tex, _scratch.data(), count, indices, indexCount);
+  ++_drawCalls;
+}
+
+void Renderer::applyClip() {
+  if (_clips.empty()) {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return;
+  }
+  const Rect& c = _clips.back();
+  SDL_Rect r{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(c.getMinY())),
+             static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
+  if (r.w <= 0 || r.h <= 0) {
+    // An empty clip shows nothing; SDL reads a zero-sized rectangle as "no clip".
+    r = {-2, -2, 1, 1};
+  }
+  SDL_RenderSetClipRect(_renderer, &r);
+}
+
+void Renderer::pushClipRect(const Rect& framePixels) {
+  Rect c = framePixels;
+  if (!_clips.empty()) {
+    const Rect& o = _clips.back();
+    float x0 = std::max(c.getMinX(), o.getMinX()), y0 = std::max(c.getMinY(), o.getMinY());
+    float x1 = std::min(c.getMaxX(), o.getMaxX()), y1 = std::min(c.getMaxY(), o.getMaxY());
+    c = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+  }
+  _clips.push_back(c);
+  applyClip();
+}
+
+void Renderer::popClipRect() {
+  if (!_clips.empty()) _clips.pop_back();
+  applyClip();
+}
+
+Image* Renderer::readFrame() {
+  Size s = getOutputSize();
+  int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+  if (w <= 0 || h <= 0) return nullptr;
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  SDL_Texture* old = _target;
+  if (old) SDL_SetRenderTarget(_renderer, nullptr);
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+  if (old) SDL_SetRenderTarget(_renderer, old);
+  applyClip();
+  if (rc != 0) return nullptr;
+  Image* img = Image::create();
+  if (!img || !img->initWithRawData(pixels.data(), pixels.size(), w, h)) return nullptr;
+  return img;
+}
+
+Color4B Renderer::readPixel(int x, int y) {
+  unsigned char px[4] = {0, 0, 0, 0};
+  SDL_Rect r{x, y, 1, 1};
+  SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+  return {px[0], px[1], px[2], px[3]};
+}
+
+bool Renderer::savePNG(const std::string& path) {
+  Image* img = readFrame();
+  return img && img->saveToFile(path);
+}
+
+SDL_Texture* Renderer::createTargetTexture(int width, int height) {
+  SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(width, 1),
+                                     std::max(height, 1));
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void Renderer::setTarget(SDL_Texture* target) {
+  _target = target;
+  SDL_SetRenderTarget(_renderer, target);
+  applyClip();
+}
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#pragma once
+// Draws the scene with SDL2: into a window's renderer, or in software into an off-screen surface
+// (no display needed). Node drawing passes a transform from node space to frame pixels (y down).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace eng {
+
+class Image;
+class Texture2D;
+
+// A vertex in frame pixels with its colour and texture coordinates (0..1).
+struct Vertex {
+  float x, y;
+  Color4B color;
+  float u, v;
+};
+
+class Renderer {
+ public:
+  static std::unique_ptr<Renderer> createOffscreen(int width, int height);
+  static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync);
+  // Whether the renderer with that id still exists (textures made for a gone renderer are already freed).
+  static bool isAlive(unsigned id);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  unsigned getId() const { return _id; }
+  SDL_Renderer* getSDLRenderer() const { return _renderer; }
+  bool isOffscreen() const { return _surface != nullptr; }
+  Size getOutputSize() const;
+  void resize(int width, int height);
+  void setClearColor(const Color4B& c) { _clearColor = c; }
+
+  void beginFrame();
+  void endFrame();
+  unsigned getDrawCalls() const { return _drawCalls; }
+
+  // ---- drawing
+  void drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend);
+  // `texRect` is in texture pixels, origin top-left.
+  void drawTexturedQuad(const AffineTransform& t, Texture2D* texture, const Rect& rect, const Rect& texRect,
+                        const Color4B& color, BlendMode blend, bool flipX = false, bool flipY = false);
+  // Triangles in frame pixels; `texture` may be null for solid colour.
+  void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
+                     BlendMode blend);
+  void drawTriangles(SDL_Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
+                     BlendMode blend);
+
+  // Clipping in frame pixels; nested clips intersect.
+  void pushClipRect(const Rect& framePixels);
+  void popClipRect();
+
+  // ---- reading back
+  // Reads the frame as it stands.
+  Image* readFrame();  // autoreleased
+  Color4B readPixel(int x, int y);  // frame pixels, y down
+  bool savePNG(const std::string& path);
+
+  // ---- off-screen passes (the clipping node draws its content and stencil apart)
+  SDL_Texture* createTargetTexture(int width, int height);
+  void setTarget(SDL_Texture* target);  // null: back to the frame
+  SDL_Texture* getTarget() const { return _target; }
+
+ private:
+  Renderer() = default;
+  void applyClip();
+
+  unsigned _id = 0;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Surface* _surface = nullptr;  // off-screen only
+  SDL_Window* _window = nullptr;
+  SDL_Texture* _target = nullptr;
+  Color4B _clearColor{0, 0, 0, 255};
+  std::vector<Rect> _clips;
+  std::vector<SDL_Vertex> _scratch;
+  unsigned _drawCalls = 0;
+};
+
+}  // namespace eng
