@@ -59,13 +59,16 @@ bool isEnglishChar(unsigned char c) {
 }
 
 std::string groupThousands(const std::string& digits) {
-    std::string out = digits;
-    size_t signLength = (!out.empty() && out[0] == '-') ? 1 : 0;
-    if (out.size() <= signLength + 3) {
-        return out;
-    }
-    for (long pos = static_cast<long>(out.size()) - 3; pos > static_cast<long>(signLength); pos -= 3) {
-        out.insert(static_cast<size_t>(pos), ",");
+    size_t signLength = (!digits.empty() && digits[0] == '-') ? 1 : 0;
+    size_t count = digits.size() - signLength;
+    std::string out;
+    out.reserve(digits.size() + count / 3);
+    out.append(digits, 0, signLength);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[signLength + i];
     }
     return out;
 }

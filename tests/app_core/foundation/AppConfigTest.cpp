@@ -1,0 +1,281 @@
+#include "app_core/foundation/AppConfig.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+class AppConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("appconfig_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        savedSearchPaths_ = eng::FileUtils::getInstance()->getSearchPaths();
+        eng::FileUtils::getInstance()->setSearchPaths({dir_.string() + "/"});
+        eng::Director::getInstance()->setFrameSize(720, 1280);
+    }
+    void TearDown() override {
+        eng::FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+        eng::FileUtils::getInstance()->purgeCachedEntries();
+        std::filesystem::remove_all(dir_);
+        AppConfig::setInstance(nullptr);
+    }
+    void write(const std::string& name, const std::string& content) {
+        std::ofstream(dir_ / name, std::ios::binary) << content;
+    }
+    std::filesystem::path dir_;
+    std::vector<std::string> savedSearchPaths_;
+};
+
+TEST_F(AppConfigTest, ScreenDerivedValues) {
+    const struct {
+        float width;
+        bool large;
+    } widths[] = {{499, false}, {500, true}, {501, false}, {1200, false}, {1201, true}};
+    for (const auto& w : widths) {
+        eng::Director::getInstance()->setFrameSize(w.width, 640);
+        AppConfig config;
+        EXPECT_EQ(config.isLargeScreen, w.large) << w.width;
+        EXPECT_FLOAT_EQ(config.fontScale, 1.f);
+        EXPECT_FLOAT_EQ(config.frameSize.width, w.width);
+    }
+    eng::Director::getInstance()->setFrameSize(1440, 2560);
+    AppConfig config;
+    EXPECT_FLOAT_EQ(config.fontScale, 2.f);
+    EXPECT_FLOAT_EQ(config.highResSpriteScale, 1.f);
+    EXPECT_FLOAT_EQ(config.getAbsoluteFontSize(FontSize::LARGE), 68.f);
+    EXPECT_FLOAT_EQ(config.getAbsoluteFontSize(30.f), 60.f);
+    EXPECT_FLOAT_EQ(config.getDefaultPad(), 40.f);
+    EXPECT_EQ(config.highResAssetFolder, "assets_highres/");
+    eng::Director::getInstance()->setFrameSize(720, 1280);
+    config.setScreenSizeRelatedConfigs();
+    EXPECT_FLOAT_EQ(config.frameSize.height, 1280.f);
+    EXPECT_NEAR(config.fontScale, 1.6245f, 1e-3);
+}
+
+TEST_F(AppConfigTest, KeyConversions) {
+    AppConfig config;
+    EXPECT_EQ(config.popupDimOpacity, 150);
+    EXPECT_TRUE(config.leaderboardEnabled);
+    EXPECT_EQ(config.reconnect_timeout_secs, 15);
+    EXPECT_EQ(config.rest_401_max_retries, 4);
+    // "Number flag" keys read a number; plain bool keys need the exact text "true".
+    config.setValueForKey("ping_enabled", "1");
+    config.setValueForKey("rewarded_videos_enabledv2", "1");
+    EXPECT_TRUE(config.ping_enabled);
+    EXPECT_FALSE(config.rewarded_videos_enabledv2);
+    config.setValueForKey("ping_enabled", "true");
+    config.setValueForKey("rewarded_videos_enabledv2", "true");
+    EXPECT_FALSE(config.ping_enabled);
+    EXPECT_TRUE(config.rewarded_videos_enabledv2);
+    config.setValueForKey("app_id", "abc");
+    EXPECT_EQ(config.app_id, 0);
+    config.setValueForKey("max_buy_in_amount", "9000000000");
+    EXPECT_EQ(config.max_buy_in_amount, 9000000000LL);
+    config.setValueForKey("local_quarn_server_ip", "127.0.0.1");
+    config.setValueForKey("local_quarn_server_port", "7001");
+    AppConfig::ConnectionSettings s = config.getConnectionSettings();
+    EXPECT_EQ(s.local_quarn_server_ip, "127.0.0.1");
+    EXPECT_EQ(s.local_quarn_server_port, 7001);
+    // Unknown keys and keys in another letter case change nothing.
+    config.setValueForKey("APP_ID", "7");
+    config.setValueForKey("no_such_key", "7");
+    EXPECT_EQ(config.app_id, 0);
+    config.setValueForKey("supported_languages", "English,Hindi");
+    EXPECT_EQ(config.supported_languages, (std::vector<ELanguage>{ELanguage::ENGLISH, ELanguage::HINDI}));
+    config.setValueForKey("supported_languages", "French, Hindi");
+    EXPECT_EQ(config.supported_languages, (std::vector<ELanguage>{ELanguage::FRENCH, ELanguage::ENGLISH}));
+}
+
+TEST_F(AppConfigTest, DerivedLookups) {
+    AppConfig config;
+    const struct {
+        long fee;
+        int64_t multiplier;
+    } fees[] = {{0, 1}, {1000, 1}, {1001, 2}, {10000, 2}, {30000, 3}, {30001, 1}};
+    config.app_specific_num3 = 1;
+    for (const auto& f : fees) {
+        EXPECT_EQ(config.lbPointsMultiplier(f.fee), f.multiplier) << f.fee;
+    }
+    config.setValueForKey("app_id", "5");
+    EXPECT_EQ(config.getMainGameId(), EGameId::LUDO);
+    EXPECT_EQ(config.getNumericSystem(), INTERNATIONAL);
+    config.setValueForKey("app_id", "9");
+    EXPECT_EQ(config.getNumericSystem(), INDIAN);
+    config.setValueForKey("app_id", "-1");
+    EXPECT_NE(config.getMainGameId(), EGameId::LUDO);
+    EXPECT_EQ(config.getFontName("Roboto"), "fonts/Roboto.ttf");
+    EXPECT_EQ(config.getNumberOfProfilePics(), 14);
+}
+
+TEST_F(AppConfigTest, LoadsBaseThenEnvironmentFileThenServerMap) {
+    write("appconfig.base.ini", "; packaged defaults\n[main]\napp_id = 5\nenv=prod\nrest_server_base_url=http://base\n"
+                                "lfs_url=ws://base\n");
+    write("appconfig.5.prod.ini", "[servers]\nrest_server_base_url=http://prod\n");
+    GameSpecificAppConfig config;
+    config.load();
+    EXPECT_EQ(config.app_id, 5);
+    EXPECT_EQ(config.env, "prod");
+    EXPECT_EQ(config.rest_server_base_url, "http://prod");
+    EXPECT_EQ(config.lfs_url, "ws://base");
+    config.onConfigFromServer({{"rest_server_base_url", "http://server"}, {"env", "dev"}});
+    EXPECT_EQ(config.rest_server_base_url, "http://server");
+    EXPECT_EQ(config.env, "dev");
+}
+
+TEST_F(AppConfigTest, SecondFileNameUsesTheAppIdThatHolds) {
+    write("appconfig.base.ini", "env=prod\n");
+    write("appconfig.-1.prod.ini", "packagename=from.minus.one\n");
+    AppConfig config;
+    config.load();
+    EXPECT_EQ(config.packagename, "from.minus.one");
+    AppConfig missing;
+    write("appconfig.base.ini", "");
+    missing.loadEnvConfig("nothing");  // a missing file applies nothing
+    EXPECT_EQ(missing.packagename, "");
+}
+
+TEST_F(AppConfigTest, CrlfAndLongLinesReadWhole) {
+    std::string longUrl = "http://" + std::string(600, 'a') + ".example";
+    write("appconfig.base.ini", "app_id=5\r\nenv=qa\r\nbanner_ads_enabled=true\r\nping_enabled=1\n\r"
+                                "rest_server_base_url = " + longUrl + "  ; trailing comment\r\n"
+                                "android_whats_app_deep_link_text=" + std::string(300, 'w') + "\r"
+                                "packagename=after.long\r\n");
+    AppConfig config;
+    config.load();
+    EXPECT_EQ(config.env, "qa");
+    EXPECT_TRUE(config.banner_ads_enabled);
+    EXPECT_TRUE(config.ping_enabled);
+    EXPECT_EQ(config.rest_server_base_url, longUrl);
+    EXPECT_EQ(config.android_whats_app_deep_link_text, std::string(300, 'w'));
+    EXPECT_EQ(config.packagename, "after.long");
+}
+
+TEST_F(AppConfigTest, SecretsNeverReachTheLog) {
+    EXPECT_TRUE(AppConfig::isSecretKey("private_keychain_identifier"));
+    EXPECT_TRUE(AppConfig::isSecretKey("google_play_app_key"));
+    EXPECT_TRUE(AppConfig::isSecretKey("relay_token"));
+    EXPECT_FALSE(AppConfig::isSecretKey("rest_server_base_url"));
+    write("appconfig.base.ini", "private_keychain_identifier=KEYCHAIN-SECRET\ngoogle_play_app_key=PLAY-SECRET\n"
+                                "packagename=visible.package\n");
+    AppConfig config;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    config.load();
+    std::string logged = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(config.private_keychain_identifier, "KEYCHAIN-SECRET");
+    EXPECT_EQ(logged.find("KEYCHAIN-SECRET"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("PLAY-SECRET"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("visible.package"), std::string::npos) << logged;
+}
+
+TEST_F(AppConfigTest, ServerTimeFollowsTheSteadyClock) {
+    Utils::ScopedTestClock clock;
+    AppConfig config;
+    EXPECT_EQ(config.getCurrentServerTimeMs(), -1);
+    config.onConfigFromServer({{"server_unix_timestamp", "1700000000000"}});
+    EXPECT_EQ(config.getCurrentServerTimeMs(), 1700000000000LL);
+    clock.advance(500);
+    EXPECT_EQ(config.getCurrentServerTimeMs(), 1700000000500LL);
+    config.setValueForKey("server_unix_timestamp", "-5");
+    EXPECT_EQ(config.getCurrentServerTimeMs(), -1);
+}
+
+TEST_F(AppConfigTest, VersionListsAndUpdateChecks) {
+    AppConfig config;
+    int running = Utils::appVersionToInt(AppConfig::getRunningAppVersionText());
+    std::string v = std::to_string(running);
+    const struct {
+        std::string list;
+        bool matches;
+    } lists[] = {
+        {v, true},
+        {std::to_string(running - 5) + "-" + std::to_string(running + 5), true},
+        {std::to_string(running + 1) + "-" + std::to_string(running + 5) + ",," + v, true},
+        {std::to_string(running + 1) + "-" + std::to_string(running + 5), false},
+        {v + "-", false},
+        {"1-2-" + v, false},
+        {"", false},
+        {"abc", running == 0},
+    };
+    for (const auto& l : lists) {
+        EXPECT_EQ(config.isCurrentVersionInVersionRangeStr(l.list), l.matches) << l.list;
+    }
+    // A plain key is applied before its version list, which can only turn the flag on.
+    config.onConfigFromServer({{"unity_rewarded_ad_enabled_appversions", v}, {"unity_rewarded_ad_enabled", "false"}});
+    EXPECT_TRUE(config.unity_rewarded_ad_enabled);
+    config.setValueForKey("admob_interstitial_enabled", "true");
+    config.setValueForKey("admob_interstitial_enabled_appversions", std::to_string(running + 1));
+    EXPECT_TRUE(config.admob_interstitial_enabled);
+
+    AppConfig::setInstance(&config);
+    EXPECT_TRUE(AppConfig::unityAdsEnabled());
+    auto* notifier = AppVersionUpdateNotifier::getInstance();
+    EXPECT_FALSE(notifier->forceUpdateRequired());
+    EXPECT_FALSE(notifier->updatePromptRequired());
+    config.setValueForKey("min_appversion_prompt", std::to_string(running + 1));
+    EXPECT_TRUE(notifier->updatePromptRequired());
+    EXPECT_FALSE(notifier->forceUpdateRequired());
+    config.setValueForKey("min_appversion_forceupdate", std::to_string(running + 1));
+    EXPECT_TRUE(notifier->forceUpdateRequired());
+}
+
+TEST_F(AppConfigTest, InstalledGameInstanceAndInviteFlag) {
+    EXPECT_EQ(AppConfig::Ins(), nullptr);
+    write("appconfig.base.ini", "app_id=5\n");
+    GameSpecificAppConfig::initInstance();
+    ASSERT_NE(AppConfig::Ins(), nullptr);
+    EXPECT_EQ(GameSpecificAppConfig::Ins(), AppConfig::Ins());
+    EXPECT_EQ(AppConfig::Ins()->app_id, 5);
+    EXPECT_FALSE(GameSpecificAppConfig::Ins()->getIsIgnoreAllRoomInvitesSet());
+    GameSpecificAppConfig::Ins()->setIgnoreAllRoomInvites(true);
+    EXPECT_TRUE(GameSpecificAppConfig::Ins()->getIsIgnoreAllRoomInvitesSet());
+    delete GameSpecificAppConfig::Ins();
+}
+
+TEST_F(AppConfigTest, ConnectionSettingsCopyIsSafeDuringUpdates) {
+    AppConfig config;
+    std::thread writer([&config] {
+        for (int i = 0; i < 2000; ++i) {
+            config.setValueForKey("remote_quarn_server_ip", i % 2 ? "10.0.0.1" : "10.0.0.22");
+            config.setValueForKey("remote_quarn_server_port", std::to_string(i));
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        AppConfig::ConnectionSettings s = config.getConnectionSettings();
+        EXPECT_TRUE(s.remote_quarn_server_ip.empty() || s.remote_quarn_server_ip == "10.0.0.1" ||
+                    s.remote_quarn_server_ip == "10.0.0.22");
+    }
+    writer.join();
+    EXPECT_EQ(config.getConnectionSettings().remote_quarn_server_port, 1999);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppConfigShippedFiles, PackagedIniFilesLoad) {
+    std::vector<std::string> saved = eng::FileUtils::getInstance()->getSearchPaths();
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(LUDO_SOURCE_ASSETS_DIR) + "/"});
+    AppConfig config;
+    config.load();
+    eng::FileUtils::getInstance()->setSearchPaths(saved);
+    EXPECT_EQ(config.app_id, 5);
+    EXPECT_EQ(config.env, "prod");
+    EXPECT_EQ(config.getMainGameId(), EGameId::LUDO);
+    EXPECT_EQ(config.local_quarn_server_ip, "127.0.0.1");
+    EXPECT_GT(config.local_quarn_server_port, 0);
+    EXPECT_FALSE(config.rest_server_base_url.empty());  // only in the environment file
+    EXPECT_EQ(config.supported_languages.size(), 7u);
+}
+
+}  // namespace
