@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app_core/net/EncryptedSocket.h"
+#include "app_core/net/UserGameChoices.h"
+
+namespace flatbuffers {
+class FlatBufferBuilder;
+template <typename T>
+struct Offset;
+}  // namespace flatbuffers
+struct FBSClientInfo;
+struct FBSClientList;
+
+// Per-player times and counters behind the server's flood limits (times in seconds).
+class ClientMsgHistory {
+public:
+    void onLikeMsg();
+    bool isFloodingLikeMsgs() const;
+    void onchatMsg();
+    bool isFloodingChatMsgs() const;
+    void onReportAbuseMsg();
+    // At most one accepted report per kReportAbuseWindowSecs.
+    bool isFloodingAbuseMsgs() const;
+
+    static constexpr int64_t kReportAbuseWindowSecs = 10;
+
+    int64_t likeWindowStart = 0;
+    int64_t likeCount = 0;
+    int64_t lastChatTime = 0;
+    int64_t reserved = 0;
+    int64_t lastReportTime = 0;
+};
+
+// One player of the game protocol as the server and every client know it.
+class ClientInfo {
+public:
+    explicit ClientInfo(int64_t sid = -1, std::shared_ptr<EncryptedSocket> socket = nullptr);
+
+    // Process-wide, never reused: the first id is 2.
+    static int64_t generateUniqueClientId();
+    static std::shared_ptr<ClientInfo> createNew(std::shared_ptr<EncryptedSocket> socket);
+    static std::shared_ptr<ClientInfo> createNewWithBotId(long botId);
+    static bool doesListIncludeSID(const std::vector<std::shared_ptr<ClientInfo>>& list, long sid);
+
+    // Stores whether the seat is held for a reconnect and forces the connection closed.
+    void markClosed(bool reconnectAllowed);
+    std::string getCDNProfilePicID() const { return cdnProfilePicId; }
+
+    // full: with the reconnecting flag and the app version (message 12); short form inside lists.
+    flatbuffers::Offset<FBSClientInfo> serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& builder, bool full);
+    // Finished table copied to out; returns its length. out must hold serializedSize(full) bytes.
+    int serializeToBuffer(char* out, bool full);
+    // Size of the finished table serializeToBuffer writes.
+    int serializedSize(bool full);
+    bool deserializeFromBuffer(const FBSClientInfo* table);
+
+    static constexpr size_t kMaxCdnProfilePicIdLength = 30;
+
+    // Server side only.
+    std::shared_ptr<EncryptedSocket> socket;
+    int clientState = -1;
+    bool switchedRoom = false;
+    bool isolated = false;
+    std::string ipAddress;
+    bool reconnectAllowed = true;
+    std::shared_ptr<UserGameChoices> userGameChoices;
+    ClientMsgHistory msgHistory;
+
+    // On the wire.
+    int64_t sid = -1;
+    int64_t roomId = -1;
+    int64_t userId = 0;
+    int64_t money = 0;
+    std::string name = "JOKER";
+    std::string fbId;
+    int64_t profilePicId = 1;
+    int32_t gameId = -1;
+    int64_t level = 1;
+    bool isVip = false;
+    bool reconnecting = false;
+    int32_t appVersion = 0;
+    std::string cdnProfilePicId;
+    std::string displayName;
+
+private:
+    static std::mutex lock_SIDGenerator;
+    static int64_t s_sidCounter;
+};
+
+// The players of one room (message 23).
+class RFBClientListClass {
+public:
+    void addClient(std::shared_ptr<ClientInfo> client);
+    std::shared_ptr<ClientInfo> getClient(long sid) const;
+    std::shared_ptr<ClientInfo> getClientForUserId(long userId) const;
+    std::string getNameForClientId(long sid) const;
+    std::string getFbIdClientId(long sid) const;
+    std::vector<int64_t> getAllUserIds() const;
+    void addClientsFrom(const RFBClientListClass& other);
+
+    flatbuffers::Offset<FBSClientList> serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& builder);
+    void deserializeFromFlatBuffer(const FBSClientList* table);
+    // Raw forms are not supported: both return 0 and touch nothing.
+    int getInBuff(char* out, int size);
+    int parseFromBuff(char* in, int size);
+
+    int64_t count = 0;
+    std::vector<std::shared_ptr<ClientInfo>> clients;
+};

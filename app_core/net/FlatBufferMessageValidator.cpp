@@ -1,0 +1,125 @@
+#include "app_core/net/FlatBufferMessageValidator.h"
+
+#include <cstring>
+
+#include "app_core/net/FlatBufferMessageValidatorImpl.h"
+#include "app_core/net/NetLog.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/UserGameChoices.h"
+
+namespace {
+uint32_t readU32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return flatbuffers::EndianScalar(v);
+}
+int32_t readI32(const char* p) {
+    int32_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return flatbuffers::EndianScalar(v);
+}
+uint16_t readU16(const char* p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return flatbuffers::EndianScalar(v);
+}
+}  // namespace
+
+bool FlatBufferMessageValidator::checkFieldBounds(const char* payload, size_t length,
+                                                  std::initializer_list<int> widths) {
+    if (payload == nullptr || length < 4) {
+        return false;
+    }
+    // All positions are offsets from the payload's start, in 64 bits so nothing can wrap.
+    const int64_t end = static_cast<int64_t>(length);
+    const int64_t table = readU32(payload);
+    if (table >= end || table + 4 > end) {
+        return false;
+    }
+    const int64_t vtable = table - static_cast<int64_t>(readI32(payload + table));
+    if (vtable < 0 || vtable + 2 > end) {
+        return false;
+    }
+    const int64_t vtableSize = readU16(payload + vtable);
+    if (vtable + vtableSize > end) {
+        return false;
+    }
+    int64_t slot = 4;
+    for (int width : widths) {
+        if (slot + 2 > vtableSize) {
+            return true;
+        }
+        const int64_t fieldOffset = readU16(payload + vtable + slot);
+        slot += 2;
+        if (fieldOffset == 0) {
+            continue;
+        }
+        const int64_t field = table + fieldOffset;
+        if (field >= end || field + width > end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FlatBufferMessageValidator::checkMessageValidityForRoom(IGameRoom* room, const rfbClientToServerMsg& header,
+                                                             char* payload) {
+    const size_t n = header.length;
+    const bool inRoom = room != nullptr;
+    switch (header.type) {
+        case RfbMsg::kPing:
+        case RfbMsg::kReserved14:
+        case RfbMsg::kRoomListRequest:
+        case RfbMsg::kReserved20:
+        case RfbMsg::kReserved25:
+            return true;
+        case RfbMsg::kClientIdentity:
+            return checkTable<FBSClientInfo>(payload, n);
+        case RfbMsg::kReserved16:
+            return inRoom && checkFieldBounds(payload, n, {2, 2, 8});
+        case RfbMsg::kBuyIn:
+            return inRoom && checkFieldBounds(payload, n, {8});
+        case RfbMsg::kJoinRoomRequestReply:
+            return checkTable<FBSJoinRoomRequstReply>(payload, n);
+        case RfbMsg::kChat:
+            return inRoom && checkTable<FBSChatMessage>(payload, n);
+        case RfbMsg::kInGameGift:
+            return inRoom && checkFieldBounds(payload, n, {8, 8, 8});
+        case RfbMsg::kUsersRoomStats:
+            return inRoom && checkTable<FBSUsersRoomStats>(payload, n);
+        case RfbMsg::kForwardBetAction:
+            return inRoom && checkTable<FBSForwardBetAction>(payload, n);
+        case RfbMsg::kLikeGame:
+            return inRoom && checkTable<FBSLikeGameMessage>(payload, n);
+        case RfbMsg::kFriendRequest:
+        case RfbMsg::kFriendRequestAccept:
+            return checkFieldBounds(payload, n, {8, 8});
+        case RfbMsg::kHandshake:
+            return checkTable<FBSHandshakeMsg>(payload, n);
+        case RfbMsg::kConnectionClose:
+            return checkFieldBounds(payload, n, {4});
+        case RfbMsg::kReportAbuse:
+            return inRoom && checkTable<FBSReportAbuseMsg>(payload, n);
+        case RfbMsg::kChatEmoji:
+            return inRoom && checkFieldBounds(payload, n, {8, 8});
+        case RfbMsg::kPauseRequest:
+            return inRoom && checkFieldBounds(payload, n, {8, 1});
+        default:
+            netlog::log(2, "message validation failed: default message");
+            return false;
+    }
+}
+
+bool BaseUserGameChoicesValidator::isValid(UserGameChoices* choices) {
+    if (choices == nullptr) {
+        return false;
+    }
+    switch (choices->getJoinMode()) {
+        case JOIN_AS_CREATE_PRIVATE_ROOM:
+            return choices->getGameId() != EGameId::NONE && choices->getPlayers() >= 1;
+        case JOIN_AS_ROOM_WITH_ID:
+            return choices->getRoomId() >= 1;
+        default:
+            return true;
+    }
+}

@@ -1,0 +1,420 @@
+#include "app_core/net/Socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app_core/net/NetLog.h"
+#include "app_core/net/NetThread.h"
+
+#include "app_core/foundation/Utils.h"
+
+namespace {
+constexpr size_t kCloseThreadStack = 8192;
+constexpr int kConnectAttempts = 2;
+constexpr int kConnectWaitSecs = 7;
+
+void setNoDelay(int fd) {
+    int one = 1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) {
+        netlog::log(1, "failed to set TCP_NODELAY");
+    }
+}
+
+void closeSocketThread(int fd) {
+    ::close(fd);
+    netlog::log(2, "closeSocketThread sock=" + std::to_string(fd));
+}
+}  // namespace
+
+Socket::~Socket() {
+    int fd = m_sock.exchange(-1);
+    if (fd < 0) {
+        return;
+    }
+    netlog::log(2, "destructor called for Socket sock=" + std::to_string(fd));
+    // Closing may linger; never block the thread that dropped the last reference.
+    if (!netthread::startDetached(kCloseThreadStack, [fd] { closeSocketThread(fd); })) {
+        closeSocketThread(fd);
+    }
+}
+
+std::shared_ptr<Socket> Socket::createNew() { return std::make_shared<Socket>(); }
+
+void Socket::replaceDescriptor(int fd) {
+    int old = m_sock.exchange(fd);
+    if (old >= 0 && old != fd) {
+        ::close(old);
+    }
+    m_ended.store(false);
+}
+
+void Socket::adoptDescriptor(int fd) { replaceDescriptor(fd); }
+
+bool Socket::Create() {
+    if (m_sock.load() >= 0) {
+        Close();
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        int old = m_sock.exchange(-1);
+        if (old >= 0) {
+            ::close(old);
+        }
+        return false;
+    }
+    replaceDescriptor(fd);
+    std::printf("\n Socket: Socket created with id:%d\n", fd);
+    return true;
+}
+
+bool Socket::CreateIpv6() {
+    int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    replaceDescriptor(fd);
+    netlog::log(2, "ipv6 Socket created");
+    return true;
+}
+
+void Socket::setServerSocketOptions() {
+    int one = 1;
+    if (setsockopt(m_sock.load(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
+        std::printf("setsockopt SO_REUSEADDR failed ");
+    }
+}
+
+bool Socket::setKeepAlive(int idleSeconds) {
+    int fd = m_sock.load();
+    int on = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) != 0) {
+        return false;
+    }
+    int idle = idleSeconds;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle)) != 0) {
+        return false;
+    }
+    int interval = (idleSeconds < -2 || idleSeconds > 2) ? idleSeconds / 3 : 1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval)) != 0) {
+        return false;
+    }
+    int count = 3;
+    return setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) == 0;
+}
+
+bool Socket::Bind(int port, bool loopbackOnly) {
+    int fd = m_sock.load();
+    if (fd < 0) {
+        return false;
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = loopbackOnly ? htonl(INADDR_LOOPBACK) : htonl(INADDR_ANY);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+}
+
+bool Socket::Listen() {
+    int fd = m_sock.load();
+    if (fd < 0) {
+        return false;
+    }
+    return ::listen(fd, 100) == 0;
+}
+
+std::shared_ptr<Socket> Socket::Accept() {
+    int fd;
+    do {
+        fd = ::accept(m_sock.load(), nullptr, nullptr);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        std::fprintf(stderr, "accept error occured: (%s)\n", std::strerror(errno));
+        return nullptr;
+    }
+    std::shared_ptr<Socket> accepted = createNew();
+    if (!accepted) {
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        return nullptr;
+    }
+    accepted->adoptDescriptor(fd);
+    setNoDelay(fd);
+    accepted->setConnected(true);
+    return accepted;
+}
+
+bool Socket::Connect(const char* host, int port) {
+    if (m_sock.load() < 0 || host == nullptr) {
+        return false;
+    }
+    std::fprintf(stderr, "Socket::connecting %d\n", m_sock.load());
+
+    sockaddr_storage addr{};
+    socklen_t addrLen = 0;
+    sockaddr_in v4{};
+    if (inet_pton(AF_INET, host, &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(static_cast<uint16_t>(port));
+        std::memcpy(&addr, &v4, sizeof(v4));
+        addrLen = sizeof(v4);
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* result = nullptr;
+        if (getaddrinfo(host, nullptr, &hints, &result) != 0 || result == nullptr) {
+            return false;
+        }
+        if (result->ai_family != AF_INET) {
+            if (!CreateIpv6()) {
+                freeaddrinfo(result);
+                return false;
+            }
+        }
+        std::memcpy(&addr, result->ai_addr, result->ai_addrlen);
+        addrLen = result->ai_addrlen;
+        freeaddrinfo(result);
+        if (addr.ss_family == AF_INET6) {
+            reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(static_cast<uint16_t>(port));
+        } else {
+            reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(static_cast<uint16_t>(port));
+        }
+    }
+
+    int fd = m_sock.load();
+    SetSocketBlockingEnabled(fd, false);
+    for (int attempt = 0; attempt < kConnectAttempts && !m_connected.load(); ++attempt) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), addrLen) == 0) {
+            m_connected.store(true);
+            break;
+        }
+        if (errno != EINPROGRESS) {
+            std::fprintf(stderr, "Error connecting %d - %s\n", errno, std::strerror(errno));
+            continue;
+        }
+        std::fprintf(stderr, "EINPROGRESS in connect() - selecting\n");
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(fd, &writable);
+        timeval tv{kConnectWaitSecs, 0};
+        int rc = ::select(fd + 1, nullptr, &writable, nullptr, &tv);
+        if (rc == 0 || (rc < 0 && errno == EINTR)) {
+            std::fprintf(stderr, "Timeout in select() - Cancelling!\n");
+            continue;
+        }
+        if (rc < 0) {
+            std::fprintf(stderr, "Error connecting %d - %s\n", errno, std::strerror(errno));
+            continue;
+        }
+        int soError = 0;
+        socklen_t len = sizeof(soError);
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0) {
+            std::fprintf(stderr, "Error in getsockopt() %d - %s\n", errno, std::strerror(errno));
+            continue;
+        }
+        if (soError != 0) {
+            std::fprintf(stderr, "Error in delayed connection() %d - %s\n", soError, std::strerror(soError));
+            continue;
+        }
+        m_connected.store(true);
+    }
+    SetSocketBlockingEnabled(fd, true);
+    if (!m_connected.load()) {
+        return false;
+    }
+    setNoDelay(fd);
+    return true;
+}
+
+int Socket::sendExact(char* data, int length) {
+    if (data == nullptr || length < 1) {
+        return 0;
+    }
+    int fd = m_sock.load();
+    int sent = 0;
+    while (sent < length) {
+        // MSG_NOSIGNAL: a vanished peer is an error return, never a SIGPIPE.
+        ssize_t n = ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            netlog::log(3, "sent error");
+            break;
+        }
+        sent += static_cast<int>(n);
+    }
+    return sent;
+}
+
+int Socket::readExact(char* buffer, int length) {
+    netlog::log(3, "before readExact");
+    if (length == 0) {
+        return 0;
+    }
+    int fd = m_sock.load();
+    int got = 0;
+    while (got < length) {
+        ssize_t n = ::recv(fd, buffer + got, static_cast<size_t>(length - got), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n == 0) {
+            m_peerClosed.store(true);
+        }
+        if (n <= 0) {
+            throw SocketException(weak_from_this().lock());
+        }
+        got += static_cast<int>(n);
+    }
+    return length;
+}
+
+void Socket::noteCloseTime() {
+    int64_t expected = 0;
+    m_closeTime.compare_exchange_strong(expected, Utils::getTimeInSecs());
+}
+
+bool Socket::Close() {
+    int fd = m_sock.load();
+    if (fd >= 0 && m_connected.load()) {
+        netlog::log(3, "closing socket\n");
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    noteCloseTime();
+    m_connected.store(false);
+    return true;
+}
+
+bool Socket::Shutdown() {
+    int fd = m_sock.load();
+    if (fd >= 0 && m_connected.load()) {
+        netlog::log(3, "shutdown socket\n");
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    m_connected.store(false);
+    return true;
+}
+
+void Socket::markToClose(bool flag) {
+    if (flag) {
+        m_doubtfulPeer.store(true);
+    }
+    noteCloseTime();
+    {
+        std::lock_guard<std::mutex> guard(m_endLock);
+        int fd = m_sock.load();
+        if (fd >= 0 && m_connected.load() && !m_ended.load()) {
+            m_error.store(true);
+            linger lin{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &lin, sizeof(lin));
+            // Reset the connection now, without releasing the descriptor: the reader may still be
+            // blocked on it. Disconnecting with AF_UNSPEC sends the reset and wakes that reader.
+            sockaddr unspec{};
+            unspec.sa_family = AF_UNSPEC;
+            if (::connect(fd, &unspec, sizeof(unspec)) != 0) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+            m_ended.store(true);
+        }
+        m_connected.store(false);
+    }
+    onForcedClose();
+}
+
+std::string Socket::GetPeerName() {
+    sockaddr_in addr{};
+    socklen_t len = sizeof(addr);
+    if (getpeername(m_sock.load(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        return "";
+    }
+    char text[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &addr.sin_addr, text, sizeof(text));
+    return text;
+}
+
+std::string Socket::GetSockName() {
+    sockaddr_in addr{};
+    socklen_t len = sizeof(addr);
+    if (getsockname(m_sock.load(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        return "";
+    }
+    char text[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &addr.sin_addr, text, sizeof(text));
+    return text;
+}
+
+int Socket::GetSockBindPort() {
+    sockaddr_in addr{};
+    socklen_t len = sizeof(addr);
+    if (getsockname(m_sock.load(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        return -1;
+    }
+    return ntohs(addr.sin_port);
+}
+
+bool Socket::GetPeerAddress(char* out, int size) {
+    int fd = m_sock.load();
+    if (fd < 0 || out == nullptr || size <= 0) {
+        return false;
+    }
+    sockaddr_in addr{};
+    socklen_t len = sizeof(addr);
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        return false;
+    }
+    char text[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &addr.sin_addr, text, sizeof(text));
+    std::snprintf(out, static_cast<size_t>(size), "%s:%d", text, ntohs(addr.sin_port));
+    return true;
+}
+
+in_addr_t Socket::Resolve(const char* name) {
+    if (name == nullptr) {
+        return 0;
+    }
+    in_addr addr{};
+    if (inet_pton(AF_INET, name, &addr) == 1) {
+        return addr.s_addr;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &result) != 0 || result == nullptr) {
+        return 0;
+    }
+    in_addr_t out = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(result);
+    return out;
+}
+
+void Socket::SetDefaultSocketOptions() {
+    timeval tv{1, 0};
+    int fd = m_sock.load();
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv)) != 0) {
+        std::printf("failed to set sockopt");
+    }
+}
+
+void Socket::SetSocketBlockingEnabled(int fd, bool blocking) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0) {
+        std::fprintf(stderr, "Error fcntl(..., F_GETFL) (%s)\n", std::strerror(errno));
+        return;
+    }
+    flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+    if (fcntl(fd, F_SETFL, flags) != 0) {
+        std::fprintf(stderr, "Error fcntl(..., F_SETFL) (%s)\n", std::strerror(errno));
+    }
+}

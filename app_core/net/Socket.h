@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <netinet/in.h>
+
+class Socket;
+
+// Raised by a failed receive on any Socket; holds the socket that failed.
+class SocketException : public std::exception {
+public:
+    explicit SocketException(std::shared_ptr<Socket> socket) : m_socket(std::move(socket)) {}
+    const char* what() const noexcept override { return "Error thrown while Send"; }
+    const std::shared_ptr<Socket>& getSocket() const { return m_socket; }
+
+private:
+    std::shared_ptr<Socket> m_socket;
+};
+
+// A blocking TCP stream socket with exact-length send and receive.
+//
+// The descriptor is released only when the object is destroyed, and then on a short thread of its
+// own: Close, Shutdown and markToClose end the connection but keep the descriptor number reserved,
+// so a thread still blocked on it can never end up reading from a descriptor the process reused.
+class Socket : public std::enable_shared_from_this<Socket> {
+public:
+    Socket() = default;
+    virtual ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    // A new unconnected socket of the receiver's own class, without descriptor.
+    virtual std::shared_ptr<Socket> createNew();
+    // Blocks in accept; the accepted connection is made with createNew, has TCP_NODELAY and is connected.
+    virtual std::shared_ptr<Socket> Accept();
+    // Sends until all bytes are gone; returns the number sent (less than length on failure, 0 for
+    // null data or length below 1). Never raises SIGPIPE.
+    virtual int sendExact(char* data, int length);
+    // Receives exactly length bytes and returns length; raises SocketException on failure or when
+    // the peer closed (peer closed is then set).
+    virtual int readExact(char* buffer, int length);
+    // Shuts the connection down in both directions; sets the close time once; clears connected.
+    virtual bool Close();
+
+    bool Create();
+    bool CreateIpv6();
+    void setServerSocketOptions();
+    bool setKeepAlive(int idleSeconds);
+    bool Bind(int port, bool loopbackOnly);
+    bool Listen();
+    bool Connect(const char* host, int port);
+    bool Shutdown();
+    // Ends the connection at once with a reset; doubtful peer when flag is true.
+    void markToClose(bool flag);
+
+    std::string GetPeerName();
+    std::string GetSockName();
+    int GetSockBindPort();
+    bool GetPeerAddress(char* out, int size);
+    static in_addr_t Resolve(const char* name);
+    void SetDefaultSocketOptions();
+    static void SetSocketBlockingEnabled(int fd, bool blocking);
+
+    bool hasDescriptor() const { return m_sock.load() >= 0; }
+    int getDescriptor() const { return m_sock.load(); }
+    bool isConnected() const { return m_connected.load(); }
+    bool hasError() const { return m_error.load(); }
+    void setError(bool value) { m_error.store(value); }
+    bool isPeerClosed() const { return m_peerClosed.load(); }
+    bool isDoubtfulPeer() const { return m_doubtfulPeer.load(); }
+    bool isClosedGracefully() const { return m_closedGracefully.load(); }
+    void setClosedGracefully(bool value) { m_closedGracefully.store(value); }
+    int64_t getLastPingTime() const { return m_lastPingTime.load(); }
+    void setLastPingTime(int64_t millis) { m_lastPingTime.store(millis); }
+    int64_t getSessionId() const { return m_sessionId.load(); }
+    void setSessionId(int64_t sid) { m_sessionId.store(sid); }
+    int64_t getCloseTime() const { return m_closeTime.load(); }
+
+protected:
+    // Called after markToClose has ended the connection, so that subclasses can wake their threads.
+    virtual void onForcedClose() {}
+    void setConnected(bool value) { m_connected.store(value); }
+    void noteCloseTime();
+    // Adopts a descriptor (an accepted connection).
+    void adoptDescriptor(int fd);
+
+    // Self-references held by the reader and writer threads while they run.
+    std::shared_ptr<Socket> m_readerSelf;
+    std::shared_ptr<Socket> m_writerSelf;
+
+private:
+    // Replaces the descriptor; the old one (if any) is released at once, as no thread can be using
+    // a socket that is still being set up.
+    void replaceDescriptor(int fd);
+
+    std::atomic<int> m_sock{-1};
+    // Set once the connection is ended for good; the descriptor stays reserved until destruction.
+    std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_error{false};
+    std::atomic<bool> m_peerClosed{false};
+    std::atomic<bool> m_doubtfulPeer{false};
+    std::atomic<bool> m_closedGracefully{false};
+    std::atomic<int64_t> m_lastPingTime{-1};
+    std::atomic<int64_t> m_sessionId{-1};
+    std::atomic<int64_t> m_closeTime{0};
+    std::mutex m_endLock;
+};
