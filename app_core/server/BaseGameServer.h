@@ -1,0 +1,109 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class EncryptedSocket;
+class FlatBufferMessageValidator;
+class ServerConfig;
+
+// Told when the game server stopped accepting (the monitor will start it again).
+class IGameServerEventListener {
+public:
+    virtual void onGameServerStopped() = 0;
+    virtual ~IGameServerEventListener() = default;
+};
+
+// The bottom layer of the game server: the listening socket, the accept and handshake threads, the
+// start and stop of the server and the monitor that starts it again whenever it is not running.
+class BaseGameServer {
+public:
+    explicit BaseGameServer(ServerConfig* config);
+    BaseGameServer(const BaseGameServer&) = delete;
+    BaseGameServer& operator=(const BaseGameServer&) = delete;
+
+    // Returns the bound port, or 0 when binding failed (running stays false; the monitor retries).
+    virtual int startServer();
+    // Stops accepting; tells the listener.
+    virtual void stopServer();
+    // The game-logic loop; runs on its own thread from the first successful start.
+    virtual void readThreadLoop() = 0;
+    virtual void onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) = 0;
+    // The game layer's message validator; made once, at the first start.
+    virtual std::unique_ptr<FlatBufferMessageValidator> createFlatbufferValidator() = 0;
+    virtual bool sendChatToSID(std::string text, long senderSid, long receiverSid) = 0;
+    // True when the client was found and marked for the kick.
+    virtual bool kickUserWithSID(long sid) = 0;
+    // Caller holds the server lock.
+    virtual void reloadBotDetails_http() = 0;
+    virtual std::string getServerStatus() = 0;
+    // Ends every thread the server started (monitor, accept, loop, handshakes, admin HTTP), closes the
+    // listening socket and every client connection. Idempotent. The app never destroys its server;
+    // programs and tests do, and the most derived destructor must call this first, so that no thread
+    // calls into a layer that is already destroyed.
+    void shutdown();
+    virtual ~BaseGameServer();
+
+    void startMonitorThread();
+    static void* monitorThread(void* self);
+    static void* acceptThread(void* self);
+    static void* readThread(void* self);
+    void acceptThreadLooop();
+    // arg: a heap-held std::shared_ptr<EncryptedSocket> that the thread takes over and frees.
+    static void* handShakeThread(void* arg);
+
+    // Makes the configuration read its source again. Throws (and keeps the running values) when the
+    // source no longer loads.
+    void reloadConfig();
+    void setEventListner(IGameServerEventListener* listener);
+
+    int getPort() const { return port.load(); }
+    bool isRunning() const { return running.load(); }
+    ServerConfig* getConfig() const { return config; }
+    FlatBufferMessageValidator* getValidator() const { return validator.get(); }
+
+    // Stack of the game-logic loop thread (raised to what the platform and sanitizers need).
+    static constexpr size_t kLoopThreadStack = 131072;
+
+protected:
+    // True once shutdown began; long-running loops end when they see it.
+    bool isShuttingDown() const { return shuttingDown.load(); }
+    // Sleeps up to millis, waking early at shutdown.
+    void sleepUnlessShutdown(int64_t millis);
+    // Hooks for the layer above: close every client at shutdown.
+    virtual void onShutdown() {}
+
+    std::atomic<int> port{-1};
+    std::atomic<bool> running{false};
+    ServerConfig* config;
+    std::shared_ptr<EncryptedSocket> listenSocket;
+    IGameServerEventListener* listener = nullptr;
+    std::unique_ptr<FlatBufferMessageValidator> validator;
+
+private:
+    void runHandshake(std::shared_ptr<EncryptedSocket> socket);
+
+    // Guards the start/stop state (listening socket, thread handles); never held while calling out.
+    std::mutex lifecycleLock;
+    std::atomic<bool> shuttingDown{false};
+    std::mutex sleepLock;
+    std::condition_variable sleepCondition;
+    bool loopStarted = false;
+    pthread_t loopThread{};
+    std::thread monitor;
+    std::vector<std::thread> acceptThreads;
+    // Connections whose handshake is still running, so shutdown can end them and wait.
+    std::mutex handshakeLock;
+    std::condition_variable handshakeDone;
+    std::list<std::weak_ptr<EncryptedSocket>> handshakes;
+    int handshakesRunning = 0;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app_core/net/RfbMessages.h"
+#include "app_core/server/BaseGameServer.h"
+#include "app_core/server/IGameRoom.h"
+#include "app_core/server/ServerClientInfoManager.h"
+
+class ClientInfo;
+class HttpManager;
+
+// The game-independent middle layer of the game server: registers handshaken connections with
+// their session ids, runs the single game-logic loop, handles the messages every game shares
+// (identity, ping, chat, gifts, likes, friend notices, reports, close notices, reconnection) and the
+// admin operations. The game layer (rooms, matchmaking, the game's own messages) derives from it.
+//
+// The server lock guards the client registry, the client records, the rooms and every value the
+// loop reads; the loop holds it for each whole tick. It is not recursive.
+class BaseGameServer2 : public BaseGameServer {
+public:
+    explicit BaseGameServer2(ServerConfig* config);
+    ~BaseGameServer2() override;
+
+    int startServer() override;
+    void stopServer() override;
+    void readThreadLoop() override;
+    void onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) override;
+    // Takes the server lock: call from the admin thread only, never from the loop.
+    bool sendChatToSID(std::string text, long senderSid, long receiverSid) override;
+    // Takes the server lock. False when admin kicks are off or no client has that session id.
+    bool kickUserWithSID(long sid) override;
+    // The bot list, then the configuration. Caller holds the server lock; throws when the
+    // configuration no longer loads.
+    void reloadBotDetails_http() override;
+
+    // ---- the game layer supplies these ----
+    virtual void broadCastBufferInRoom(IGameRoom* room, const char* data, int len) = 0;
+    // The common messages. The game layer overrides it, handles its own types and passes the rest
+    // down. A type nobody handles raises SocketException (the loop closes that client).
+    virtual void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                                     std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                                     const char* payload);
+    // Once per tick, under the server lock.
+    virtual void periodicCheck() = 0;
+    // A closed record whose seat is not held: the game layer removes it from the registry and its room.
+    virtual void actionOnSocketClose(std::shared_ptr<ClientInfo> client) = 0;
+    virtual void broadCastGameStateInRoom(IGameRoom* room) = 0;
+    virtual void broadCastClientListInRoom(IGameRoom* room) = 0;
+    virtual void broadCastBankRutpcyNotice(IGameRoom* room) = 0;
+
+    // ---- sending, on the loop thread (no lock taken: the loop holds it) ----
+    // Queues len bytes for the client; 0 and nothing sent when no client has that session id.
+    int sendToClientId(long sid, const char* data, int len);
+    // A whole frame (header, then payload) to one client.
+    int sendFrameToClientId(long sid, uint16_t type, const char* payload, int len);
+    void PingAll();
+    void sendRoomRankToClient(long sid, int rank, long prize, int points);
+
+    std::string getAllChatHistory();
+    void sendRoomSwitchMessages();
+
+    std::shared_ptr<ClientInfo> handleReconnection(std::shared_ptr<ClientInfo> client, bool reconnecting);
+    void destroyCLInfoOnReconn(std::shared_ptr<ClientInfo> client);
+
+    // Waits out the rest of the tick period and stamps the tick.
+    void sleepForFPS();
+
+    std::mutex& getServerLock() { return serverLock; }
+    std::shared_ptr<ServerClientInfoManager> getClientManager() const { return clientManager; }
+    int64_t getLastTickTime() const { return lastTickTime; }
+    // The admin interface's port while it runs, else 0.
+    int getHttpPort() const;
+
+    // Largest client payload the loop takes (the socket layer never queues a longer one).
+    static constexpr int kPayloadBufferSize = 10000;
+    static constexpr int kMaxMessagesPerClientPerTick = 5;
+
+protected:
+    void onShutdown() override;
+    // Client states set by the rooms and the admin.
+    static constexpr int kStateBankruptIdle = 5;
+    static constexpr int kStateIdleKick = 6;
+    static constexpr int kStateAdminKicked = 10;
+
+    std::mutex serverLock;
+    int64_t lastTickTime = 0;
+    int64_t lastPingTime = 0;
+    std::unique_ptr<HttpManager> httpManager;
+    std::shared_ptr<IRoomManager> roomManager;
+    std::shared_ptr<ServerClientInfoManager> clientManager;
+
+private:
+    void checkConnections();
+    void removeClosedClients();
+    void takeMessages();
+    void onClientIdentity(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<EncryptedSocket>& socket,
+                          const char* payload, int len);
+    void relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload);
+
+    std::array<char, kPayloadBufferSize> payloadBuffer{};
+};
+
+namespace ServerUtils {
+// A client may take its seat back after a lost connection only from this app version on.
+bool clientAllowedReconnect(std::shared_ptr<ClientInfo> client, ServerConfig* config);
+}  // namespace ServerUtils
