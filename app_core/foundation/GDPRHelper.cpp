@@ -1,0 +1,141 @@
+#include "app_core/foundation/GDPRHelper.h"
+
+#include <cstdio>
+
+#include "app_core/foundation/AppSettings.h"
+#include "app_core/foundation/GameSpecificUserPreferences.h"
+#include "app_core/foundation/PlatformUtilities.h"
+
+namespace {
+GDPRHelper* g_gdpr = nullptr;
+GameUserPreferences* prefs() { return GameSpecificUserPreferences::getInstance(); }
+const char* boolText(bool b) { return b ? "true" : "false"; }
+}  // namespace
+
+std::string SystemFontsHelper::getFontName(ESysFont font) {
+  switch (font) {
+    case MEDIUM: return "Roboto-Medium";
+    case BOLD: return "Roboto-Bold";
+    default: return "Droid Serif";
+  }
+}
+
+GDPRHelper* GDPRHelper::getInstance() {
+  if (!g_gdpr) g_gdpr = new GDPRHelper();
+  return g_gdpr;
+}
+
+void GDPRHelper::resetForTests() {
+  delete g_gdpr;
+  g_gdpr = nullptr;
+}
+
+void GDPRHelper::checkAndSetGDPRUserStatus() {
+  std::printf("checkAndSetGDPRUserStatus = 1\n");
+  if (_userStatus == -1) {
+    std::printf("checkAndSetGDPRUserStatus = 2\n");
+    _userStatus = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, -1);
+    if (_userStatus == -1) {
+      std::printf("checkAndSetGDPRUserStatus = 3\n");
+      int answer = PlatformUtilities::isGDPRUser();
+      if (answer != -1) {
+        std::printf("checkAndSetGDPRUserStatus = 3\n");
+        _userStatus = answer;
+        prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, answer);
+      }
+    }
+  }
+  if (_adConsent == -1) _adConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, -1);
+  if (_generalConsent == -1)
+    _generalConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, -1);
+  std::printf("checkAndSetGDPRUserStatus = 4, status= %d\n", _userStatus);
+}
+
+int GDPRHelper::getGDPRUserStatus() const {
+  std::printf("getGDPRUserStatus: status = %d\n", _userStatus);
+  return _userStatus;
+}
+int GDPRHelper::getGeneralConsentStatus() const {
+  std::printf("generalConsentStatus: status = %d\n", _generalConsent);
+  return _generalConsent;
+}
+int GDPRHelper::getAdConsentStatus() const {
+  std::printf("getAdConsentStatus: status = %d\n", _adConsent);
+  return _adConsent;
+}
+
+void GDPRHelper::onPersonalizedAdsResponse(bool allowed) {
+  _adConsent = allowed ? 1 : 0;
+  prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, _adConsent);
+}
+
+void GDPRHelper::onGeneralConsentResponse(bool accepted) {
+  _generalConsent = accepted ? 0 : -1;
+  prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, _generalConsent);
+}
+
+bool GDPRHelper::shouldShowGDPRPopup1() const {
+  bool show = !_popupShown && inScope() && _adConsent == -1;
+  std::printf("shouldShowGDPRPopup returning : %s\n", boolText(show));
+  return show;
+}
+
+bool GDPRHelper::shouldShowGDPRPopup() const {
+  bool show = !_popupShown && inScope() && (_generalConsent == -1 || _adConsent == -1);
+  std::printf("shouldShowGDPRPopup returning : %s\n", boolText(show));
+  return show;
+}
+
+bool GDPRHelper::shouldInitAds() {
+  checkAndSetGDPRUserStatus();
+  if (_force) std::printf("generalConsentStatus: status = %d\n", _generalConsent);
+  return (_force && _generalConsent == 0) || _userStatus == 0;
+}
+
+bool GDPRHelper::shouldInitAdmobSDKOnAppStart() {
+  bool result = shouldInitAds();
+  std::printf("shouldInitAdmobSDKOnAppStart returning %s\n", boolText(result));
+  return result;
+}
+
+bool GDPRHelper::shouldInitUnitySDKOnAppStart() {
+  bool result = shouldInitAds();
+  std::printf("shouldInitUnitySDKOnAppStart returning %s\n", boolText(result));
+  return result;
+}
+
+bool GDPRHelper::shouldPersonalizeAds() const {
+  if (_force) return _adConsent == 1;
+  return _userStatus == 0 || (_userStatus == 1 && _adConsent == 1);
+}
+
+bool GDPRHelper::shouldPersonalizeAdsForAdmob() const {
+  bool result = shouldPersonalizeAds();
+  std::printf("shouldPersonalizeAdsForAdmob returning %s\n", boolText(result));
+  return result;
+}
+
+bool GDPRHelper::shouldPersonalizeAdsForUnity() const {
+  bool result = shouldPersonalizeAds();
+  std::printf("shouldPersonalizeAdsForUnity returning %s\n", boolText(result));
+  return result;
+}
+
+GPSLocationManager* GPSLocationManager::getInstance() {
+  static GPSLocationManager* instance = new GPSLocationManager();
+  return instance;
+}
+
+double GPSLocationManager::getLatitude() const {
+  if (AppSettings::getInstance()->areNearbyFeatureOn() && PlatformUtilities::isGeoLocationReceived())
+    return PlatformUtilities::getGeoLatitude();
+  return -200.0;
+}
+
+double GPSLocationManager::getLongitude() const {
+  if (AppSettings::getInstance()->areNearbyFeatureOn() && PlatformUtilities::isGeoLocationReceived())
+    return PlatformUtilities::getGeoLongitude();
+  return -200.0;
+}
+
+bool GPSLocationManager::hasGeoLocation() const { return PlatformUtilities::isGeoLocationReceived(); }

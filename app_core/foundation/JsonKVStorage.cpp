@@ -1,0 +1,108 @@
+#include "app_core/foundation/JsonKVStorage.h"
+
+#include <cstdio>
+
+#include "engine/platform/FileUtils.h"
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
+
+std::string JsonKVStorage::getFullPath() const {
+  std::string folder = eng::FileUtils::getInstance()->getWritablePath();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder + "/" + _fileName;
+}
+
+bool JsonKVStorage::isFileExist() const { return eng::FileUtils::getInstance()->isFileExist(getFullPath()); }
+
+std::string JsonKVStorage::getFileContent() const {
+  eng::Data data = eng::FileUtils::getInstance()->getDataFromFile(getFullPath());
+  if (data.isNull()) return std::string();
+  return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+}
+
+void JsonKVStorage::loadFromFile() {
+  const std::string content = getFileContent();
+  if (content.empty()) return;
+  rapidjson::Document doc;
+  doc.Parse(content.c_str(), content.size());
+  if (doc.HasParseError()) return;
+  loadFromJsonObject(doc);
+}
+
+void JsonKVStorage::loadFromJsonObject(const rapidjson::Value& value) {
+  if (!value.IsObject()) return;
+  for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+    if (!it->name.IsString()) continue;
+    std::string key(it->name.GetString(), it->name.GetStringLength());
+    const rapidjson::Value& v = it->value;
+    if (v.IsBool()) {
+      _bools[key] = v.GetBool();
+    } else if (v.IsString()) {
+      _strings[key] = std::string(v.GetString(), v.GetStringLength());
+    } else if (v.IsInt64()) {
+      _integers[key] = v.GetInt64();
+    }
+  }
+}
+
+void JsonKVStorage::getJsonObject(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) const {
+  if (!value.IsObject()) value.SetObject();
+  for (const auto& [k, v] : _bools) value.AddMember(rapidjson::Value(k.c_str(), allocator), rapidjson::Value(v), allocator);
+  for (const auto& [k, v] : _integers)
+    value.AddMember(rapidjson::Value(k.c_str(), allocator), rapidjson::Value(static_cast<int64_t>(v)), allocator);
+  for (const auto& [k, v] : _strings)
+    value.AddMember(rapidjson::Value(k.c_str(), allocator),
+                    rapidjson::Value(v.c_str(), static_cast<rapidjson::SizeType>(v.size()), allocator), allocator);
+}
+
+std::string JsonKVStorage::getJsonString() const {
+  rapidjson::Document doc;
+  doc.SetObject();
+  getJsonObject(doc, doc.GetAllocator());
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  doc.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool JsonKVStorage::flushToFile() {
+  if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath())) {
+    std::fprintf(stderr, "fopen failed\n");
+    return false;
+  }
+  return true;
+}
+
+void JsonKVStorage::setBoolForKey(const std::string& key, bool value) {
+  _bools[key] = value;
+  flushToFile();
+}
+void JsonKVStorage::setIntegerForKey(const std::string& key, int value) {
+  _integers[key] = value;
+  flushToFile();
+}
+void JsonKVStorage::setInt64ForKey(const std::string& key, long value) {
+  _integers[key] = value;
+  flushToFile();
+}
+void JsonKVStorage::setStringForKey(const std::string& key, const std::string& value) {
+  _strings[key] = value;
+  flushToFile();
+}
+
+bool JsonKVStorage::getBoolForKey(const std::string& key, bool defaultValue) const {
+  auto it = _bools.find(key);
+  return it == _bools.end() ? defaultValue : it->second;
+}
+int JsonKVStorage::getIntegerForKey(const std::string& key, int defaultValue) const {
+  auto it = _integers.find(key);
+  return it == _integers.end() ? defaultValue : static_cast<int>(static_cast<uint32_t>(it->second));
+}
+long JsonKVStorage::getInt64ForKey(const std::string& key, long defaultValue) const {
+  auto it = _integers.find(key);
+  return it == _integers.end() ? defaultValue : static_cast<long>(it->second);
+}
+std::string JsonKVStorage::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+  auto it = _strings.find(key);
+  return it == _strings.end() ? defaultValue : it->second;
+}

@@ -1,0 +1,183 @@
+#include "app_core/foundation/ServerUserPreferencesManager.h"
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/URLUtils.h"
+#include "app_core/foundation/UserDetailManager.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/online/RestAPIAuthHandler.h"
+
+namespace {
+
+int64_t currentUserId() {
+  UserDetailManager* user = UserDetailManager::inst();
+  return user ? user->getUserId() : -1;
+}
+
+std::string userPath(const char* format) {
+  return Utils::string_format(format, static_cast<long long>(currentUserId()));
+}
+
+std::string baseUrl() {
+  AppConfig* config = AppConfig::Ins();
+  return config ? config->rest_server_base_url : std::string();
+}
+
+}  // namespace
+
+ServerUserPreferenceModel ServerUserPreferenceModel::createFromJsonObject(const rapidjson::Value& value) {
+  ServerUserPreferenceModel record;
+  if (!value.IsObject()) throw std::runtime_error("rapidjson exception");
+  auto id = value.FindMember("id");
+  if (id != value.MemberEnd() && id->value.IsInt64()) record.id = id->value.GetInt64();
+  auto name = value.FindMember("name");
+  if (name != value.MemberEnd() && name->value.IsString())
+    record.name.assign(name->value.GetString(), name->value.GetStringLength());
+  auto numeric = value.FindMember("numericValue");
+  if (numeric != value.MemberEnd() && numeric->value.IsInt64()) record.numericValue = numeric->value.GetInt64();
+  auto text = value.FindMember("stringValue");
+  if (text != value.MemberEnd() && text->value.IsString())
+    record.stringValue.assign(text->value.GetString(), text->value.GetStringLength());
+  return record;
+}
+
+std::vector<ServerUserPreferenceModel> ServerUserPreferenceModel::createArrayFromJsonObject(
+    const rapidjson::Value& value, bool& ok) {
+  std::vector<ServerUserPreferenceModel> records;
+  if (!value.IsArray()) {
+    ok = false;
+    return records;
+  }
+  for (const auto& element : value.GetArray()) records.push_back(createFromJsonObject(element));
+  ok = true;
+  return records;
+}
+
+ServerUserPreferencesManager* ServerUserPreferencesManager::getInstance() {
+  static ServerUserPreferencesManager* instance = new ServerUserPreferencesManager();
+  return instance;
+}
+
+void ServerUserPreferencesManager::resetForTests() {
+  received = false;
+  preferences.clear();
+  _pending.clear();
+  _changeCounter.clear();
+}
+
+void ServerUserPreferencesManager::setInt64ForKey(const std::string& name, long value) {
+  auto it = preferences.find(name);
+  if (it == preferences.end()) {
+    preferences.emplace(name, ServerUserPreferenceModel(name, value));
+  } else if (it->second.numericValue == value) {
+    return;
+  } else {
+    it->second.numericValue = value;
+  }
+  syncPreferenceToServer(name, value, std::string());
+}
+
+void ServerUserPreferencesManager::setBoolForKey(const std::string& name, bool value) {
+  setInt64ForKey(name, value ? 1 : 0);
+}
+
+void ServerUserPreferencesManager::setStringForKey(const std::string& name, const std::string& value) {
+  auto it = preferences.find(name);
+  if (it == preferences.end()) {
+    preferences.emplace(name, ServerUserPreferenceModel(name, value));
+  } else if (it->second.stringValue == value) {
+    return;
+  } else {
+    it->second.stringValue = value;
+  }
+  syncPreferenceToServer(name, -1, value);
+}
+
+long ServerUserPreferencesManager::getInt64ForKey(const std::string& name, long defaultValue) const {
+  auto it = preferences.find(name);
+  return it == preferences.end() ? defaultValue : static_cast<long>(it->second.numericValue);
+}
+
+bool ServerUserPreferencesManager::getBoolForKey(const std::string& name, bool defaultValue) const {
+  auto it = preferences.find(name);
+  return it == preferences.end() ? defaultValue : it->second.numericValue == 1;
+}
+
+std::string ServerUserPreferencesManager::getStringForKey(const std::string& name,
+                                                          const std::string& defaultValue) const {
+  auto it = preferences.find(name);
+  return it == preferences.end() ? defaultValue : it->second.stringValue;
+}
+
+void ServerUserPreferencesManager::syncPreferenceToServer(std::string name, long numericValue, std::string stringValue) {
+  ServerUserPreferenceModel record;
+  record.name = std::move(name);
+  record.numericValue = numericValue;
+  record.stringValue = std::move(stringValue);
+  ++_changeCounter[record.name];
+  _pending.erase(record.name);  // this update supersedes an unconfirmed older one
+  resendPendingUpdates();
+  sendUpdate(record);
+}
+
+void ServerUserPreferencesManager::resendPendingUpdates() {
+  auto pending = std::move(_pending);
+  _pending.clear();
+  for (const auto& [name, record] : pending) sendUpdate(record);
+}
+
+void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& record) {
+  URLParams params;
+  params.addParam("preferenceName", record.name);
+  params.addParam("numericValue", Utils::int64ToString(static_cast<long>(record.numericValue)));
+  params.addParam("stringValue", record.stringValue);
+  auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
+  request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params));
+  request->setRequestType(eng::HttpRequest::Type::GET);
+  const uint64_t change = _changeCounter[record.name];
+  RestAPIAuthHandler::getInstance()->submitRequest(
+      request, [](rapidjson::Document&, eng::HttpResponse*) { std::printf("\n success!!! syncPreferenceToServer  "); },
+      [this, record, change](rapidjson::Document&, eng::HttpResponse*) {
+        std::printf("\n error!!! syncPreferenceToServer failed block");
+        // Keep the update for the next sync unless a newer one for the name has been sent since.
+        if (_changeCounter[record.name] == change) _pending[record.name] = record;
+      });
+  request->release();
+}
+
+void ServerUserPreferencesManager::fetchAllPreferencesFromServer() {
+  if (currentUserId() < 1) return;
+  resendPendingUpdates();
+  auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
+  request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/getall")));
+  request->setRequestType(eng::HttpRequest::Type::GET);
+  RestAPIAuthHandler::getInstance()->submitRequest(
+      request,
+      [this](rapidjson::Document& document, eng::HttpResponse*) {
+        std::printf("\n success!!! fetchAllPreferencesFromServer  ");
+        try {
+          bool ok = false;
+          auto records = ServerUserPreferenceModel::createArrayFromJsonObject(document, ok);
+          savePreferencesReceivedFromServer(records);
+          if (ok) received = true;
+        } catch (const std::exception&) {
+          std::printf("\n error!!! fetchAllPreferencesFromServer  catch block");
+        }
+      },
+      [](rapidjson::Document&, eng::HttpResponse*) {
+        std::printf("\n error!!! fetchAllPreferencesFromServer failed block");
+      });
+  request->release();
+}
+
+void ServerUserPreferencesManager::savePreferencesReceivedFromServer(std::vector<ServerUserPreferenceModel> records) {
+  for (auto& record : records) {
+    if (record.name.empty()) continue;
+    // A local change the backend has not confirmed yet is newer than what the backend holds.
+    if (_pending.count(record.name)) continue;
+    preferences[record.name] = record;
+  }
+}

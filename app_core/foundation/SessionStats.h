@@ -1,0 +1,50 @@
+#pragma once
+// What the current run of the app has done: session clock, last game-table visit, last game mode and
+// the friend requests sent in the current half-hour window. Memory only; engine thread only.
+#include <cstdint>
+
+class SessionStats {
+ public:
+  static SessionStats* getInstance();
+  // The join request's game mode, kept as its number.
+  using EGameMode = int;
+
+  void sessionStarted();
+  int64_t getSessionDurationMs() const;
+  void updateOnUserEnteredToTable();
+  void updateOnUserExitedTheTable();
+  int64_t getLastInTableDurationMs() const;
+  void setLastGameMode(EGameMode mode) { _lastGameMode = mode; }
+  EGameMode getLastGameMode() const { return _lastGameMode; }
+
+  void resetFriendRequestLimitIfNeeded();
+  void incrementFriendReuestsSent();
+  bool hasReachedFriendRequestLimit();
+
+  static constexpr int64_t kFriendRequestWindowSecs = 1800;
+
+  // A fresh object, as at the start of a run; for tests.
+  static void resetForTests();
+
+ private:
+  SessionStats();
+
+  int64_t _friendRequestWindowStart = 0;
+  int32_t _friendRequestsSent = 0;
+  int64_t _sessionStart;
+  int64_t _tableEntered = 0;
+  int64_t _tableLeft = 0;
+  EGameMode _lastGameMode = 1;
+};
+
+// Sends the device's push-notification token to the backend once per run.
+class NotificationTokenManager {
+ public:
+  static NotificationTokenManager* getInstance();
+  void checkAndSendToken();
+  static void resetForTests();
+
+ private:
+  NotificationTokenManager() = default;
+  bool _handled = false;
+};

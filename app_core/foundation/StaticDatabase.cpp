@@ -1,0 +1,111 @@
+#include "app_core/foundation/StaticDatabase.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/platform/FileUtils.h"
+
+std::string EDatabaseType_toString(EDatabaseType type) {
+  switch (type) {
+    case STATIC: return "STATIC";
+    case USER: return "USER";
+    default: return "INVALID";
+  }
+}
+
+EDatabaseType EDatabaseType_fromString(const std::string& name) {
+  if (name == "STATIC") return STATIC;
+  if (name == "USER") return USER;
+  return DB_NONE;
+}
+
+DBConnectionManager* DBConnectionManager::getInstance() {
+  static DBConnectionManager* instance = [] {
+    auto* manager = new DBConnectionManager();
+    manager->initStaticDBConnection();
+    return manager;
+  }();
+  return instance;
+}
+
+bool DBConnectionManager::initStaticDBConnection() {
+  auto* files = eng::FileUtils::getInstance();
+  const std::string name = EDatabaseType_toString(STATIC) + ".db";
+  std::string folder = files->getWritablePath();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::string destination = folder + "/" + name;
+  // Close the old handle before its file is replaced.
+  _connections.erase(STATIC);
+  const std::string source = files->fullPathForFilename(name);
+  if (source.empty() || source == destination) {
+    if (source.empty()) std::fprintf(stderr, "DBConnectionManager: packaged %s not found\n", name.c_str());
+  } else {
+    eng::Data data = files->getDataFromFile(source);
+    if (data.isNull() || !files->writeDataToFile(data, destination)) {
+      std::fprintf(stderr, "DBConnectionManager: could not copy %s\n", name.c_str());
+      return false;
+    }
+  }
+  if (!files->isFileExist(destination)) return false;
+  try {
+    _connections[STATIC] = std::make_unique<SQLite::Database>(destination, SQLite::OPEN_READONLY);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DBConnectionManager: could not open %s: %s\n", name.c_str(), e.what());
+    return false;
+  }
+  return true;
+}
+
+SQLite::Database* DBConnectionManager::getConnection(EDatabaseType type) const {
+  auto it = _connections.find(type);
+  return it == _connections.end() ? nullptr : it->second.get();
+}
+
+SQLite::Database* DbCurrency::getConnection() { return DBConnectionManager::getInstance()->getConnection(STATIC); }
+SQLite::Database* DbCurrencyLevel::getConnection() {
+  return DBConnectionManager::getInstance()->getConnection(STATIC);
+}
+
+std::vector<std::shared_ptr<DbCurrency>> DbCurrency::getAllSorted(ECurrency currency) {
+  std::vector<std::shared_ptr<DbCurrency>> rows;
+  SQLite::Database* db = getConnection();
+  if (!db) return rows;
+  try {
+    SQLite::Statement query(*db, "SELECT * FROM currency WHERE currency_id = ?");
+    query.bind(1, static_cast<int>(currency));
+    while (query.executeStep()) {
+      auto row = std::make_shared<DbCurrency>();
+      row->_type = query.getColumn(0).getInt();
+      row->_name = query.getColumn(1).getString();
+      rows.push_back(row);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DbCurrency: query failed: %s\n", e.what());
+  }
+  return rows;
+}
+
+std::shared_ptr<DbCurrencyLevel> DbCurrencyLevel::getLevel(ECurrency currency, long balance) {
+  SQLite::Database* db = getConnection();
+  if (!db) return nullptr;
+  try {
+    SQLite::Statement query(*db,
+                            "SELECT * FROM currency_level where currency_id = ? and min <= ? and (max >= ? or max = -1)");
+    query.bind(1, static_cast<int>(currency));
+    query.bind(2, static_cast<int64_t>(balance));
+    query.bind(3, static_cast<int64_t>(balance));
+    if (!query.executeStep()) return nullptr;
+    auto row = std::make_shared<DbCurrencyLevel>();
+    row->_first = query.getColumn(0).getInt();
+    row->_level = query.getColumn(1).getInt();
+    row->_min = static_cast<long>(query.getColumn(2).getInt64());
+    row->_max = static_cast<long>(query.getColumn(3).getInt64());
+    row->_fifth = static_cast<long>(query.getColumn(4).getInt64());
+    return row;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DbCurrencyLevel: query failed: %s\n", e.what());
+    return nullptr;
+  }
+}

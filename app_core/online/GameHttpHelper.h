@@ -1,0 +1,75 @@
+#pragma once
+// The app's one HTTP queue. Two priority heaps, REST calls and downloads, each served by its own worker
+// thread with at most one request in flight: a worker hands a request to the engine client and waits
+// until that reply has been dispatched (callbacks included) before it sends the next one. Replies are
+// dispatched on the engine thread to exactly one callback of the request.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "app_core/online/WzNetHttpRequest.h"
+
+// Orders the heaps: the request that ranks higher leaves first; higher priority first, then the
+// lower sequence number (submission order).
+struct ComparePriority {
+  bool operator()(const WzNetHttpRequest* a, const WzNetHttpRequest* b) const {
+    if (a->priority != b->priority) return a->priority < b->priority;
+    return a->sequence > b->sequence;
+  }
+};
+
+class GameHttpHelper {
+ public:
+  static GameHttpHelper* inst();
+
+  void submitRequest(WzNetHttpRequest* request, bool keepSequence);
+  void submitRequestOnTopPriority(WzNetHttpRequest* request);
+  void addRequestToQueue(WzNetHttpRequest* request);
+  void updateHeaderInQueuedRequests(const HTTPHeader& fields, EHttpRequestType kind);
+  void onHttpRequestCompleted(eng::HttpClient* client, eng::HttpResponse* response);
+  bool shouldProcessImmediate(const WzNetHttpRequest* request) const;
+  void processRequest(WzNetHttpRequest* request, bool immediate);
+  void lazyInitThreadSemphore();
+
+  // Requests waiting in the heaps (not those in flight); for diagnostics and tests.
+  size_t queuedRestCount();
+  size_t queuedDownloadCount();
+
+  GameHttpHelper(const GameHttpHelper&) = delete;
+  GameHttpHelper& operator=(const GameHttpHelper&) = delete;
+
+ private:
+  class Semaphore {
+   public:
+    void release();
+    void acquire();
+    std::mutex& mutex() { return _mutex; }
+
+   private:
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    long _count = 0;
+  };
+
+  struct Queue {
+    Semaphore work;
+    Semaphore slot;
+    std::mutex heapMutex;
+    std::vector<WzNetHttpRequest*> heap;
+  };
+
+  GameHttpHelper() = default;
+  ~GameHttpHelper() = delete;
+
+  void prepare(WzNetHttpRequest* request);
+  void networkThread();
+  void networkThread2();
+  void serve(Queue& queue);
+  Queue& queueFor(const WzNetHttpRequest* request) { return request->priority == 0 ? _download : _rest; }
+
+  bool _workersStarted = false;
+  int64_t _nextSequence = 0;
+  Queue _rest;
+  Queue _download;
+};
