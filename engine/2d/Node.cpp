@@ -25,6 +25,8 @@ Node::Node() = default;
 Node::~Node() {
   for (Node* child : _children) child->_parent = nullptr;
   _children.clear();
+  for (Node* child : _protectedChildren) child->_parent = nullptr;
+  _protectedChildren.clear();
   if (_userObject) _userObject->release();
   if (Director::hasInstance()) {
     Director* d = Director::getInstance();
@@ -77,6 +79,48 @@ void Node::insertChild(Node* child, int z) {
   child->_orderOfArrival = ++g_orderOfArrival;
   child->_parent = this;
   _reorderChildDirty = true;
+}
+
+void Node::addProtectedChild(Node* child, int localZOrder) {
+  if (!child || child == this || child->_parent) return;
+  _protectedChildren.pushBack(child);
+  child->_localZOrder = localZOrder;
+  child->_orderOfArrival = ++g_orderOfArrival;
+  child->_parent = this;
+  _reorderProtectedDirty = true;
+  if (_running) {
+    child->onEnter();
+    child->onEnterTransitionDidFinish();
+  }
+  if (_cascadeColor) child->updateDisplayedColor(_displayedColor);
+  if (_cascadeOpacity) child->updateDisplayedOpacity(_displayedOpacity);
+  if (child->_usingNormalizedPosition) child->updateNormalizedPosition();
+}
+
+void Node::removeProtectedChild(Node* child, bool cleanupNode) {
+  if (!child || child->_parent != this) return;
+  long index = _protectedChildren.getIndex(child);
+  if (index < 0) return;
+  if (_running) {
+    child->onExitTransitionDidStart();
+    child->onExit();
+  }
+  if (cleanupNode) child->cleanup();
+  child->_parent = nullptr;
+  _protectedChildren.erase(static_cast<size_t>(index));
+}
+
+void Node::removeAllProtectedChildren() {
+  Vector<Node*> old = _protectedChildren;
+  for (Node* child : old) {
+    if (_running) {
+      child->onExitTransitionDidStart();
+      child->onExit();
+    }
+    child->cleanup();
+    child->_parent = nullptr;
+  }
+  _protectedChildren.clear();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -148,7 +192,10 @@ void Node::reorderChild(Node* child, int localZOrder) {
   if (!child || child->_parent != this) return;
   child->_localZOrder = localZOrder;
   child->_orderOfArrival = ++g_orderOfArrival;
-  _reorderChildDirty = true;
+  if (_protectedChildren.contains(child))
+    _reorderProtectedDirty = true;
+  else
+    _reorderChildDirty = true;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -159,13 +206,18 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
-  if (!_reorderChildDirty) return;
-  auto& v = _children.raw();
-  std::stable_sort(v.begin(), v.end(), [](const Node* a, const Node* b) {
+  auto order = [](const Node* a, const Node* b) {
     return a->_localZOrder < b->_localZOrder ||
            (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
-  });
-  _reorderChildDirty = false;
+  };
+  if (_reorderChildDirty) {
+    std::stable_sort(_children.raw().begin(), _children.raw().end(), order);
+    _reorderChildDirty = false;
+  }
+  if (_reorderProtectedDirty) {
+    std::stable_sort(_protectedChildren.raw().begin(), _protectedChildren.raw().end(), order);
+    _reorderProtectedDirty = false;
+  }
 }
 
 // ---------------------------------------------------------------- geometry
@@ -204,6 +256,8 @@ void Node::setContentSize(const Size& size) {
   _contentSize = size;
   _transformDirty = true;
   for (Node* c : _children)
+    if (c->_usingNormalizedPosition) c->updateNormalizedPosition();
+  for (Node* c : _protectedChildren)
     if (c->_usingNormalizedPosition) c->updateNormalizedPosition();
   onContentSizeChanged();
 }
@@ -297,6 +351,7 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                      static_cast<uint8_t>(_realColor.g * parentColor.g / 255),
                      static_cast<uint8_t>(_realColor.b * parentColor.b / 255)};
   for (Node* c : _children) c->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
+  for (Node* c : _protectedChildren) c->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
 }
 
 void Node::setOpacity(uint8_t opacity) {
@@ -308,16 +363,19 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
   _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
   for (Node* c : _children) c->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
+  for (Node* c : _protectedChildren) c->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
   _cascadeColor = enabled;
   for (Node* c : _children) c->updateDisplayedColor(enabled ? _displayedColor : Color3B::WHITE);
+  for (Node* c : _protectedChildren) c->updateDisplayedColor(enabled ? _displayedColor : Color3B::WHITE);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
   _cascadeOpacity = enabled;
   for (Node* c : _children) c->updateDisplayedOpacity(enabled ? _displayedOpacity : 255);
+  for (Node* c : _protectedChildren) c->updateDisplayedOpacity(enabled ? _displayedOpacity : 255);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -325,7 +383,10 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 void Node::onEnter() {
   _running = true;
   resume();
-  // Children may be added or removed by enter hooks: iterate over a retained copy.
+  // Children may be added or removed by enter hooks: iterate over retained copies.
+  Vector<Node*> parts = _protectedChildren;
+  for (Node* c : parts)
+    if (c->_parent == this && !c->_running) c->onEnter();
   Vector<Node*> copy = _children;
   for (Node* c : copy)
     if (c->_parent == this && !c->_running) c->onEnter();
@@ -334,12 +395,14 @@ void Node::onEnter() {
 
 void Node::onEnterTransitionDidFinish() {
   Vector<Node*> copy = _children;
+  copy.pushBack(_protectedChildren);
   for (Node* c : copy)
     if (c->_parent == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
   Vector<Node*> copy = _children;
+  copy.pushBack(_protectedChildren);
   for (Node* c : copy)
     if (c->_parent == this) c->onExitTransitionDidStart();
 }
@@ -349,6 +412,7 @@ void Node::onExit() {
   pause();
   _running = false;
   Vector<Node*> copy = _children;
+  copy.pushBack(_protectedChildren);
   for (Node* c : copy)
     if (c->_parent == this && c->_running) c->onExit();
 }
@@ -357,6 +421,7 @@ void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   for (Node* c : _children) c->cleanup();
+  for (Node* c : _protectedChildren) c->cleanup();
 }
 
 void Node::pause() {
@@ -441,10 +506,13 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, boo
   if (!_visible) return;
   _drawTransform = parentTransform.concat(getNodeToParentTransform());
   sortAllChildren();
-  size_t i = 0;
+  size_t i = 0, j = 0;
   const auto& kids = _children.data();
+  const auto& parts = _protectedChildren.data();
   for (; i < kids.size() && kids[i]->_localZOrder < 0; ++i) kids[i]->visit(renderer, _drawTransform, true);
+  for (; j < parts.size() && parts[j]->_localZOrder < 0; ++j) parts[j]->visit(renderer, _drawTransform, true);
   draw(renderer, _drawTransform);
+  for (; j < parts.size(); ++j) parts[j]->visit(renderer, _drawTransform, true);
   for (; i < kids.size(); ++i) kids[i]->visit(renderer, _drawTransform, true);
 }
 

@@ -48,10 +48,18 @@ class Node : public Ref {
   virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
   virtual void removeAllChildrenWithCleanup(bool cleanup);
 
+  // Protected children: parts of a composite node (a widget's image and title). Transformed, drawn and
+  // given touches like children, but not listed by getChildren() nor found by name lookups. Drawn
+  // after the children below zero and before the others.
+  void addProtectedChild(Node* child, int localZOrder = 0);
+  void removeProtectedChild(Node* child, bool cleanup = true);
+  void removeAllProtectedChildren();
+  const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
+
   virtual void reorderChild(Node* child, int localZOrder);
   virtual void setLocalZOrder(int z);
   int getLocalZOrder() const { return _localZOrder; }
-  void sortAllChildren();
+  void sortAllChildren();  // children and protected children by z, then order of arrival
 
   void setTag(int tag) { _tag = tag; }
   int getTag() const { return _tag; }
@@ -193,6 +201,8 @@ class Node : public Ref {
   void insertChild(Node* child, int z);
 
   Vector<Node*> _children;
+  Vector<Node*> _protectedChildren;
+  bool _reorderProtectedDirty = false;
   Node* _parent = nullptr;
   std::string _name;
   int _tag = kInvalidTag;

@@ -5,8 +5,9 @@ namespace eng {
 Ref::~Ref() = default;
 
 void Ref::release() {
-  assert(_referenceCount > 0);
-  if (--_referenceCount == 0) delete this;
+  unsigned before = _referenceCount.fetch_sub(1, std::memory_order_acq_rel);
+  assert(before > 0);
+  if (before == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -2,6 +2,7 @@
 // Reference counting for engine objects: a node is made by its static create() (count 1, put in the
 // autorelease pool), owned by whoever retains it, and deleted when the last release drops the count to 0.
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <initializer_list>
@@ -17,23 +18,26 @@ class Ref {
   Ref& operator=(const Ref&) = delete;
   virtual ~Ref();
 
+  // The count is atomic: objects such as HTTP requests are retained on worker threads and released
+  // on the engine thread. Node trees themselves stay on the engine thread.
   void retain() {
-    assert(_referenceCount > 0);
-    ++_referenceCount;
+    assert(_referenceCount.load(std::memory_order_relaxed) > 0);
+    _referenceCount.fetch_add(1, std::memory_order_relaxed);
   }
   void release();
   // Hands one reference to the current pool: it is released when the frame ends.
   Ref* autorelease();
-  unsigned getReferenceCount() const { return _referenceCount; }
+  unsigned getReferenceCount() const { return _referenceCount.load(std::memory_order_relaxed); }
 
  protected:
   Ref() = default;
 
  private:
-  unsigned _referenceCount = 1;
+  std::atomic<unsigned> _referenceCount{1};
 };
 
 // Objects handed over with autorelease(); the director clears the pool at the end of every frame.
+// Engine thread only: objects made on other threads must not be autoreleased there.
 class AutoreleasePool {
  public:
   static AutoreleasePool* getInstance();

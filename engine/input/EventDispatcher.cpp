@@ -89,9 +89,12 @@ void EventDispatcher::collect(Node* node, std::vector<Node*>& order) {
   // The drawing order: children below zero, the node, then the rest.
   node->sortAllChildren();
   const auto& kids = node->getChildren().data();
-  size_t i = 0;
+  const auto& parts = node->getProtectedChildren().data();
+  size_t i = 0, j = 0;
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], order);
+  for (; j < parts.size() && parts[j]->getLocalZOrder() < 0; ++j) collect(parts[j], order);
   order.push_back(node);
+  for (; j < parts.size(); ++j) collect(parts[j], order);
   for (; i < kids.size(); ++i) collect(kids[i], order);
 }
 

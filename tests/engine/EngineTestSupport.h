@@ -11,6 +11,18 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
+#include <ostream>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+inline void PrintTo(const Color4B& c, std::ostream* os) {
+  *os << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+inline void PrintTo(const Size& s, std::ostream* os) { *os << "size(" << s.width << "," << s.height << ")"; }
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "vec2(" << v.x << "," << v.y << ")"; }
+}  // namespace eng
+
 namespace engtest {
 
 class EngineTest : public ::testing::Test {
