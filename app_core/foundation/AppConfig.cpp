@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,20 +13,12 @@
 #include <unordered_map>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
 
 std::atomic<AppConfig*> gInstance{nullptr};
-
-void configLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void configLog(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-}
 
 std::string lowerCase(std::string text) {
     for (char& ch : text) {
@@ -234,7 +225,7 @@ struct AppConfigIniParse {
         auto* self = static_cast<AppConfigIniParse*>(user);
         std::string key = name != nullptr ? name : "";
         std::string text = self->restoreLongValue(value != nullptr ? value : "");
-        configLog("ini load : (%s,%s)", key.c_str(), AppConfig::valueForLog(key, text).c_str());
+        eng::log("ini load : (%s,%s)", key.c_str(), AppConfig::valueForLog(key, text).c_str());
         self->config->setValueForKey(key, text);
         return 1;
     }
@@ -253,7 +244,7 @@ void AppConfig::setInstance(AppConfig* instance) { gInstance.store(instance, std
 
 void AppConfig::setScreenSizeRelatedConfigs() {
     eng::Size size = eng::Director::getInstance()->getFrameSize();
-    configLog("frameSize = %fx%f", static_cast<double>(size.width), static_cast<double>(size.height));
+    eng::log("frameSize = %fx%f", static_cast<double>(size.width), static_cast<double>(size.height));
     isLargeScreen = size.width == 500.f || size.width > 1200.f;
     fontScale = std::min(2.f, std::pow(size.height / 640.f, 0.7f));
     highResSpriteScale = fontScale * 0.5f;
@@ -269,7 +260,7 @@ void AppConfig::load() {
 void AppConfig::loadEnvConfig(const std::string& part) {
     std::string fileName = part == "base" ? "appconfig." + part + ".ini"
                                           : "appconfig." + std::to_string(app_id) + "." + part + ".ini";
-    configLog("loading config for enironment: %s", part.c_str());
+    eng::log("loading config for enironment: %s", part.c_str());
     // A missing file reads as empty text: nothing is applied.
     loadConfigFromText(eng::FileUtils::getInstance()->getStringFromFile(fileName));
 }
@@ -282,7 +273,7 @@ void AppConfig::loadConfigFromText(const std::string& text) {
     int result = ini_parse_stream(&AppConfigIniParse::readLine, &parse, &AppConfigIniParse::onEntry, &parse);
     if (result < 0) {
         std::printf("Can't load buffer\n");
-        configLog("error while parsing .ini file");
+        eng::log("error while parsing .ini file");
     }
 }
 

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/base/Log.h"
+
 namespace {
 
 // Read on every line from any thread; written when a game server is constructed.
 std::atomic<int> gLogLevel{5};
 
-void writeDeviceLog(const char* text) { std::fprintf(stderr, "server-log:%s\n", text); }
+void writeDeviceLog(const char* text) { eng::log("server-log:%s", text); }
 
 }  // namespace
 
