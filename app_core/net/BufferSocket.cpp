@@ -28,7 +28,8 @@ void SocketBufferQueue::enqueueLocked(const unsigned char* data, int length) {
     if (data == nullptr || length <= 0) {
         return;
     }
-    if (m_capacity - m_head - m_length < length) {
+    // A full block grows too: the queue always keeps free room behind its bytes.
+    if (m_capacity - m_head - m_length <= length) {
         int newCapacity = (m_length + length) / kStep * kStep + kStep;
         unsigned char* block = allocBlock(newCapacity);
         if (m_length > 0) {
