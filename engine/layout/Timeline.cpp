@@ -1,0 +1,214 @@
+#include "engine/layout/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/ImageView.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float elasticOut(float t) {
+  if (t <= 0.f || t >= 1.f) return t;
+  constexpr float period = 0.3f;
+  return std::pow(2.f, -10.f * t) * std::sin((t - period / 4.f) * 2.f * kPi / period) + 1.f;
+}
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 255.f))); }
+
+}  // namespace
+
+float applyTimelineEase(TimelineEase ease, float t) {
+  t = std::clamp(t, 0.f, 1.f);
+  switch (ease) {
+    case TimelineEase::Linear: return t;
+    case TimelineEase::Step: return 0.f;
+    case TimelineEase::In: return t * t;
+    case TimelineEase::Out: return 1.f - (1.f - t) * (1.f - t);
+    case TimelineEase::InOut: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
+    case TimelineEase::SineIn: return 1.f - std::cos(t * kPi / 2.f);
+    case TimelineEase::SineOut: return std::sin(t * kPi / 2.f);
+    case TimelineEase::SineInOut: return -0.5f * (std::cos(kPi * t) - 1.f);
+    case TimelineEase::ElasticIn: return 1.f - elasticOut(1.f - t);
+    case TimelineEase::ElasticOut: return elasticOut(t);
+  }
+  return t;
+}
+
+Timeline::Timeline(std::shared_ptr<const TimelineData> data) : _data(std::move(data)) {
+  _endFrame = _data->duration;
+}
+
+Timeline* Timeline::create(std::shared_ptr<const TimelineData> data) {
+  if (!data) return nullptr;
+  auto* timeline = new (std::nothrow) Timeline(std::move(data));
+  if (timeline) timeline->autorelease();
+  return timeline;
+}
+
+Action* Timeline::clone() const {
+  auto* copy = Timeline::create(_data);
+  if (copy) {
+    copy->_endCallbacks = _endCallbacks;
+    copy->_lastFrameCallback = _lastFrameCallback;
+    copy->_speed = _speed;
+  }
+  return copy;
+}
+
+void Timeline::startWithTarget(Node* target) {
+  Action::startWithTarget(target);
+  bindTracks();
+  if (_playing) applyFrame(_frame);
+}
+
+void Timeline::stop() {
+  _boundNodes.clear();
+  _boundToRoot.clear();
+  Action::stop();
+}
+
+void Timeline::bindTracks() {
+  _boundNodes.assign(_data->tracks.size(), nullptr);
+  _boundToRoot.assign(_data->tracks.size(), false);
+  if (_target == nullptr) return;
+  for (size_t i = 0; i < _data->tracks.size(); ++i) {
+    const auto& path = _data->tracks[i].path;
+    if (path.empty()) {
+      _boundToRoot[i] = true;  // not held: the root owns this timeline through its actions
+      continue;
+    }
+    Node* node = _target;
+    for (const auto& name : path) {
+      node = node->getChildByName(name);
+      if (node == nullptr) break;
+    }
+    _boundNodes[i] = node;
+  }
+}
+
+bool Timeline::hasAnimation(const std::string& name) const { return _data->animations.count(name) != 0; }
+
+void Timeline::setAnimationEndCallback(const std::string& name, Callback callback) {
+  if (callback)
+    _endCallbacks[name] = std::move(callback);
+  else
+    _endCallbacks.erase(name);
+}
+
+bool Timeline::play(const std::string& animationName, bool loop) {
+  auto it = _data->animations.find(animationName);
+  if (it == _data->animations.end()) return false;
+  gotoFrameAndPlay(it->second.start, it->second.end, loop);
+  _animationName = animationName;
+  return true;
+}
+
+void Timeline::gotoFrameAndPlay(int startFrame, int endFrame, bool loop) {
+  _animationName.clear();
+  _startFrame = std::max(0, startFrame);
+  _endFrame = std::max(_startFrame, endFrame);
+  _loop = loop;
+  _frame = static_cast<float>(_startFrame);
+  _playing = true;
+  if (_target != nullptr) applyFrame(_frame);
+}
+
+void Timeline::gotoFrameAndPause(int frame) {
+  _animationName.clear();
+  _playing = false;
+  _frame = static_cast<float>(std::max(0, frame));
+  if (_target != nullptr) applyFrame(_frame);
+}
+
+void Timeline::step(float dt) {
+  if (!_playing || _target == nullptr) return;
+  // Callbacks may remove the layout from its parent or start another animation.
+  RefPtr<Timeline> self(this);
+  RefPtr<Node> target(_target);
+  _frame += dt * _data->fps * _speed;
+  const auto end = static_cast<float>(_endFrame);
+  if (_frame < end) {
+    applyFrame(_frame);
+    return;
+  }
+  const float span = end - static_cast<float>(_startFrame);
+  if (_loop && span > 0.f) {
+    applyFrame(end);
+    float over = std::fmod(_frame - end, span);
+    _frame = static_cast<float>(_startFrame) + over;
+    reachedEnd();
+    if (_playing && _loop && _target != nullptr) applyFrame(_frame);
+  } else {
+    _frame = end;
+    applyFrame(end);
+    _playing = false;
+    reachedEnd();
+  }
+}
+
+void Timeline::reachedEnd() {
+  // Copies: a callback may replace itself.
+  if (!_animationName.empty()) {
+    auto it = _endCallbacks.find(_animationName);
+    if (it != _endCallbacks.end()) {
+      Callback cb = it->second;
+      cb();
+    }
+  }
+  if (_lastFrameCallback) {
+    Callback cb = _lastFrameCallback;
+    cb();
+  }
+}
+
+void Timeline::applyFrame(float frame) {
+  if (_boundNodes.size() != _data->tracks.size()) bindTracks();
+  for (size_t i = 0; i < _data->tracks.size(); ++i) {
+    Node* node = _boundToRoot[i] ? _target : _boundNodes[i].get();
+    if (node == nullptr) continue;
+    const auto& track = _data->tracks[i];
+    const auto& keys = track.keyframes;
+    if (keys.empty() || frame < static_cast<float>(keys.front().frame)) continue;
+    // The last keyframe at or before the frame, and how far the frame is towards the next one.
+    auto next = std::upper_bound(keys.begin(), keys.end(), frame,
+                                 [](float f, const TimelineData::Keyframe& k) { return f < static_cast<float>(k.frame); });
+    const auto& from = *(next - 1);
+    std::array<float, 3> v = from.value;
+    if (next != keys.end() && track.property != TimelineProperty::Visible &&
+        track.property != TimelineProperty::Image) {
+      const float span = static_cast<float>(next->frame - from.frame);
+      const float t = applyTimelineEase(from.ease, (frame - static_cast<float>(from.frame)) / span);
+      for (size_t c = 0; c < v.size(); ++c) v[c] += (next->value[c] - v[c]) * t;
+    }
+    switch (track.property) {
+      case TimelineProperty::Position: node->setPosition(v[0], v[1]); break;
+      case TimelineProperty::Scale: node->setScale(v[0], v[1]); break;
+      case TimelineProperty::Rotation: node->setRotation(v[0]); break;
+      case TimelineProperty::Skew:
+        node->setSkewX(v[0]);
+        node->setSkewY(v[1]);
+        break;
+      case TimelineProperty::Opacity: node->setOpacity(toByte(v[0])); break;
+      case TimelineProperty::Color: node->setColor({toByte(v[0]), toByte(v[1]), toByte(v[2])}); break;
+      case TimelineProperty::Visible: node->setVisible(v[0] != 0.f); break;
+      case TimelineProperty::AnchorPoint: node->setAnchorPoint({v[0], v[1]}); break;
+      case TimelineProperty::Image:
+        if (auto* image = dynamic_cast<ui::ImageView*>(node)) {
+          if (image->getTextureFile() != from.image) image->loadTexture(from.image);
+        } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+          sprite->setTexture(from.image);
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#include "engine/ui/Panel.h"
+
+#include "engine/renderer/Renderer.h"
+
+namespace eng::ui {
+
+Panel* Panel::create() { return createHelper<Panel>(); }
+
+bool Panel::init() {
+  if (!Widget::init()) return false;
+  setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+  _ignoreSize = false;
+  return true;
+}
+
+void Panel::setBackGroundImage(const std::string& file, TextureResType type) { _backgroundImage.load(file, type); }
+
+void Panel::drawBackground(Renderer* renderer, const AffineTransform& transform) {
+  const Size size = getContentSize();
+  const Rect rect(0.f, 0.f, size.width, size.height);
+  if (!_backgroundImage.empty()) {
+    _backgroundImage.draw(renderer, transform, rect, displayedColor4B());
+  } else if (_backgroundColor && renderer != nullptr) {
+    Color4B c = *_backgroundColor;
+    c.r = static_cast<uint8_t>(c.r * _displayedColor.r / 255);
+    c.g = static_cast<uint8_t>(c.g * _displayedColor.g / 255);
+    c.b = static_cast<uint8_t>(c.b * _displayedColor.b / 255);
+    c.a = static_cast<uint8_t>(c.a * _displayedOpacity / 255);
+    if (c.a != 0) renderer->drawSolidQuad(transform, rect, c, BlendMode::Alpha);
+  }
+}
+
+void Panel::draw(Renderer* renderer, const AffineTransform& transform) { drawBackground(renderer, transform); }
+
+void Panel::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
+  if (!_clipping || !isVisible() || renderer == nullptr) {
+    Widget::visit(renderer, parentTransform, parentDirty);
+    return;
+  }
+  const Size size = getContentSize();
+  const AffineTransform toFrame = parentTransform.concat(getNodeToParentTransform());
+  renderer->pushClipRect(toFrame.applyToRect(Rect(0.f, 0.f, size.width, size.height)));
+  Widget::visit(renderer, parentTransform, parentDirty);
+  renderer->popClipRect();
+}
+
+Widget* Panel::createCloneInstance() const { return Panel::create(); }
+
+void Panel::copySpecialProperties(const Widget* model) {
+  auto* other = dynamic_cast<const Panel*>(model);
+  if (other == nullptr) return;
+  _backgroundColor = other->_backgroundColor;
+  _backgroundImage = other->_backgroundImage;
+  _clipping = other->_clipping;
+}
+
+}  // namespace eng::ui

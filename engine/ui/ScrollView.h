@@ -1,0 +1,128 @@
+#pragma once
+// A scrolling view: children go into an inner container larger than the view, which the finger
+// drags (also when the drag starts on a button inside) and code scrolls to an edge or percentage,
+// at once or over a time. The view clips its content to its rectangle.
+#include <functional>
+
+#include "engine/ui/Panel.h"
+
+namespace eng::ui {
+
+class ScrollView;
+
+// Told whenever the content moves.
+class ScrollViewDelegate {
+ public:
+  virtual ~ScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(ScrollView* view) { (void)view; }
+  virtual void scrollViewDidZoom(ScrollView* view) { (void)view; }
+};
+
+class ScrollView : public Panel {
+ public:
+  ScrollView() = default;
+  enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
+  enum class EventType { SCROLLING = 0, AUTOSCROLL_ENDED = 1 };
+  using EventCallback = std::function<void(Ref* sender, EventType type)>;
+
+  static ScrollView* create();
+  bool init() override;
+
+  void setDirection(Direction direction) { _direction = direction; }
+  Direction getDirection() const { return _direction; }
+
+  Panel* getInnerContainer() const { return _inner; }
+  // Never smaller than the view; the content's top edge stays where it was.
+  void setInnerContainerSize(const Size& size);
+  const Size& getInnerContainerSize() const { return _inner->getContentSize(); }
+  void setInnerContainerPosition(const Vec2& position);
+  const Vec2& getInnerContainerPosition() const { return _inner->getPosition(); }
+
+  // Percentages count from the top (vertical) and from the left (horizontal).
+  void jumpToTop();
+  void jumpToBottom();
+  void jumpToLeft();
+  void jumpToRight();
+  void jumpToPercentVertical(float percent);
+  void jumpToPercentHorizontal(float percent);
+  // Over `time` seconds; attenuated: slowing down towards the end.
+  void scrollToTop(float time, bool attenuated);
+  void scrollToBottom(float time, bool attenuated);
+  void scrollToPercentVertical(float percent, float time, bool attenuated);
+  void scrollToPercentHorizontal(float percent, float time, bool attenuated);
+  void stopAutoScroll();
+  bool isAutoScrolling() const { return _autoScrolling; }
+  bool isScrolling() const { return _dragging; }
+
+  void setBounceEnabled(bool enabled) { _bounceEnabled = enabled; }
+  bool isBounceEnabled() const { return _bounceEnabled; }
+  void setInertiaScrollEnabled(bool enabled) { _inertiaEnabled = enabled; }
+  bool isInertiaScrollEnabled() const { return _inertiaEnabled; }
+  void setScrollBarEnabled(bool enabled) { _scrollBarEnabled = enabled; }
+  bool isScrollBarEnabled() const { return _scrollBarEnabled; }
+  void setScrollBarOpacity(uint8_t opacity) { _scrollBarOpacity = opacity; }
+  uint8_t getScrollBarOpacity() const { return _scrollBarOpacity; }
+
+  void addEventListener(EventCallback callback) { _eventCallback = std::move(callback); }
+  void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
+  ScrollViewDelegate* getDelegate() const { return _delegate; }
+
+  // Children go into the inner container.
+  void addChild(Node* child) override;
+  void addChild(Node* child, int localZOrder) override;
+  void addChild(Node* child, int localZOrder, int tag) override;
+  void addChild(Node* child, int localZOrder, const std::string& name) override;
+  void removeChild(Node* child, bool cleanup = true) override;
+  void removeAllChildrenWithCleanup(bool cleanup) override;
+  void setContentSize(const Size& size) override;
+
+  void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
+  void update(float dt) override;
+  void onEnter() override;
+  void draw(Renderer* renderer, const AffineTransform& transform) override;
+  void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) override;
+
+  // How far a finger moves before a press on a child becomes a scroll.
+  static constexpr float kDragThreshold = 8.f;
+
+ protected:
+  Widget* createCloneInstance() const override;
+  void copySpecialProperties(const Widget* model) override;
+  void copyClonedChildren(const Widget* model) override;
+  void pushDownEvent() override;
+  void moveEvent() override;
+  void releaseUpEvent() override;
+  void cancelUpEvent() override;
+
+  void beginDrag(const Vec2& worldPoint);
+  void dragTo(const Vec2& worldPoint);
+  void endDrag();
+  // Where the content may be: y from (view height - content height) to 0, x from
+  // (view width - content width) to 0.
+  Vec2 minPosition() const;
+  Vec2 clampPosition(const Vec2& position) const;
+  void moveContentTo(const Vec2& position);
+  void startAutoScroll(const Vec2& target, float time, bool attenuated);
+  virtual void onContentMoved();
+  void fire(EventType type);
+
+  Panel* _inner = nullptr;
+  Direction _direction = Direction::VERTICAL;
+  bool _bounceEnabled = true;
+  bool _inertiaEnabled = true;
+  bool _scrollBarEnabled = true;
+  uint8_t _scrollBarOpacity = 102;
+  // A press (own or a child's) that may become a drag.
+  bool _pressed = false;
+  bool _dragging = false;
+  Vec2 _pressPoint, _lastPoint;
+  Vec2 _velocity;
+  bool _autoScrolling = false;
+  Vec2 _autoFrom, _autoTo;
+  float _autoTime = 0.f, _autoElapsed = 0.f;
+  bool _autoAttenuated = false;
+  EventCallback _eventCallback;
+  ScrollViewDelegate* _delegate = nullptr;
+};
+
+}  // namespace eng::ui

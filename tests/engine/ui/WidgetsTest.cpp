@@ -1,0 +1,413 @@
+#include <string>
+#include <vector>
+
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UiTestSupport.h"
+
+using eng::Size;
+using eng::Vec2;
+using namespace eng::ui;
+
+namespace {
+
+constexpr const char* kButtonImage = "layouts/demo/button_normal.png";
+
+class WidgetsTest : public uitest::UiTest {
+ protected:
+  // A 80 x 40 button centred at (100, 100), recording what it reports.
+  Button* addButton() {
+    auto* button = Button::create(kButtonImage);
+    button->setScale9Enabled(true);
+    button->setContentSize(Size(80, 40));
+    button->setPosition(100, 100);
+    button->addTouchEventListener([this](eng::Ref*, TouchEventType type) { events_.push_back(type); });
+    button->addClickEventListener([this](eng::Ref*) { ++clicks_; });
+    scene_->addChild(button);
+    return button;
+  }
+  std::vector<TouchEventType> events_;
+  int clicks_ = 0;
+};
+
+TEST_F(WidgetsTest, ButtonReportsTouchesAndClicksOnlyWhenReleasedOnIt) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    Vec2 press, release;
+    std::vector<TouchEventType> events;
+    int clicks;
+  };
+  using T = TouchEventType;
+  const std::vector<Case> cases = {
+      {"tap inside", true, {100, 100}, {100, 100}, {T::BEGAN, T::ENDED}, 1},
+      {"tap near the edge", true, {139, 119}, {139, 119}, {T::BEGAN, T::ENDED}, 1},
+      {"tap outside", true, {141, 100}, {141, 100}, {}, 0},
+      {"released outside", true, {100, 100}, {200, 100}, {T::BEGAN, T::MOVED, T::CANCELED}, 0},
+      {"disabled", false, {100, 100}, {100, 100}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_.clear();
+    clicks_ = 0;
+    Button* button = addButton();
+    button->setEnabled(c.enabled);
+    touches()->dispatchTouchBegan(0, c.press);
+    if (c.release != c.press) touches()->dispatchTouchMoved(0, c.release);
+    touches()->dispatchTouchEnded(0, c.release);
+    EXPECT_EQ(events_, c.events);
+    EXPECT_EQ(clicks_, c.clicks);
+    button->removeFromParent();
+  }
+}
+
+TEST_F(WidgetsTest, PressedButtonZoomsByItsZoomScale) {
+  Button* button = addButton();
+  button->setPressedActionEnabled(true);
+  button->setZoomScale(-0.2f);
+  touches()->dispatchTouchBegan(0, {100, 100});
+  EXPECT_FLOAT_EQ(button->getRendererScale(), 0.8f);
+  EXPECT_TRUE(button->isHighlighted());
+  touches()->dispatchTouchEnded(0, {100, 100});
+  EXPECT_FLOAT_EQ(button->getRendererScale(), 1.f);
+  EXPECT_EQ(clicks_, 1);
+}
+
+TEST_F(WidgetsTest, TopmostWidgetTakesTheTouch) {
+  Button* below = addButton();
+  auto* above = Button::create(kButtonImage);
+  above->setContentSize(Size(80, 40));
+  above->setPosition(100, 100);
+  int aboveClicks = 0;
+  above->addClickEventListener([&](eng::Ref*) { ++aboveClicks; });
+  scene_->addChild(above, 1);
+  tap({100, 100});
+  EXPECT_EQ(aboveClicks, 1);
+  EXPECT_EQ(clicks_, 0);
+  above->setVisible(false);
+  tap({100, 100});
+  EXPECT_EQ(clicks_, 1);
+  (void)below;
+}
+
+TEST_F(WidgetsTest, CheckBoxTogglesOnTapAndTellsItsListener) {
+  auto* box = CheckBox::create("layouts/demo/checkbox_bg.png", "layouts/demo/checkbox_cross.png");
+  box->setPosition(200, 150);
+  std::vector<CheckBox::EventType> seen;
+  box->addEventListener([&](eng::Ref*, CheckBox::EventType type) { seen.push_back(type); });
+  scene_->addChild(box);
+  EXPECT_EQ(box->getContentSize(), Size(40, 40));
+  tap({200, 150});
+  EXPECT_TRUE(box->isSelected());
+  tap({210, 160});
+  EXPECT_FALSE(box->isSelected());
+  box->setSelected(true);  // from code: nobody is told
+  EXPECT_EQ(seen, (std::vector<CheckBox::EventType>{CheckBox::EventType::SELECTED, CheckBox::EventType::UNSELECTED}));
+  EXPECT_EQ(static_cast<int>(CheckBox::EventType::SELECTED), 0);
+  EXPECT_EQ(static_cast<int>(CheckBox::EventType::UNSELECTED), 1);
+}
+
+TEST_F(WidgetsTest, SliderFollowsTheFingerAndReportsRelease) {
+  auto* slider = Slider::create("layouts/demo/bar_bg.png", "layouts/demo/slider_ball.png");
+  slider->setContentSize(Size(200, 16));
+  slider->setPosition(200, 100);  // the bar runs from x 100 to 300
+  std::vector<Slider::EventType> seen;
+  slider->addEventListener([&](eng::Ref*, Slider::EventType type) { seen.push_back(type); });
+  scene_->addChild(slider);
+  using E = Slider::EventType;
+  touches()->dispatchTouchBegan(0, {150, 100});
+  EXPECT_EQ(slider->getPercent(), 25);
+  touches()->dispatchTouchMoved(0, {250, 104});
+  EXPECT_EQ(slider->getPercent(), 75);
+  touches()->dispatchTouchMoved(0, {400, 100});  // beyond the end: held at 100
+  EXPECT_EQ(slider->getPercent(), 100);
+  touches()->dispatchTouchMoved(0, {300, 100});
+  touches()->dispatchTouchEnded(0, {300, 100});
+  EXPECT_EQ(seen, (std::vector<E>{E::ON_SLIDEBALL_DOWN, E::ON_PERCENTAGE_CHANGED, E::ON_PERCENTAGE_CHANGED,
+                                  E::ON_PERCENTAGE_CHANGED, E::ON_SLIDEBALL_UP}));
+  slider->setPercent(150);
+  EXPECT_EQ(slider->getPercent(), 100);
+}
+
+class ScrollViewTest : public WidgetsTest {
+ protected:
+  // A 100 x 100 view at (0, 100) over 300 units of content, with a button in its content.
+  void SetUp() override {
+    WidgetsTest::SetUp();
+    view_ = ScrollView::create();
+    view_->setContentSize(Size(100, 100));
+    view_->setPosition(0, 100);
+    view_->setInnerContainerSize(Size(100, 300));
+    scene_->addChild(view_);
+    item_ = Button::create(kButtonImage);
+    item_->setContentSize(Size(80, 40));
+    item_->setPosition(50, 270);  // near the top of the content, in view at the start
+    item_->addTouchEventListener([this](eng::Ref*, TouchEventType type) { events_.push_back(type); });
+    item_->addClickEventListener([this](eng::Ref*) { ++clicks_; });
+    view_->addChild(item_);
+    view_->jumpToTop();
+    director()->step(0);
+  }
+  ScrollView* view_ = nullptr;
+  Button* item_ = nullptr;
+};
+
+TEST_F(ScrollViewTest, ChildrenGoIntoTheInnerContainerAndTheTopShowsFirst) {
+  EXPECT_EQ(item_->getParent(), view_->getInnerContainer());
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -200));
+  view_->jumpToBottom();
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, 0));
+  view_->jumpToPercentVertical(50);
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -100));
+}
+
+TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsBounds) {
+  drag({50, 120}, {50, 170});  // up by 50: the content follows
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -150));
+  drag({50, 120}, {50, 600});  // far beyond the end: held at the bottom edge
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, 0));
+}
+
+TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsAndCancelsTheButton) {
+  drag({50, 170}, {50, 130});  // starts on the button, moves down by 40
+  EXPECT_EQ(clicks_, 0);
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.front(), TouchEventType::BEGAN);
+  EXPECT_EQ(events_.back(), TouchEventType::CANCELED);
+  // At the top already, the content cannot move down: drag up instead.
+  events_.clear();
+  drag({50, 170}, {50, 200});
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -170));
+  EXPECT_EQ(clicks_, 0);
+}
+
+TEST_F(ScrollViewTest, TapOnAButtonInsideClicksIt) {
+  tap({50, 170});
+  EXPECT_EQ(clicks_, 1);
+}
+
+TEST_F(ScrollViewTest, PartsOfTheContentOutsideTheViewTakeNoTouches) {
+  item_->setPosition(50, 290);  // content y 270..310: its top stands out above the view (world y 170..210)
+  tap({50, 205});  // above the view: that part is clipped
+  EXPECT_EQ(clicks_, 0);
+  tap({50, 195});
+  EXPECT_EQ(clicks_, 1);
+}
+
+TEST_F(ScrollViewTest, TimedScrollReachesItsTargetAndReports) {
+  int ended = 0;
+  view_->addEventListener([&](eng::Ref*, ScrollView::EventType type) {
+    if (type == ScrollView::EventType::AUTOSCROLL_ENDED) ++ended;
+  });
+  view_->scrollToPercentVertical(100, 1.f, true);
+  director()->step(0.5f);
+  const float halfway = view_->getInnerContainerPosition().y;
+  EXPECT_GT(halfway, -200.f);
+  EXPECT_LT(halfway, 0.f);
+  for (int i = 0; i < 6; ++i) director()->step(0.1f);
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, 0));
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(view_->isAutoScrolling());
+}
+
+TEST_F(WidgetsTest, ListViewStacksItemsFromTheTopWithItsMargin) {
+  auto* list = ListView::create();
+  list->setContentSize(Size(100, 100));
+  list->setItemsMargin(10);
+  scene_->addChild(list);
+  for (int i = 0; i < 3; ++i) {
+    auto* item = ImageView::create(kButtonImage);
+    item->setContentSize(Size(60, 40));
+    list->pushBackCustomItem(item);
+  }
+  EXPECT_EQ(list->getInnerContainerSize(), Size(100, 140));
+  EXPECT_EQ(list->getItem(0)->getPosition(), Vec2(50, 120));
+  EXPECT_EQ(list->getItem(1)->getPosition(), Vec2(50, 70));
+  EXPECT_EQ(list->getItem(2)->getPosition(), Vec2(50, 20));
+  list->getItem(0)->removeFromParent();  // taken out by other means
+  list->doLayout();
+  EXPECT_EQ(list->getItems().size(), 2u);
+  list->removeAllItems();
+  EXPECT_TRUE(list->getItems().empty());
+}
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  long count = 20;
+  int made = 0, reused = 0;
+  std::vector<long> touched;
+  Size tableCellSizeForIndex(TableView*, long) override { return {100, 10}; }
+  TableViewCell* tableCellAtIndex(TableView* table, long idx) override {
+    if (idx >= count) return nullptr;
+    TableViewCell* cell = table->dequeueCell();
+    if (cell != nullptr) {
+      ++reused;
+    } else {
+      cell = TableViewCell::create();
+      ++made;
+    }
+    cell->setTag(static_cast<int>(idx));
+    return cell;
+  }
+  long numberOfCellsInTableView(TableView*) override { return count; }
+  void tableCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
+};
+
+TEST_F(WidgetsTest, TableViewMakesOnlyTheCellsInViewAndReusesThem) {
+  Rows rows;
+  auto* table = TableView::create(&rows, Size(100, 50));
+  table->setTableDelegate(&rows);
+  table->setVerticalFillOrder(TableView::VerticalFillOrder::BOTTOM_UP);
+  table->setPosition(0, 0);
+  scene_->addChild(table);
+  table->reloadData();
+  table->setContentOffset({0, 0});  // row 0 at the bottom
+  EXPECT_EQ(table->getInnerContainerSize(), Size(100, 200));
+  ASSERT_NE(table->cellAtIndex(0), nullptr);
+  EXPECT_EQ(table->cellAtIndex(0)->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(table->cellAtIndex(4)->getPosition(), Vec2(0, 40));
+  EXPECT_EQ(table->cellAtIndex(5), nullptr);
+  EXPECT_EQ(rows.made, 5);
+  rows.reused = 0;
+  table->setContentOffset({0, -100});  // rows 10..14 in view
+  EXPECT_EQ(table->cellAtIndex(0), nullptr);
+  ASSERT_NE(table->cellAtIndex(12), nullptr);
+  EXPECT_EQ(rows.made, 5);
+  EXPECT_EQ(rows.reused, 5);
+  tap({50, 25});  // view y 25 = content y 125: row 12
+  EXPECT_EQ(rows.touched, std::vector<long>{12});
+}
+
+class FieldDelegate : public TextFieldDelegate {
+ public:
+  bool refuseDetach = false;
+  int detaches = 0;
+  bool onTextFieldDetachWithIME(TextField*) override {
+    ++detaches;
+    return refuseDetach;
+  }
+};
+
+TEST_F(WidgetsTest, TextFieldTypesWithinItsLimitAndGivesTheKeyboardUpOnReturn) {
+  auto* field = TextField::create("Name", "", 20);
+  field->setContentSize(Size(150, 30));
+  field->setPosition(200, 240);
+  field->setMaxLengthEnabled(true);
+  field->setMaxLength(5);
+  FieldDelegate delegate;
+  field->setDelegate(&delegate);
+  std::vector<TextField::EventType> seen;
+  field->addEventListener([&](eng::Ref*, TextField::EventType type) { seen.push_back(type); });
+  scene_->addChild(field);
+  auto& keyboard = TextInputDispatcher::instance();
+
+  keyboard.insertText("x");  // not attached: ignored
+  EXPECT_EQ(field->getString(), "");
+  tap({200, 240});
+  EXPECT_TRUE(field->isAttachedWithIME());
+  keyboard.insertText("ab");
+  keyboard.insertText("\xC3\xA9t\xC3\xA9s");  // "étés": five characters in all, the last is cut
+  EXPECT_EQ(field->getString(), "ab\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(field->getStringLength(), 5u);
+  keyboard.deleteBackward();  // one character, two bytes
+  EXPECT_EQ(field->getString(), "ab\xC3\xA9t");
+  keyboard.insertText("\xFF");  // not UTF-8: repaired, never stored raw
+  EXPECT_EQ(field->getStringLength(), 5u);
+
+  delegate.refuseDetach = true;
+  keyboard.returnPressed();
+  EXPECT_TRUE(field->isAttachedWithIME());
+  delegate.refuseDetach = false;
+  keyboard.returnPressed();
+  EXPECT_FALSE(field->isAttachedWithIME());
+  EXPECT_EQ(delegate.detaches, 2);
+  using E = TextField::EventType;
+  EXPECT_EQ(seen, (std::vector<E>{E::ATTACH_WITH_IME, E::INSERT_TEXT, E::INSERT_TEXT, E::DELETE_BACKWARD,
+                                  E::INSERT_TEXT, E::DETACH_WITH_IME}));
+}
+
+TEST_F(WidgetsTest, TextFieldLeavingTheSceneGivesTheKeyboardUp) {
+  auto* field = TextField::create("Name", "", 20);
+  scene_->addChild(field);
+  field->attachWithIME();
+  ASSERT_EQ(TextInputDispatcher::instance().attachedClient(), field);
+  field->removeFromParent();
+  director()->step(0);
+  EXPECT_EQ(TextInputDispatcher::instance().attachedClient(), nullptr);
+  TextInputDispatcher::instance().insertText("safe");  // nothing left to reach
+}
+
+TEST_F(WidgetsTest, CloneCopiesPropertiesChildrenAndCallbacks) {
+  auto* tile = ImageView::create(kButtonImage);
+  tile->setScale9Enabled(true);
+  tile->setContentSize(Size(90, 40));
+  tile->setName("sample_tile");
+  tile->setTag(11);
+  tile->setColor({200, 100, 50});
+  tile->setOpacity(200);
+  tile->setRotation(15);
+  auto* label = Text::create("tile", "", 16);
+  label->setName("text1");
+  label->setTextColor({1, 2, 3, 255});
+  tile->addChild(label, 2);
+  auto* icon = eng::Sprite::create("layouts/demo/star.png");
+  icon->setName("icon");
+  icon->setScale(0.25f);
+  tile->addChild(icon);
+  auto* button = Button::create(kButtonImage);
+  button->setName("tile_button");
+  button->setTitleText("Buy");
+  button->setPressedActionEnabled(true);
+  button->setZoomScale(-0.05f);
+  int clicks = 0;
+  button->addClickEventListener([&](eng::Ref*) { ++clicks; });
+  tile->addChild(button);
+
+  eng::RefPtr<Widget> copy(tile->clone());
+  ASSERT_TRUE(copy);
+  auto* image = dynamic_cast<ImageView*>(copy.get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->getName(), "sample_tile");
+  EXPECT_EQ(image->getTag(), 11);
+  EXPECT_EQ(image->getContentSize(), Size(90, 40));
+  EXPECT_EQ(image->getColor(), eng::Color3B(200, 100, 50));
+  EXPECT_EQ(image->getOpacity(), 200);
+  EXPECT_FLOAT_EQ(image->getRotation(), 15.f);
+  EXPECT_TRUE(image->isScale9Enabled());
+  EXPECT_EQ(image->getTextureFile(), kButtonImage);
+
+  auto* text = image->getChildByName<Text*>("text1");
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text, label);
+  EXPECT_EQ(text->getString(), "tile");
+  EXPECT_EQ(text->getTextColor(), eng::Color4B(1, 2, 3, 255));
+  EXPECT_EQ(text->getLocalZOrder(), 2);
+  auto* sprite = image->getChildByName<eng::Sprite*>("icon");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_FLOAT_EQ(sprite->getScale(), 0.25f);
+  auto* copiedButton = image->getChildByName<Button*>("tile_button");
+  ASSERT_NE(copiedButton, nullptr);
+  EXPECT_EQ(copiedButton->getTitleText(), "Buy");
+  EXPECT_TRUE(copiedButton->isPressedActionEnabled());
+  EXPECT_FLOAT_EQ(copiedButton->getZoomScale(), -0.05f);
+
+  // The copy is independent of its model, and its button works with the model's callback.
+  text->setString("changed");
+  EXPECT_EQ(label->getString(), "tile");
+  copy->setPosition(200, 150);
+  scene_->addChild(copy.get());
+  tap(copiedButton->convertToWorldSpaceAR(Vec2::ZERO));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, LoadingBarKeepsItsPercentInRange) {
+  auto* bar = LoadingBar::create("layouts/demo/bar_fill.png", 30);
+  EXPECT_FLOAT_EQ(bar->getPercent(), 30.f);
+  bar->setPercent(140);
+  EXPECT_FLOAT_EQ(bar->getPercent(), 100.f);
+  bar->setPercent(-3);
+  EXPECT_FLOAT_EQ(bar->getPercent(), 0.f);
+  EXPECT_EQ(bar->getContentSize(), Size(32, 16));
+}
+
+}  // namespace
