@@ -32,6 +32,8 @@ void ActionManager::dropAction(Entry& e, size_t index) {
   Action* a = e.actions[index];
   if (!a) return;
   e.actions[index] = nullptr;
+  // A removed action is stopped, so a sequence whose callback removed it goes no further.
+  if (a->getTarget()) a->stop();
   a->release();
   if (!_updating) purge();
 }
@@ -150,10 +152,7 @@ void ActionManager::update(float dt) {
       if (!a) continue;
       a->retain();  // a callback inside may remove it
       a->step(dt);
-      if (e->actions[i] == a && a->isDone()) {
-        a->stop();
-        dropAction(*e, i);
-      }
+      if (e->actions[i] == a && a->isDone()) dropAction(*e, i);
       a->release();
       if (e->paused) break;
     }
