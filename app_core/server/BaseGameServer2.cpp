@@ -1,0 +1,538 @@
+#include "app_core/server/BaseGameServer2.h"
+
+#include <flatbuffers/flatbuffers.h>
+
+#include <thread>
+#include <vector>
+
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ChatMessages.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/EncryptedSocket.h"
+#include "app_core/net/FlatBufferMessageValidatorImpl.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "app_core/server/BannedUserDetails.h"
+#include "app_core/server/BotDetails.h"
+#include "app_core/server/HttpManager.h"
+#include "app_core/server/ServerConfig.h"
+#include "app_core/server/ServerCoreLog.h"
+
+namespace {
+
+const char* const kLoopLine = "readThreadLoop::starting of while in readthreadloop";
+
+std::mutex& httpLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+const char* boolText(bool value) { return value ? "true" : "false"; }
+
+// An int64 field of a table read without a generated type (the buy-in amount).
+int64_t rawInt64Field(const char* payload, int fieldId, int64_t fallback) {
+    const auto* table = flatbuffers::GetRoot<flatbuffers::Table>(payload);
+    return table->GetField<int64_t>(static_cast<flatbuffers::voffset_t>(4 + 2 * fieldId), fallback);
+}
+
+}  // namespace
+
+bool ServerUtils::clientAllowedReconnect(std::shared_ptr<ClientInfo> client, ServerConfig* config) {
+    return client && config && client->appVersion >= config->min_app_version_to_reconnect;
+}
+
+BaseGameServer2::BaseGameServer2(ServerConfig* cfg)
+    : BaseGameServer(cfg), clientManager(std::make_shared<ServerClientInfoManager>()) {}
+
+BaseGameServer2::~BaseGameServer2() { shutdown(); }
+
+int BaseGameServer2::startServer() {
+    const int bound = BaseGameServer::startServer();
+    if (bound != 0 && config->enable_http_server) {
+        std::lock_guard<std::mutex> guard(httpLock());
+        if (!httpManager) {
+            auto manager = std::make_unique<HttpManager>(this, config->http_listen_port, config->listen_all_interfaces);
+            if (manager->startServer()) {
+                httpManager = std::move(manager);
+            } else {
+                srvlog::log(1, "admin HTTP server could not listen on port " + std::to_string(config->http_listen_port));
+            }
+        }
+    }
+    return bound;
+}
+
+void BaseGameServer2::stopServer() {
+    std::unique_ptr<HttpManager> manager;
+    {
+        std::lock_guard<std::mutex> guard(httpLock());
+        manager = std::move(httpManager);
+    }
+    if (manager) manager->stopServer();
+    BaseGameServer::stopServer();
+}
+
+int BaseGameServer2::getHttpPort() const {
+    std::lock_guard<std::mutex> guard(httpLock());
+    return httpManager ? httpManager->getPort() : 0;
+}
+
+void BaseGameServer2::onShutdown() {
+    std::unique_ptr<HttpManager> manager;
+    {
+        std::lock_guard<std::mutex> guard(httpLock());
+        manager = std::move(httpManager);
+    }
+    if (manager) manager->stopServer();
+
+    std::lock_guard<std::mutex> lock(serverLock);
+    for (auto& [sid, client] : clientManager->getClients()) {
+        if (client) client->markClosed(false);
+    }
+    clientManager->getClients().clear();
+}
+
+void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) {
+    std::lock_guard<std::mutex> lock(serverLock);
+    socket->setLastPingTime(Utils::getTimeInMillis());
+    auto client = ClientInfo::createNew(socket);
+    socket->setSessionId(client->sid);
+    socket->startReading();
+    socket->startWriting();
+    clientManager->addNewClient(client);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sending
+
+int BaseGameServer2::sendToClientId(long sid, const char* data, int len) {
+    auto client = clientManager->getClientOfId(sid);
+    if (!client || !client->socket) return 0;
+    return client->socket->sendExactSafe(const_cast<char*>(data), len);
+}
+
+int BaseGameServer2::sendFrameToClientId(long sid, uint16_t type, const char* payload, int len) {
+    auto client = clientManager->getClientOfId(sid);
+    if (!client || !client->socket) return 0;
+    char header[rfbClientToServerMsg::kSize];
+    rfbClientToServerMsg::make(type, static_cast<uint16_t>(len)).toBytes(header);
+    client->socket->sendExactSafe(header, rfbClientToServerMsg::kSize);
+    if (len > 0) client->socket->sendExactSafe(const_cast<char*>(payload), len);
+    return len;
+}
+
+void BaseGameServer2::PingAll() {
+    char header[rfbClientToServerMsg::kSize];
+    rfbClientToServerMsg::make(RfbMsg::kPing, 0).toBytes(header);
+    for (auto& [sid, client] : clientManager->getClients()) {
+        if (client && client->socket && client->socket->isConnected()) {
+            client->socket->sendExactSafe(header, rfbClientToServerMsg::kSize);
+        }
+    }
+}
+
+void BaseGameServer2::sendRoomRankToClient(long sid, int rank, long prize, int points) {
+    auto client = clientManager->getClientOfId(sid);
+    if (!client) return;
+    flatbuffers::FlatBufferBuilder builder(1024);
+    FBSRoomRankingBuilder table(builder);
+    table.add_rank(rank);
+    table.add_sid(sid);
+    table.add_user_id(client->userId);
+    table.add_prize_amount(prize);
+    table.add_points(points);
+    builder.Finish(table.Finish());
+    sendFrameToClientId(sid, RfbMsg::kRoomRanking, reinterpret_cast<const char*>(builder.GetBufferPointer()),
+                        static_cast<int>(builder.GetSize()));
+}
+
+bool BaseGameServer2::sendChatToSID(std::string text, long senderSid, long receiverSid) {
+    std::lock_guard<std::mutex> lock(serverLock);
+    auto receiver = clientManager->getClientOfId(receiverSid);
+    if (!receiver) return false;
+    auto chat = ChatMessage::create(text, senderSid, receiverSid);
+    flatbuffers::FlatBufferBuilder builder(1024);
+    chat->serializeToFlatBuffer(builder);
+    sendFrameToClientId(receiverSid, RfbMsg::kChat, reinterpret_cast<const char*>(builder.GetBufferPointer()),
+                        static_cast<int>(builder.GetSize()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Admin operations
+
+bool BaseGameServer2::kickUserWithSID(long sid) {
+    std::lock_guard<std::mutex> lock(serverLock);
+    if (!config->admin_kick_enabled) return false;
+    auto client = clientManager->getClientOfId(sid);
+    if (!client) return false;
+    client->clientState = kStateAdminKicked;
+    return true;
+}
+
+void BaseGameServer2::reloadBotDetails_http() {
+    BotDetails::getIns()->reloadBotDetails_http(config);
+    reloadConfig();
+}
+
+std::string BaseGameServer2::getAllChatHistory() {
+    std::lock_guard<std::mutex> lock(serverLock);
+    return {};
+}
+
+void BaseGameServer2::sendRoomSwitchMessages() {
+    for (auto& [sid, client] : clientManager->getClients()) {
+        if (client && client->switchedRoom) {
+            client->switchedRoom = false;
+            srvlog::log(2, "user switched to another room, SID = " + std::to_string(sid));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The game-logic loop
+
+void BaseGameServer2::sleepForFPS() {
+    const float period = 1000.0f / static_cast<float>(config->main_loop_fps > 0 ? config->main_loop_fps : 1);
+    const int64_t elapsed = Utils::getTimeInMillis() - lastTickTime;
+    if (static_cast<float>(elapsed) < period) {
+        const auto wait = static_cast<int64_t>(period - static_cast<float>(elapsed));
+        if (wait >= 1) sleepUnlessShutdown(wait);
+    } else {
+        std::this_thread::yield();
+    }
+    lastTickTime = Utils::getTimeInMillis();
+}
+
+void BaseGameServer2::readThreadLoop() {
+    lastTickTime = Utils::getTimeInMillis();
+    while (!isShuttingDown()) {
+        srvlog::log(3, kLoopLine);
+        sleepForFPS();
+        if (isShuttingDown()) break;
+
+        std::lock_guard<std::mutex> lock(serverLock);
+        checkConnections();
+        removeClosedClients();
+        try {
+            periodicCheck();
+        } catch (const SocketException&) {
+            // A send failure inside the game layer's periodic work is dealt with by the next checks.
+        }
+        takeMessages();
+    }
+}
+
+void BaseGameServer2::checkConnections() {
+    const int64_t nowMs = Utils::getTimeInMillis();
+    const int64_t nowSecs = Utils::getTimeInSecs();
+    for (auto& [sid, client] : clientManager->getClients()) {
+        srvlog::log(3, kLoopLine);
+        if (!client) continue;
+        const std::shared_ptr<EncryptedSocket>& socket = client->socket;
+        const bool connected = socket && socket->isConnected();
+
+        if (connected && config->ping_enabled && nowMs - socket->getLastPingTime() > config->ping_timeout) {
+            client->markClosed(ServerUtils::clientAllowedReconnect(client, config));
+            srvlog::log(2, "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));
+        } else if (client->clientState == kStateBankruptIdle) {
+            srvlog::log(2, "readThreadLoop:: disconnecting because of bankruptcy idel SID: " + std::to_string(sid));
+            client->markClosed(false);
+        } else if (client->clientState == kStateAdminKicked) {
+            srvlog::log(2, "readThreadLoop:: disconnecting because admin kicked");
+            client->markClosed(false);
+        } else if (client->clientState == kStateIdleKick) {
+            srvlog::log(2, "readThreadLoop:: disconnecting because of player being idel SID: " + std::to_string(sid));
+            client->markClosed(false);
+        } else if (socket && socket->isClosedGracefully() && (connected || client->reconnectAllowed)) {
+            srvlog::log(2, "readThreadLoop:: disconnecting because close message received.");
+            client->markClosed(false);
+        } else if (!connected && client->reconnectAllowed) {
+            const bool gracefully = !socket || (client->appVersion < config->min_app_version_for_close_msg
+                                                    ? socket->isPeerClosed()
+                                                    : socket->isClosedGracefully());
+            const bool oldApp = client->appVersion < config->min_app_version_to_reconnect;
+            const bool doubtful = socket && socket->isDoubtfulPeer();
+            const int64_t seconds = socket ? nowSecs - socket->getCloseTime() : 0;
+            const bool timedOut = seconds >= config->socket_reconnect_timeout_secs;
+            if (gracefully || oldApp || doubtful || timedOut) {
+                srvlog::log(2, "readThreadLoop:: marking retry=false because of "
+                               "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
+                                   std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
+                                   ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
+                                   boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
+                client->reconnectAllowed = false;
+            }
+        }
+    }
+}
+
+void BaseGameServer2::removeClosedClients() {
+    auto& clients = clientManager->getClients();
+    for (auto it = clients.begin(); it != clients.end();) {
+        std::shared_ptr<ClientInfo> client = it->second;
+        ++it;  // the game layer may erase the current record
+        if (!client) continue;
+        const bool connected = client->socket && client->socket->isConnected();
+        if (!connected && !client->reconnectAllowed) {
+            actionOnSocketClose(client);
+        }
+    }
+}
+
+void BaseGameServer2::takeMessages() {
+    // The handlers may add or remove records, so walk a snapshot of this tick's clients.
+    std::vector<std::shared_ptr<ClientInfo>> clients;
+    clients.reserve(clientManager->size());
+    for (auto& [sid, client] : clientManager->getClients()) {
+        if (client) clients.push_back(client);
+    }
+
+    for (const auto& client : clients) {
+        const std::shared_ptr<EncryptedSocket> socket = client->socket;
+        if (!socket || !socket->isConnected()) continue;
+        try {
+            for (int n = 0; n < kMaxMessagesPerClientPerTick; ++n) {
+                // Stop as soon as the connection closed, or moved to another record (reconnection).
+                if (client->socket != socket || !socket->isConnected() || !socket->isReadytoRead()) break;
+                char headerBytes[rfbClientToServerMsg::kSize];
+                socket->readExactSafe(headerBytes, rfbClientToServerMsg::kSize);
+                const rfbClientToServerMsg header = rfbClientToServerMsg::fromBytes(headerBytes);
+                if (header.length > kPayloadBufferSize) {
+                    client->markClosed(false);
+                    break;
+                }
+                if (header.length != 0) socket->readExactSafe(payloadBuffer.data(), header.length);
+                if (!socket->isConnected()) break;
+
+                IGameRoom* room = nullptr;
+                if (client->roomId != -1 && roomManager) room = roomManager->getRoomWithId(client->roomId);
+
+                if (!validator || !validator->checkMessageValidityForRoom(room, header, payloadBuffer.data())) {
+                    srvlog::log(2, "checkMessageValidityForRoom() : Message validation failed, possible attack");
+                    client->markClosed(false);
+                    break;
+                }
+                onMessageFromClient(client, room, socket, header, payloadBuffer.data());
+            }
+        } catch (const SocketException&) {
+            srvlog::log(3, "readThreadLoop*******************Exception:closing socket*************");
+            client->markClosed(false);
+            return;  // the clients after this one are served at the next tick
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The common messages
+
+void BaseGameServer2::relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload) {
+    if (!room) return;
+    char frame[rfbClientToServerMsg::kSize + kPayloadBufferSize];
+    header.toBytes(frame);
+    if (header.length != 0) std::memcpy(frame + rfbClientToServerMsg::kSize, payload, header.length);
+    broadCastBufferInRoom(room, frame, rfbClientToServerMsg::kSize + header.length);
+}
+
+void BaseGameServer2::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                                          std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                                          const char* payload) {
+    const size_t len = header.length;
+    const int64_t sid = client->sid;
+    ClientMsgHistory& history = client->msgHistory;
+
+    switch (header.type) {
+        case RfbMsg::kPing:
+            socket->setLastPingTime(Utils::getTimeInMillis());
+            return;
+
+        case RfbMsg::kClientIdentity:
+            onClientIdentity(client, socket, payload, static_cast<int>(len));
+            return;
+
+        case RfbMsg::kBuyIn: {
+            if (!FlatBufferMessageValidator::checkFieldBounds(payload, len, {8})) return;
+            if (room) room->onBuyInFromUser(sid, rawInt64Field(payload, 0, 0));
+            return;
+        }
+
+        case RfbMsg::kChat: {
+            if (!FlatBufferMessageValidator::checkTable<FBSChatMessage>(payload, len)) return;
+            const auto* chat = flatbuffers::GetRoot<FBSChatMessage>(payload);
+            if (chat->sender_sid() != sid) return;
+            if (history.isFloodingChatMsgs()) return;
+            history.onchatMsg();
+            if (chat->text() == nullptr) return;
+            relay(room, header, payload);
+            if (room) room->chatFromClient(sid, chat->text()->str());
+            return;
+        }
+
+        case RfbMsg::kInGameGift: {
+            if (!FlatBufferMessageValidator::checkFieldBounds(payload, len, {8, 8, 8})) return;
+            if (flatbuffers::GetRoot<FBSInGameGiftMessage>(payload)->sender_sid() != sid) return;
+            relay(room, header, payload);
+            return;
+        }
+
+        case RfbMsg::kLikeGame: {
+            if (!FlatBufferMessageValidator::checkTable<FBSLikeGameMessage>(payload, len)) return;
+            const auto* like = flatbuffers::GetRoot<FBSLikeGameMessage>(payload);
+            if (like->sender_sid() != sid) return;
+            if (history.isFloodingLikeMsgs()) return;
+            history.onLikeMsg();
+            const auto* liked = like->liked_sids();
+            if (liked == nullptr || liked->size() < 1 || liked->size() > 9) return;
+            relay(room, header, payload);
+            return;
+        }
+
+        case RfbMsg::kFriendRequest:
+        case RfbMsg::kFriendRequestAccept: {
+            if (!room) return;
+            int64_t asking = -1;
+            int64_t addressed = -1;
+            if (header.type == RfbMsg::kFriendRequest) {
+                const auto* request = flatbuffers::GetRoot<FBSFriendRequestNotification>(payload);
+                asking = request->from_sid();
+                addressed = request->to_sid();
+                if (asking != sid) return;
+            } else {
+                const auto* accept = flatbuffers::GetRoot<FBSFriendRequestAcceptNotification>(payload);
+                asking = accept->from_sid();
+                addressed = accept->to_sid();
+                if (addressed != sid) return;
+            }
+            if (!room->getClientOfId(asking) || !room->getClientOfId(addressed)) return;
+            const int64_t target = header.type == RfbMsg::kFriendRequest ? addressed : asking;
+            sendFrameToClientId(target, header.type, payload, static_cast<int>(len));
+            return;
+        }
+
+        case RfbMsg::kConnectionClose:
+            socket->setClosedGracefully(true);
+            return;
+
+        case RfbMsg::kReportAbuse: {
+            if (!FlatBufferMessageValidator::checkTable<FBSReportAbuseMsg>(payload, len)) return;
+            const auto* report = flatbuffers::GetRoot<FBSReportAbuseMsg>(payload);
+            // The reporter is field 0, like the sender of every other table: nobody reports in
+            // someone else's name.
+            if (report->v0() != sid) return;
+            if (history.isFloodingAbuseMsgs()) return;
+            history.onReportAbuseMsg();
+            if (report->v0() < 1 || report->v1() < 1) return;
+            relay(room, header, payload);
+            return;
+        }
+
+        case RfbMsg::kChatEmoji: {
+            if (!FlatBufferMessageValidator::checkFieldBounds(payload, len, {8, 8})) return;
+            const auto* emoji = flatbuffers::GetRoot<FBSChatEmojiMessage>(payload);
+            if (emoji->sid() != sid) return;
+            if (history.isFloodingChatMsgs()) return;
+            history.onchatMsg();
+            if (emoji->emoji_id() < 0) return;
+            relay(room, header, payload);
+            return;
+        }
+
+        default:
+            srvlog::log(1, "readThreadLoop*******************ERROR:got a default message*************");
+            throw SocketException(socket);
+    }
+}
+
+void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client,
+                                       const std::shared_ptr<EncryptedSocket>& socket, const char* payload, int) {
+    const auto* info = flatbuffers::GetRoot<FBSClientInfo>(payload);
+    const auto text = [](const flatbuffers::String* s) { return s ? s->str() : std::string(); };
+    client->userId = info->user_id();
+    client->money = info->money();
+    client->name = text(info->name());
+    client->fbId = text(info->fb_id());
+    client->profilePicId = info->profile_pic_id();
+    client->gameId = info->game_id();
+    client->level = info->level();
+    client->isVip = info->is_vip();
+    client->appVersion = info->app_version();
+    client->displayName = text(info->display_name());
+    const bool reconnecting = info->reconnecting();
+    client->ipAddress = socket->GetPeerName();
+
+    BannedUserDetails* bans = BannedUserDetails::getIns();
+    if (client->money <= 0) {
+        client->markClosed(false);
+        srvlog::log(2, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
+                           ", name =" + client->name);
+    } else if (config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
+        client->markClosed(false);
+        srvlog::log(2, "**Banned user disconnected before joining** userid=" + std::to_string(client->userId) +
+                           ", name =" + client->name);
+    } else if (config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
+        client->markClosed(false);
+        srvlog::log(2, "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
+                           ", name =" + client->name + ", ip=" + client->ipAddress);
+    }
+
+    if (bans->isIsolatedHacker(client->userId)) client->isolated = true;
+
+    std::shared_ptr<ClientInfo> serving = handleReconnection(client, reconnecting);
+    if (serving->socket && serving->socket->isConnected()) {
+        std::vector<char> buffer(static_cast<size_t>(serving->serializedSize(true)));
+        const int size = serving->serializeToBuffer(buffer.data(), true);
+        srvlog::log(2, "client connected (after rfbclientidentity) " + std::to_string(serving->sid));
+        sendFrameToClientId(serving->sid, RfbMsg::kClientIdentity, buffer.data(), size);
+    }
+}
+
+std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<ClientInfo> client, bool reconnecting) {
+    std::shared_ptr<ClientInfo> result = client;
+    std::vector<std::shared_ptr<ClientInfo>> duplicates;
+    if (client->userId >= 1) {
+        for (auto& [sid, other] : clientManager->getClients()) {
+            if (!other || other == client || other->sid == client->sid) continue;
+            if (other->userId == client->userId && other->name == client->name) {
+                duplicates.push_back(other);
+                srvlog::log(2, Utils::string_format("added to duplicate list %lld, %lld",
+                                                    static_cast<long long>(client->userId),
+                                                    static_cast<long long>(other->userId)));
+            }
+        }
+    }
+
+    if (reconnecting && ServerUtils::clientAllowedReconnect(client, config) && duplicates.size() == 1) {
+        std::shared_ptr<ClientInfo> held = duplicates.front();
+        // The old connection, if it still lives, is ended: one player, one connection.
+        if (held->socket && held->socket != client->socket) held->socket->markToClose(false);
+        held->socket = client->socket;
+        held->socket->setSessionId(held->sid);
+        destroyCLInfoOnReconn(client);
+        srvlog::log(2, Utils::string_format("Client reconnected old-SID=%lld, new-sid=%lld",
+                                            static_cast<long long>(held->sid), static_cast<long long>(client->sid)));
+        IGameRoom* room = roomManager ? roomManager->getRoomWithId(held->roomId) : nullptr;
+        if (room) {
+            room->setGSBroadCastPending(true);
+        } else {
+            held->markClosed(false);
+        }
+        return held;
+    }
+
+    if (reconnecting) {
+        srvlog::log(2, Utils::string_format("Reconnection Attempt failed:userid=%lld,appversion=%d, duplicatesize=%d",
+                                            static_cast<long long>(client->userId), client->appVersion,
+                                            static_cast<int>(duplicates.size())));
+        client->markClosed(false);
+    }
+    for (const auto& duplicate : duplicates) {
+        duplicate->markClosed(false);
+        srvlog::log(2, "**Closed duplicate clients, name =" + duplicate->name +
+                           ", userid=" + std::to_string(duplicate->userId));
+    }
+    return result;
+}
+
+void BaseGameServer2::destroyCLInfoOnReconn(std::shared_ptr<ClientInfo> client) {
+    client->socket = std::make_shared<EncryptedSocket>();
+    client->markClosed(false);
+}

@@ -1,0 +1,296 @@
+#pragma once
+
+// A small game layer over the server core for the tests: one room (id 1) that every identified
+// client joins, broadcasts to the room's clients, removal of closed records, and a raw TCP client
+// that speaks the handshake and frames.
+
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "app_core/net/ChatMessages.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/EncryptedSocket.h"
+#include "app_core/net/FlatBufferMessageValidator.h"
+#include "app_core/net/HandShake.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/RfbMessages.h"
+#include "app_core/server/BaseGameServer2.h"
+#include "app_core/server/ServerConfig.h"
+
+namespace servertest {
+
+// The settings every core test starts from; tests append lines to change them.
+inline std::string baseConfigText() {
+    return "main_loop_fps=50\nmax_wait_time_for_opponent=1\nserver_log_level=0\ngame_server_port=0\n"
+           "http_listen_port=0\nmax_players_in_room=4\nstarting_room_bots=0\nping_enabled=0\n"
+           "enable_http_server=0\nkick_real_players=0\nprotocol_major_version=1\nprotocol_minor_version=2\n"
+           "bet_timout=1\nmax_timeouts_to_kick=3\nbots_enabled=true\nmin_players_to_add_bot=1\n"
+           "ping_timeout=1000\nping_interval=1000\nstats_server_base_url=http://127.0.0.1:1\n"
+           "max_timeout_after_bankrupt=1\n";
+}
+
+class TestRoom : public IGameRoom {
+public:
+    std::vector<std::shared_ptr<ClientInfo>> clients;
+    std::vector<std::pair<long, std::string>> chats;
+    int gameStateBroadcasts = 0;
+
+    void remove(long sid) {
+        std::erase_if(clients, [sid](const auto& c) { return c->sid == sid; });
+    }
+
+    std::shared_ptr<ClientInfo> getClientOfId(long sid) const override {
+        for (const auto& c : clients)
+            if (c->sid == sid) return c;
+        return nullptr;
+    }
+    long getId() const override { return 1; }
+    int getRoomType() const override { return 0; }
+    ServerConfig* getServerConfig() const override { return nullptr; }
+    EGameId getGameId() const override { return EGameId::LUDO; }
+    int getGameVariation() const override { return 0; }
+    void chatFromClient(long sid, const std::string& text) override { chats.emplace_back(sid, text); }
+    bool getGSBroadCastPending() override { return false; }
+    void setGSBroadCastPending(bool pending) override { gameStateBroadcasts += pending ? 1 : 0; }
+    bool getClListBroadcastPending() override { return false; }
+    void setClListBroadcastPending(bool) override {}
+    bool getRoomStatsBroadcastPending() override { return false; }
+    void setRoomStatsBroadcastPending(bool) override {}
+    void onBuyInFromUser(long, long) override {}
+    long getMinBuyIn() const override { return 0; }
+    long getMaxBuyIn() const override { return 0; }
+    void checkAndEnableBotCheat() override {}
+    bool shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo>) override { return false; }
+    bool shouldAddBot() override { return false; }
+    std::shared_ptr<Bot> createNewBot(long, long, long, std::string, long) override { return nullptr; }
+    std::shared_ptr<UserGameChoices> createUserGameChoicesForBot(std::shared_ptr<ClientInfo>) override {
+        return nullptr;
+    }
+    void startGame() override {}
+    void initializeDeck() override {}
+    void createGameStateOnGameStart() override {}
+    bool periodicCheck() override { return false; }
+    void setPositionIndexes() override {}
+    bool isTournamentMode() override { return false; }
+    bool isGameOver() override { return false; }
+    int getTournamentRoomRank(long) const override { return 1; }
+    void setRoomRankingsAtRoundEnd() override {}
+    long getPrizeAmount(long) override { return 0; }
+    int getRewardPoints(int) const override { return 0; }
+    bool canDeclareGameOver() override { return false; }
+    void checkAndSetGameOver() override {}
+    bool isPaused() override { return false; }
+    void onPauseRequestFromClient(long, bool) override {}
+    void doCleanUpAndRemoveHand(long) override {}
+    bool isFull(bool, bool, bool) override { return false; }
+    bool isLocked() override { return false; }
+    void beforeDestroy() override {}
+    bool isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo>) override { return true; }
+    void setIsPrivate(bool) override {}
+    void assignRoomRanksToPlayers() override {}
+    void setRoomRankingsAtGameEnd() override {}
+    void substituteSID(long, long) override {}
+    void addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo>) override {
+        clients.push_back(std::move(client));
+    }
+};
+
+class TestRoomManager : public IRoomManager {
+public:
+    TestRoom room;
+    IGameRoom* getRoomWithId(long roomId) override { return roomId == 1 ? &room : nullptr; }
+};
+
+class TestGameServer : public BaseGameServer2 {
+public:
+    explicit TestGameServer(ServerConfig* config) : BaseGameServer2(config) {
+        rooms = std::make_shared<TestRoomManager>();
+        roomManager = rooms;
+    }
+    ~TestGameServer() override { shutdown(); }
+
+    std::shared_ptr<TestRoomManager> rooms;
+    std::atomic<int> ticks{0};
+    // (tick, type) of each message the game layer saw, in order.
+    std::vector<std::pair<int, int>> seen;
+
+    std::unique_ptr<FlatBufferMessageValidator> createFlatbufferValidator() override {
+        return std::make_unique<FlatBufferMessageValidator>();
+    }
+    std::string getServerStatus() override {
+        std::lock_guard<std::mutex> lock(serverLock);
+        return "size of roomIdRoomMap=1\nsize of _SIDClientMap=" + std::to_string(clientManager->size()) + "\n\n";
+    }
+    void broadCastBufferInRoom(IGameRoom* room, const char* data, int len) override {
+        for (const auto& c : static_cast<TestRoom*>(room)->clients) sendToClientId(c->sid, data, len);
+    }
+    void periodicCheck() override { ++ticks; }
+    void actionOnSocketClose(std::shared_ptr<ClientInfo> client) override {
+        clientManager->removeClientInfo(client->sid);
+        if (client->roomId > 0) rooms->room.remove(client->sid);
+    }
+    void broadCastGameStateInRoom(IGameRoom*) override {}
+    void broadCastClientListInRoom(IGameRoom*) override {}
+    void broadCastBankRutpcyNotice(IGameRoom*) override {}
+
+    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                             const char* payload) override {
+        seen.emplace_back(ticks.load(), header.type);
+        BaseGameServer2::onMessageFromClient(client, room, socket, header, payload);
+        // Every identified client that still has its connection sits in room 1.
+        if (header.type == RfbMsg::kClientIdentity && client->socket == socket && socket->isConnected() &&
+            client->roomId == -1) {
+            client->roomId = 1;
+            rooms->room.addClient(client, nullptr);
+        }
+    }
+
+    // Runs fn under the server lock (between ticks).
+    template <typename Fn>
+    auto locked(Fn fn) {
+        std::lock_guard<std::mutex> lock(serverLock);
+        return fn();
+    }
+};
+
+// Owns the configuration text for the configuration's lifetime, as the app does.
+struct ConfigHolder {
+    std::string text;
+    std::unique_ptr<ServerConfig> config;
+    explicit ConfigHolder(const std::string& extra = "") : text(baseConfigText() + extra) {
+        config = std::make_unique<ServerConfig>(reinterpret_cast<unsigned char*>(text.data()),
+                                                static_cast<unsigned long>(text.size()));
+    }
+};
+
+struct Frame {
+    uint16_t type = 0;
+    std::vector<char> payload;
+};
+
+// A raw game-protocol client over loopback.
+class RawClient {
+public:
+    bool connect(int port, int appVersion = 400) {
+        socket = std::make_shared<EncryptedSocket>();
+        if (!socket->Create() || !socket->Connect("127.0.0.1", port)) return false;
+        ClientHandshakeSettings settings;
+        settings.majorVersion = 1;
+        settings.minorVersion = 2;
+        settings.appVersion = appVersion;
+        settings.failurePauseMillis = 0;
+        return shakeHandsWithServer(socket, settings) == HANDSHAKE_SUCCESS;
+    }
+    ~RawClient() {
+        if (socket) socket->markToClose(false);
+    }
+
+    bool send(uint16_t type, const void* payload, int len) {
+        char header[4];
+        rfbClientToServerMsg::make(type, static_cast<uint16_t>(len)).toBytes(header);
+        std::vector<char> frame(header, header + 4);
+        if (len > 0) frame.insert(frame.end(), static_cast<const char*>(payload), static_cast<const char*>(payload) + len);
+        return socket->sendExact(frame.data(), static_cast<int>(frame.size())) == static_cast<int>(frame.size());
+    }
+    bool send(uint16_t type, flatbuffers::FlatBufferBuilder& fbb) {
+        return send(type, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    }
+
+    bool sendIdentity(int64_t userId, int64_t money, const std::string& name, bool reconnecting = false,
+                      int appVersion = 400) {
+        ClientInfo info;
+        info.userId = userId;
+        info.money = money;
+        info.name = name;
+        info.reconnecting = reconnecting;
+        info.appVersion = appVersion;
+        std::vector<char> buf(static_cast<size_t>(info.serializedSize(true)));
+        const int len = info.serializeToBuffer(buf.data(), true);
+        return send(RfbMsg::kClientIdentity, buf.data(), len);
+    }
+    bool sendChat(int64_t sender, const std::string& text) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        ChatMessage::create(text, sender, -1)->serializeToFlatBuffer(fbb);
+        return send(RfbMsg::kChat, fbb);
+    }
+
+    // The next frame within timeoutMs, skipping pings; nothing on time-out or close.
+    std::optional<Frame> read(int timeoutMs = 2000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{socket->getDescriptor(), POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            try {
+                char header[4];
+                socket->readExact(header, 4);
+                Frame f;
+                const auto h = rfbClientToServerMsg::fromBytes(header);
+                f.type = h.type;
+                f.payload.resize(h.length);
+                if (h.length) socket->readExact(f.payload.data(), h.length);
+                if (f.type == RfbMsg::kPing) continue;
+                return f;
+            } catch (const SocketException&) {
+                closedSeen = true;
+                return std::nullopt;
+            }
+        }
+    }
+    // The next frame of a type, skipping others.
+    std::optional<Frame> readType(uint16_t type, int timeoutMs = 2000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto f = read(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count()));
+            if (!f) return std::nullopt;
+            if (f->type == type) return f;
+        }
+        return std::nullopt;
+    }
+    // True when the server ends the connection within timeoutMs.
+    bool waitClosed(int timeoutMs = 3000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!closedSeen && std::chrono::steady_clock::now() < deadline) {
+            read(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count()));
+        }
+        return closedSeen;
+    }
+
+    // The session id the server echoed in message 12.
+    int64_t identitySid(const Frame& f) const { return flatbuffers::GetRoot<FBSClientInfo>(f.payload.data())->sid(); }
+
+    std::shared_ptr<EncryptedSocket> socket;
+    bool closedSeen = false;
+};
+
+// Polls cond every few milliseconds until it holds or timeoutMs passes.
+template <typename Cond>
+bool eventually(Cond cond, int timeoutMs = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
+
+}  // namespace servertest
