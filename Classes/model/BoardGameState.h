@@ -1,0 +1,125 @@
+#pragma once
+// State of a game played with pieces on a board of pockets: pieces, powers, artifacts, the turn's
+// dice chain, pending kills and the bookkeeping of the current turn.
+
+#include <map>
+#include <vector>
+
+#include "Classes/model/BoardGameRecords.h"
+#include "Classes/model/DiceResult.h"
+#include "Classes/model/GameSetup.h"
+#include "Classes/model/GameState.h"
+
+class BoardGameState : public GameState {
+public:
+    explicit BoardGameState(EGameId gameId);
+    BoardGameState(const BoardGameState&) = default;
+    BoardGameState& operator=(const BoardGameState&) = default;
+    ~BoardGameState() override = default;
+
+    void rotateTurn(const GameSetup& setup) override;
+
+    // ---- rules a concrete game supplies ----
+    virtual void initializePieces(const BoardGameSetup& setup);
+    virtual int getStartingPositionForPocket(signed char pocketId) const;
+    virtual bool isValidDiceResult(const DiceResult& dice, const BoardGameSetup& setup);
+    virtual int getDistanceTravelledByPiece(int pieceId);
+    virtual int getDistanceTravelled(signed char pocketId, int position);
+    virtual bool allPiecesReachedHomeForSID(const BoardGameSetup& setup, long sid) const;
+    virtual std::vector<int> getIntermediatePositions(int from, int to, signed char pocketId);
+    virtual int getPocketIdForStartingPosition(const BoardGameSetup& setup, int position) const;
+    virtual void initializeBoardArtifacts() {}
+    virtual void repopulateDiceResult(const BoardGameSetup& setup);
+    virtual bool moveToNextState(const BoardGameSetup& setup) = 0;
+    virtual bool isActionRequiredOnAnyArtifact() const;
+    virtual bool isActionRequiredOnArtifactForPieceID(int pieceId) const;
+    virtual void identifyRequiredBoartArtifactActions() = 0;
+    virtual int normalizePosition(int position) const = 0;
+    virtual bool canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pieceId, EPiecePower power, long sid) = 0;
+    virtual bool canPowerBeActivated(const BoardGameSetup& setup, const PowerActivateAction& action) = 0;
+    virtual std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) = 0;
+    virtual bool isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) = 0;
+    virtual bool isSetToShowPieceSelectionForPower() = 0;
+    virtual bool isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int pieceId, EPiecePower power) = 0;
+    virtual bool isSetToShowPowerSkipButton(const BoardGameSetup& setup);
+    virtual void afterPieceMovedByUser(const BoardGameSetup& setup, const PieceMoveAction& action) = 0;
+    virtual void afterPowerActivateByUser(const BoardGameSetup& setup, const PowerActivateAction& action) = 0;
+    // Returns false, changing nothing, when the move is refused.
+    virtual bool onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
+                                           const PieceMoveAction& action) = 0;
+    virtual void onPowerActivationByClient(const BoardGameSetup& setup, const PowerActivateAction& action) = 0;
+    virtual void onSkipPowerByClient(const BoardGameSetup& setup) = 0;
+    virtual void onActionOnBoardArtifactByUser(const BoardGameSetup& setup, const ActionOnBoardArtifact& answer) = 0;
+    virtual void checkLimitsOnPosition(Piece* piece) = 0;
+    virtual void initPowersForPieces(const BoardGameSetup& /*setup*/) {}
+    virtual void initPowersForPockets(const BoardGameSetup& /*setup*/) {}
+    virtual std::vector<Power> getApplicablePowersByClientID(const BoardGameSetup& setup, long sid) = 0;
+    virtual void movePieceByDiceNumber(const BoardGameSetup& setup, IRoomStats* stats, int pieceId,
+                                       signed char diceNumber, bool recordKills) = 0;
+    virtual bool canUserMovePieces(const BoardGameSetup& setup, std::vector<signed char> pocketIds) = 0;
+    virtual bool canPieceBeMovedByNumber(int pieceId, signed char diceNumber);
+    virtual void fillKillInfo(const BoardGameSetup& setup, int pieceId);
+    virtual void applyKillInfo(const BoardGameSetup& setup) = 0;
+    virtual bool canPieceBeKilled(int killerId, int victimId) = 0;
+    virtual void applyBoardArtifactsToPieces() {}
+    virtual void removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats);
+
+    // ---- pieces ----
+    Piece* getPieceById(int pieceId);
+    const Piece* getPieceById(int pieceId) const;
+    std::vector<Piece*> getPiecesOfPocketID(signed char pocketId);
+    std::vector<const Piece*> getPiecesOfPocketID(signed char pocketId) const;
+    std::vector<Piece*> getPiecesInState(signed char pocketId, EPieceState state);
+    std::vector<const Piece*> getPiecesInState(signed char pocketId, EPieceState state) const;
+    std::vector<Piece*> getPiecesAtPosition(int position);
+    std::vector<const Piece*> getPiecesAtPosition(int position) const;
+    std::vector<Piece*> getAllPiecesWithSID(long sid, const BoardGameSetup& setup);
+    int getNumberOfInPocketPieces(signed char pocketId) const;
+    int getNumberOfInPocketPiecesWithPower(signed char pocketId, EPiecePower power) const;
+    void removePiece(int pieceId);
+    void removePiecesWithPocketID(signed char pocketId);
+
+    // ---- turn ----
+    void setCurrentTurnToFirstPlayer(const BoardGameSetup& setup);
+
+    // ---- powers ----
+    Power* getPowerWithPiece(int pieceId);
+    const Power* getPowerWithPiece(int pieceId) const;
+    void setPowerForPiece(int pieceId, EPiecePower power, int level);
+    void removePowerWithPiece(int pieceId);
+    void addPowerToPocket(signed char pocketId, EPiecePower power, int level, int range);
+    std::vector<Power> getPocketPowersWithClientSID(long sid, const BoardGameSetup& setup) const;
+    void removeOnePocketPower(const BoardGameSetup& setup, EPiecePower power, long sid);
+    long getTotalGemsCostOfPowers() const;
+    int getDiceNumberOnPowerApply(int pieceId, signed char diceNumber) const;
+
+    // ---- board artifacts ----
+    void addBoardArtifact(EBoardArtifact::Enum kind, int position, int value);
+    const BoardArtifact* getBoardArtifactAtPosition(int position) const;
+    void removeBoardArtifactAtPosition(int position);
+    void removeActionRequiredOnArtifactForPiece(int pieceId);
+
+    // ---- kills ----
+    void fillKillInfoForGoHomePower(const BoardGameSetup& setup, int position);
+    void clearKillInfos() { killInfos.clear(); }
+    void removeKillInfoByByPieceId(int pieceId);
+
+    // ---- dice ----
+    void setDiceUsedTillIndex(int index);
+    void onDiceRollByClient(const BoardGameSetup& setup, long sid, int index);
+    void checkAndRepopulateFutureNumbers(const BoardGameSetup& setup);
+    int8_t getNextDiceNumber(const BoardGameSetup& setup);
+
+    std::vector<Piece> pieces;
+    std::vector<Power> piecePowers;
+    std::vector<Power> pocketPowers;
+    std::vector<BoardArtifact> boardArtifacts;
+    std::vector<ActionOnBoardArtifact> requiredArtifactActions;
+    std::vector<PieceMoveAction> pieceMovesOfTurn;
+    PowerActivateAction currentPowerAction;
+    DiceResult dice;
+    std::map<long, std::vector<int8_t>> futureNumbers;
+    std::vector<KillInfo> killInfos;
+    int bonusTurnCounter = 0;
+    bool powerSkipped = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// State base: whose turn it is, the state machine's value and the counters clients order states by.
+
+#include <cstdint>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "Classes/model/IRoomStats.h"
+#include "app_core/foundation/EGameId.h"
+
+class GameSetup;
+
+class GameState {
+public:
+    explicit GameState(EGameId gameId);
+    GameState(const GameState&) = default;
+    GameState& operator=(const GameState&) = default;
+
+    virtual ~GameState() = default;
+    virtual void rotateTurn(const GameSetup& setup);
+    virtual void substituteSID(long oldSid, long newSid);
+    virtual void checkAndSetGameOver(const GameSetup& setup, IRoomStats* stats) = 0;
+    virtual bool isGameOver() const = 0;
+    virtual void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) = 0;
+    virtual bool deserializeFromFlatBuffer(const flatbuffers::Table* table) = 0;
+
+    void incrementChangeCounter();
+    void setForceFrame() { forceFrame = true; }
+    void resetTurnStartTime();
+    void incrementTurnCounter() { ++turnCounter; }
+    void resetTurnCounter() { turnCounter = 0; }
+
+    EGameId gameId;
+    int state = 0;
+    long sidOnTurn = -1;
+    long turnStartTime = 0;
+    uint8_t turnCounter = 0;
+    long changeCounter = 0;
+    bool forceFrame = false;
+    int8_t tutorialLevel = -1;
+    bool paused = false;
+};

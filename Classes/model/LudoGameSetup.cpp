@@ -1,0 +1,113 @@
+#include "Classes/model/LudoGameSetup.h"
+
+#include "Classes/model/LudoGameSetup_generated.h"
+
+namespace {
+constexpr int kCastleCells[] = {0, 8, 13, 21, 26, 34, 39, 47};
+}
+
+bool LudoGameSetup::isPlayableCombination(signed char perPlayer, signed char numPlayers, signed char perPocket) {
+    // Only these seatings have a pocket assignment; any other would leave the board without a
+    // player, and piece ids are pocket * 4 + index, so a fifth piece would take the next pocket's id.
+    if (perPocket < 1 || perPocket > 4) return false;
+    if (perPlayer == 1) return numPlayers >= 2 && numPlayers <= 4;
+    if (perPlayer == 2) return numPlayers == 2;
+    return false;
+}
+
+std::shared_ptr<LudoGameSetup> LudoGameSetup::createShared(EGameId id, signed char perPlayer, signed char numPlayers,
+                                                           signed char perPocket, long turnTimeout) {
+    auto setup = std::make_shared<LudoGameSetup>();
+    if (!setup->initialize(id, perPlayer, numPlayers, perPocket, turnTimeout)) return nullptr;
+    return setup;
+}
+
+bool LudoGameSetup::initialize(EGameId id, signed char perPlayer, signed char numPlayers, signed char perPocket,
+                               long turnTimeout) {
+    if (!isPlayableCombination(perPlayer, numPlayers, perPocket)) return false;
+    BoardGameSetup::initialize(id, 1, 6, 4, perPlayer, numPlayers, perPocket, 10);
+    turnTimeoutMillis = turnTimeout;
+    initCastlePositions();
+    lowestDie = 1;
+    return true;
+}
+
+void LudoGameSetup::initCastlePositions() { castleCells.insert(std::begin(kCastleCells), std::end(kCastleCells)); }
+
+void LudoGameSetup::initializePockets(const std::vector<long>& sids) {
+    if (pocketsOnBoard != 4) return;
+    // Owners of pockets 0..3 as indexes into sids; -1 leaves the pocket out of play.
+    int owners[4];
+    if (players == 4 && pocketsPerPlayer == 1) {
+        owners[0] = 0, owners[1] = 1, owners[2] = 2, owners[3] = 3;
+    } else if (players == 3 && pocketsPerPlayer == 1) {
+        owners[0] = 0, owners[1] = 1, owners[2] = 2, owners[3] = -1;
+    } else if (players == 2 && pocketsPerPlayer == 2) {
+        owners[0] = 0, owners[1] = 0, owners[2] = 1, owners[3] = 1;
+    } else if (players == 2 && pocketsPerPlayer == 1) {
+        owners[0] = -1, owners[1] = 0, owners[2] = -1, owners[3] = 1;
+    } else {
+        return;
+    }
+    for (int pocket = 0; pocket < 4; ++pocket) {
+        const long owner = owners[pocket] < 0 ? -1 : sids.at(owners[pocket]);
+        pockets.emplace_back(static_cast<signed char>(pocket), owner);
+    }
+}
+
+bool LudoGameSetup::isPositionCastle(int position) const { return castleCells.count(position) != 0; }
+
+int LudoGameSetup::getPieceIdForPocket(signed char pocketId, int index) const { return pocketId * 4 + index; }
+
+void LudoGameSetup::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
+    std::vector<flatbuffers::Offset<FBSPocket>> pocketOffsets;
+    pocketOffsets.reserve(pockets.size());
+    for (const Pocket& p : pockets) pocketOffsets.emplace_back(p.serializeToFlatBufferFinal(fbb).o);
+    auto pocketVec = fbb.CreateVector(pocketOffsets);
+    std::vector<int32_t> castles(castleCells.begin(), castleCells.end());
+    auto castleVec = fbb.CreateVector(castles);
+    std::vector<int64_t> coins(coinPrizePerRank.begin(), coinPrizePerRank.end());
+    std::vector<int64_t> gems(gemPrizePerRank.begin(), gemPrizePerRank.end());
+    auto coinVec = fbb.CreateVector(coins);
+    auto gemVec = fbb.CreateVector(gems);
+    auto root = CreateFBSLudoGameSetup(fbb, static_cast<int32_t>(gameId), lowestDie, highestDie, pocketsOnBoard,
+                                       pocketsPerPlayer, players, piecesPerPocket, mostExtraDice, pocketVec, castleVec,
+                                       turnTimeoutMillis, oneDieAtATime, coinVec, gemVec);
+    fbb.Finish(root);
+}
+
+bool LudoGameSetup::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
+    const auto* t = reinterpret_cast<const FBSLudoGameSetup*>(table);
+    pockets.clear();
+    castleCells.clear();
+    coinPrizePerRank.clear();
+    gemPrizePerRank.clear();
+    gameId = static_cast<EGameId>(t->game_id());
+    lowestDie = t->lowest_die();
+    highestDie = t->highest_die();
+    pocketsOnBoard = t->pockets_on_board();
+    pocketsPerPlayer = t->pockets_per_player();
+    players = t->players();
+    piecesPerPocket = t->pieces_per_pocket();
+    mostExtraDice = t->most_extra_dice();
+    if (const auto* v = t->pockets()) {
+        pockets.reserve(v->size());
+        for (const FBSPocket* p : *v) {
+            Pocket pocket;
+            pocket.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(p));
+            pockets.push_back(pocket);
+        }
+    }
+    if (const auto* v = t->castle_cells()) castleCells.insert(v->begin(), v->end());
+    turnTimeoutMillis = t->turn_timeout_millis();
+    oneDieAtATime = t->one_die_at_a_time();
+    if (const auto* v = t->coin_prize_per_rank()) coinPrizePerRank.assign(v->begin(), v->end());
+    if (const auto* v = t->gem_prize_per_rank()) gemPrizePerRank.assign(v->begin(), v->end());
+    return true;
+}
+
+LudoGameSetup* LudoGameSetup::createAndDeserializeFromFlatBuffer(const char* buffer) {
+    auto* setup = new LudoGameSetup();
+    setup->deserializeFromFlatBuffer(flatbuffers::GetRoot<flatbuffers::Table>(buffer));
+    return setup;
+}

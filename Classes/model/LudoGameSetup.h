@@ -1,0 +1,43 @@
+#pragma once
+// The setup of one Ludo game: the board's fixed dimensions, the castle cells, piece ids and the
+// assignment of the four pockets to the players who joined.
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Classes/model/GameSetup.h"
+
+class LudoGameSetup : public BoardGameSetup {
+public:
+    LudoGameSetup() = default;
+    LudoGameSetup(const LudoGameSetup&) = default;
+    LudoGameSetup& operator=(const LudoGameSetup&) = default;
+    ~LudoGameSetup() override = default;
+
+    // Whether a game with these dimensions can be played to its end: 2 to 4 players on the
+    // four pockets (two players may take two pockets each) and 1 to 4 pieces per pocket.
+    static bool isPlayableCombination(signed char pocketsPerPlayer, signed char players, signed char piecesPerPocket);
+
+    // A new setup, or null when the combination cannot be played.
+    static std::shared_ptr<LudoGameSetup> createShared(EGameId gameId, signed char pocketsPerPlayer,
+                                                       signed char players, signed char piecesPerPocket,
+                                                       long turnTimeoutMillis);
+    // The client's reader of a finished (verified) buffer; the caller owns the result.
+    static LudoGameSetup* createAndDeserializeFromFlatBuffer(const char* buffer);
+
+    // False, leaving the setup as it was, when the combination cannot be played.
+    bool initialize(EGameId gameId, signed char pocketsPerPlayer, signed char players, signed char piecesPerPocket,
+                    long turnTimeoutMillis);
+    void initCastlePositions();
+    // Throws std::out_of_range when fewer sids are given than the seats need.
+    void initializePockets(const std::vector<long>& sids);
+
+    bool isPositionCastle(int position) const override;
+    int getPieceIdForPocket(signed char pocketId, int index) const override;
+
+    void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) override;
+    bool deserializeFromFlatBuffer(const flatbuffers::Table* table) override;
+
+    std::set<int> castleCells;
+};

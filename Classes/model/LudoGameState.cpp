@@ -1,0 +1,596 @@
+#include "Classes/model/LudoGameState.h"
+
+#include <algorithm>
+
+#include "Classes/model/LudoBot.h"
+#include "Classes/model/LudoGameState_generated.h"
+
+namespace {
+
+constexpr int kTrackCells = 52;
+constexpr int kHomeDistance = 56;
+constexpr int kLastTrackDistance = 50;
+
+// The dice a move search may still use, in the compact form the reachability question needs:
+// movability depends only on the mover's own pieces, since a move without recorded kills touches
+// nothing else.
+struct CompactPiece {
+    int distance;  // -1 in the yard, 56 home
+    bool frozen;
+    bool doubleMove;
+};
+
+bool compactCanMove(const CompactPiece& p, int die) {
+    if (p.frozen) return false;
+    if (p.distance < 0) return die == 6;
+    if (p.distance >= kHomeDistance) return false;
+    const int effective = p.doubleMove ? die * 2 : die;
+    return p.distance + effective < kHomeDistance + 1;
+}
+
+void compactMove(CompactPiece& p, int die) {
+    if (p.distance < 0) {
+        p.distance = 0;
+        return;
+    }
+    p.distance += p.doubleMove ? die * 2 : die;
+}
+
+bool compactCanUseDice(CompactPiece* pieces, int count, const int8_t* dice, int remaining) {
+    if (remaining == 0) return true;
+    const int die = dice[0];
+    for (int i = 0; i < count; ++i) {
+        if (!compactCanMove(pieces[i], die)) continue;
+        // Pieces standing together with the same powers are interchangeable.
+        bool seen = false;
+        for (int j = 0; j < i; ++j) {
+            if (pieces[j].distance == pieces[i].distance && pieces[j].frozen == pieces[i].frozen &&
+                pieces[j].doubleMove == pieces[i].doubleMove) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen) continue;
+        const CompactPiece saved = pieces[i];
+        compactMove(pieces[i], die);
+        const bool ok = compactCanUseDice(pieces, count, dice + 1, remaining - 1);
+        pieces[i] = saved;
+        if (ok) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ======================= BaseLudoGameState =======================
+
+BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
+
+void BaseLudoGameState::copyLudoSettingsFrom(const BaseLudoGameState& other) {
+    bombLevel = other.bombLevel;
+    bombRange = other.bombRange;
+}
+
+bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, long sid) const {
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid != sid) continue;
+        for (const Piece& p : pieces) {
+            if (p.pocketId == pocket.pocketId && p.state != EPieceState_HOME) return false;
+        }
+    }
+    return true;
+}
+
+void BaseLudoGameState::checkAndSetGameOver(const GameSetup& gameSetup, IRoomStats* stats) {
+    const auto& setup = static_cast<const BoardGameSetup&>(gameSetup);
+    const std::vector<long> order = setup.getAllClientSIDsPlaying();
+    std::vector<long> distinct;
+    for (long sid : order) {
+        if (std::find(distinct.begin(), distinct.end(), sid) == distinct.end()) distinct.push_back(sid);
+    }
+    if (distinct.size() == 1) state = LUDO_STATE_RANKED;
+
+    auto rankFromTop = [stats](long sid) {
+        if (stats != nullptr && stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
+    };
+    // Still playing is counted per player, not per pocket: a player on two pockets is one
+    // opponent, and the game is over when no two players are left.
+    std::vector<long> stillPlaying;
+    for (long sid : order) {
+        if (order.size() == 1 || allPiecesReachedHomeForSID(setup, sid)) {
+            rankFromTop(sid);
+        } else if (std::find(stillPlaying.begin(), stillPlaying.end(), sid) == stillPlaying.end()) {
+            stillPlaying.push_back(sid);
+        }
+    }
+    if (stillPlaying.size() >= 2) return;
+    state = LUDO_STATE_RANKED;
+    for (long sid : order) rankFromTop(sid);
+}
+
+void BaseLudoGameState::updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats) {
+    if (stats == nullptr || sidOnTurn == -1) return;
+    long home = 0;
+    for (signed char pocketId : setup.getPocketIDsForSID(sidOnTurn)) {
+        for (const Piece& p : pieces) {
+            if (p.pocketId == pocketId && p.state == EPieceState_HOME) ++home;
+        }
+    }
+    stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
+}
+
+bool BaseLudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
+                                                  const PieceMoveAction& action) {
+    // The server is authoritative: only the mover's own piece, with the next unused revealed die,
+    // in a move the rules allow. Anything else changes nothing.
+    const Piece* piece = getPieceById(action.getPieceId());
+    if (piece == nullptr) return false;
+    if (action.getClientSID() != sidOnTurn || setup.getSIDForPocketID(piece->pocketId) != sidOnTurn) return false;
+    const int index = action.getDiceUsedTillIndex();
+    if (index != dice.usedTillIndex + 1 || index > dice.currentIndex || index < 0 || index > dice.lastIndex())
+        return false;
+    if (dice.numbers[index] != action.getDiceNumber()) return false;
+    if (!canPieceBeMovedByNumber(action.getPieceId(), action.getDiceNumber())) return false;
+
+    if (currentPowerAction.power != EPiecePower_KEEP_DIE) setDiceUsedTillIndex(index);
+    movePieceByDiceNumber(setup, stats, action.getPieceId(), action.getDiceNumber(), true);
+    currentPowerAction.clear();
+    updateKillAndReachHomeStats(setup, stats);
+    afterPieceMovedByUser(setup, action);
+    incrementTurnCounter();
+    resetTurnStartTime();
+    return true;
+}
+
+void BaseLudoGameState::afterPieceMovedByUser(const BoardGameSetup& setup, const PieceMoveAction& action) {
+    if (Power* p = getPowerWithPiece(action.getPieceId())) {
+        if (p->power == EPiecePower_TIME_BOMB || p->power == EPiecePower_BOMBER) --p->level;
+    }
+    pieceMovesOfTurn.push_back(action);
+    incrementChangeCounter();
+    moveToNextState(setup);
+}
+
+void BaseLudoGameState::movePieceByDiceNumber(const BoardGameSetup& setup, IRoomStats* stats, int pieceId,
+                                              signed char diceNumber, bool recordKills) {
+    Piece* piece = getPieceById(pieceId);
+    if (piece == nullptr) return;
+    if (piece->state == EPieceState_IN_YARD) {
+        // Only a six brings a piece out; the start cell is a castle, so nothing else can happen.
+        if (diceNumber != 6) return;
+        piece->position = getStartingPositionForPocket(piece->pocketId);
+        piece->state = EPieceState_ON_BOARD;
+        return;
+    }
+    const int travelled = getDistanceTravelled(piece->pocketId, piece->position);
+    const int n = getDiceNumberOnPowerApply(pieceId, diceNumber);
+    const bool onTrack = piece->position < 1000;
+    piece->position += n;
+    if (travelled + n > kLastTrackDistance && onTrack) piece->position += 1000;
+    checkLimitsOnPosition(piece);
+    checkAndSetGameOver(setup, stats);
+    if (recordKills) fillKillInfo(setup, pieceId);
+}
+
+void BaseLudoGameState::applyKillInfo(const BoardGameSetup& setup) {
+    const std::vector<KillInfo> kills = killInfos;
+    for (const KillInfo& k : kills) {
+        Piece* victim = getPieceById(k.victimPieceId);
+        if (victim == nullptr) continue;
+        if (k.power != EPiecePower_SEND_HOME) {
+            const Piece* killer = getPieceById(k.killerPieceId);
+            if (killer == nullptr || killer->position != victim->position) continue;
+        }
+        const Power* victimPower = getPowerWithPiece(k.victimPieceId);
+        if (victimPower != nullptr && victimPower->power == EPiecePower_TIME_BOMB) {
+            doBlastOnPiece(setup, k.victimPieceId, victimPower->range);
+            continue;
+        }
+        victim->position = -1;
+        victim->state = EPieceState_IN_YARD;
+        if (k.power != EPiecePower_SEND_HOME) ++bonusTurnCounter;
+    }
+    killInfos.clear();
+}
+
+bool BaseLudoGameState::canPieceBeKilled(int /*killerId*/, int victimId) {
+    const Power* p = getPowerWithPiece(victimId);
+    return !(p != nullptr && p->power == EPiecePower_CANNOT_BE_KILLED);
+}
+
+void BaseLudoGameState::removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats) {
+    if (stats != nullptr) stats->assignRankFromBottom(sid, static_cast<int>(setup.getAllClientSIDsPlaying().size()));
+    // The departing pieces take their piece powers with them.
+    for (signed char pocketId : setup.getPocketIDsForSID(sid)) {
+        for (const Piece& p : pieces) {
+            if (p.pocketId == pocketId) removePowerWithPiece(p.pieceId);
+        }
+    }
+    BoardGameState::removeOrHideAllThingsAttachedToSID(sid, setup, stats);
+}
+
+// ======================= LudoGameState =======================
+
+LudoGameState::LudoGameState() : LudoGameState(EGameId::LUDO) {}
+
+LudoGameState::LudoGameState(EGameId id) : BaseLudoGameState(id) { bonusTurnCounter = 0; }
+
+bool LudoGameState::isGameOver() const { return state == LUDO_STATE_FINISHED; }
+
+int LudoGameState::getStartingPositionForPocket(signed char pocketId) const {
+    if (pocketId >= 1 && pocketId <= 3) return 13 * pocketId;
+    return 0;
+}
+
+int LudoGameState::getDistanceTravelled(signed char pocketId, int position) {
+    if (position == -1) return -1;
+    const int d = position - getStartingPositionForPocket(pocketId);
+    if (position > 999) return d < 1051 ? d - 948 : d - 1000;
+    return d < 0 ? d + kTrackCells : d;
+}
+
+int LudoGameState::s_normalizePosition(int position) {
+    if (position < 0) return position + kTrackCells;
+    if (position >= kTrackCells && position <= 999) return position - kTrackCells;
+    if (position > 1056) return position - kTrackCells;
+    return position;
+}
+
+int LudoGameState::normalizePosition(int position) const { return s_normalizePosition(position); }
+
+const std::vector<int>& LudoGameState::getAllCornerPositions() {
+    static const std::vector<int> corners = {4, 5, 10, 12, 17, 18, 23, 25, 30, 31, 36, 38, 43, 44, 49, 51};
+    return corners;
+}
+
+void LudoGameState::checkLimitsOnPosition(Piece* piece) {
+    int& pos = piece->position;
+    auto reachHome = [&](int home) {
+        pos = home;
+        piece->state = EPieceState_HOME;
+        ++bonusTurnCounter;
+    };
+    if (pos > 1000) {
+        if (pos >= 1056) reachHome(1056);
+        else if (pos >= 1017 && pos <= 1024) reachHome(1017);
+        else if (pos >= 1030 && pos <= 1037) reachHome(1030);
+        else if (pos >= 1043 && pos <= 1050) reachHome(1043);
+    } else if (pos >= kTrackCells) {
+        pos -= kTrackCells;
+    }
+}
+
+bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber) {
+    const Piece* piece = getPieceById(pieceId);
+    if (piece == nullptr) return false;
+    const Power* power = getPowerWithPiece(pieceId);
+    if (power != nullptr && power->power == EPiecePower_FREEZE) return false;
+    switch (piece->state) {
+        case EPieceState_IN_YARD: return diceNumber == 6;
+        case EPieceState_ON_BOARD:
+            return getDistanceTravelled(piece->pocketId, piece->position) +
+                       getDiceNumberOnPowerApply(pieceId, diceNumber) <
+                   kHomeDistance + 1;
+        default: return false;
+    }
+}
+
+bool LudoGameState::canUserMovePieces(const BoardGameSetup& setup, std::vector<signed char> pocketIds) {
+    const int u = dice.usedTillIndex;
+    const int c = dice.currentIndex;
+    if (u == c || u == dice.lastIndex()) return true;
+    if (u + 1 < 0 || c > dice.lastIndex() || c <= u) return false;
+    CompactPiece compact[16];
+    int count = 0;
+    for (signed char pocketId : pocketIds) {
+        for (const Piece& p : pieces) {
+            if (p.pocketId != pocketId || count == 16) continue;
+            const Power* pw = getPowerWithPiece(p.pieceId);
+            CompactPiece cp;
+            cp.distance = p.state == EPieceState_IN_YARD ? -1
+                          : p.state == EPieceState_HOME  ? kHomeDistance
+                                                         : getDistanceTravelled(p.pocketId, p.position);
+            cp.frozen = pw != nullptr && pw->power == EPiecePower_FREEZE;
+            cp.doubleMove = pw != nullptr && pw->power == EPiecePower_DOUBLE_MOVE;
+            compact[count++] = cp;
+        }
+    }
+    (void)setup;
+    return compactCanUseDice(compact, count, dice.numbers.data() + u + 1, c - u);
+}
+
+bool LudoGameState::isValidDiceResult(const DiceResult& d, const BoardGameSetup& setup) {
+    if (d.numbers.empty()) return false;
+    return std::any_of(d.numbers.begin(), d.numbers.end(), [&](int8_t n) { return n != setup.highestDie; });
+}
+
+void LudoGameState::initializePieces(const BoardGameSetup& setup) {
+    BoardGameState::initializePieces(setup);
+    if (gameId == EGameId::KESTREL) {
+        initPowersForPieces(setup);
+        if (setup.players <= 2 && setup.pocketsPerPlayer == 1) initializeBoardArtifacts();
+    }
+}
+
+bool LudoGameState::isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) {
+    if (isSetToShowPieceSelectionForPower()) return false;
+    const Piece* piece = getPieceById(pieceId);
+    if (piece == nullptr || setup.getSIDForPocketID(piece->pocketId) != sidOnTurn) return false;
+    if (state != LUDO_STATE_PLAYER_CHOICE) return false;
+    const int u = dice.usedTillIndex;
+    if (u == dice.currentIndex || u == dice.lastIndex() || u + 1 < 0) return false;
+    return canPieceBeMovedByNumber(pieceId, dice.numbers[u + 1]);
+}
+
+std::vector<int> LudoGameState::getIntermediatePositions(int from, int to, signed char pocketId) {
+    constexpr size_t kMaxSteps = 100;
+    if (from < 0) return {to};
+    const int start = getStartingPositionForPocket(pocketId);
+    std::vector<int> walk;
+    if (to < 0) {
+        auto previous = [](int p) {
+            switch (p) {
+                case 0: return 51;
+                case 1012: return 11;
+                case 1025: return 24;
+                case 1038: return 37;
+                case 1051: return 50;
+                default: return p - 1;
+            }
+        };
+        int p = from;
+        bool arrived = p == start;
+        while (!arrived) {
+            if (walk.size() >= kMaxSteps + 1) break;
+            p = previous(p);
+            walk.push_back(p);
+            arrived = p == start || (pocketId == 0 && p == 0);
+        }
+        if (!arrived) walk.assign(1, start);
+        const auto& corners = getAllCornerPositions();
+        std::vector<int> out;
+        for (int w : walk) {
+            if (std::binary_search(corners.begin(), corners.end(), w)) out.push_back(w);
+        }
+        out.push_back(start);
+        out.push_back(-1);
+        return out;
+    }
+    auto inColumn = [to](int first) { return to >= first && to <= first + 5; };
+    int p = from;
+    while (p != to) {
+        if (p == 51 && to <= 51) p = 0;
+        else if (p == 50 && inColumn(1051)) p = 1051;
+        else if (p == 11 && inColumn(1012)) p = 1012;
+        else if (p == 24 && inColumn(1025)) p = 1025;
+        else if (p == 37 && inColumn(1038)) p = 1038;
+        else ++p;
+        walk.push_back(p);
+        if (walk.size() > kMaxSteps) return {to};
+    }
+    return walk;
+}
+
+void LudoGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
+    static const int cells[] = {1, 43, 13, 23, 10, 25, 35, 9, 39, 24, 4, 49, 19, 8, 34, 4};
+    for (const Pocket* pocket : setup.getAllValidPockets()) {
+        for (int index = 0; index < setup.piecesPerPocket; ++index) {
+            const int id = setup.getPieceIdForPocket(pocket->pocketId, index);
+            Piece* piece = getPieceById(id);
+            if (piece == nullptr || id < 0 || id >= 16) continue;
+            piece->position = cells[id];
+            piece->state = EPieceState_ON_BOARD;
+            checkLimitsOnPosition(piece);
+        }
+    }
+}
+
+// ---- the state machine ----
+
+void LudoGameState::passTurn(const BoardGameSetup& setup, bool* rotated) {
+    if (bonusTurnCounter > 0) {
+        --bonusTurnCounter;
+        *rotated = false;
+    } else {
+        rotateTurn(setup);
+        *rotated = true;
+    }
+}
+
+void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
+    for (const Piece& p : pieces) {
+        if (p.position >= 1001) removePowerWithPiece(p.pieceId);
+    }
+    currentPowerAction.clear();
+    if (!getTimedOutBombPieceIDs(setup).empty() || !getGettingKilledBombers().empty() ||
+        !getPiecesOnLandMines().empty()) {
+        state = LUDO_STATE_BLASTS;
+    } else {
+        applyKillInfo(setup);
+        identifyRequiredBoartArtifactActions();
+        state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
+        resetTurnStartTime();
+    }
+    powerSkipped = false;
+    applyBoardArtifactsToPieces();
+    pieceMovesOfTurn.clear();
+}
+
+void LudoGameState::runMovePhaseCheck(const BoardGameSetup& setup) {
+    const int u = dice.usedTillIndex;
+    bool ends = powerSkipped || u == dice.currentIndex || u == dice.lastIndex();
+    if (!ends && !isSetToShowPieceSelectionForPower() && getApplicablePowersByClientID(setup, sidOnTurn).empty()) {
+        ends = LudoBot::countMoveSequences(*this, static_cast<const LudoGameSetup&>(setup), 1) == 0;
+    }
+    if (ends) endMovePhase(setup);
+}
+
+bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
+    if (allPiecesReachedHomeForSID(setup, sidOnTurn)) bonusTurnCounter = 0;
+    bool rotated = false;
+    switch (state) {
+        case LUDO_STATE_NOT_STARTED:
+            initializePieces(setup);
+            setCurrentTurnToFirstPlayer(setup);
+            state = LUDO_STATE_REVEAL_DICE;
+            repopulateDiceResult(setup);
+            resetTurnStartTime();
+            incrementChangeCounter();
+            return true;
+
+        case LUDO_STATE_REVEAL_DICE: {
+            const bool canMove = canUserMovePieces(setup, setup.getPocketIDsForSID(sidOnTurn));
+            if (setup.oneDieAtATime && dice.currentIndex < dice.lastIndex() && canMove) return false;
+            state = LUDO_STATE_DICE_REVEALED;
+            incrementChangeCounter();
+            return true;
+        }
+
+        case LUDO_STATE_DICE_REVEALED: {
+            const bool havePowers = !getApplicablePowersByClientID(setup, sidOnTurn).empty();
+            // An invalid chain (all sixes) passes the turn even when a power could be used: the
+            // powers need the choice state, which this chain never reaches, so waiting here would
+            // only stall the game.
+            if (!isValidDiceResult(dice, setup)) {
+                passTurn(setup, &rotated);
+                currentPowerAction.clear();
+                state = LUDO_STATE_REVEAL_DICE;
+                repopulateDiceResult(setup);
+                resetTurnStartTime();
+                incrementChangeCounter();
+                return true;
+            }
+            const size_t sequences = LudoBot::countMoveSequences(*this, static_cast<const LudoGameSetup&>(setup), 2);
+            if (havePowers) {
+                state = LUDO_STATE_PLAYER_CHOICE;
+            } else if (sequences == 1) {
+                currentPowerAction.clear();
+                state = LUDO_STATE_SINGLE_MOVE;
+            } else if (sequences == 0) {
+                passTurn(setup, &rotated);
+                currentPowerAction.clear();
+                state = LUDO_STATE_REVEAL_DICE;
+                repopulateDiceResult(setup);
+                resetTurnStartTime();
+            } else {
+                state = LUDO_STATE_PLAYER_CHOICE;
+                resetTurnStartTime();
+            }
+            incrementChangeCounter();
+            return true;
+        }
+
+        case LUDO_STATE_SINGLE_MOVE:
+        case LUDO_STATE_PLAYER_CHOICE:
+            runMovePhaseCheck(setup);
+            return false;
+
+        case LUDO_STATE_BLASTS:
+            doBlastOnTimeBombsAndBomberPieces(setup);
+            doBlastOnLandMines(setup);
+            applyKillInfo(setup);
+            identifyRequiredBoartArtifactActions();
+            state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
+            resetTurnStartTime();
+            incrementChangeCounter();
+            return true;
+
+        case LUDO_STATE_MOVE_PHASE_OVER:
+            currentPowerAction.clear();
+            if (dice.currentIndex == dice.lastIndex() || setup.oneDieAtATime) {
+                passTurn(setup, &rotated);
+                if (rotated) decreasePowerLevelOnFreezedPieces(setup);
+                repopulateDiceResult(setup);
+                resetTurnStartTime();
+            }
+            state = LUDO_STATE_REVEAL_DICE;
+            incrementChangeCounter();
+            return true;
+
+        default: return false;
+    }
+}
+
+// ---- wire form ----
+
+void LudoGameState::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
+    auto tables = [&fbb](const auto& list) {
+        std::vector<flatbuffers::Offset<flatbuffers::Table>> offsets;
+        offsets.reserve(list.size());
+        for (const auto& item : list) offsets.push_back(item.serializeToFlatBufferFinal(fbb));
+        return fbb.CreateVector(offsets);
+    };
+    auto piecesVec = tables(pieces);
+    auto piecePowersVec = tables(piecePowers);
+    auto pocketPowersVec = tables(pocketPowers);
+    auto killsVec = tables(killInfos);
+    auto artifactsVec = tables(boardArtifacts);
+    auto answersVec = tables(requiredArtifactActions);
+    auto diceTable = dice.serializeToFlatBufferFinal(fbb);
+    auto powerTable = currentPowerAction.serializeToFlatBuffer(fbb);
+    using VecOf = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::Table>>>;
+    auto typed = [](VecOf v) { return v.o; };
+    FBSLudoGameStateBuilder b(fbb);
+    b.add_state(state);
+    b.add_sid_on_turn(sidOnTurn);
+    b.add_tutorial_level(tutorialLevel);
+    b.add_pieces(typed(piecesVec));
+    b.add_piece_powers(typed(piecePowersVec));
+    b.add_dice(diceTable.o);
+    b.add_kill_infos(typed(killsVec));
+    b.add_board_artifacts(typed(artifactsVec));
+    b.add_required_artifact_answers(typed(answersVec));
+    b.add_change_counter(changeCounter);
+    b.add_force_frame(forceFrame);
+    b.add_turn_counter(static_cast<int8_t>(turnCounter));
+    b.add_pocket_powers(typed(pocketPowersVec));
+    b.add_current_power_action(powerTable.o);
+    b.add_paused(paused);
+    fbb.Finish(b.Finish());
+}
+
+bool LudoGameState::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
+    const auto* t = reinterpret_cast<const FBSLudoGameState*>(table);
+    auto readList = [](auto& list, const auto* vec) {
+        list.clear();
+        if (vec == nullptr) return;
+        list.reserve(vec->size());
+        for (const auto* item : *vec) {
+            typename std::remove_reference_t<decltype(list)>::value_type record;
+            record.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(item));
+            list.push_back(record);
+        }
+    };
+    state = t->state();
+    sidOnTurn = t->sid_on_turn();
+    tutorialLevel = t->tutorial_level();
+    readList(pieces, t->pieces());
+    readList(piecePowers, t->piece_powers());
+    readList(pocketPowers, t->pocket_powers());
+    readList(killInfos, t->kill_infos());
+    readList(boardArtifacts, t->board_artifacts());
+    readList(requiredArtifactActions, t->required_artifact_answers());
+    if (const auto* d = t->dice()) {
+        dice.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(d));
+    } else {
+        dice.numbers.clear();
+        dice.currentIndex = 0;
+        dice.usedTillIndex = 0;
+    }
+    if (const auto* a = t->current_power_action()) {
+        currentPowerAction.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(a));
+    } else {
+        currentPowerAction.clear();
+    }
+    changeCounter = t->change_counter();
+    forceFrame = t->force_frame();
+    turnCounter = static_cast<uint8_t>(t->turn_counter());
+    paused = t->paused();
+    return true;
+}
+
+LudoGameState* LudoGameState::createAndDeserializeFromFlatBuffer(const char* buffer) {
+    auto* state = new LudoGameState(EGameId::LUDO);
+    state->deserializeFromFlatBuffer(flatbuffers::GetRoot<flatbuffers::Table>(buffer));
+    return state;
+}

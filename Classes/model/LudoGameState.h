@@ -1,0 +1,125 @@
+#pragma once
+// Ludo on the generic board state: the 52-cell track, yards and home columns, moves, kills and
+// bonus turns, the end of the game and its ranking, the powers, blasts and board artifacts, the
+// state machine of a turn and the wire form of the whole state.
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Classes/model/BoardGameState.h"
+#include "Classes/model/LudoGameSetup.h"
+
+// State machine values.
+enum ELudoState : int {
+    LUDO_STATE_NOT_STARTED = 0,
+    LUDO_STATE_REVEAL_DICE = 100,
+    LUDO_STATE_DICE_REVEALED = 200,
+    LUDO_STATE_SINGLE_MOVE = 300,
+    LUDO_STATE_PLAYER_CHOICE = 400,
+    LUDO_STATE_BLASTS = 500,
+    LUDO_STATE_MOVE_PHASE_OVER = 600,
+    LUDO_STATE_ARTIFACT_ANSWERS = 700,
+    LUDO_STATE_RANKED = 780,
+    LUDO_STATE_FINISHED = 800,
+};
+
+class BaseLudoGameState : public BoardGameState {
+public:
+    explicit BaseLudoGameState(EGameId gameId);
+    BaseLudoGameState(const BaseLudoGameState&) = default;
+    BaseLudoGameState& operator=(const BaseLudoGameState&) = default;
+
+    void checkAndSetGameOver(const GameSetup& setup, IRoomStats* stats) override;
+    bool allPiecesReachedHomeForSID(const BoardGameSetup& setup, long sid) const override;
+    void identifyRequiredBoartArtifactActions() override;
+    bool canPowerBeActivated(const BoardGameSetup& setup, const PowerActivateAction& action) override;
+    void afterPieceMovedByUser(const BoardGameSetup& setup, const PieceMoveAction& action) override;
+    void afterPowerActivateByUser(const BoardGameSetup& setup, const PowerActivateAction& action) override;
+    bool onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
+                                   const PieceMoveAction& action) override;
+    void onPowerActivationByClient(const BoardGameSetup& setup, const PowerActivateAction& action) override;
+    void onSkipPowerByClient(const BoardGameSetup& setup) override;
+    void onActionOnBoardArtifactByUser(const BoardGameSetup& setup, const ActionOnBoardArtifact& answer) override;
+    void movePieceByDiceNumber(const BoardGameSetup& setup, IRoomStats* stats, int pieceId, signed char diceNumber,
+                               bool recordKills) override;
+    void applyKillInfo(const BoardGameSetup& setup) override;
+    bool canPieceBeKilled(int killerId, int victimId) override;
+    void applyBoardArtifactsToPieces() override;
+    void removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats) override;
+
+    virtual std::pair<int, int> getWallsAround_NN(int position) const = 0;
+    virtual std::pair<int, int> getBlastEdges_NN(int position, int range) const;
+    virtual void doBlastOnPiece(const BoardGameSetup& setup, int pieceId, int range);
+
+    void checkAndAssignRankings(const GameSetup& /*setup*/, IRoomStats* /*stats*/) {}
+    void updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats);
+
+    std::set<int> getTimedOutBombPieceIDs(const BoardGameSetup& setup) const;
+    std::set<int> getGettingKilledBombers() const;
+    std::set<int> getAllBlastingPieceIDs(const BoardGameSetup& setup) const;
+    std::set<int> getPiecesOnLandMines() const;
+    void doBlastOnTimeBombsAndBomberPieces(const BoardGameSetup& setup);
+    void doBlastOnLandMines(const BoardGameSetup& setup);
+    void decreasePowerLevelOnBombs(const BoardGameSetup& setup, int pieceId);
+    void decreasePowerLevelOnFreezedPieces(const BoardGameSetup& setup);
+
+    // Copies the Ludo settings that a plain BoardGameState assignment leaves out.
+    void copyLudoSettingsFrom(const BaseLudoGameState& other);
+
+    int bombLevel = 3;
+    int bombRange = 2;
+};
+
+class LudoGameState : public BaseLudoGameState {
+public:
+    LudoGameState();
+    explicit LudoGameState(EGameId gameId);
+    LudoGameState(const LudoGameState&) = default;
+    LudoGameState& operator=(const LudoGameState&) = default;
+    ~LudoGameState() override = default;
+
+    // The client's reader of a message-13 payload (finished, verified buffer); the caller owns it.
+    static LudoGameState* createAndDeserializeFromFlatBuffer(const char* buffer);
+    static int s_normalizePosition(int position);
+    static const std::vector<int>& getAllCornerPositions();
+
+    bool isGameOver() const override;
+    void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) override;
+    bool deserializeFromFlatBuffer(const flatbuffers::Table* table) override;
+
+    void initializePieces(const BoardGameSetup& setup) override;
+    int getStartingPositionForPocket(signed char pocketId) const override;
+    bool isValidDiceResult(const DiceResult& dice, const BoardGameSetup& setup) override;
+    int getDistanceTravelled(signed char pocketId, int position) override;
+    std::vector<int> getIntermediatePositions(int from, int to, signed char pocketId) override;
+    void initializeBoardArtifacts() override {}
+    bool moveToNextState(const BoardGameSetup& setup) override;
+    int normalizePosition(int position) const override;
+    bool canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pieceId, EPiecePower power, long sid) override;
+    std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) override;
+    bool isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) override;
+    bool isSetToShowPieceSelectionForPower() override;
+    bool isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int pieceId, EPiecePower power) override;
+    bool isSetToShowPowerSkipButton(const BoardGameSetup& setup) override;
+    void checkLimitsOnPosition(Piece* piece) override;
+    void initPowersForPieces(const BoardGameSetup& /*setup*/) override {}
+    std::vector<Power> getApplicablePowersByClientID(const BoardGameSetup& setup, long sid) override;
+    bool canUserMovePieces(const BoardGameSetup& setup, std::vector<signed char> pocketIds) override;
+    bool canPieceBeMovedByNumber(int pieceId, signed char diceNumber) override;
+    std::pair<int, int> getWallsAround_NN(int position) const override;
+
+    using BoardGameState::initPowersForPockets;
+    // Gives each player's first pocket the powers the player chose (powers game only).
+    virtual void initPowersForPockets(const BoardGameSetup& setup, const std::map<long, std::vector<Power>>& powers);
+
+    void removePowersOnAlleyPieces();
+    void TEST_placeAtDummyLocations(const BoardGameSetup& setup);
+
+protected:
+    // Hands the turn on, or spends a bonus turn.
+    void passTurn(const BoardGameSetup& setup, bool* rotated);
+    void endMovePhase(const BoardGameSetup& setup);
+    void runMovePhaseCheck(const BoardGameSetup& setup);
+};
