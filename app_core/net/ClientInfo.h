@@ -67,6 +67,8 @@ public:
     int clientState = -1;
     bool switchedRoom = false;
     bool isolated = false;
+    bool isBot = false;
+    int32_t timeOutCount = 0;
     std::string ipAddress;
     bool reconnectAllowed = true;
     std::shared_ptr<UserGameChoices> userGameChoices;

@@ -46,6 +46,17 @@ public:
     int64_t getRoomId() const { return m_roomId; }
     EGameMode getGameMode() const { return m_gameMode; }
 
+    // What the rooms call these fields: the amount carries the friend's user id, the tutorial flag
+    // asks for bots only, the room byte is the intro tutorial step and the room id the private room key.
+    int64_t getFriendUserId() const { return m_amount; }
+    bool isBotsOnly() const { return m_tutorial; }
+    signed char getTutorialStep() const { return m_roomByte; }
+    int64_t getPrivateRoomKey() const { return m_roomId; }
+    void setFriendUserId(int64_t value) { m_amount = value; }
+    void setBotsOnly(bool value) { m_tutorial = value; }
+    void setTutorialStep(signed char value) { m_roomByte = value; }
+    void setPrivateRoomKey(int64_t value) { m_roomId = value; }
+
     void setPreferredRoomId(int64_t value) { m_preferredRoomId = value; }
     void setJoinMode(EJoinAS value) { m_joinMode = value; }
     void setGameId(EGameId value) { m_gameId = value; }

@@ -178,6 +178,13 @@ void drainUntilClosed(EncryptedSocket& socket) {
     }
 }
 
+// Ends a connected test the way the user does: close notice, short wait, close; reported as 10.
+void leave(ServerConnection& connection, RecordingHandler& handler) {
+    connection.closeConnectionUserTriggerred();
+    EXPECT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
+    EXPECT_FALSE(connection.willRetry());
+}
+
 }  // namespace
 
 TEST(ServerAddressProvider, PrefixedHostNames) {
@@ -240,8 +247,7 @@ TEST(ServerConnection, AddressOrderByMode) {
         if (c.expectedStatus == 3) {
             EXPECT_EQ(connection->getPort(), server.port());
             EXPECT_TRUE(connection->isConnected());
-            connection->getSocket()->Close();
-            EXPECT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
+            leave(*connection, handler);
         } else {
             EXPECT_EQ(handler.types(), std::vector<uint16_t>{RfbMsg::kCouldNotConnect});
         }
@@ -271,8 +277,7 @@ TEST(ServerConnection, HandshakeIsRetriedThreeMoreTimes) {
         if (failures == 3) {
             EXPECT_EQ(connection->getStatus(), 3);
             EXPECT_EQ(server.accepts(), 4);
-            connection->getSocket()->Close();
-            EXPECT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
+            leave(*connection, handler);
         } else {
             EXPECT_EQ(connection->getStatus(), 4);
             EXPECT_EQ(server.accepts(), 4);
@@ -299,8 +304,7 @@ TEST(ServerConnection, ServerMessagesReachTheHandlerAndUnknownOnesAreSkipped) {
     ASSERT_TRUE(handler.waitForType(RfbMsg::kClientIdentity));
     EXPECT_EQ(handler.types(), std::vector<uint16_t>{RfbMsg::kClientIdentity});
     EXPECT_EQ(connection->getMessagesReceived(), 1);
-    connection->getSocket()->Close();
-    ASSERT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
+    leave(*connection, handler);
 }
 
 TEST(ServerConnection, LossesReportTenOrThirtyEight) {
@@ -330,7 +334,7 @@ TEST(ServerConnection, LossesReportTenOrThirtyEight) {
         connection->init(std::make_shared<FixedProvider>(info), CONNECTION_MODE_REMOTE);
         connection->registerForOnServerResponse(&handler);
         connection->connectAndShakeHands(false);
-        ASSERT_EQ(connection->getStatus(), 3);
+        ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
         ASSERT_TRUE(handler.waitForType(c.event));
         EXPECT_EQ(connection->getDisconnectReason(), c.reason);
         EXPECT_EQ(connection->willRetry(), c.event == RfbMsg::kReconnecting);
@@ -349,7 +353,7 @@ TEST(ServerConnection, OversizedServerFrameClosesTheConnection) {
     RecordingHandler handler;
     auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
     connection->connectAndShakeHands(false);
-    ASSERT_EQ(connection->getStatus(), 3);
+    ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
     ASSERT_TRUE(handler.waitForType(RfbMsg::kReconnecting));
     EXPECT_EQ(connection->getDisconnectReason(), DISCONNECT_IO_FAILURE);
 }
@@ -375,7 +379,7 @@ TEST(ServerConnection, PingsFlowAndSilenceTimesOutInRemoteMode) {
     auto connection =
         makeConnection(std::make_shared<FixedProvider>(info), CONNECTION_MODE_REMOTE, handler, /*ping=*/true);
     connection->connectAndShakeHands(false);
-    ASSERT_EQ(connection->getStatus(), 3);
+    ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
     ASSERT_TRUE(handler.waitForType(RfbMsg::kReconnecting));
     EXPECT_EQ(connection->getDisconnectReason(), DISCONNECT_PING_TIMEOUT);
     EXPECT_GE(pings.load(), 2);
@@ -404,8 +408,7 @@ TEST(ServerConnection, ReconnectTriesTheRememberedAddressUntilTheTimeOut) {
     connection->setHostAndPort("127.0.0.1", server.port());
     connection->connectAndShakeHands(true);
     EXPECT_EQ(connection->getStatus(), 3);
-    connection->getSocket()->Close();
-    EXPECT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
+    leave(*connection, handler);
 }
 
 TEST(ServerConnection, FramesAndTheCloseNoticeReachTheServerCiphered) {
@@ -467,7 +470,7 @@ TEST(ServerConnection, SendOnALostConnectionFails) {
     RecordingHandler handler;
     auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
     connection->connectAndShakeHands(false);
-    ASSERT_EQ(connection->getStatus(), 3);
+    ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
     ASSERT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
     unsigned char ping[4];
     nettest::writeHeader(ping, RfbMsg::kPing, 0);
