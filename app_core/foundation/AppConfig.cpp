@@ -14,6 +14,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -392,10 +393,7 @@ std::string AppConfig::valueForLog(const std::string& key, const std::string& va
     return isSecretKey(key) ? std::string("****") : value;
 }
 
-std::string AppConfig::getRunningAppVersionText() {
-    // The desktop build has no packaged version text yet; 1.0.0 reads as 100.
-    return "1.0.0";
-}
+std::string AppConfig::getRunningAppVersionText() { return eng::Application::getVersion(); }
 
 // ---- GameSpecificAppConfig ------------------------------------------------------------------------
 

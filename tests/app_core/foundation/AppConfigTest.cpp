@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/base/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -227,6 +228,25 @@ TEST_F(AppConfigTest, VersionListsAndUpdateChecks) {
     EXPECT_FALSE(notifier->forceUpdateRequired());
     config.setValueForKey("min_appversion_forceupdate", std::to_string(running + 1));
     EXPECT_TRUE(notifier->forceUpdateRequired());
+}
+
+TEST_F(AppConfigTest, VersionListFollowsTheEngineVersionText) {
+    std::string saved = eng::Application::getVersion();
+    const struct {
+        const char* version;
+        bool on;
+    } cases[] = {{"1.3.0", true}, {"1.2.6", false}, {"1.2.0", true}, {"1.2.5", true}};
+    for (const auto& c : cases) {
+        eng::Application::setVersion(c.version);
+        AppConfig config;
+        EXPECT_EQ(config.app_version, Utils::appVersionToInt(c.version));
+        config.setValueForKey("admob_interstitial_enabled", "false");
+        config.setValueForKey("admob_interstitial_enabled_appversions", "120-125,130");
+        EXPECT_EQ(config.admob_interstitial_enabled, c.on) << c.version;
+        EXPECT_FALSE(config.isCurrentVersionInVersionRangeStr("120-"));
+        EXPECT_FALSE(config.isCurrentVersionInVersionRangeStr("1-2-3"));
+    }
+    eng::Application::setVersion(saved);
 }
 
 TEST_F(AppConfigTest, InstalledGameInstanceAndInviteFlag) {
