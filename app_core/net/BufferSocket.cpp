@@ -144,10 +144,14 @@ bool BufferSocket::Close() {
     return true;
 }
 
-void BufferSocket::onForcedClose() {
-    // The error flag is the writer's signal to close; wake it so it sees the flag even with an empty queue.
+void BufferSocket::wakeWriter() {
+    // The error flag is not guarded by the queue's mutex: passing through the mutex before notifying
+    // makes sure a writer that just found no reason to run is already waiting, so the wake is not lost.
+    { std::lock_guard<std::mutex> guard(m_writeQueue.mutex()); }
     m_writeQueue.condition().notify_all();
 }
+
+void BufferSocket::onForcedClose() { wakeWriter(); }
 
 int BufferSocket::sendExactSafe(char* data, int length) {
     int queued = m_writeQueue.getLength();
@@ -161,14 +165,14 @@ int BufferSocket::sendExactSafe(char* data, int length) {
     }
     setConnected(false);
     setError(true);
-    m_writeQueue.condition().notify_all();
+    wakeWriter();
     return length;
 }
 
 void BufferSocket::readExactSafe(char* out, int length) {
     if (!isConnected() || !m_readQueue.dequeue(reinterpret_cast<unsigned char*>(out), length)) {
         setError(true);
-        m_writeQueue.condition().notify_all();
+        wakeWriter();
     }
 }
 

@@ -83,6 +83,7 @@ protected:
     void onForcedClose() override;
 
 private:
+    void wakeWriter();
     void readThreadLooop();
     void writeThreadLoop();
 
