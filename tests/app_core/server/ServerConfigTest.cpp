@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app_core/foundation/Utils.h"
 #include "app_core/server/ServerConfig.h"
 #include "app_core/server/TempDir.h"
 
@@ -195,4 +197,22 @@ TEST(ServerConfig, MemoryReloadParsesTheSameBuffer) {
     m.config.pause_supported = false;
     m.config.reload();
     EXPECT_TRUE(m.config.pause_supported);
+}
+
+TEST(ServerConfig, PackagedConfigurationLoadsWithEveryKey) {
+    unsigned long length = 0;
+    const std::string path = std::string(LUDO_SOURCE_ASSETS_DIR) + "/serverconfig_ludo_local.conf";
+    unsigned char* data = Utils::getFileData(path, "r", &length);
+    ASSERT_NE(data, nullptr) << path;
+    {
+        ServerConfig config(data, length);
+        EXPECT_EQ(config.game_server_port, 5003);
+        EXPECT_EQ(config.game_id, EGameId::LUDO);
+        EXPECT_FALSE(config.listen_all_interfaces);
+        EXPECT_TRUE(config.admin_key.empty());
+        EXPECT_EQ(config.my_public_port, 5003);
+        const auto keys = Utils::loadStringMapFromData(reinterpret_cast<const char*>(data), length);
+        EXPECT_GE(keys.size(), 63u);
+    }
+    std::free(data);
 }

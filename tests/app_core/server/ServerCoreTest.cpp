@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app_core/foundation/Utils.h"
+#include "app_core/server/BannedUserDetails.h"
+#include "app_core/server/TestGameLayer.h"
+
+using namespace servertest;
+
+namespace {
+
+// Session ids come from one process-wide counter; ctest runs each case in a process of its own,
+// where the first connection of the first case gets 2.
+bool g_firstServerInProcess = true;
+
+struct Server {
+    ConfigHolder cfg;
+    TestGameServer server;
+    int port = 0;
+    explicit Server(const std::string& extra = "") : cfg(extra), server(cfg.config.get()) {
+        port = server.startServer();
+    }
+};
+
+// Connects, identifies and returns the echoed session id (-1 when none came).
+int64_t join(RawClient& c, int port, int64_t userId, const std::string& name, int64_t money = 1000,
+             bool reconnecting = false) {
+    if (!c.connect(port)) return -1;
+    c.sendIdentity(userId, money, name, reconnecting);
+    auto echo = c.readType(RfbMsg::kClientIdentity);
+    return echo ? c.identitySid(*echo) : -1;
+}
+
+}  // namespace
+
+TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
+    const bool first = g_firstServerInProcess;
+    g_firstServerInProcess = false;
+    Server s;
+    ASSERT_GT(s.port, 0);
+
+    RawClient a;
+    ASSERT_TRUE(a.connect(s.port));
+    ASSERT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1; }));
+    ASSERT_TRUE(a.sendIdentity(42, 5000, "Asha"));
+    auto echo = a.readType(RfbMsg::kClientIdentity);
+    ASSERT_TRUE(echo);
+    const auto* info = flatbuffers::GetRoot<FBSClientInfo>(echo->payload.data());
+    if (first) {
+        EXPECT_EQ(info->sid(), 2);
+    }
+    EXPECT_EQ(info->user_id(), 42);
+    EXPECT_EQ(info->money(), 5000);
+    ASSERT_TRUE(info->name());
+    EXPECT_EQ(info->name()->str(), "Asha");
+    EXPECT_EQ(info->app_version(), 400);
+
+    RawClient b;
+    EXPECT_EQ(join(b, s.port, 43, "Bo"), info->sid() + 1);
+}
+
+TEST(ServerCore, RefusedIdentitiesAreClosedWithoutEcho) {
+    Server s("ban_by_user_id_enabled=true\nban_by_ip_address=true\n");
+    auto* bans = BannedUserDetails::getIns();
+    ASSERT_TRUE(bans->readDetailsFromData(R"({"permanentBannedUserIds":[66],"hackersIsolated":[77]})"));
+
+    RawClient broke;
+    ASSERT_TRUE(broke.connect(s.port));
+    broke.sendIdentity(5, 0, "Broke");
+    EXPECT_TRUE(broke.waitClosed());
+    EXPECT_FALSE(broke.readType(RfbMsg::kClientIdentity, 100));
+
+    RawClient banned;
+    ASSERT_TRUE(banned.connect(s.port));
+    banned.sendIdentity(66, 100, "Banned");
+    EXPECT_TRUE(banned.waitClosed());
+
+    RawClient hacker;
+    const int64_t sid = join(hacker, s.port, 77, "Hacker");
+    ASSERT_GT(sid, 0) << "an isolated hacker is admitted";
+    EXPECT_TRUE(s.server.locked([&] { return s.server.getClientManager()->getClientOfId(sid)->isolated; }));
+    EXPECT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1; }))
+        << "the refused records are removed";
+
+    bans->readDetailsFromData(R"({"bannedIPAddresses":["127.0.0.1"]})");
+    RawClient local;
+    ASSERT_TRUE(local.connect(s.port));
+    local.sendIdentity(9, 100, "Local");
+    EXPECT_TRUE(local.waitClosed());
+    bans->readDetailsFromData("{}");
+}
+
+TEST(ServerCore, ChatIsRelayedToTheRoomFloodLimitedAndSenderChecked) {
+    Utils::ScopedTestClock clock;
+    Server s;
+    RawClient a, b;
+    const int64_t sa = join(a, s.port, 1, "A");
+    const int64_t sb = join(b, s.port, 2, "B");
+    ASSERT_GT(sa, 0);
+    ASSERT_GT(sb, 0);
+
+    // Naming another sender: dropped, and it does not use up the flood window.
+    a.sendChat(sb, "forged");
+    a.sendChat(sa, "hello");
+    for (RawClient* c : {&a, &b}) {
+        auto f = c->readType(RfbMsg::kChat);
+        ASSERT_TRUE(f);
+        const auto* chat = flatbuffers::GetRoot<FBSChatMessage>(f->payload.data());
+        EXPECT_EQ(chat->sender_sid(), sa);
+        EXPECT_EQ(chat->text()->str(), "hello");
+    }
+    // A second line in the same window is dropped; after the window it passes again.
+    a.sendChat(sa, "again");
+    EXPECT_FALSE(b.readType(RfbMsg::kChat, 300));
+    clock.advance(60 * 1000);
+    a.sendChat(sa, "later");
+    auto later = b.readType(RfbMsg::kChat);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(flatbuffers::GetRoot<FBSChatMessage>(later->payload.data())->text()->str(), "later");
+
+    const auto chats = s.server.locked([&] { return s.server.rooms->room.chats; });
+    ASSERT_EQ(chats.size(), 2u);
+    EXPECT_EQ(chats[0], std::make_pair(static_cast<long>(sa), std::string("hello")));
+}
+
+TEST(ServerCore, SocialMessagesFollowTheirRules) {
+    Utils::ScopedTestClock clock;
+    Server s;
+    RawClient a, b;
+    const int64_t sa = join(a, s.port, 1, "A");
+    const int64_t sb = join(b, s.port, 2, "B");
+    ASSERT_GT(sb, 0);
+
+    const auto like = [&](int64_t sender, int count) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        std::vector<int64_t> liked(static_cast<size_t>(count), sb);
+        fbb.Finish(CreateFBSLikeGameMessage(fbb, sender, fbb.CreateVector(liked)));
+        a.send(RfbMsg::kLikeGame, fbb);
+    };
+    like(sa, 10);  // too many players: dropped
+    like(sa, 9);
+    EXPECT_TRUE(b.readType(RfbMsg::kLikeGame));
+    EXPECT_TRUE(a.readType(RfbMsg::kLikeGame)) << "relayed to the sender too";
+
+    const auto emoji = [&](int64_t sender, int64_t id) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        fbb.Finish(CreateFBSChatEmojiMessage(fbb, sender, id));
+        a.send(RfbMsg::kChatEmoji, fbb);
+    };
+    emoji(sa, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    clock.advance(60 * 1000);  // the dropped emoji still used up the chat window
+    emoji(sa, 0);
+    EXPECT_TRUE(b.readType(RfbMsg::kChatEmoji));
+
+    // Reports carry the reporter in field 0: one in someone else's name is dropped.
+    const auto report = [&](int64_t reporter, int64_t reported) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        fbb.Finish(CreateFBSReportAbuseMsg(fbb, reporter, reported, 0, 0));
+        a.send(RfbMsg::kReportAbuse, fbb);
+    };
+    report(sb, sa);
+    EXPECT_FALSE(b.readType(RfbMsg::kReportAbuse, 300));
+    report(sa, sb);
+    EXPECT_TRUE(b.readType(RfbMsg::kReportAbuse));
+
+    // Gifts have no flood limit.
+    for (int i = 0; i < 3; ++i) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        fbb.Finish(CreateFBSInGameGiftMessage(fbb, sa, sb, 7));
+        a.send(RfbMsg::kInGameGift, fbb);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(b.readType(RfbMsg::kInGameGift)) << i;
+
+    // A friend request goes to the addressed player of the room only.
+    const auto friendRequest = [&](int64_t to) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        fbb.Finish(CreateFBSFriendRequestNotification(fbb, sa, to));
+        a.send(RfbMsg::kFriendRequest, fbb);
+    };
+    friendRequest(9999);
+    friendRequest(sb);
+    EXPECT_TRUE(b.readType(RfbMsg::kFriendRequest));
+    EXPECT_FALSE(a.readType(RfbMsg::kFriendRequest, 200));
+}
+
+TEST(ServerCore, AtMostFiveMessagesPerClientPerTick) {
+    Server s("main_loop_fps=20\n");
+    RawClient a;
+    ASSERT_GT(join(a, s.port, 1, "A"), 0);
+    {
+        // Hold the loop between ticks until all twelve frames are queued on the server side.
+        std::lock_guard<std::mutex> lock(s.server.getServerLock());
+        s.server.seen.clear();
+        for (int i = 0; i < 12; ++i) a.send(RfbMsg::kPing, nullptr, 0);
+        auto record = s.server.getClientManager()->getClients().begin()->second;
+        ASSERT_TRUE(eventually([&] { return record->socket->getReadQueue().getLength() == 12 * 4; }));
+    }
+    ASSERT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.seen.size(); }) == 12u; }));
+    std::map<int, int> perTick;
+    for (const auto& [tick, type] : s.server.locked([&] { return s.server.seen; })) ++perTick[tick];
+    std::vector<int> counts;
+    for (const auto& [tick, n] : perTick) counts.push_back(n);
+    EXPECT_EQ(counts, (std::vector<int>{5, 5, 2}));
+}
+
+TEST(ServerCore, PingTimeOutClosesAndUnhandledTypeCloses) {
+    Utils::ScopedTestClock clock;
+    Server s("ping_enabled=1\nping_timeout=1000\n");
+    RawClient quiet, chatty;
+    ASSERT_GT(join(quiet, s.port, 1, "Q"), 0);
+    ASSERT_GT(join(chatty, s.port, 2, "C"), 0);
+
+    // Exactly the time-out is still fine; one millisecond more closes.
+    clock.advance(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(quiet.waitClosed(100));
+    chatty.send(RfbMsg::kPing, nullptr, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    clock.advance(1);
+    EXPECT_TRUE(quiet.waitClosed());
+    EXPECT_FALSE(chatty.waitClosed(200)) << "its ping moved its clock";
+
+    // A type that passes validation but that no layer handles closes the client.
+    chatty.send(RfbMsg::kReserved14, nullptr, 0);
+    EXPECT_TRUE(chatty.waitClosed());
+}
+
+TEST(ServerCore, ReconnectWithinTheWindowTakesTheSeatBack) {
+    Utils::ScopedTestClock clock;
+    Server s("socket_reconnect_timeout_secs=15\n");
+    RawClient first;
+    const int64_t seat = join(first, s.port, 500, "Rae");
+    ASSERT_GT(seat, 0);
+    first.socket->markToClose(false);  // the connection drops without a close notice
+    ASSERT_TRUE(eventually([&] {
+        return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(seat)->socket->isConnected(); });
+    }));
+
+    RawClient again;
+    EXPECT_EQ(join(again, s.port, 500, "Rae", 1000, true), seat) << "the old session id comes back";
+    EXPECT_TRUE(s.server.locked([&] { return s.server.rooms->room.gameStateBroadcasts; }) >= 1);
+    EXPECT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1; }))
+        << "the new record is dropped";
+
+    // The returning connection speaks for the old seat.
+    again.sendChat(seat, "back");
+    EXPECT_TRUE(again.readType(RfbMsg::kChat));
+
+    // Without the reconnecting flag a new connection ends the older one instead.
+    RawClient third;
+    const int64_t other = join(third, s.port, 500, "Rae");
+    EXPECT_NE(other, seat);
+    EXPECT_TRUE(again.waitClosed());
+
+    // A held seat whose window runs out is removed.
+    third.socket->markToClose(false);
+    ASSERT_TRUE(eventually([&] {
+        return s.server.locked([&] {
+            auto c = s.server.getClientManager()->getClientOfId(other);
+            return c && !c->socket->isConnected();
+        });
+    }));
+    clock.advance(15 * 1000);
+    EXPECT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 0; }));
+}
+
+TEST(ServerCore, CloseNoticeEndsTheSeatAndAdminKickCloses) {
+    Server s("admin_kick_enabled=true\n");
+    RawClient leaving, kicked;
+    const int64_t sl = join(leaving, s.port, 1, "L");
+    const int64_t sk = join(kicked, s.port, 2, "K");
+    ASSERT_GT(sk, 0);
+
+    flatbuffers::FlatBufferBuilder fbb(1024);
+    fbb.Finish(CreateFBSConnectionCloseMessage(fbb, 1));
+    leaving.send(RfbMsg::kConnectionClose, fbb);
+    EXPECT_TRUE(leaving.waitClosed());
+    EXPECT_TRUE(eventually(
+        [&] { return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(sl); }); }));
+
+    EXPECT_FALSE(s.server.kickUserWithSID(9999));
+    EXPECT_TRUE(s.server.kickUserWithSID(sk));
+    EXPECT_TRUE(kicked.waitClosed());
+}
+
+TEST(ServerCore, KickIsRefusedWhileAdminKicksAreOff) {
+    Server s;
+    RawClient a;
+    const int64_t sa = join(a, s.port, 1, "A");
+    EXPECT_FALSE(s.server.kickUserWithSID(sa));
+    EXPECT_FALSE(a.waitClosed(200));
+}
+
+TEST(ServerCore, MonitorRestartsAStoppedServer) {
+    Server s;
+    s.server.startMonitorThread();
+    s.server.stopServer();
+    EXPECT_FALSE(s.server.isRunning());
+    ASSERT_TRUE(eventually([&] { return s.server.isRunning(); }, 3000));
+    RawClient c;
+    EXPECT_GT(join(c, s.server.getPort(), 1, "C"), 0);
+}
+
+TEST(ServerCore, SendingToUnknownSessionsSendsNothing) {
+    Server s;
+    EXPECT_EQ(s.server.locked([&] { return s.server.sendToClientId(12345, "x", 1); }), 0);
+    EXPECT_FALSE(s.server.sendChatToSID("hi", 12345, 12345));
+
+    RawClient a;
+    const int64_t sa = join(a, s.port, 31, "A");
+    s.server.locked([&] {
+        s.server.sendRoomRankToClient(sa, -1, -1, 10);
+        return 0;
+    });
+    auto rank = a.readType(RfbMsg::kRoomRanking);
+    ASSERT_TRUE(rank);
+    const auto* table = flatbuffers::GetRoot<FBSRoomRanking>(rank->payload.data());
+    EXPECT_EQ(table->sid(), sa);
+    EXPECT_EQ(table->user_id(), 31);
+    EXPECT_EQ(table->rank(), -1);
+    EXPECT_EQ(table->points(), 10);
+    EXPECT_FALSE(flatbuffers::GetRoot<flatbuffers::Table>(rank->payload.data())->CheckField(FBSRoomRanking::VT_RANK)) << "a default value is not written";
+}
