@@ -8,6 +8,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/ScrollView.h"
 
 namespace eng {
 
@@ -87,7 +88,11 @@ void Timeline::bindTracks() {
     }
     Node* node = _target;
     for (const auto& name : path) {
-      node = node->getChildByName(name);
+      Node* next = node->getChildByName(name);
+      // A scroll view keeps its content in its inner container.
+      if (next == nullptr)
+        if (auto* view = dynamic_cast<ui::ScrollView*>(node)) next = view->getInnerContainer()->getChildByName(name);
+      node = next;
       if (node == nullptr) break;
     }
     _boundNodes[i] = node;

@@ -21,7 +21,8 @@ bool Widget::init() {
 
 Widget::~Widget() {
   if (_touchListener != nullptr) {
-    Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
+    // Not through getInstance(): that would make a new director while the old one is torn down.
+    if (Director::hasInstance()) Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
     _touchListener->release();
     _touchListener = nullptr;
   }

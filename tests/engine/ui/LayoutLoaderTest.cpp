@@ -145,6 +145,9 @@ TEST_F(LayoutLoaderTest, LoopingAnimationCallsItsEndEveryRound) {
   director()->step(0.3f);  // frame 15.5
   EXPECT_FALSE(inner->isVisible());
   EXPECT_LT(title->getOpacity(), 255);
+  // Tracks reach into a scroll view's content too.
+  auto* view = root->getChildByName<ScrollView*>("scroll_view");
+  EXPECT_NEAR(view->getInnerContainer()->getChildByName("spinner")->getRotation(), 49.5f, 0.01f);
   for (int i = 0; i < 20; ++i) director()->step(0.1f);  // two more whole rounds
   EXPECT_EQ(ends, 2);
   EXPECT_TRUE(timeline->isPlaying());
