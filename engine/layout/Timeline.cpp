@@ -209,7 +209,7 @@ void Timeline::applyFrame(float frame) {
         if (auto* image = dynamic_cast<ui::ImageView*>(node)) {
           if (image->getTextureFile() != from.image) image->loadTexture(from.image);
         } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-          sprite->setTexture(from.image);
+          if (sprite->getResourceName() != from.image) sprite->setTexture(from.image);
         }
         break;
     }

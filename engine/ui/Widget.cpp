@@ -2,6 +2,7 @@
 
 #include "engine/2d/Layer.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -290,6 +291,8 @@ Node* cloneNode(const Node* node) {
     copy = label->clone();
   } else if (auto* sprite = dynamic_cast<const Sprite*>(node)) {
     copy = sprite->clone();
+  } else if (auto* nine = dynamic_cast<const Scale9Sprite*>(node)) {
+    copy = nine->clone();
   } else if (auto* layer = dynamic_cast<const LayerColor*>(node)) {
     copy = LayerColor::create(Color4B(layer->getColor(), layer->getOpacity()), layer->getContentSize().width,
                               layer->getContentSize().height);
