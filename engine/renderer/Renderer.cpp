@@ -107,6 +107,7 @@ void Renderer::resize(int width, int height) {
 void Renderer::beginFrame() {
   _drawCalls = 0;
   _clips.clear();
+  _passes.clear();
   SDL_SetRenderTarget(_renderer, nullptr);
   _target = nullptr;
   SDL_RenderSetClipRect(_renderer, nullptr);
@@ -238,10 +239,37 @@ SDL_Texture* Renderer::createTargetTexture(int width, int height) {
   return t;
 }
 
-void Renderer::setTarget(SDL_Texture* target) {
+SDL_Texture* Renderer::createStreamingTexture(int width, int height) {
+  SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     std::max(width, 1), std::max(height, 1));
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void Renderer::beginPass(SDL_Texture* target) {
+  _passes.push_back({_target, std::move(_clips)});
+  _clips.clear();
   _target = target;
   SDL_SetRenderTarget(_renderer, target);
   applyClip();
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+  SDL_RenderClear(_renderer);
+}
+
+void Renderer::endPass() {
+  if (_passes.empty()) return;
+  Pass p = std::move(_passes.back());
+  _passes.pop_back();
+  _target = p.previous;
+  _clips = std::move(p.clips);
+  SDL_SetRenderTarget(_renderer, _target);
+  applyClip();
+}
+
+bool Renderer::readPixels(int x, int y, int width, int height, unsigned char* rgba) {
+  SDL_Rect r{x, y, width, height};
+  return SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, rgba, width * 4) == 0;
 }
 
 }  // namespace eng

@@ -69,7 +69,13 @@ class Renderer {
 
   // ---- off-screen passes (the clipping node draws its content and stencil apart)
   SDL_Texture* createTargetTexture(int width, int height);
-  void setTarget(SDL_Texture* target);  // null: back to the frame
+  SDL_Texture* createStreamingTexture(int width, int height);
+  // Draws into `target` (cleared to transparent) until endPass(); the frame's clips don't apply
+  // inside. Passes nest.
+  void beginPass(SDL_Texture* target);
+  void endPass();
+  // Reads the pixels of what is drawn now (the current pass, or the frame) as RGBA rows.
+  bool readPixels(int x, int y, int width, int height, unsigned char* rgba);
   SDL_Texture* getTarget() const { return _target; }
 
  private:
@@ -83,6 +89,11 @@ class Renderer {
   SDL_Texture* _target = nullptr;
   Color4B _clearColor{0, 0, 0, 255};
   std::vector<Rect> _clips;
+  struct Pass {
+    SDL_Texture* previous;
+    std::vector<Rect> clips;
+  };
+  std::vector<Pass> _passes;
   std::vector<SDL_Vertex> _scratch;
   unsigned _drawCalls = 0;
 };
