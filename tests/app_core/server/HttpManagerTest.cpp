@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app_core/server/BannedUserDetails.h"
+#include "app_core/server/HttpManager.h"
+#include "app_core/server/TempDir.h"
+#include "app_core/server/TestGameLayer.h"
+
+using namespace servertest;
+
+namespace {
+
+struct HttpReply {
+    int status = 0;
+    std::string body;
+};
+
+// One GET with curl on loopback; status 0 when curl could not connect.
+HttpReply get(int port, const std::string& pathAndQuery, bool withHead = false, int maxSeconds = 5) {
+    const std::string cmd = "curl -s --max-time " + std::to_string(maxSeconds) + " " +
+                            std::string("") + (withHead ? "-i " : "") + "-w '\\n%{http_code}' 'http://127.0.0.1:" +
+                            std::to_string(port) + pathAndQuery + "'";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), pipe)) > 0) out.append(buf, n);
+    ::pclose(pipe);
+    HttpReply r;
+    const auto nl = out.rfind('\n');
+    if (nl == std::string::npos) return r;
+    r.status = std::atoi(out.c_str() + nl + 1);
+    r.body = out.substr(0, nl);
+    return r;
+}
+
+struct AdminServer {
+    ConfigHolder cfg;
+    TestGameServer server;
+    int port = 0;
+    int http = 0;
+    explicit AdminServer(const std::string& extra)
+        : cfg("enable_http_server=1\nhttp_listen_port=0\n" + extra), server(cfg.config.get()) {
+        port = server.startServer();
+        http = server.getHttpPort();
+    }
+};
+
+int64_t join(RawClient& c, int port, int64_t userId, const std::string& name) {
+    if (!c.connect(port)) return -1;
+    c.sendIdentity(userId, 1000, name);
+    auto echo = c.readType(RfbMsg::kClientIdentity);
+    return echo ? c.identitySid(*echo) : -1;
+}
+
+}  // namespace
+
+TEST(HttpManager, EveryRouteNeedsTheKeyAndUnknownPathsAre404) {
+    AdminServer s("admin_key=k3y\n");
+    ASSERT_GT(s.http, 0);
+    for (const char* path : {"/die", "/reloadconfig", "/reloadbannedlist", "/reloadbotdetails", "/status", "/chat",
+                             "/kickuser", "/sendadminchat"}) {
+        EXPECT_EQ(get(s.http, path).status, 403) << path;
+        EXPECT_EQ(get(s.http, std::string(path) + "?adminkey=k3Y").status, 403) << path;
+        EXPECT_EQ(get(s.http, std::string(path) + "?adminkey=k3y0").status, 403) << path;
+    }
+    EXPECT_EQ(get(s.http, "/nothing?adminkey=k3y").status, 404);
+    EXPECT_EQ(get(s.http, "/status/?adminkey=k3y").status, 404);
+    EXPECT_EQ(get(s.http, "/assets/serverconfig_ludo_local.conf?adminkey=k3y").status, 404);
+
+    const HttpReply chat = get(s.http, "/chat?adminkey=k3y", true);
+    EXPECT_EQ(chat.status, 200);
+    EXPECT_NE(chat.body.find("Content-Type: text/plain"), std::string::npos);
+    EXPECT_NE(chat.body.find("Content-Length: 11"), std::string::npos);
+    EXPECT_EQ(chat.body.substr(chat.body.size() - 11), "sample chat");
+
+    const HttpReply status = get(s.http, "/status?adminkey=k3y");
+    EXPECT_EQ(status.status, 200);
+    EXPECT_NE(status.body.find("size of _SIDClientMap=0"), std::string::npos);
+
+    // A value longer than the admin protocol's 1000-byte buffers is refused, not cut.
+    EXPECT_EQ(get(s.http, "/chat?adminkey=k3y&chatstr=" + std::string(1000, 'a')).status, 400);
+    EXPECT_EQ(get(s.http, "/chat?adminkey=k3y&chatstr=" + std::string(999, 'a')).status, 200);
+}
+
+TEST(HttpManager, WithoutAConfiguredKeyEverythingIsRefused) {
+    AdminServer s("");
+    ASSERT_GT(s.http, 0);
+    EXPECT_EQ(get(s.http, "/status").status, 403);
+    EXPECT_EQ(get(s.http, "/status?adminkey=").status, 403);
+}
+
+TEST(HttpManager, KickAndAdminChat) {
+    AdminServer s("admin_key=k3y\nadmin_kick_enabled=true\nadmin_kick_secret=shared\n");
+    RawClient a, b;
+    const int64_t sa = join(a, s.port, 1, "A");
+    const int64_t sb = join(b, s.port, 2, "B");
+    ASSERT_GT(sb, 0);
+
+    const HttpReply sent = get(s.http, "/sendadminchat?adminkey=k3y&chatstr=hello%20there&tosid=" + std::to_string(sa));
+    EXPECT_EQ(sent.body, "success");
+    auto chat = a.readType(RfbMsg::kChat);
+    ASSERT_TRUE(chat);
+    const auto* table = flatbuffers::GetRoot<FBSChatMessage>(chat->payload.data());
+    EXPECT_EQ(table->text()->str(), "hello there");
+    EXPECT_EQ(table->sender_sid(), sa);
+    EXPECT_EQ(table->target_sid(), sa);
+    EXPECT_EQ(get(s.http, "/sendadminchat?adminkey=k3y&chatstr=x&tosid=99999").body, "failed");
+    EXPECT_EQ(get(s.http, "/sendadminchat?adminkey=k3y&chatstr=x").body, "failed");
+    EXPECT_EQ(get(s.http, "/sendadminchat?adminkey=k3y").body, "failed");
+
+    int64_t check = 0;
+    ASSERT_TRUE(HttpManager::kickCheckValue("shared", static_cast<long>(sb), &check));
+    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sb) + "&hashkey=" + std::to_string(check + 1))
+                  .body,
+              "hash key failed");
+    EXPECT_FALSE(b.waitClosed(200));
+    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y").body, "failed");
+    int64_t nobody = 0;
+    HttpManager::kickCheckValue("shared", 99999, &nobody);
+    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=99999&hashkey=" + std::to_string(nobody)).body, "failed")
+        << "a kick that found nobody is not done";
+    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sb) + "&hashkey=" + std::to_string(check)).body,
+              "done");
+    EXPECT_TRUE(b.waitClosed());
+    EXPECT_FALSE(a.waitClosed(100));
+}
+
+TEST(HttpManager, KickWithAdminKicksOffIsNotDone) {
+    AdminServer s("admin_key=k3y\nadmin_kick_secret=shared\n");
+    RawClient a;
+    const int64_t sa = join(a, s.port, 1, "A");
+    int64_t check = 0;
+    ASSERT_TRUE(HttpManager::kickCheckValue("shared", static_cast<long>(sa), &check));
+    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sa) + "&hashkey=" + std::to_string(check)).body,
+              "failed");
+    EXPECT_FALSE(a.waitClosed(200));
+    EXPECT_FALSE(HttpManager::kickCheckValue("", 5, &check)) << "no secret, no check value";
+}
+
+TEST(HttpManager, ReloadsAnswerDoneOnlyWhenTheyTook) {
+    TempDir dir;
+    AdminServer s("admin_key=k3y\nturn_timeout_millis=4000\n");
+
+    EXPECT_EQ(get(s.http, "/reloadconfig?adminkey=k3y").body, "done");
+    EXPECT_EQ(get(s.http, "/reloadbotdetails?adminkey=k3y").body, "done");
+
+    // Break the text the configuration was built from: the reload fails, says so, and the running
+    // values, the server lock and the process all survive.
+    const auto at = s.cfg.text.find("main_loop_fps=");
+    s.cfg.text[at] = 'x';
+    EXPECT_EQ(get(s.http, "/reloadconfig?adminkey=k3y").body, "failed");
+    EXPECT_EQ(get(s.http, "/reloadbotdetails?adminkey=k3y").body, "failed");
+    EXPECT_EQ(s.cfg.config->main_loop_fps, 50);
+    EXPECT_EQ(s.cfg.config->turn_timeout_millis, 4000);
+    EXPECT_EQ(get(s.http, "/status?adminkey=k3y").status, 200);
+    RawClient a;
+    EXPECT_GT(join(a, s.port, 1, "A"), 0) << "the loop still runs";
+
+    auto* bans = BannedUserDetails::getIns();
+    EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "failed") << "no ban list file named yet";
+    const std::string path = dir.write("banned.json", R"({"permanentBannedUserIds":[3]})");
+    ASSERT_TRUE(bans->readDetailsFromFile(path));
+    dir.write("banned.json", R"({"permanentBannedUserIds":[4]})");
+    EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "done");
+    EXPECT_TRUE(bans->isPermanentlyBanned(4));
+    dir.write("banned.json", "broken");
+    EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "failed");
+    EXPECT_TRUE(bans->isPermanentlyBanned(4));
+}
+
+TEST(HttpManager, DieEndsTheProcessWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AdminServer s("admin_key=k3y\n");
+            // The process ends under curl's feet: give it no time to wait.
+            get(s.http, "/die?adminkey=k3y", false, 1);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST(HttpManager, ConstantTimeCompare) {
+    EXPECT_TRUE(HttpManager::constantTimeEquals("abc", "abc"));
+    EXPECT_TRUE(HttpManager::constantTimeEquals("", ""));
+    EXPECT_FALSE(HttpManager::constantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(HttpManager::constantTimeEquals("abc", std::string("abc\0", 4)));
+    EXPECT_FALSE(HttpManager::constantTimeEquals("abc", "ab"));
+    EXPECT_FALSE(HttpManager::constantTimeEquals("", "a"));
+}
