@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
+#include "engine/base/Log.h"
 #include "app_core/net/NetLog.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/net/RfbMessages.h"
@@ -21,7 +22,8 @@ std::string banner(int major, int minor) {
     return std::string(text);
 }
 
-void clientLog(const char* text) { std::fprintf(stderr, "%s\n", text); }
+// Client lines go to the device log through the engine.
+void clientLog(const char* text) { eng::log("%s", text); }
 
 // Sends header and payload of one message 37; headerFailure/payloadFailure name the failing step.
 bool sendHandshake(EncryptedSocket& socket, HandShakeMsg& msg, const char* headerFailure, const char* payloadFailure) {

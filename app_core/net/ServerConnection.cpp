@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_core/foundation/Utils.h"
+#include "engine/base/Log.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/NetThread.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr size_t kConnectionThreadStack = 256 * 1024;
 constexpr int kHandshakeRetries = 3;
 
-void clientLog(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+// Client lines go to the device log through the engine.
+void clientLog(const std::string& text) { eng::log("%s", text.c_str()); }
 
 void sleepMillis(int millis) {
     if (millis > 0) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NetTestUtil.h"
@@ -141,4 +142,27 @@ TEST(EncryptedSocket, CiphersOnlyOnceSwitchedOn) {
     ASSERT_EQ(pair.client->sendExact(plain, 10), 10);
     static_cast<Socket*>(pair.server.get())->Socket::readExact(got, 10);
     EXPECT_STRNE(got, "0000000000");
+}
+
+// A send that does not go out whole leaves the stream position past bytes the peer never got: the
+// socket must close rather than carry on out of step.
+TEST(EncryptedSocket, PartialSendClosesTheConnection) {
+    auto pair = nettest::connectedPair();
+    ASSERT_TRUE(pair.server);
+    EncryptionContext& c = pair.client->getEncryptionContext();
+    c.init();
+    c.setB(EncryptionUtils::powmodp(5, 1234));
+    c.calculateSecret();
+    pair.client->setEncryptionOn(true);
+    // The server never reads; once the buffers are full the send blocks until the reset arrives.
+    std::thread resetter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pair.server->markToClose(true);
+    });
+    std::vector<char> big(16 * 1024 * 1024, 'b');
+    int sent = pair.client->sendExact(big.data(), static_cast<int>(big.size()));
+    resetter.join();
+    EXPECT_LT(sent, static_cast<int>(big.size()));
+    EXPECT_TRUE(pair.client->hasError());
+    EXPECT_FALSE(pair.client->isConnected());
 }

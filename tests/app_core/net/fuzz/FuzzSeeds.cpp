@@ -1,0 +1,91 @@
+// Writes seed inputs for the two protocol fuzz targets: one well-formed frame of each client message
+// type. Usage: net_fuzzseeds <validators-corpus-dir> <frames-corpus-dir>
+#include <flatbuffers/flatbuffers.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app_core/net/ChatMessages.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/RfbMessages.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+template <typename Fn>
+Bytes build(Fn fn) {
+    flatbuffers::FlatBufferBuilder b(1024);
+    fn(b);
+    return Bytes(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <validators-corpus-dir> <frames-corpus-dir>\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::pair<uint16_t, Bytes>> seeds = {
+        {RfbMsg::kPing, {}},
+        {RfbMsg::kClientIdentity, build([](auto& b) { ClientInfo c(3); c.name = "seed"; b.Finish(c.serializeToFlatBuffer(b, true)); })},
+        {RfbMsg::kChat, build([](auto& b) { ChatMessage::create("hello", 3, -1)->serializeToFlatBuffer(b); })},
+        {RfbMsg::kInGameGift, build([](auto& b) { b.Finish(CreateFBSInGameGiftMessage(b, 3, 4, 5)); })},
+        {RfbMsg::kLikeGame, build([](auto& b) { b.Finish(CreateFBSLikeGameMessage(b, 3, b.CreateVector(std::vector<int64_t>{4, 5}))); })},
+        {RfbMsg::kFriendRequest, build([](auto& b) { b.Finish(CreateFBSFriendRequestNotification(b, 3, 4)); })},
+        {RfbMsg::kFriendRequestAccept, build([](auto& b) { b.Finish(CreateFBSFriendRequestAcceptNotification(b, 3, 4)); })},
+        {RfbMsg::kHandshake, build([](auto& b) { b.Finish(CreateFBSHandshakeMsg(b, 99, 1, 0, 0, true)); })},
+        {RfbMsg::kJoinRequest, build([](auto& b) {
+             auto c = LudoUserGameChoices::create(4, 1, 2, 4, -1, JOIN_AS_NORMAL, EGameId::LUDO, GAME_MODE_MENU, -1, 1000, 1, false);
+             c->setPowers({Power(1, static_cast<EPiecePower>(5), 1)});
+             c->serializeToFlatBufferFinal(b);
+         })},
+        {RfbMsg::kDiceRoll, build([](auto& b) { b.Finish(CreateFBSDiceRollMsg(b, 3, 1)); })},
+        {RfbMsg::kConnectionClose, build([](auto& b) { ConnectionCloseMessage(CONNECTION_CLOSE_USER_LEFT).serializeToFlatBuffer(b); })},
+        {RfbMsg::kSkipPower, {}},
+        {RfbMsg::kReportAbuse, build([](auto& b) { b.Finish(CreateFBSReportAbuseMsg(b, 1, 2, 3, 4)); })},
+        {RfbMsg::kChatEmoji, build([](auto& b) { b.Finish(CreateFBSChatEmojiMessage(b, 3, 2)); })},
+        {RfbMsg::kPauseRequest, build([](auto& b) { b.Finish(CreateFBSPauseRequestMsg(b, 3, false)); })},
+    };
+    const std::string validators = argv[1];
+    const std::string frames = argv[2];
+    Bytes stream;
+    for (const auto& [type, payload] : seeds) {
+        Bytes input = {static_cast<unsigned char>(type & 0xFF), static_cast<unsigned char>(type >> 8), 1};
+        input.insert(input.end(), payload.begin(), payload.end());
+        if (!writeFile(validators + "/type" + std::to_string(type), input)) {
+            std::fprintf(stderr, "cannot write seeds to %s\n", validators.c_str());
+            return 1;
+        }
+        Bytes frame(4);
+        rfbClientToServerMsg::make(type, static_cast<uint16_t>(payload.size())).toBytes(frame.data());
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        // The frame-reader target deciphers with the key "1".
+        Bytes ciphered(frame);
+        for (unsigned char& c : ciphered) {
+            c ^= '1';
+        }
+        if (!writeFile(frames + "/type" + std::to_string(type), ciphered)) {
+            std::fprintf(stderr, "cannot write seeds to %s\n", frames.c_str());
+            return 1;
+        }
+    }
+    for (unsigned char& c : stream) {
+        c ^= '1';
+    }
+    return writeFile(frames + "/all", stream) ? 0 : 1;
+}
