@@ -1,6 +1,6 @@
 #include "app_core/foundation/AssetPathHelper.h"
 
-#include <initializer_list>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -46,7 +46,7 @@ std::string AssetPathHelper::getPathForRankBadgeOnBoard(int rank) {
 }
 
 std::vector<std::string> AssetPathHelper::getFilesToCacheOnGameLoad() {
-  static const std::pair<const char*, std::initializer_list<const char*>> kFolders[] = {
+  static const std::vector<std::pair<const char*, std::vector<const char*>>> kFolders = {
       {"common",
        {"after_blast_spot", "bg_shadow_ony_100x100_r10", "bg_white_100x100_r10", "boundary_9patch",
         "boundary_9patch_radius10", "button_9patch", "button_9patch_blue_boundary", "button_9patch_cyan",

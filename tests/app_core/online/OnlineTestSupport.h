@@ -1,0 +1,204 @@
+#pragma once
+// A loopback REST backend that records what it receives, and a fixture that gives each test a fresh
+// writable folder, configuration, preference store and user, and pumps the engine thread.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/ServerUserPreferencesManager.h"
+#include "app_core/foundation/UserDetailManager.h"
+#include "app_core/online/RestAPIAuthHandler.h"
+#include "engine/base/Director.h"
+#include "engine/network/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "gtest/gtest.h"
+#include "platform/DesktopPlatformUtilities.h"
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  std::multimap<std::string, std::string> params;
+  std::multimap<std::string, std::string> headers;
+  std::string target;  // path and query as sent
+
+  std::string param(const std::string& key) const {
+    auto it = params.find(key);
+    return it == params.end() ? std::string() : it->second;
+  }
+  size_t paramCount(const std::string& key) const { return params.count(key); }
+  bool hasHeader(const std::string& key) const { return headers.count(key) > 0; }
+  std::string header(const std::string& key) const {
+    auto it = headers.find(key);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+class TestBackend {
+ public:
+  using Handler = std::function<void(const RecordedRequest&, httplib::Response&)>;
+
+  TestBackend() {
+    auto route = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    _server.Get(".*", route);
+    _server.Post(".*", route);
+    _server.Put(".*", route);
+    // One request per connection, so stopping the server never waits for an idle keep-alive.
+    _server.set_keep_alive_max_count(1);
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TestBackend() {
+    _server.stop();
+    _thread.join();
+  }
+
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  int port() const { return _port; }
+
+  // A handler for one path; paths without one answer 200 with "{}".
+  void on(const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _handlers[path] = std::move(handler);
+  }
+
+  std::vector<RecordedRequest> requests() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _requests;
+  }
+  std::vector<RecordedRequest> requestsTo(const std::string& path) {
+    std::vector<RecordedRequest> out;
+    for (auto& r : requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+  size_t count() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _requests.size();
+  }
+
+ private:
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest r;
+    r.method = req.method;
+    r.path = req.path;
+    r.target = req.target;
+    for (auto& [k, v] : req.params) r.params.emplace(k, v);
+    for (auto& [k, v] : req.headers) r.headers.emplace(k, v);
+    Handler handler;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _requests.push_back(r);
+      auto it = _handlers.find(req.path);
+      if (it != _handlers.end()) handler = it->second;
+    }
+    res.status = 200;
+    res.set_content("{}", "application/json");
+    if (handler) handler(r, res);
+  }
+
+  httplib::Server _server;
+  int _port = 0;
+  std::thread _thread;
+  std::mutex _mutex;
+  std::map<std::string, Handler> _handlers;
+  std::vector<RecordedRequest> _requests;
+};
+
+// A gate a server handler waits at until the test opens it (bounded, so a failing test never hangs).
+class Gate {
+ public:
+  void open() {
+    std::lock_guard<std::mutex> lock(_m);
+    _open = true;
+    _cv.notify_all();
+  }
+  bool wait(int ms = 3000) {
+    std::unique_lock<std::mutex> lock(_m);
+    return _cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _open; });
+  }
+
+ private:
+  std::mutex _m;
+  std::condition_variable _cv;
+  bool _open = false;
+};
+
+class OnlineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    _dir = std::filesystem::temp_directory_path() /
+           ("ludo_online_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
+    eng::FileUtils::getInstance()->setWritablePath(_dir.string() + "/");
+    eng::UserDefault::destroyInstance();
+    eng::Director::getInstance();
+    plat::DesktopPlatformUtilities::getInstance().clearSettings();
+    plat::DesktopPlatformUtilities::getInstance().setSetting("device_id", "device-secret-1234");
+
+    _config = new AppConfig();
+    _config->rest_server_base_url = backend.baseUrl();
+    _config->app_id = 5;
+    _config->app_version = 120;
+    AppConfig::setInstance(_config);
+
+    auto* prefs = new GameUserPreferences();
+    prefs->initFromUserDefaults();
+    GameUserPreferences::setInstance(prefs);
+
+    RestAPIAuthHandler::getInstance()->resetForTests();
+    ServerUserPreferencesManager::getInstance()->resetForTests();
+    UserDetailManager::initSharedInstance(nullptr);
+
+    eng::HttpClient::getInstance()->setTimeoutForConnectMs(2000);
+    eng::HttpClient::getInstance()->setTimeoutForReadMs(3000);
+  }
+
+  void TearDown() override {
+    // Let replies still on their way arrive before the fixture goes.
+    pumpFor(50);
+    UserDetailManager::destroyForTests();
+    delete GameUserPreferences::getInstance();
+    GameUserPreferences::setInstance(nullptr);
+    AppConfig::setInstance(nullptr);
+    delete _config;
+    std::filesystem::remove_all(_dir);
+  }
+
+  void setUserId(long id) {
+    GameUserPreferences::getInstance()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, id);
+  }
+
+  // Steps the engine thread until the condition holds or the time is up.
+  bool pumpUntil(const std::function<bool()>& condition, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      eng::Director::getInstance()->step(0.016f);
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    eng::Director::getInstance()->step(0.016f);
+    return condition();
+  }
+  void pumpFor(int ms) {
+    pumpUntil([] { return false; }, ms);
+  }
+
+  TestBackend backend;
+  AppConfig* _config = nullptr;
+  std::filesystem::path _dir;
+};
