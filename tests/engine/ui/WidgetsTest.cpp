@@ -411,3 +411,34 @@ TEST_F(WidgetsTest, LoadingBarKeepsItsPercentInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetsTest, ControlsKeepTheirStateWhenCloned) {
+  auto* box = CheckBox::create("layouts/demo/checkbox_bg.png", "layouts/demo/checkbox_cross.png");
+  box->setSelected(true);
+  auto* slider = Slider::create("layouts/demo/bar_bg.png", "layouts/demo/slider_ball.png");
+  slider->setMaxPercent(50);
+  slider->setPercent(30);
+  auto* field = TextField::create("Key", "", 20);
+  field->setMaxLengthEnabled(true);
+  field->setMaxLength(4);
+  field->setString("abcdef");
+  eng::RefPtr<Widget> boxCopy(box->clone()), sliderCopy(slider->clone()), fieldCopy(field->clone());
+  EXPECT_TRUE(dynamic_cast<CheckBox*>(boxCopy.get())->isSelected());
+  EXPECT_EQ(dynamic_cast<Slider*>(sliderCopy.get())->getPercent(), 30);
+  EXPECT_EQ(dynamic_cast<Slider*>(sliderCopy.get())->getMaxPercent(), 50);
+  EXPECT_EQ(dynamic_cast<TextField*>(fieldCopy.get())->getString(), "abcd");
+  EXPECT_EQ(dynamic_cast<TextField*>(fieldCopy.get())->getPlaceHolder(), "Key");
+}
+
+TEST_F(WidgetsTest, WebViewOpensOnlyWebAddresses) {
+  auto* web = WebView::create();
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://example.com/x", "httpx://a"}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(web->loadURL(url));
+    EXPECT_EQ(web->getURL(), "");
+  }
+}
+
+}  // namespace
