@@ -150,12 +150,13 @@ TEST(HttpManager, ReloadsAnswerDoneOnlyWhenTheyTook) {
 
     // Break the text the configuration was built from: the reload fails, says so, and the running
     // values, the server lock and the process all survive.
-    const auto at = s.cfg.text.find("main_loop_fps=");
-    s.cfg.text[at] = 'x';
+    // (Everything the admin thread touches is read and written here under the server lock, as the
+    // admin thread does.)
+    s.server.locked([&] { return s.cfg.text[s.cfg.text.find("main_loop_fps=")] = 'x'; });
     EXPECT_EQ(get(s.http, "/reloadconfig?adminkey=k3y").body, "failed");
     EXPECT_EQ(get(s.http, "/reloadbotdetails?adminkey=k3y").body, "failed");
-    EXPECT_EQ(s.cfg.config->main_loop_fps, 50);
-    EXPECT_EQ(s.cfg.config->turn_timeout_millis, 4000);
+    EXPECT_EQ(s.server.locked([&] { return s.cfg.config->main_loop_fps; }), 50);
+    EXPECT_EQ(s.server.locked([&] { return s.cfg.config->turn_timeout_millis; }), 4000);
     EXPECT_EQ(get(s.http, "/status?adminkey=k3y").status, 200);
     RawClient a;
     EXPECT_GT(join(a, s.port, 1, "A"), 0) << "the loop still runs";
@@ -163,13 +164,13 @@ TEST(HttpManager, ReloadsAnswerDoneOnlyWhenTheyTook) {
     auto* bans = BannedUserDetails::getIns();
     EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "failed") << "no ban list file named yet";
     const std::string path = dir.write("banned.json", R"({"permanentBannedUserIds":[3]})");
-    ASSERT_TRUE(bans->readDetailsFromFile(path));
+    ASSERT_TRUE(s.server.locked([&] { return bans->readDetailsFromFile(path); }));
     dir.write("banned.json", R"({"permanentBannedUserIds":[4]})");
     EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "done");
-    EXPECT_TRUE(bans->isPermanentlyBanned(4));
+    EXPECT_TRUE(s.server.locked([&] { return bans->isPermanentlyBanned(4); }));
     dir.write("banned.json", "broken");
     EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "failed");
-    EXPECT_TRUE(bans->isPermanentlyBanned(4));
+    EXPECT_TRUE(s.server.locked([&] { return bans->isPermanentlyBanned(4); }));
 }
 
 TEST(HttpManager, DieEndsTheProcessWithStatusOne) {

@@ -64,7 +64,9 @@ TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
 TEST(ServerCore, RefusedIdentitiesAreClosedWithoutEcho) {
     Server s("ban_by_user_id_enabled=true\nban_by_ip_address=true\n");
     auto* bans = BannedUserDetails::getIns();
-    ASSERT_TRUE(bans->readDetailsFromData(R"({"permanentBannedUserIds":[66],"hackersIsolated":[77]})"));
+    // The lists change under the server lock, as the admin reload changes them.
+    ASSERT_TRUE(s.server.locked(
+        [&] { return bans->readDetailsFromData(R"({"permanentBannedUserIds":[66],"hackersIsolated":[77]})"); }));
 
     RawClient broke;
     ASSERT_TRUE(broke.connect(s.port));
@@ -84,12 +86,12 @@ TEST(ServerCore, RefusedIdentitiesAreClosedWithoutEcho) {
     EXPECT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1; }))
         << "the refused records are removed";
 
-    bans->readDetailsFromData(R"({"bannedIPAddresses":["127.0.0.1"]})");
+    s.server.locked([&] { return bans->readDetailsFromData(R"({"bannedIPAddresses":["127.0.0.1"]})"); });
     RawClient local;
     ASSERT_TRUE(local.connect(s.port));
     local.sendIdentity(9, 100, "Local");
     EXPECT_TRUE(local.waitClosed());
-    bans->readDetailsFromData("{}");
+    s.server.locked([&] { return bans->readDetailsFromData("{}"); });
 }
 
 TEST(ServerCore, ChatIsRelayedToTheRoomFloodLimitedAndSenderChecked) {
