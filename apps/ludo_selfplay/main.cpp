@@ -1,0 +1,268 @@
+// Plays seeded Ludo games in memory with bots on every seat, checking the rules' invariants after
+// every state, and reports throughput and the bot's decision times.
+//
+//   ludo_selfplay --games N --players P --game 400|500 --seed S
+//
+// Without --players the games cycle through 2, 3 and 4 players; without --game they alternate
+// between the classic game and the powers game.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Classes/model/LudoBot.h"
+#include "Classes/model/LudoGameSetup.h"
+#include "Classes/model/LudoGameState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    long games = 100;
+    int players = 0;  // 0: cycle 2..4
+    int gameId = 0;   // 0: alternate 400 / 500
+    unsigned seed = 1;
+};
+
+// Ranks as the room statistics keep them, enough to check the ranking at the end.
+class RankBook : public IRoomStats {
+public:
+    int getRankForSID(long sid) const override {
+        const auto it = ranks.find(sid);
+        return it == ranks.end() ? -1 : it->second;
+    }
+    void assignRankFromTop(long sid) override {
+        if (getRankForSID(sid) > 0) return;
+        int r = 1;
+        while (std::any_of(ranks.begin(), ranks.end(), [r](const auto& e) { return e.second == r; })) ++r;
+        ranks[sid] = r;
+    }
+    void assignRankFromBottom(long sid, int n) override {
+        if (getRankForSID(sid) > 0) return;
+        int r = n;
+        for (const auto& e : ranks) r = std::min(r, e.second - 1);
+        ranks[sid] = r;
+    }
+    void updateLudoKillAndHomeStats(long sid, bool killed, long home) override {
+        if (killed) ++kills[sid];
+        homeCount[sid] = home;
+    }
+    std::map<long, int> ranks;
+    std::map<long, long> kills;
+    std::map<long, long> homeCount;
+};
+
+struct Failure {
+    long game;
+    int state;
+    std::string rule;
+};
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](long* out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            *out = std::strtol(argv[++i], &end, 10);
+            return end != nullptr && *end == '\0';
+        };
+        long v = 0;
+        if (a == "--games" && value(&v) && v > 0) {
+            o->games = v;
+        } else if (a == "--players" && value(&v) && v >= 2 && v <= 4) {
+            o->players = static_cast<int>(v);
+        } else if (a == "--game" && value(&v) && (v == 400 || v == 500)) {
+            o->gameId = static_cast<int>(v);
+        } else if (a == "--seed" && value(&v) && v >= 0) {
+            o->seed = static_cast<unsigned>(v);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool legalPosition(const Piece& p) {
+    const int home = p.pocketId == 0 ? 1056 : 1000 + 13 * p.pocketId + 4;
+    switch (p.state) {
+        case EPieceState_IN_YARD: return p.position == -1;
+        case EPieceState_ON_BOARD:
+            return (p.position >= 0 && p.position <= 51) || (p.position >= home - 5 && p.position < home);
+        case EPieceState_HOME: return p.position == home;
+        default: return false;
+    }
+}
+
+class Game {
+public:
+    Game(long number, EGameId gameId, int players) : number_(number) {
+        setup_ = LudoGameSetup::createShared(gameId, 1, static_cast<signed char>(players), 4, 20000);
+        std::vector<long> sids;
+        for (int i = 0; i < players; ++i) sids.push_back(100 + i);
+        setup_->initializePockets(sids);
+        state_ = std::make_unique<LudoGameState>(gameId);
+        if (gameId == EGameId::KESTREL) {
+            // Bots bring their own choice; each seat also gets a random mix of the other powers, as
+            // players who join with powers do, so every power is exercised.
+            std::map<long, std::vector<Power>> powers;
+            for (long sid : sids) {
+                for (EPiecePower p : LudoBot::selectPowersOnGameStart(*setup_)) powers[sid].emplace_back(-1, p, 0);
+                const int extra = std::rand() % 4;
+                for (int k = 0; k < extra; ++k) {
+                    powers[sid].emplace_back(-1, static_cast<EPiecePower>(5 + std::rand() % 5), 0);
+                }
+            }
+            state_->initPowersForPockets(*setup_, powers);
+        }
+    }
+
+    // Plays the game to its end; returns false with the failure filled in when a rule breaks.
+    bool play(Failure* failure, long* states, std::vector<double>* decisionsUs) {
+        auto fail = [&](const std::string& rule) {
+            *failure = Failure{number_, state_->state, rule};
+            return false;
+        };
+        if (!state_->moveToNextState(*setup_) || state_->state != LUDO_STATE_REVEAL_DICE) return fail("start");
+        long lastCounter = state_->changeCounter;
+        const size_t pieceCount = static_cast<size_t>(setup_->players) * 4;
+        for (long step = 0;; ++step) {
+            if (step > 200000) return fail("game does not end");
+            if (state_->pieces.size() != pieceCount) return fail("piece count");
+            std::set<int> ids;
+            for (const Piece& p : state_->pieces) {
+                if (!ids.insert(p.pieceId).second) return fail("piece ids unique");
+                if (!legalPosition(p)) return fail("legal position of piece " + std::to_string(p.pieceId));
+            }
+            if (state_->state == LUDO_STATE_RANKED) break;
+            if (!act(fail, decisionsUs)) return false;
+            if (state_->changeCounter <= lastCounter) return fail("change counter rising");
+            lastCounter = state_->changeCounter;
+            ++*states;
+        }
+        state_->state = LUDO_STATE_FINISHED;
+        state_->incrementChangeCounter();
+        if (!state_->isGameOver()) return fail("finished");
+        std::set<int> ranks;
+        for (long sid : setup_->getAllClientSIDsPlaying()) ranks.insert(stats_.getRankForSID(sid));
+        const int n = setup_->players;
+        if (static_cast<int>(ranks.size()) != n || *ranks.begin() != 1 || *ranks.rbegin() != n)
+            return fail("ranks 1..n");
+        return true;
+    }
+
+private:
+    template <typename Fail>
+    bool act(Fail& fail, std::vector<double>* decisionsUs) {
+        LudoGameState& s = *state_;
+        const LudoGameSetup& setup = *setup_;
+        switch (s.state) {
+            case LUDO_STATE_REVEAL_DICE: {
+                // Mostly one die at a time as the board does; now and then the whole chain at once.
+                const int index = std::rand() % 16 == 0 ? s.dice.lastIndex() : s.dice.currentIndex + 1;
+                s.onDiceRollByClient(setup, s.sidOnTurn, index);
+                return true;
+            }
+            case LUDO_STATE_DICE_REVEALED:
+            case LUDO_STATE_BLASTS:
+            case LUDO_STATE_MOVE_PHASE_OVER:
+                if (!s.moveToNextState(setup)) return fail("state machine moves on");
+                return true;
+            case LUDO_STATE_SINGLE_MOVE:
+            case LUDO_STATE_PLAYER_CHOICE: return playChoice(fail, decisionsUs);
+            default: return fail("unexpected state");
+        }
+    }
+
+    template <typename Fail>
+    bool playChoice(Fail& fail, std::vector<double>* decisionsUs) {
+        LudoGameState& s = *state_;
+        const LudoGameSetup& setup = *setup_;
+        const PowerActivateAction& current = s.currentPowerAction;
+        if (s.state == LUDO_STATE_PLAYER_CHOICE && current.power != EPiecePower_NONE && current.sid > 0 &&
+            current.targetPieceIds.empty() && current.targetPositions.empty()) {
+            const auto targets = s.getPiecesWhichCanBeTargetedBySelectedPower(setup);
+            if (!targets.empty()) {
+                const Piece& t = targets[static_cast<size_t>(std::rand()) % targets.size()];
+                PowerActivateAction second(s.sidOnTurn, current.power, {}, {t.position});
+                if (!s.canPowerBeActivated(setup, second)) return fail("second step of a power accepted");
+                s.onPowerActivationByClient(setup, second);
+                return true;
+            }
+        } else if (s.state == LUDO_STATE_PLAYER_CHOICE && !s.getApplicablePowersByClientID(setup, s.sidOnTurn).empty()) {
+            const PowerActivateAction action = LudoBot::selectPowerToActivate(s, setup);
+            if (!s.canPowerBeActivated(setup, action)) return fail("chosen power accepted");
+            s.onPowerActivationByClient(setup, action);
+            return true;
+        }
+        const auto t0 = Clock::now();
+        auto sequence = LudoBot::movePiece(s, setup, LudoBot::kDefaultIQ);
+        decisionsUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (sequence && !sequence->moves.empty()) {
+            if (!s.onPieceMoveActionByClient(setup, &stats_, sequence->moves.front())) return fail("bot move accepted");
+            return true;
+        }
+        if (s.isSetToShowPowerSkipButton(setup)) {
+            s.onSkipPowerByClient(setup);
+            return true;
+        }
+        return fail("some action possible in the choice state");
+    }
+
+    long number_;
+    std::shared_ptr<LudoGameSetup> setup_;
+    std::unique_ptr<LudoGameState> state_;
+    RankBook stats_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fprintf(stderr, "usage: %s [--games N] [--players 2..4] [--game 400|500] [--seed S]\n", argv[0]);
+        return 2;
+    }
+    std::srand(o.seed);
+    long states = 0;
+    std::vector<double> decisions;
+    decisions.reserve(1 << 16);
+    const auto start = Clock::now();
+    auto lastProgress = start;
+    for (long g = 0; g < o.games; ++g) {
+        const int players = o.players != 0 ? o.players : 2 + static_cast<int>(g % 3);
+        const EGameId gameId = o.gameId != 0 ? static_cast<EGameId>(o.gameId)
+                                             : ((g / 3) % 2 == 0 ? EGameId::LUDO : EGameId::KESTREL);
+        Game game(g, gameId, players);
+        Failure failure;
+        if (!game.play(&failure, &states, &decisions)) {
+            std::fprintf(stderr, "invariant broken: game %ld (game id %d, %d players), state %d, rule \"%s\"\n",
+                         failure.game, static_cast<int>(gameId), players, failure.state, failure.rule.c_str());
+            return 1;
+        }
+        const auto now = Clock::now();
+        if (now - lastProgress > std::chrono::seconds(1)) {
+            std::fprintf(stderr, "... %ld / %ld games\n", g + 1, o.games);
+            lastProgress = now;
+        }
+    }
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    double sum = 0, worst = 0;
+    for (double d : decisions) {
+        sum += d;
+        worst = std::max(worst, d);
+    }
+    const double mean = decisions.empty() ? 0 : sum / static_cast<double>(decisions.size());
+    std::printf("games: %ld, states: %ld, seconds: %.3f\n", o.games, states, secs);
+    std::printf("games per second: %.1f, states per second: %.0f\n", o.games / secs, states / secs);
+    std::printf("bot decisions: %zu, mean %.1f us, worst %.1f us\n", decisions.size(), mean, worst);
+    return 0;
+}
