@@ -274,6 +274,7 @@ void ServerConnection::readMsgLoop_client() {
     std::shared_ptr<EncryptedSocket> socket = getSocket();
     {
         std::lock_guard<std::mutex> readGuard(m_readLock);
+        m_readerThread.store(std::this_thread::get_id());
         std::vector<char> buffer(RfbMsg::kMaxPayload);
         while (socket && socket->isConnected()) {
             try {
@@ -303,6 +304,7 @@ void ServerConnection::readMsgLoop_client() {
                 socket->Close();
             }
         }
+        m_readerThread.store(std::thread::id());
     }
     clientLog("ServerConnection::readMsgLoop_client():: Exiting readTHread");
     setReasonOnce(socket && socket->isPeerClosed() ? DISCONNECT_SERVER_CLOSED : DISCONNECT_IO_FAILURE);
@@ -385,7 +387,10 @@ void ServerConnection::actionOnSocketDisconnect() {
     }
     m_disconnectHandled.store(true);
     std::lock_guard<std::mutex> pingGuard(m_pingLock);
-    std::lock_guard<std::mutex> readGuard(m_readLock);
+    std::unique_lock<std::mutex> readGuard(m_readLock, std::defer_lock);
+    if (m_readerThread.load() != std::this_thread::get_id()) {
+        readGuard.lock();
+    }
     const int reason = m_disconnectReason.load();
     const bool retry = !m_closedByUser.load() && reason != DISCONNECT_SERVER_CLOSED && reason != 4 &&
                        m_messagesReceived.load() > 0;

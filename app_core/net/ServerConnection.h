@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/net/EncryptedSocket.h"
@@ -122,6 +123,9 @@ private:
     std::atomic<bool> m_closedByUser{false};
     std::atomic<int64_t> m_messagesReceived{0};
     std::atomic<bool> m_disconnectHandled{false};
+    // The reader's thread: a send that fails inside the handler runs the disconnect handling on it,
+    // where the read lock is already held.
+    std::atomic<std::thread::id> m_readerThread{};
 
     // Leaf lock over the members the connect thread replaces while others may read them.
     std::mutex m_memberLock;

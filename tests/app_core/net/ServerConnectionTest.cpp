@@ -482,3 +482,37 @@ TEST(ServerConnection, SendOnALostConnectionFails) {
     }
     EXPECT_EQ(lost, 1);
 }
+
+// A handler that answers on the reader thread and finds the connection gone must not hang it.
+TEST(ServerConnection, FailedSendFromInsideTheHandlerReportsTheLoss) {
+    TestServer server(true, [](EncryptedSocket& s, int) {
+        sendFrame(s, RfbMsg::kReserved20, "");
+        s.markToClose(true);
+    });
+    struct Answering : RecordingHandler {
+        std::shared_ptr<ServerConnection> connection;
+        std::atomic<bool> answered{false};
+        void OnServerResponse(rfbClientToServerMsg header, char* payload) override {
+            RecordingHandler::OnServerResponse(header, payload);
+            if (header.type == RfbMsg::kReserved20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reset arrive
+                unsigned char ping[4];
+                nettest::writeHeader(ping, RfbMsg::kPing, 0);
+                // The first send may still fit in the socket buffer; the second meets the reset.
+                for (int i = 0; i < 2; ++i) {
+                    connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                answered.store(true);
+            }
+        }
+    } handler;
+    auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
+    handler.connection = connection;
+    connection->connectAndShakeHands(false);
+    ASSERT_TRUE(connection->isConnected());
+    ASSERT_TRUE(handler.waitForType(RfbMsg::kReconnecting));
+    EXPECT_EQ(connection->getDisconnectReason(), DISCONNECT_IO_FAILURE);
+    ASSERT_TRUE(nettest::waitFor([&] { return handler.answered.load(); }));
+    handler.connection.reset();
+}
