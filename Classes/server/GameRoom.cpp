@@ -1,0 +1,253 @@
+#include "Classes/server/GameRoom.h"
+
+#include <algorithm>
+
+#include "Classes/model/GameSetup.h"
+#include "Classes/model/GameState.h"
+#include "Classes/server/Bot.h"
+#include "Classes/server/RoomStats.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/ServerLog.h"
+#include "app_core/net/UserGameChoices.h"
+#include "app_core/server/BotDetails.h"
+#include "app_core/server/ServerConfig.h"
+
+// ---------------------------------------------------------------- friend sets
+
+std::pair<int, RoomFriendSetManager::FriendSet> RoomFriendSetManager::getFriendSetContainingUserId(long userId) const {
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (sets[i]->count(userId)) return {static_cast<int>(i), sets[i]};
+    }
+    return {-1, nullptr};
+}
+
+void RoomFriendSetManager::addUserIdsToFriendSet(long a, long b) {
+    auto [ia, setA] = getFriendSetContainingUserId(a);
+    auto [ib, setB] = getFriendSetContainingUserId(b);
+    if (setA && setB) {
+        if (ia == ib) return;
+        setA->insert(setB->begin(), setB->end());
+        sets.erase(sets.begin() + ib);
+    } else if (setA) {
+        setA->insert(b);
+    } else if (setB) {
+        setB->insert(a);
+    } else {
+        sets.push_back(std::make_shared<std::unordered_set<int64_t>>(std::unordered_set<int64_t>{a, b}));
+    }
+}
+
+void RoomFriendSetManager::removeUserId(long userId) {
+    auto [index, set] = getFriendSetContainingUserId(userId);
+    if (!set) return;
+    set->erase(userId);
+    if (set->size() < 2) sets.erase(sets.begin() + index);
+}
+
+bool RoomFriendSetManager::hasAnyFriend(long userId) const {
+    if (userId < 1) return false;
+    auto [index, set] = getFriendSetContainingUserId(userId);
+    return set && set->size() > 1;
+}
+
+// ---------------------------------------------------------------- room
+
+GameRoom::GameRoom(int roomId, bool /*unused*/, long minBuyIn, long maxBuyIn, ServerConfig* config,
+                   signed char tutorialLevel, std::shared_ptr<BaseRoomStats> roomStats)
+    : id(roomId),
+      roomStats(std::move(roomStats)),
+      minBuyIn(minBuyIn),
+      maxBuyIn(maxBuyIn),
+      config(config),
+      tutorialLevel(tutorialLevel) {}
+
+GameRoom::~GameRoom() = default;
+
+std::shared_ptr<ClientInfo> GameRoom::getClientOfId(long sid) const {
+    for (const auto& client : clients) {
+        if (client->sid == sid) return client;
+    }
+    return nullptr;
+}
+
+void GameRoom::addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo> friendClient) {
+    if (!client) return;
+    if (getClientOfId(client->sid)) {
+        ServerLog::log(LOGLEVEL_ERROR, "Gameroom :: addClient(): trying to add client with duplicate sid!!");
+    }
+    clients.push_back(client);
+    if (creationTime == -1) creationTime = Utils::getTimeInSecs();
+    if (client->userId >= 1 && friendClient && friendClient->userId >= 1) {
+        friendSets.addUserIdsToFriendSet(client->userId, friendClient->userId);
+    }
+    if (client->userGameChoices) joinChoices[client->sid] = client->userGameChoices;
+}
+
+std::shared_ptr<Bot> GameRoom::addBot(bool withClientRecord) {
+    std::vector<long> excluded = getBotIds();
+    const long botId = BotDetails::getIns()->getRandomBotId(excluded, config);
+    const long sid = ClientInfo::generateUniqueClientId();
+    auto bot = createNewBot(botId, sid, 0, std::string(), getMinBuyIn());
+    bots.push_back(bot);
+    if (withClientRecord) addClientInfoFromBot(bot);
+    return bot;
+}
+
+std::shared_ptr<ClientInfo> GameRoom::addClientInfoFromBot(std::shared_ptr<Bot> bot) {
+    auto record = bot->getClientInfoOfBot();
+    addClient(record, nullptr);
+    record->clientState = 3;
+    auto choices = createUserGameChoicesForBot(record);
+    record->userGameChoices = choices;
+    joinChoices[record->sid] = choices;
+    return record;
+}
+
+void GameRoom::checkAndAddBot() {
+    if (shouldAddBot()) {
+        addBot(true);
+        clListBroadcastPending = true;
+    }
+}
+
+bool GameRoom::removeBot(long sid) {
+    const auto before = bots.size();
+    bots.erase(std::remove_if(bots.begin(), bots.end(), [sid](const auto& b) { return b->sid == sid; }), bots.end());
+    return bots.size() != before;
+}
+
+long GameRoom::removeOneBotAndItsHand() {
+    if (bots.empty()) return -1;
+    const long sid = bots.back()->sid;
+    removeClientFromRoom(sid);
+    removeBot(sid);
+    return sid;
+}
+
+void GameRoom::eraseClientRecord(long sid) {
+    auto it = std::find_if(clients.begin(), clients.end(), [sid](const auto& c) { return c->sid == sid; });
+    if (it != clients.end()) clients.erase(it);
+}
+
+void GameRoom::removeClientFromRoom(long sid) {
+    auto client = getClientOfId(sid);
+    if (!client) return;
+    int activeHumans = 0;
+    for (const auto& c : clients) {
+        if (!c->isBot && (c->clientState == 3 || c->clientState == 6)) ++activeHumans;
+    }
+    if (activeHumans >= 2 && !client->isBot && shouldPlaceBotOnClientDisconnection(client)) {
+        eraseClientRecord(sid);
+        auto bot = addBot(false);
+        bot->setDataFromClient(client);
+        addClientInfoFromBot(bot);
+        if (roomStats) {
+            if (auto user = roomStats->getUsersRoomStats(sid)) user->isBot = true;
+        }
+        return;
+    }
+    eraseClientRecord(sid);
+    doCleanUpAndRemoveHand(sid);
+    removeBot(sid);
+    clListBroadcastPending = true;
+    gsBroadcastPending = true;
+    friendSets.removeUserId(client->userId);
+}
+
+int GameRoom::getNumClients(bool countWaiting, bool countBots, bool countIdle) const {
+    int count = 0;
+    for (const auto& c : clients) {
+        if (c->isBot) {
+            if (countBots) ++count;
+        } else if (c->clientState == 3) {
+            ++count;
+        } else if (c->clientState == 2) {
+            if (countWaiting) ++count;
+        } else if (c->clientState == 6) {
+            if (countIdle) ++count;
+        }
+    }
+    return count;
+}
+
+bool GameRoom::isFull(bool countWaiting, bool countBots, bool /*unused*/) {
+    return getNumClients(countWaiting, countBots, false) == config->max_players_in_room;
+}
+
+int GameRoom::seatsLeft() { return std::max(0, config->max_players_in_room - getNumClients(true, true, false)); }
+
+std::vector<long> GameRoom::getAllSIDs(bool withWaiting, bool withBots) const {
+    std::vector<long> sids;
+    for (const auto& c : clients) {
+        if (c->clientState == 3 || (withWaiting && c->clientState == 2) || (withBots && c->isBot)) {
+            sids.push_back(c->sid);
+        }
+    }
+    return sids;
+}
+
+void GameRoom::kickOutIdle() {
+    for (auto& c : clients) {
+        if (c->timeOutCount >= config->max_timeouts_to_kick) c->clientState = 6;
+    }
+}
+
+void GameRoom::changeClientStatusOnGameStart() {
+    for (auto& c : clients) {
+        if (!isFull(false, true, true)) break;
+        if (c->clientState == 2) c->clientState = 3;
+    }
+}
+
+void GameRoom::startGame() {
+    createGameStateOnGameStart();
+    if (gameState && gameSetup) gameState->rotateTurn(*gameSetup);
+    lastActionTime = Utils::getTimeInMillis();
+}
+
+bool GameRoom::isCompatibleWithJoiningRequestBase(const std::shared_ptr<ClientInfo>& client) {
+    if (!client || !client->userGameChoices) return false;
+    const auto& choices = *client->userGameChoices;
+    if (static_cast<int>(gameId) != client->gameId) return false;
+    if (choices.getPrivateRoomKey() != privateRoomKey) return false;
+    if (isLocked()) return false;
+    if (choices.getEntryAmount() < getMinBuyIn() || choices.getEntryAmount() > getMaxBuyIn()) return false;
+    return hackerRoom == client->isolated;
+}
+
+std::shared_ptr<Bot> GameRoom::getBotWithId(long sid) const {
+    for (const auto& b : bots) {
+        if (b->sid == sid) return b;
+    }
+    return nullptr;
+}
+
+std::vector<long> GameRoom::getBotIds() const {
+    std::vector<long> ids;
+    ids.reserve(bots.size());
+    for (const auto& b : bots) ids.push_back(b->botId);
+    return ids;
+}
+
+std::shared_ptr<UserGameChoices> GameRoom::getUserGameChoices(long sid) const {
+    auto it = joinChoices.find(sid);
+    return it == joinChoices.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<ClientInfo>> GameRoom::getClientsOfId(const std::vector<long>& sids) const {
+    std::vector<std::shared_ptr<ClientInfo>> out;
+    for (long sid : sids) {
+        if (auto c = getClientOfId(sid)) out.push_back(c);
+    }
+    return out;
+}
+
+bool GameRoom::isOverFlowedWithUsers() const { return numberOfOverflowedUsers() > 0; }
+
+int GameRoom::numberOfOverflowedUsers() const {
+    const int max = config->max_players_in_room;
+    if (static_cast<int>(clients.size()) <= max) return 0;
+    const int count = getNumClients(true, true, false);
+    return count > max ? count - max : 0;
+}

@@ -1,0 +1,218 @@
+#include "Classes/server/GameServer.h"
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "Classes/model/GameSetup.h"
+#include "Classes/model/GameState.h"
+#include "Classes/server/GameRoom.h"
+#include "Classes/server/RoomManager.h"
+#include "Classes/server/RoomStats.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/ServerLog.h"
+#include "app_core/net/UserGameChoices.h"
+#include "app_core/server/ServerConfig.h"
+#include "app_core/foundation/Utils.h"
+
+namespace {
+constexpr size_t kInitialBuilderBytes = 1024;
+}
+
+GameServer::GameServer(ServerConfig* config) : BaseGameServer2(config), rooms(std::make_shared<RoomManager>()) {
+    roomManager = rooms;
+}
+
+GameServer::~GameServer() { shutdown(); }
+
+void GameServer::initialize() { initUserGameChoicesValidators(); }
+
+// ---------------------------------------------------------------- messages
+
+void GameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                                     std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                                     const char* payload) {
+    switch (header.type) {
+        case RfbMsg::kUsersRoomStats: return;
+        case RfbMsg::kJoinRequest: onJoinRequest(client, header, payload); return;
+        default: BaseGameServer2::onMessageFromClient(client, room, socket, header, payload); return;
+    }
+}
+
+void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const rfbClientToServerMsg& header,
+                               const char* payload) {
+    auto choices = deserializeUserGameChoices(header, payload);
+    if (!choices) {
+        client->markClosed(false);
+        return;
+    }
+    // One player record sits in one room: a connection that already plays in a room keeps that
+    // seat; once that room's game is over the player may go on to a new one.
+    if (client->roomId >= 1) {
+        auto* current = dynamic_cast<GameRoom*>(rooms->getRoomWithId(client->roomId));
+        if (current && current->getClientOfId(client->sid) == client) {
+            if (!current->isGameOver()) {
+                ServerLog::log(LOGLEVEL_INFO, "join request ignored: SID " + std::to_string(client->sid) +
+                                                  " already plays in room " + std::to_string(client->roomId));
+                return;
+            }
+            current->removeClientFromRoom(client->sid);
+            rooms->removeEmptyRooms();
+        }
+        client->roomId = -1;
+    }
+    client->userGameChoices = choices;
+    GameRoom* room = findFreeRoomAndAddPlayer(client);
+    if (!room) return;
+    broadCastClientListInRoom(room);
+    if (room->getGSTPBroadCastPending()) broadCastGameSetupInRoom(room);
+    if (room->getGSBroadCastPending()) broadCastGameStateInRoom(room);
+    client->roomId = room->getId();
+    rooms->addNewRoom(room);
+}
+
+GameRoom* GameServer::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client) {
+    std::shared_ptr<ClientInfo> friendClient;
+    const long friendUserId = client->userGameChoices ? client->userGameChoices->getFriendUserId() : -1;
+    if (friendUserId >= 1) friendClient = clientManager->getClientOfUserId(friendUserId);
+    return rooms->findFreeRoomAndAddPlayer(client, friendClient, this);
+}
+
+// ---------------------------------------------------------------- the tick
+
+void GameServer::periodicCheck() {
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck:: before pinging");
+    const int64_t now = Utils::getTimeInMillis();
+    if (config->ping_enabled && now - lastPingTime > config->ping_interval) {
+        PingAll();
+        lastPingTime = now;
+    }
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck:: after pinging");
+    rooms->removeEmptyRooms();
+    for (auto& [id, iroom] : *rooms->getRoomMap()) {
+        auto* room = dynamic_cast<GameRoom*>(iroom);
+        if (!room) continue;
+        room->checkAndAddBot();
+        if (room->getClListBroadcastPending()) broadCastClientListInRoom(room);
+        if (room->getGSBroadCastPending()) {
+            broadCastGameStateInRoom(room);
+            room->setGSBroadCastPending(false);
+        }
+        if (room->getGameOverNoticePending()) {
+            broadCastRoomRankingInRoom(room);
+            room->setGameOverNoticePending(false);
+        }
+        if (room->getRoomStatsBroadcastPending()) {
+            broadcastRoomStatsInRoom(room);
+            room->setRoomStatsBroadcastPending(false);
+        }
+        if (!room->isGameOver() && !room->isPaused()) {
+            room->periodicCheck();
+            if (room->getGSTPBroadCastPending()) broadCastGameSetupInRoom(room);
+            if (room->getGSBroadCastPending()) broadCastGameStateInRoom(room);
+        }
+    }
+}
+
+void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
+    if (!client) return;
+    ServerLog::log(LOGLEVEL_INFO,
+                   Utils::string_format("**********actionOnSocketClose************* SID = %lld",
+                                        static_cast<long long>(client->sid)));
+    auto record = clientManager->getClientOfId(client->sid);
+    clientManager->removeClientInfo(client->sid);
+    if (record && record->roomId >= 1) {
+        if (auto* room = dynamic_cast<GameRoom*>(rooms->getRoomWithId(record->roomId))) {
+            room->removeClientFromRoom(record->sid);
+        }
+        rooms->removeEmptyRooms();
+    }
+}
+
+// ---------------------------------------------------------------- broadcasts
+
+void GameServer::broadCastBufferInRoom(IGameRoom* iroom, const char* data, int length) {
+    ServerLog::log(LOGLEVEL_DETAIL, "before sending broadCastBufferInRoom");
+    auto* room = dynamic_cast<GameRoom*>(iroom);
+    if (room) {
+        const auto clients = room->getClients();
+        for (const auto& client : clients) sendToClientId(client->sid, data, length);
+    }
+    ServerLog::log(LOGLEVEL_DETAIL, "GameServer::broadCastBufferInRoom end");
+}
+
+void GameServer::broadCastFrameInRoom(IGameRoom* room, uint16_t type, const uint8_t* data, int length) {
+    if (length > RfbMsg::kMaxPayload) {
+        ServerLog::log(LOGLEVEL_ERROR, "broadcast of message " + std::to_string(type) + " is larger than a frame may be");
+    }
+    char header[rfbClientToServerMsg::kSize];
+    rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(header);
+    broadCastBufferInRoom(room, header, rfbClientToServerMsg::kSize);
+    broadCastBufferInRoom(room, reinterpret_cast<const char*>(data), length);
+}
+
+void GameServer::broadCastGameStateInRoom(IGameRoom* iroom) {
+    auto* room = dynamic_cast<GameRoom*>(iroom);
+    if (!room || !room->getCurrentGameState()) return;
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
+    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    room->getCurrentGameState()->serializeToFlatBufferFinal(fbb);
+    broadCastFrameInRoom(room, RfbMsg::kGameState, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    room->setGSBroadCastPending(false);
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::end");
+}
+
+void GameServer::broadCastGameSetupInRoom(IGameRoom* iroom) {
+    auto* room = dynamic_cast<GameRoom*>(iroom);
+    if (!room || !room->getGameSetup()) return;
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
+    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    room->getGameSetup()->serializeToFlatBufferFinal(fbb);
+    broadCastFrameInRoom(room, RfbMsg::kGameSetup, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    room->setGSTPBroadCastPending(false);
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::end");
+}
+
+void GameServer::broadCastClientListInRoom(IGameRoom* iroom) {
+    auto* room = dynamic_cast<GameRoom*>(iroom);
+    if (!room) return;
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastClientListInRoom::start");
+    ServerLog::log(LOGLEVEL_INFO, "periodicCheck::broadCastClientListInRoom::" + std::to_string(room->getId()));
+    RFBClientListClass list;
+    for (const auto& client : room->getClients()) list.addClient(client);
+    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    fbb.Finish(list.serializeToFlatBuffer(fbb));
+    broadCastFrameInRoom(room, RfbMsg::kClientList, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    room->setClListBroadcastPending(false);
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastClientListInRoom::end");
+}
+
+void GameServer::broadcastRoomStatsInRoom(IGameRoom* iroom) {
+    auto* room = dynamic_cast<GameRoom*>(iroom);
+    if (!room || !room->getRoomStats()) return;
+    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    room->getRoomStats()->serializeToFlatBufferFinal(fbb);
+    broadCastFrameInRoom(room, RfbMsg::kRoomStats, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+}
+
+void GameServer::broadCastRoomRankingInRoom(IGameRoom* iroom) {
+    auto* room = dynamic_cast<GameRoom*>(iroom);
+    if (!room) return;
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
+    for (long sid : room->getAllSIDs(false, false)) {
+        sendRoomRankToClient(sid, room->getTournamentRoomRank(sid), room->getPrizeAmount(sid), 10);
+    }
+    broadCastGameSetupInRoom(room);
+    ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::end");
+}
+
+// ---------------------------------------------------------------- status
+
+std::string GameServer::getServerStatus() {
+    std::lock_guard<std::mutex> guard(serverLock);
+    std::string text = "size of roomIdRoomMap=" + std::to_string(rooms->getRoomMap()->size()) + "\n";
+    text += "size of _SIDClientMap=" + std::to_string(clientManager->size()) + "\n\n";
+    for (const auto& [id, room] : *rooms->getRoomMap()) {
+        text += "------stats for roomid=" + std::to_string(id) + "------\n";
+    }
+    return text;
+}

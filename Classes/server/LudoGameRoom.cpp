@@ -1,0 +1,499 @@
+#include "Classes/server/LudoGameRoom.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "Classes/model/LudoBot.h"
+#include "Classes/model/LudoGameSetup.h"
+#include "Classes/model/LudoGameState.h"
+#include "Classes/model/TutorialLudoGameState.h"
+#include "Classes/server/Bot.h"
+#include "Classes/server/RoomStats.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/net/ServerLog.h"
+#include "app_core/server/ServerConfig.h"
+
+// ---------------------------------------------------------------- prizes
+
+long LudoPrizeDataProvider::getPrizeForRank(EGameId gameId, int players, long entry, long gemsSpent, int rank,
+                                            ECurrency currency) {
+    switch (currency) {
+        case XP: return 10;
+        case GEMS:
+            return gameId == EGameId::KESTREL ? static_cast<long>(0.9f * static_cast<float>(gemsSpent)) : 0;
+        case COIN: {
+            const bool small = entry < 10000;
+            if (players == 2) {
+                if (rank != 1) return 0;
+                return static_cast<long>((small ? 2.0f : 1.5f) * static_cast<float>(entry));
+            }
+            if (players == 3) {
+                if (rank == 1) return 2 * entry;
+                if (rank == 2 && small) return entry;
+                return 0;
+            }
+            if (players == 4) {
+                if (rank == 1) return 3 * entry;
+                if (!small) return 0;
+                if (rank == 2) return static_cast<long>(0.75 * static_cast<double>(entry));
+                if (rank == 3) return static_cast<long>(0.25 * static_cast<double>(entry));
+                return 0;
+            }
+            return 0;
+        }
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- construction
+
+namespace {
+
+std::shared_ptr<LudoRoomStats> makeStats(EGameId gameId, int roomId, long minBuyIn, long maxBuyIn,
+                                         ServerConfig* config) {
+    return std::make_shared<LudoRoomStats>(gameId, roomId, minBuyIn, maxBuyIn, config->stats_server_base_url,
+                                           LudoRoomStats::kSubmitPath, config->stats_enabled_on_game_end,
+                                           config->httpsend_stats_enabled_on_game_end,
+                                           config->kafka_stats_enabled_on_game_end);
+}
+
+}  // namespace
+
+LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyIn, long maxBuyIn,
+                           ServerConfig* config, signed char pocketsPerPlayer, signed char players,
+                           signed char piecesPerPocket, signed char tutorialLevel)
+    : GameRoom(roomId, unused, minBuyIn, maxBuyIn, config, tutorialLevel,
+               makeStats(gameId, roomId, minBuyIn, maxBuyIn, config)) {
+    this->gameId = gameId;
+    gameSetup = LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket,
+                                            config->turn_timeout_millis);
+    lastBotTime = Utils::getTimeInMillis();
+}
+
+LudoGameRoom::~LudoGameRoom() = default;
+
+std::shared_ptr<LudoGameState> LudoGameRoom::getLudoGameState() const {
+    return std::static_pointer_cast<LudoGameState>(gameState);
+}
+std::shared_ptr<LudoGameSetup> LudoGameRoom::getLudoGameSetup() const {
+    return std::static_pointer_cast<LudoGameSetup>(gameSetup);
+}
+std::shared_ptr<LudoRoomStats> LudoGameRoom::getLudoRoomStats() const {
+    return std::static_pointer_cast<LudoRoomStats>(roomStats);
+}
+
+void LudoGameRoom::createGameStateOnGameStart() {
+    std::shared_ptr<LudoGameState> state;
+    if (tutorialLevel >= 1) {
+        auto tutorial = std::make_shared<TutorialLudoGameState>(gameId);
+        tutorial->tutorialLevel = tutorialLevel;
+        state = tutorial;
+    } else {
+        state = std::make_shared<LudoGameState>(gameId);
+    }
+    state->state = LUDO_STATE_NOT_STARTED;
+    gameState = state;
+}
+
+// ---------------------------------------------------------------- joining and bots
+
+bool LudoGameRoom::isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) {
+    if (!gameSetup || !isCompatibleWithJoiningRequestBase(client)) return false;
+    auto choices = std::dynamic_pointer_cast<LudoUserGameChoices>(client->userGameChoices);
+    if (!choices) return false;
+    const auto& setup = *getLudoGameSetup();
+    return choices->getPlayers() == setup.players && choices->getPocketsPerPlayer() == setup.pocketsPerPlayer &&
+           choices->getPiecesPerPocket() == setup.piecesPerPocket;
+}
+
+bool LudoGameRoom::isFull(bool /*countWaiting*/, bool /*countBots*/, bool /*unused*/) {
+    if (!gameSetup) return false;
+    const int count = getNumClients(true, true, false);
+    return count >= 2 && count >= getLudoGameSetup()->players;
+}
+
+int LudoGameRoom::seatsLeft() {
+    if (!gameSetup) return 0;
+    return std::max(0, static_cast<int>(getLudoGameSetup()->players) - getNumClients(true, true, false));
+}
+
+bool LudoGameRoom::shouldAddBot() {
+    if (isFull(true, true, true)) return false;
+    const int64_t now = Utils::getTimeInMillis();
+    if (now - lastBotTime <= config->tarnel_players_add_duration_millis) return false;
+    if (gameState && gameState->state != LUDO_STATE_NOT_STARTED) return false;
+    lastBotTime = now;
+    return true;
+}
+
+std::shared_ptr<Bot> LudoGameRoom::createNewBot(long botId, long sid, long userId, std::string name, long money) {
+    return std::make_shared<Bot>(botId, sid, userId, std::move(name), money);
+}
+
+std::shared_ptr<UserGameChoices> LudoGameRoom::createUserGameChoicesForBot(std::shared_ptr<ClientInfo> /*bot*/) {
+    const auto& setup = *getLudoGameSetup();
+    auto choices = LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players,
+                                               setup.piecesPerPocket, -1, JOIN_AS_NORMAL, gameId, GAME_MODE_MENU, -1,
+                                               getMinBuyIn(), 1, false);
+    std::vector<Power> powers;
+    for (EPiecePower power : LudoBot::selectPowersOnGameStart(setup)) powers.emplace_back(-1, power, 0);
+    choices->setPowers(powers);
+    return choices;
+}
+
+bool LudoGameRoom::shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo> /*client*/) {
+    return config->placeBotOnClientDisconnection && !isPrivate;
+}
+
+void LudoGameRoom::setIsPrivate(bool value) {
+    isPrivate = value;
+    auto stats = getLudoRoomStats();
+    stats->isPrivateRoom = value;
+    if (value && !config->send_room_stats_enabled_private_rooms) {
+        stats->httpSendEnabled = false;
+        stats->fileWriteEnabled = false;
+    }
+}
+
+void LudoGameRoom::substituteSID(long oldSid, long newSid) {
+    if (gameSetup) gameSetup->substituteSID(oldSid, newSid);
+    if (gameState) gameState->substituteSID(oldSid, newSid);
+    gsBroadcastPending = true;
+    gstpBroadcastPending = true;
+}
+
+// ---------------------------------------------------------------- prizes
+
+void LudoGameRoom::initializePowersWithPockets() {
+    std::map<long, std::vector<Power>> powers;
+    for (const auto& [sid, choices] : joinChoices) {
+        auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
+        if (ludo) powers[sid] = ludo->getPowers();
+    }
+    getLudoGameState()->initPowersForPockets(*getLudoGameSetup(), powers);
+}
+
+void LudoGameRoom::setPrizesInGameSetup() {
+    auto setup = getLudoGameSetup();
+    const long gems = gameState ? getLudoGameState()->getTotalGemsCostOfPowers() : 0;
+    std::vector<long> coins;
+    std::vector<long> gemPrizes;
+    for (int rank = 1; rank <= setup->players; ++rank) {
+        coins.push_back(LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
+        gemPrizes.push_back(
+            LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, GEMS));
+    }
+    setup->coinPrizePerRank = std::move(coins);
+    setup->gemPrizePerRank = std::move(gemPrizes);
+}
+
+void LudoGameRoom::setPrizesInRoomStats() {
+    auto setup = getLudoGameSetup();
+    for (auto& [sid, user] : roomStats->getUsersRoomStatsMap()) {
+        auto ludo = std::dynamic_pointer_cast<LudoUserRoomStats>(user);
+        if (!ludo || ludo->rank <= 0) continue;
+        const size_t index = static_cast<size_t>(ludo->rank - 1);
+        ludo->num1 = index < setup->coinPrizePerRank.size() ? setup->coinPrizePerRank[index] : 0;
+        ludo->num2 = index < setup->gemPrizePerRank.size() ? setup->gemPrizePerRank[index] : 0;
+    }
+}
+
+long LudoGameRoom::getPrizeAmount(long sid) {
+    const int rank = roomStats->getRankForSID(sid);
+    if (rank < 1) return 0;
+    return LudoPrizeDataProvider::getPrizeForRank(gameId, getLudoGameSetup()->players, getMinBuyIn(), 0, rank, COIN);
+}
+
+// ---------------------------------------------------------------- helpers
+
+size_t LudoGameRoom::ranksAssigned() const { return roomStats->getNumRanksAssigned(); }
+
+void LudoGameRoom::afterRanksMaybeGrew(size_t before) {
+    if (ranksAssigned() > before) {
+        roomStatsBroadcastPending = true;
+        setPrizesInRoomStats();
+    }
+}
+
+void LudoGameRoom::resetTimeOutCount(long sid) {
+    if (auto client = getClientOfId(sid)) client->timeOutCount = 0;
+}
+
+void LudoGameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
+    if (!record || record->isBot) return;
+    record->timeOutCount += 1;
+    kickOutIdle();
+}
+
+bool LudoGameRoom::isGameOver() { return gameState && gameState->isGameOver(); }
+bool LudoGameRoom::isPaused() { return gameState && gameState->paused; }
+
+// ---------------------------------------------------------------- client actions
+
+void LudoGameRoom::onDiceRollByClient(long sid, int diceIndex) {
+    resetTimeOutCount(sid);
+    onDiceRollAction(sid, diceIndex);
+}
+
+void LudoGameRoom::onDiceRollAction(long sid, int diceIndex) {
+    if (!gameState) return;
+    getLudoGameState()->onDiceRollByClient(*getLudoGameSetup(), sid, diceIndex);
+    gsBroadcastPending = true;
+}
+
+bool LudoGameRoom::isMoveAllowed(const PieceMoveAction& action) const {
+    auto state = getLudoGameState();
+    const auto& setup = *getLudoGameSetup();
+    const Piece* piece = state->getPieceById(action.getPieceId());
+    if (!piece) return false;
+    const auto pockets = setup.getPocketIDsForSID(action.getClientSID());
+    if (std::find(pockets.begin(), pockets.end(), piece->pocketId) == pockets.end()) return false;
+    // The move must use the next unused die among those revealed, with that die's own number.
+    const auto& dice = state->dice;
+    const int index = action.getDiceUsedTillIndex();
+    if (index != dice.usedTillIndex + 1 || index > dice.currentIndex || index < 0 ||
+        index >= static_cast<int>(dice.numbers.size())) {
+        return false;
+    }
+    if (dice.numbers[static_cast<size_t>(index)] != action.getDiceNumber()) return false;
+    return state->canPieceBeMovedByNumber(action.getPieceId(), action.getDiceNumber());
+}
+
+void LudoGameRoom::onPieceMoveActionByClient(const PieceMoveAction& action) {
+    if (!gameState || gameState->state != LUDO_STATE_PLAYER_CHOICE) return;
+    if (action.getClientSID() != gameState->sidOnTurn) return;
+    if (!isMoveAllowed(action)) {
+        ServerLog::log(LOGLEVEL_INFO, "piece move refused: not a legal move for the player on turn");
+        return;
+    }
+    resetTimeOutCount(action.getClientSID());
+    const size_t before = ranksAssigned();
+    onPieceMoveAction(action);
+    if (gameState->isGameOver()) {
+        roomStatsBroadcastPending = true;
+        gameOverNoticePending = true;
+    }
+    afterRanksMaybeGrew(before);
+}
+
+void LudoGameRoom::onPieceMoveAction(const PieceMoveAction& action) {
+    const size_t before = ranksAssigned();
+    getLudoGameState()->onPieceMoveActionByClient(*getLudoGameSetup(), roomStats.get(), action);
+    lastActionTime = Utils::getTimeInMillis();
+    gsBroadcastPending = true;
+    afterRanksMaybeGrew(before);
+}
+
+bool LudoGameRoom::holdsPower(const PowerActivateAction& action) const {
+    auto state = getLudoGameState();
+    // Naming the targets of the power already chosen this turn.
+    if (state->currentPowerAction.power == action.power && state->currentPowerAction.sid == action.sid &&
+        action.power != EPiecePower_NONE) {
+        return true;
+    }
+    for (const Power& power : state->getApplicablePowersByClientID(*getLudoGameSetup(), action.sid)) {
+        if (power.power == action.power) return true;
+    }
+    return false;
+}
+
+void LudoGameRoom::onPowerActivationByClient(const PowerActivateAction& action) {
+    if (!gameState) return;
+    if (!getLudoGameState()->canPowerBeActivated(*getLudoGameSetup(), action)) return;
+    if (!holdsPower(action)) {
+        ServerLog::log(LOGLEVEL_INFO, "power refused: the player does not hold it");
+        return;
+    }
+    resetTimeOutCount(action.sid);
+    onPowerActivation(action);
+}
+
+void LudoGameRoom::onPowerActivation(const PowerActivateAction& action) {
+    getLudoGameState()->onPowerActivationByClient(*getLudoGameSetup(), action);
+    lastActionTime = Utils::getTimeInMillis();
+    gsBroadcastPending = true;
+}
+
+void LudoGameRoom::onSkipPowerByClient(long sid) {
+    if (!gameState || sid != gameState->sidOnTurn) return;
+    auto state = getLudoGameState();
+    if (!state->isSetToShowPowerSkipButton(*getLudoGameSetup())) return;
+    state->onSkipPowerByClient(*getLudoGameSetup());
+    lastActionTime = Utils::getTimeInMillis();
+    gsBroadcastPending = true;
+}
+
+void LudoGameRoom::onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) {
+    if (!gameState || gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != gameState->sidOnTurn) return;
+    getLudoGameState()->onActionOnBoardArtifactByUser(*getLudoGameSetup(), action);
+    lastActionTime = Utils::getTimeInMillis();
+    gsBroadcastPending = true;
+}
+
+void LudoGameRoom::chatFromClient(long sid, const std::string& /*text*/) { resetTimeOutCount(sid); }
+
+void LudoGameRoom::onPauseRequestFromClient(long /*sid*/, bool pause) {
+    if (!gameState) return;
+    gameState->paused = pause;
+    if (!pause) gameState->resetTurnStartTime();
+}
+
+// ---------------------------------------------------------------- departures
+
+void LudoGameRoom::doCleanUpAndRemoveHand(long sid) {
+    if (!gameState || !gameSetup) return;
+    // Before the start nobody holds a pocket yet: there is nothing to take off the board, and
+    // judging the game over now would end a game that never began.
+    if (gameState->state == LUDO_STATE_NOT_STARTED) return;
+    const size_t before = ranksAssigned();
+    auto state = getLudoGameState();
+    const auto& setup = *getLudoGameSetup();
+    for (int i = 0; i < 4 && state->sidOnTurn == sid; ++i) state->rotateTurn(setup);
+    state->removeOrHideAllThingsAttachedToSID(sid, setup, roomStats.get());
+    gameSetup->substituteSID(sid, -1);
+    state->checkAndSetGameOver(setup, roomStats.get());
+    if (state->isGameOver()) {
+        gameOverNoticePending = true;
+        roomStatsBroadcastPending = true;
+        setPrizesInRoomStats();
+    }
+    afterRanksMaybeGrew(before);
+}
+
+// ---------------------------------------------------------------- the periodic step
+
+bool LudoGameRoom::makeRoomMove(const std::shared_ptr<ClientInfo>& record) {
+    auto state = getLudoGameState();
+    const auto& setup = *getLudoGameSetup();
+    int skill = LudoBot::getIQForMoney(getMaxBuyIn());
+    if (record && record->isBot) {
+        if (auto bot = getBotWithId(record->sid)) skill = bot->getSkill();
+    }
+    auto sequence = LudoBot::movePiece(*state, setup, skill);
+    if (sequence && !sequence->moves.empty()) {
+        onPieceMoveAction(sequence->moves.front());
+        return true;
+    }
+    return false;
+}
+
+bool LudoGameRoom::periodicCheck() {
+    const int64_t now = Utils::getTimeInMillis();
+    const int64_t elapsed = now - lastActionTime;
+    if (stepDelayMillis > static_cast<long double>(elapsed)) return false;
+    stepDelayMillis = 0;
+    if (!gameState || !gameSetup) return false;
+    auto state = getLudoGameState();
+    auto setup = getLudoGameSetup();
+    const size_t ranksBefore = ranksAssigned();
+
+    const int value = state->state;
+    auto record = getClientOfId(state->sidOnTurn);
+    if (!record && value != LUDO_STATE_NOT_STARTED && value != LUDO_STATE_RANKED && value != LUDO_STATE_FINISHED) {
+        return false;
+    }
+    if (setup->players == 1) return false;
+
+    bool setupChanged = false;
+    bool stateChanged = false;
+    const bool isBotTurn = record && record->isBot;
+    const bool timedOut = state->tutorialLevel <= 0 && now - state->turnStartTime > setup->turnTimeoutMillis;
+    auto botDue = [&]() {
+        auto bot = getBotWithId(state->sidOnTurn);
+        const float delay = bot ? bot->getRandomDelay(config) : 0.0f;
+        return static_cast<float>(now - state->turnStartTime) > delay || timedOut;
+    };
+    const bool mayAct = isBotTurn ? botDue() : timedOut;
+
+    switch (value) {
+        case LUDO_STATE_NOT_STARTED: {
+            if (!isFull(true, true, true)) break;
+            const std::vector<long> sids = getAllSIDs(true, true);
+            try {
+                setup->initializePockets(sids);
+            } catch (const std::out_of_range&) {
+                ServerLog::log(LOGLEVEL_ERROR, "LudoGameRoom: fewer players than seats at the start");
+                break;
+            }
+            locked = true;
+            changeClientStatusOnGameStart();
+            initializePowersWithPockets();
+            state->moveToNextState(*setup);
+            setPrizesInGameSetup();
+            for (long sid : sids) roomStats->addStatsForClient(getClientOfId(sid));
+            setupChanged = true;
+            stateChanged = true;
+            break;
+        }
+        case LUDO_STATE_REVEAL_DICE: {
+            if (!mayAct) break;
+            if (state->dice.currentIndex < state->dice.lastIndex()) {
+                onDiceRollAction(state->sidOnTurn, state->dice.currentIndex + 1);
+            }
+            countTimeOut(record);
+            stepDelayMillis = kRoomRollStepDelayMillis;
+            stateChanged = true;
+            break;
+        }
+        case LUDO_STATE_DICE_REVEALED:
+        case LUDO_STATE_BLASTS:
+        case LUDO_STATE_MOVE_PHASE_OVER:
+            if (elapsed > 0) {
+                state->moveToNextState(*setup);
+                stateChanged = true;
+            }
+            break;
+        case LUDO_STATE_SINGLE_MOVE:
+        case LUDO_STATE_PLAYER_CHOICE: {
+            if (value == LUDO_STATE_PLAYER_CHOICE && !mayAct) break;
+            const auto& current = state->currentPowerAction;
+            if (value == LUDO_STATE_PLAYER_CHOICE && current.power != EPiecePower_NONE && current.sid >= 1 &&
+                current.targetPieceIds.empty() && current.targetPositions.empty()) {
+                auto targets = state->getPiecesWhichCanBeTargetedBySelectedPower(*setup);
+                if (!targets.empty()) {
+                    PowerActivateAction copy = current;
+                    copy.targetPositions.push_back(targets[static_cast<size_t>(std::rand()) % targets.size()].position);
+                    onPowerActivation(copy);
+                    stateChanged = true;
+                } else {
+                    stateChanged = makeRoomMove(record);
+                }
+            } else if (value == LUDO_STATE_PLAYER_CHOICE &&
+                       !state->getApplicablePowersByClientID(*setup, state->sidOnTurn).empty()) {
+                onPowerActivation(LudoBot::selectPowerToActivate(*state, *setup));
+                stateChanged = true;
+            } else {
+                stateChanged = makeRoomMove(record);
+            }
+            countTimeOut(record);
+            stepDelayMillis = kRoomMoveStepDelayMillis;
+            if (state->isGameOver()) gameOverNoticePending = true;
+            break;
+        }
+        case LUDO_STATE_RANKED:
+            if (elapsed > kGameCloseDelayMillis) {
+                state->state = LUDO_STATE_FINISHED;
+                state->incrementChangeCounter();
+                roomStats->onGameOver();
+                gameOverNoticePending = true;
+                roomStatsBroadcastPending = true;
+                stateChanged = true;
+            }
+            break;
+        default: break;
+    }
+
+    afterRanksMaybeGrew(ranksBefore);
+    if (setupChanged) gstpBroadcastPending = true;
+    if (stateChanged) gsBroadcastPending = true;
+    if (setupChanged || stateChanged) {
+        lastActionTime = Utils::getTimeInMillis();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,108 @@
+#include "Classes/server/LudoGameServer.h"
+
+#include <limits>
+
+#include "Classes/model/BoardGameRecords.h"
+#include "Classes/model/GameSetup.h"
+#include "Classes/model/LudoGameSetup.h"
+#include "Classes/server/LudoGameRoom.h"
+#include "Classes/server/RoomManager.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/LudoFlatBufferValidator.h"
+#include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/ServerLog.h"
+#include "app_core/server/ServerConfig.h"
+
+LudoGameServer::LudoGameServer(ServerConfig* config) : GameServer(config) {}
+
+LudoGameServer::~LudoGameServer() { shutdown(); }
+
+std::unique_ptr<FlatBufferMessageValidator> LudoGameServer::createFlatbufferValidator() {
+    return std::make_unique<LudoFlatBufferValidator>();
+}
+
+void LudoGameServer::initUserGameChoicesValidators() {
+    rooms->addUserChoicesValidator(std::make_shared<LudoUserGameChoicesValidator>());
+}
+
+std::shared_ptr<UserGameChoices> LudoGameServer::deserializeUserGameChoices(const rfbClientToServerMsg& /*header*/,
+                                                                            const char* payload) {
+    if (!payload) return nullptr;
+    auto choices = LudoUserGameChoices::create();
+    choices->deserializeFromFlatBuffer(flatbuffers::GetRoot<FBSLudoUserGameChoices>(payload));
+    return choices;
+}
+
+std::pair<long, long> LudoGameServer::roomBuyInLimitsForEntry(long entryAmount) {
+    const auto band = BuyInLimitsManager::getBuyInLimitsForAmount(entryAmount);
+    if (band.second > band.first) return {band.first, band.second - 1};
+    // The top band has no upper end.
+    return {band.first, std::numeric_limits<long>::max()};
+}
+
+GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*/,
+                                        std::shared_ptr<UserGameChoices> choices, ServerConfig* config) {
+    auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
+    if (!ludo) return nullptr;
+    // Only boards the rules can play: a request from the network names its own dimensions.
+    if (!LudoGameSetup::isPlayableCombination(ludo->getPocketsPerPlayer(), ludo->getPlayers(),
+                                              ludo->getPiecesPerPocket())) {
+        ServerLog::log(LOGLEVEL_INFO, "join request refused: the board cannot hold it");
+        return nullptr;
+    }
+    const auto limits = roomBuyInLimitsForEntry(ludo->getEntryAmount());
+    return new LudoGameRoom(gameId, roomId, false, limits.first, limits.second, config, ludo->getPocketsPerPlayer(),
+                            ludo->getPlayers(), ludo->getPiecesPerPocket(), ludo->getTutorialStep());
+}
+
+void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* iroom,
+                                         std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                                         const char* payload) {
+    auto* room = dynamic_cast<LudoGameRoom*>(iroom);
+    switch (header.type) {
+        case RfbMsg::kDiceRoll: {
+            if (!room || !payload) return;
+            const auto* msg = flatbuffers::GetRoot<FBSDiceRollMsg>(payload);
+            if (msg->sid() != client->sid) return;
+            room->onDiceRollByClient(msg->sid(), msg->dice_index());
+            return;
+        }
+        case RfbMsg::kPieceMove: {
+            if (!room || !payload) return;
+            PieceMoveAction action;
+            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            if (action.getClientSID() != client->sid) return;
+            room->onPieceMoveActionByClient(action);
+            return;
+        }
+        case RfbMsg::kBoardArtifactAction: {
+            if (!room || !payload) return;
+            ActionOnBoardArtifact action;
+            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            room->onActionOnBoardArtifactByClient(client->sid, action);
+            return;
+        }
+        case RfbMsg::kPowerActivate: {
+            if (!room || !payload) return;
+            PowerActivateAction action;
+            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            if (action.sid != client->sid) return;
+            room->onPowerActivationByClient(action);
+            return;
+        }
+        case RfbMsg::kSkipPower:
+            if (room) room->onSkipPowerByClient(client->sid);
+            return;
+        case RfbMsg::kPauseRequest: {
+            if (!room || !payload || !config->pause_supported) return;
+            // Repeats the validator's bounds checks against this frame's own length.
+            if (!FlatBufferMessageValidator::checkFieldBounds(payload, header.length, {8, 1})) return;
+            const auto* msg = flatbuffers::GetRoot<FBSPauseRequestMsg>(payload);
+            if (msg->sid() != client->sid) return;
+            room->onPauseRequestFromClient(msg->sid(), msg->pause());
+            return;
+        }
+        default: GameServer::onMessageFromClient(client, iroom, socket, header, payload); return;
+    }
+}

@@ -1,0 +1,191 @@
+#include "Classes/server/RoomManager.h"
+
+#include <algorithm>
+#include <random>
+
+#include "Classes/server/GameRoom.h"
+#include "Classes/server/GameServer.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/FlatBufferMessageValidator.h"
+#include "app_core/net/ServerLog.h"
+#include "app_core/net/UserGameChoices.h"
+#include "app_core/server/ServerConfig.h"
+
+std::string ERoomType_toString(ERoomType type) {
+    switch (type) {
+        case ROOM_TYPE_DEFAULT: return "DEFAULT";
+        default: return "DEFAULT";
+    }
+}
+
+ERoomType ERoomType_fromString(const std::string& /*text*/) { return ROOM_TYPE_DEFAULT; }
+
+// ---------------------------------------------------------------- base
+
+std::mutex BaseRoomManager::s_roomIdLock;
+int BaseRoomManager::s_roomIdCounter = 1;
+
+BaseRoomManager::BaseRoomManager() : roomMap(std::make_shared<RoomMap>()) {}
+BaseRoomManager::~BaseRoomManager() = default;
+
+int BaseRoomManager::getIncrementedRoomId() {
+    std::lock_guard<std::mutex> guard(s_roomIdLock);
+    return ++s_roomIdCounter;
+}
+
+void BaseRoomManager::addNewRoom(IGameRoom* room) {
+    if (room) (*roomMap)[room->getId()] = room;
+}
+
+IGameRoom* BaseRoomManager::getRoomWithId(long roomId) {
+    auto it = roomMap->find(roomId);
+    return it == roomMap->end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- manager
+
+RoomManager::~RoomManager() {
+    // The map does not own the rooms; the manager does.
+    for (auto& [id, room] : *roomMap) delete room;
+    roomMap->clear();
+}
+
+void RoomManager::addUserChoicesValidator(std::shared_ptr<BaseUserGameChoicesValidator> validator) {
+    if (validator) validators.push_back(std::move(validator));
+}
+
+bool RoomManager::areUserGameChoicesValid(const std::shared_ptr<UserGameChoices>& choices) const {
+    if (!choices) return false;
+    for (const auto& validator : validators) {
+        if (validator->isValid(choices.get())) return true;
+    }
+    return false;
+}
+
+long RoomManager::freeBotSeatIfFull(GameRoom* room) {
+    if (!botSeatSwitch || !room->isFull(true, true, true) || room->getBots().empty()) return -1;
+    return room->removeOneBotAndItsHand();
+}
+
+GameRoom* RoomManager::findPreferredRoom(const std::shared_ptr<ClientInfo>& client, long roomId, long& removedBotId) {
+    if (roomId == -1) return nullptr;
+    auto* room = dynamic_cast<GameRoom*>(getRoomWithId(roomId));
+    if (!room || !room->isCompatibleWithJoiningRequest(client)) return nullptr;
+    removedBotId = freeBotSeatIfFull(room);
+    if (room->isFull(true, true, true)) return nullptr;
+    return room;
+}
+
+GameRoom* RoomManager::findFriendsRoom(const std::shared_ptr<ClientInfo>& client,
+                                       const std::shared_ptr<ClientInfo>& friendClient, long& removedBotId) {
+    if (!friendClient) return nullptr;
+    auto* room = dynamic_cast<GameRoom*>(getRoomWithId(friendClient->roomId));
+    if (!room || !room->isCompatibleWithJoiningRequest(client)) return nullptr;
+    removedBotId = freeBotSeatIfFull(room);
+    return room;
+}
+
+GameRoom* RoomManager::findNonPrivateCompatibleRoom(const std::shared_ptr<ClientInfo>& client, long& removedBotId) {
+    for (auto& [id, iroom] : *roomMap) {
+        auto* room = dynamic_cast<GameRoom*>(iroom);
+        if (!room || room->getIsPrivate()) continue;
+        if (!room->isCompatibleWithJoiningRequest(client)) continue;
+        removedBotId = freeBotSeatIfFull(room);
+        if (!room->isFull(true, true, true)) return room;
+    }
+    return nullptr;
+}
+
+bool RoomManager::doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& client,
+                                        const std::shared_ptr<ClientInfo>& other) const {
+    if (!client || !other || client->isolated == other->isolated) return false;
+    ServerLog::log(LOGLEVEL_INFO, "Hackers got isolated userIds :" + std::to_string(client->userId) + " ," +
+                                      std::to_string(other->userId) + "names = " + client->name + ", " + other->name);
+    return true;
+}
+
+void RoomManager::addToExistingRoom(const std::shared_ptr<ClientInfo>& client, GameRoom* room,
+                                    const std::shared_ptr<ClientInfo>& friendClient, long removedBotId) {
+    client->clientState = room->getNumClients(false, false, false) < 1 ? 3 : 2;
+    room->addClient(client, friendClient);
+    if (sessionHandoverSwitch && removedBotId != -1) room->substituteSID(removedBotId, client->sid);
+}
+
+GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client,
+                                                std::shared_ptr<ClientInfo> friendClient, GameServer* server) {
+    if (!client || !areUserGameChoicesValid(client->userGameChoices)) return nullptr;
+    auto choices = client->userGameChoices;
+    GameRoom* room = nullptr;
+    long removedBotId = -1;
+
+    if (choices->getJoinMode() == JOIN_AS_CREATE_PRIVATE_ROOM) {
+        auto it = keyMap.find(choices->getPrivateRoomKey());
+        if (it != keyMap.end()) {
+            auto* keyed = dynamic_cast<GameRoom*>(getRoomWithId(it->second));
+            if (keyed && !keyed->isLocked() && !keyed->isFull(true, true, true)) room = keyed;
+        }
+    } else if (!choices->isBotsOnly() && !client->isolated) {
+        room = findPreferredRoom(client, choices->getPreferredRoomId(), removedBotId);
+        const bool isolate = doNeedHackerIsolation(client, friendClient);
+        if (!room && friendClient && !isolate) room = findFriendsRoom(client, friendClient, removedBotId);
+        if (!room) room = findNonPrivateCompatibleRoom(client, removedBotId);
+    }
+
+    bool created = false;
+    if (!room) {
+        const int roomId = getIncrementedRoomId();
+        room = server->createNewRoom(static_cast<EGameId>(client->gameId), roomId, 0, choices, server->getConfig());
+        if (!room) return nullptr;
+        if (client->isolated) room->setHackerRoom(true);
+        addNewRoom(room);
+        created = true;
+    }
+
+    addToExistingRoom(client, room, friendClient, removedBotId);
+
+    if (created) {
+        if (choices->getJoinMode() == JOIN_AS_CREATE_PRIVATE_ROOM) {
+            room->setIsPrivate(true);
+            room->setPrivateRoomKey(choices->getPrivateRoomKey());
+            keyMap[choices->getPrivateRoomKey()] = room->getId();
+        } else {
+            int bots = choices->isBotsOnly() ? choices->getPlayers() - 1 : server->getConfig()->starting_room_bots;
+            // Never more records than the room has seats: the joiner already holds one.
+            bots = std::min(bots, room->seatsLeft());
+            for (int i = 0; i < bots; ++i) room->addBot(true);
+        }
+        room->startGame();
+    }
+    return room;
+}
+
+void RoomManager::removeEmptyRooms() {
+    for (auto it = roomMap->begin(); it != roomMap->end();) {
+        auto* room = dynamic_cast<GameRoom*>(it->second);
+        if (room && room->getNumClients(true, false, false) == 0) {
+            cleanupBeoreRemovingRoom(room);
+            it = roomMap->erase(it);
+            delete room;
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RoomManager::cleanupBeoreRemovingRoom(GameRoom* room) { keyMap.erase(room->getPrivateRoomKey()); }
+
+// ---------------------------------------------------------------- keys
+
+int64_t RoomSecretKeyManager::getNextKey() {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (keys.empty()) repopulateKeys();
+    const int64_t key = keys.back();
+    keys.pop_back();
+    return key;
+}
+
+void RoomSecretKeyManager::repopulateKeys() {
+    for (int64_t k = 0; k < 10; ++k) keys.push_back(k);
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    std::shuffle(keys.begin(), keys.end(), rng);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Places joining players into rooms: a private room by its key, the preferred room, a friend's
+// room, any open room of the same kind, or a new room, filled with bots when the request asks.
+// Every operation runs on the game-logic thread under the server lock.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app_core/server/IGameRoom.h"
+
+class BaseUserGameChoicesValidator;
+class GameRoom;
+class GameServer;
+
+// Every room of this system has type 0; the named values are kept for the wire's sake.
+enum ERoomType : int {
+    ROOM_TYPE_DEFAULT = 0,
+};
+std::string ERoomType_toString(ERoomType type);
+ERoomType ERoomType_fromString(const std::string& text);
+
+class BaseRoomManager : public IRoomManager {
+public:
+    using RoomMap = std::map<int64_t, IGameRoom*>;
+
+    BaseRoomManager();
+    ~BaseRoomManager() override;
+
+    // Process-wide and shared by every manager: the first id handed out is 2.
+    static int getIncrementedRoomId();
+
+    void addNewRoom(IGameRoom* room);
+    IGameRoom* getRoomWithId(long roomId) override;
+    virtual void removeEmptyRooms() = 0;
+
+    std::shared_ptr<RoomMap> getRoomMap() const { return roomMap; }
+
+protected:
+    std::shared_ptr<RoomMap> roomMap;
+
+private:
+    static std::mutex s_roomIdLock;
+    static int s_roomIdCounter;
+};
+
+class RoomManager : public BaseRoomManager {
+public:
+    RoomManager() = default;
+    ~RoomManager() override;
+
+    void addUserChoicesValidator(std::shared_ptr<BaseUserGameChoicesValidator> validator);
+    bool areUserGameChoicesValid(const std::shared_ptr<UserGameChoices>& choices) const;
+
+    GameRoom* findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo> friendClient,
+                                       GameServer* server);
+    GameRoom* findPreferredRoom(const std::shared_ptr<ClientInfo>& client, long roomId, long& removedBotId);
+    GameRoom* findFriendsRoom(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<ClientInfo>& friendClient,
+                              long& removedBotId);
+    GameRoom* findNonPrivateCompatibleRoom(const std::shared_ptr<ClientInfo>& client, long& removedBotId);
+    void addToExistingRoom(const std::shared_ptr<ClientInfo>& client, GameRoom* room,
+                           const std::shared_ptr<ClientInfo>& friendClient, long removedBotId);
+    bool doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<ClientInfo>& other) const;
+
+    void removeEmptyRooms() override;
+    virtual void cleanupBeoreRemovingRoom(GameRoom* room);
+
+    const std::map<int64_t, int64_t>& getKeyMap() const { return keyMap; }
+
+private:
+    // With the switch on, a search that finds a full compatible room with a bot frees one seat.
+    long freeBotSeatIfFull(GameRoom* room);
+
+    std::vector<std::shared_ptr<BaseUserGameChoicesValidator>> validators;
+    bool botSeatSwitch = false;
+    bool sessionHandoverSwitch = false;
+    std::map<int64_t, int64_t> keyMap;
+};
+
+// A pool of short room keys (0 to 9), each handed out once in random order before any repeats.
+class RoomSecretKeyManager {
+public:
+    int64_t getNextKey();
+    void repopulateKeys();
+
+private:
+    std::vector<int64_t> keys;
+    std::mutex mutex;
+};

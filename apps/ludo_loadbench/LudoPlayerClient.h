@@ -1,0 +1,134 @@
+#pragma once
+// A scripted Ludo player over the real client connection: it sends its identity and a join
+// request, then rolls and moves legal pieces whenever a state gives it the turn. Used by the load
+// benchmark and by the server's end-to-end tests.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_core/net/ServerConnection.h"
+
+class LudoGameSetup;
+class LudoGameState;
+
+// Runs the clients' sends off the connections' reader threads (a handler must not send inline).
+class ClientActionPump {
+public:
+    explicit ClientActionPump(int threads);
+    ~ClientActionPump();
+    void post(std::function<void()> action);
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> queue;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+};
+
+// A fixed address for a test or benchmark server.
+class FixedAddressProvider : public ServerAddressProvider {
+public:
+    FixedAddressProvider(std::string host, int port) : host(std::move(host)), port(port) {}
+    std::shared_ptr<ServerAddressInfo> getServerAddressInfo() override;
+
+private:
+    std::string host;
+    int port;
+};
+
+struct LudoPlayerOptions {
+    int gameId = 400;
+    int players = 2;
+    long entry = 1000;
+    int pocketsPerPlayer = 1;
+    int piecesPerPocket = 4;
+    bool botsOnly = true;
+    std::vector<int> powers;     // EPiecePower values brought to a game with powers
+    bool idle = false;           // never acts: the server's turn timer plays for it
+    long userId = 0;
+    std::string name = "Player";
+    int protocolMajor = 1;     // must match the server's protocol_major_version / minor_version
+    int protocolMinor = 2;
+};
+
+class LudoPlayerClient : public ServerResponseHandler {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    LudoPlayerClient(LudoPlayerOptions options, ClientActionPump* pump);
+    ~LudoPlayerClient() override;
+
+    // Connects, shakes hands and sends the identity and the join request. False when no connection.
+    bool start(const std::string& host, int port);
+    // Drops the connection without a close notice, as a lost network would.
+    void dropConnection();
+    // A new connection that asks for the old seat back (same user id and name).
+    bool reconnect();
+    void stop();
+    void setIdle(bool idle) { options.idle = idle; }
+
+    void OnServerResponse(rfbClientToServerMsg header, char* payload) override;
+
+    // Waits (real time) until pred holds or the timeout passes.
+    bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
+
+    // ---- what was seen ----
+    std::atomic<long> sid{-1};
+    std::atomic<int> clientListsSeen{0};
+    std::atomic<int> clientsInLastList{0};
+    std::atomic<int> setupsSeen{0};
+    std::atomic<int> statesSeen{0};
+    std::atomic<int> lastState{-1};
+    std::atomic<bool> saw780{false};
+    std::atomic<bool> saw800{false};
+    std::atomic<int> rankingsSeen{0};
+    std::atomic<int> lastRank{-1};
+    std::atomic<long> lastPrize{-1};
+    std::atomic<int> roomStatsSeen{0};
+    std::atomic<int> roomStatsUsers{0};
+    std::atomic<int> rollsSent{0};
+    std::atomic<int> movesSent{0};
+    std::atomic<bool> connectionLost{false};
+    std::atomic<long> roomIdSeen{-1};
+
+    // Action-to-next-state latencies, in microseconds.
+    std::vector<int64_t> takeLatencies();
+
+    std::shared_ptr<ServerConnection> getConnection();
+
+private:
+    void onState(const char* payload);
+    void sendIdentity(bool reconnecting = false);
+    bool connect(bool reconnecting);
+    void sendJoin();
+    void sendFrame(uint16_t type, const uint8_t* data, int length);
+    void notify();
+
+    LudoPlayerOptions options;
+    ClientActionPump* pump;
+    std::mutex connectionLock;
+    std::shared_ptr<ServerConnection> connection;
+    std::atomic<bool> stopped{false};
+    std::string host;
+    int port = 0;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<LudoGameSetup> setup;
+    long lastActedCounter = -1;
+    int lastActedState = -1;
+    int lastActedIndex = -2;
+    bool awaitingState = false;
+    Clock::time_point actionSentAt;
+    std::vector<int64_t> latencies;
+};

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Classes/model/LudoGameSetup.h"
+#include "Classes/model/LudoGameState.h"
+#include "Classes/server/Bot.h"
+#include "Classes/server/LudoGameRoom.h"
+#include "Classes/server/LudoGameServer.h"
+#include "Classes/server/RoomManager.h"
+#include "Classes/server/RoomStats.h"
+#include "RoomTestSupport.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/LudoUserGameChoices.h"
+
+namespace {
+
+constexpr int64_t kStart = 1700000000000LL;
+
+struct Joiner {
+    int gameId = 400;
+    int players = 2;
+    long entry = 1000;
+    bool botsOnly = true;
+    long userId = 0;
+    int pocketsPerPlayer = 1;
+    int pieces = 4;
+    EJoinAS mode = JOIN_AS_NORMAL;
+    long key = -1;
+    bool isolated = false;
+};
+
+std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
+    auto client = std::make_shared<ClientInfo>(ClientInfo::generateUniqueClientId());
+    client->userId = j.userId;
+    client->gameId = j.gameId;
+    client->money = 100000;
+    client->isolated = j.isolated;
+    auto choices = LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
+                                               static_cast<signed char>(j.players), static_cast<signed char>(j.pieces),
+                                               -1, j.mode, static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry,
+                                               1, j.botsOnly);
+    choices->setPrivateRoomKey(j.key);
+    client->userGameChoices = choices;
+    return client;
+}
+
+class LudoRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        roomtest::ensureBots();
+        config = roomtest::makeConfig(dir, roomtest::baseOverrides());
+        server = std::make_unique<LudoGameServer>(config.get());
+        server->initialize();
+    }
+
+    LudoGameRoom* join(const std::shared_ptr<ClientInfo>& client) {
+        auto* room = server->getRoomManager()->findFreeRoomAndAddPlayer(client, nullptr, server.get());
+        if (room) client->roomId = room->getId();
+        return dynamic_cast<LudoGameRoom*>(room);
+    }
+
+    // Runs the room's step as the server does, moving the clock on by step ms each time, until
+    // done() or the step budget is spent.
+    template <typename Done>
+    bool drive(Utils::ScopedTestClock& clock, LudoGameRoom* room, Done done, int steps = 20000, int64_t step = 50) {
+        for (int i = 0; i < steps; ++i) {
+            if (done()) return true;
+            clock.advance(step);
+            if (!room->isGameOver() && !room->isPaused()) room->periodicCheck();
+        }
+        return done();
+    }
+
+    roomtest::TempDir dir;
+    std::unique_ptr<ServerConfig> config;
+    std::unique_ptr<LudoGameServer> server;
+};
+
+}  // namespace
+
+TEST(LudoPrizes, TableOfRanks) {
+    struct Case {
+        EGameId game;
+        int players;
+        long entry;
+        long gems;
+        int rank;
+        ECurrency currency;
+        long prize;
+    };
+    const Case cases[] = {
+        {EGameId::LUDO, 2, 1000, 0, 1, COIN, 2000},    {EGameId::LUDO, 2, 1000, 0, 2, COIN, 0},
+        {EGameId::LUDO, 2, 10000, 0, 1, COIN, 15000},  {EGameId::LUDO, 4, 1000, 0, 1, COIN, 3000},
+        {EGameId::LUDO, 4, 1000, 0, 2, COIN, 750},     {EGameId::LUDO, 4, 1000, 0, 3, COIN, 250},
+        {EGameId::LUDO, 4, 1000, 0, 4, COIN, 0},       {EGameId::LUDO, 4, 30000, 0, 1, COIN, 90000},
+        {EGameId::LUDO, 4, 30000, 0, 2, COIN, 0},      {EGameId::LUDO, 3, 1000, 0, 1, COIN, 2000},
+        {EGameId::LUDO, 3, 1000, 0, 2, COIN, 1000},    {EGameId::LUDO, 3, 1000, 0, 3, COIN, 0},
+        {EGameId::LUDO, 4, 1000, 0, 4, XP, 10},        {EGameId::LUDO, 2, 1000, 100, 1, GEMS, 0},
+        {EGameId::KESTREL, 2, 1000, 100, 2, GEMS, 90}, {EGameId::LUDO, 5, 1000, 0, 1, COIN, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LudoPrizeDataProvider::getPrizeForRank(c.game, c.players, c.entry, c.gems, c.rank, c.currency), c.prize)
+            << c.players << " players, entry " << c.entry << ", rank " << c.rank;
+    }
+}
+
+TEST(FriendSets, MergeAndShrink) {
+    RoomFriendSetManager sets;
+    sets.addUserIdsToFriendSet(5, 7);
+    sets.addUserIdsToFriendSet(7, 9);
+    ASSERT_EQ(sets.getSets().size(), 1u);
+    EXPECT_EQ(*sets.getSets()[0], (std::unordered_set<int64_t>{5, 7, 9}));
+    sets.removeUserId(9);
+    EXPECT_TRUE(sets.hasAnyFriend(5));
+    sets.removeUserId(7);
+    EXPECT_TRUE(sets.getSets().empty());
+    EXPECT_FALSE(sets.hasAnyFriend(5));
+    EXPECT_FALSE(sets.hasAnyFriend(0));
+    sets.addUserIdsToFriendSet(1, 2);
+    sets.addUserIdsToFriendSet(3, 4);
+    sets.addUserIdsToFriendSet(2, 3);
+    ASSERT_EQ(sets.getSets().size(), 1u);
+    EXPECT_EQ(sets.getSets()[0]->size(), 4u);
+}
+
+TEST_F(LudoRoomTest, BotsOnlyJoinMakesANewRoomWithItsBots) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner four;
+    four.players = 4;
+    auto first = makeClient(four);
+    auto* room = join(first);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getId(), 2);  // the first room of the process
+    EXPECT_EQ(room->getBots().size(), 3u);
+    EXPECT_EQ(room->getClients().size(), 4u);
+    std::set<int64_t> botIds;
+    for (const auto& bot : room->getBots()) botIds.insert(bot->botId);
+    EXPECT_EQ(botIds.size(), 3u);
+    EXPECT_EQ(first->clientState, 3);
+    ASSERT_NE(room->getLudoGameState(), nullptr);
+    EXPECT_EQ(room->getLudoGameState()->state, LUDO_STATE_NOT_STARTED);
+
+    auto second = makeClient(four);
+    auto* other = join(second);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->getId(), 3);
+    EXPECT_NE(other, room);
+}
+
+TEST_F(LudoRoomTest, BuyInBandsAndBoardSizesDecideWhoFits) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner open;
+    open.botsOnly = false;
+    open.entry = 3000;
+    auto first = makeClient(open);
+    auto* room = join(first);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getMinBuyIn(), 1000);
+    EXPECT_EQ(room->getMaxBuyIn(), 4999);
+
+    Joiner sameBand = open;
+    sameBand.entry = 1000;
+    auto second = makeClient(sameBand);
+    EXPECT_EQ(join(second), room);
+    EXPECT_EQ(second->clientState, 2);  // a human already plays: the newcomer waits for the start
+
+    Joiner otherBand = open;
+    otherBand.entry = 5000;
+    Joiner fourPlayers = open;
+    fourPlayers.players = 4;
+    for (const auto& j : {otherBand, fourPlayers}) {
+        auto c = makeClient(j);
+        auto* r = join(c);
+        ASSERT_NE(r, nullptr);
+        EXPECT_NE(r, room);
+    }
+
+    // Boards the rules cannot hold are refused outright.
+    Joiner huge = open;
+    huge.players = 100;
+    Joiner manyPieces = open;
+    manyPieces.pieces = 120;
+    for (const auto& j : {huge, manyPieces}) {
+        auto c = makeClient(j);
+        EXPECT_EQ(join(c), nullptr);
+    }
+}
+
+TEST_F(LudoRoomTest, StartingBotsNeverOverfillTheRoom) {
+    auto overrides = roomtest::baseOverrides();
+    overrides["starting_room_bots"] = "6";
+    config = roomtest::makeConfig(dir, overrides);
+    server = std::make_unique<LudoGameServer>(config.get());
+    server->initialize();
+    Joiner open;
+    open.botsOnly = false;
+    open.players = 3;
+    auto client = makeClient(open);
+    auto* room = join(client);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getClients().size(), 3u);
+}
+
+TEST_F(LudoRoomTest, PrivateKeysAndHackerIsolation) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner priv;
+    priv.botsOnly = false;
+    priv.mode = JOIN_AS_CREATE_PRIVATE_ROOM;
+    priv.key = 77;
+    auto a = makeClient(priv);
+    auto* room = join(a);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->getIsPrivate());
+    EXPECT_EQ(room->getBots().size(), 0u);
+    auto b = makeClient(priv);
+    EXPECT_EQ(join(b), room);
+    // Full now: the next joiner with the key opens a second room, which takes over the key.
+    auto c = makeClient(priv);
+    auto* second = join(c);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, room);
+    EXPECT_EQ(server->getRoomManager()->getKeyMap().at(77), second->getId());
+
+    Joiner hacker;
+    hacker.botsOnly = false;
+    hacker.isolated = true;
+    auto h = makeClient(hacker);
+    auto* hackerRoom = join(h);
+    ASSERT_NE(hackerRoom, nullptr);
+    EXPECT_TRUE(hackerRoom->isHackerRoom());
+    Joiner honest;
+    honest.botsOnly = false;
+    auto o = makeClient(honest);
+    EXPECT_NE(join(o), hackerRoom);
+}
+
+TEST_F(LudoRoomTest, BotJoinsOnePerIntervalUntilFull) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner open;
+    open.botsOnly = false;
+    open.players = 3;
+    auto client = makeClient(open);
+    auto* room = join(client);
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->shouldAddBot());
+    clock.advance(5001);
+    room->checkAndAddBot();
+    EXPECT_EQ(room->getBots().size(), 1u);
+    EXPECT_TRUE(room->getClListBroadcastPending());
+    room->checkAndAddBot();
+    EXPECT_EQ(room->getBots().size(), 1u);
+    clock.advance(5001);
+    room->checkAndAddBot();
+    EXPECT_EQ(room->getBots().size(), 2u);
+    EXPECT_TRUE(room->isFull(true, true, true));
+    clock.advance(5001);
+    EXPECT_FALSE(room->shouldAddBot());
+}
+
+TEST_F(LudoRoomTest, IdleHumanIsPlayedForAfterTheTimeoutAndTheGameEnds) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner j;
+    auto human = makeClient(j);
+    auto* room = join(human);
+    ASSERT_NE(room, nullptr);
+    room->periodicCheck();
+    auto state = room->getLudoGameState();
+    ASSERT_NE(state->state, LUDO_STATE_NOT_STARTED);
+    EXPECT_TRUE(room->isLocked());
+    EXPECT_TRUE(room->getGSTPBroadCastPending());
+    EXPECT_EQ(room->getLudoGameSetup()->coinPrizePerRank, (std::vector<long>{2000, 0}));
+
+    // Play until it is the human's turn to roll.
+    ASSERT_TRUE(drive(clock, room, [&] {
+        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid;
+    }));
+    const long turnStart = state->turnStartTime;
+    const int index = state->dice.currentIndex;
+    // Nothing happens before the time-out...
+    Utils::setTestClockMillis(turnStart + 10000);
+    room->periodicCheck();
+    EXPECT_EQ(state->dice.currentIndex, index);
+    // ...and just after it the room rolls for the human and counts an idle turn.
+    Utils::setTestClockMillis(turnStart + 10001 + 1000);
+    room->periodicCheck();
+    EXPECT_GT(state->dice.currentIndex, index);
+    EXPECT_GE(human->timeOutCount, 1);
+
+    ASSERT_TRUE(drive(clock, room, [&] { return state->state == LUDO_STATE_RANKED; }, 200000, 100));
+    EXPECT_TRUE(room->getRoomStatsBroadcastPending());
+    const int64_t ended = room->getLastActionTime();
+    Utils::setTestClockMillis(ended + 4000);
+    room->periodicCheck();
+    EXPECT_EQ(state->state, LUDO_STATE_RANKED);
+    Utils::setTestClockMillis(ended + 4001);
+    room->periodicCheck();
+    EXPECT_EQ(state->state, LUDO_STATE_FINISHED);
+    EXPECT_TRUE(room->isGameOver());
+    EXPECT_TRUE(room->getGameOverNoticePending());
+    auto stats = room->getLudoRoomStats();
+    int ranked = 0;
+    for (const auto& [sid, user] : stats->getUsersRoomStatsMap()) ranked += stats->getRankForSID(sid) > 0;
+    EXPECT_EQ(ranked, 2);
+    const int humanRank = stats->getRankForSID(human->sid);
+    EXPECT_EQ(room->getPrizeAmount(human->sid), humanRank == 1 ? 2000 : 0);
+    EXPECT_EQ(stats->getUsersRoomStats(human->sid)->num1, humanRank == 1 ? 2000 : 0);
+}
+
+TEST_F(LudoRoomTest, ActionsFromTheWrongPlayerOrStateChangeNothing) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner j;
+    auto human = makeClient(j);
+    auto* room = join(human);
+    ASSERT_NE(room, nullptr);
+    room->periodicCheck();
+    auto state = room->getLudoGameState();
+    ASSERT_TRUE(drive(clock, room, [&] {
+        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn != human->sid;
+    }));
+    const long counter = state->changeCounter;
+    room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);  // not the human's turn
+    PieceMoveAction move;
+    move.setClientSID(human->sid);
+    room->onPieceMoveActionByClient(move);  // state 100: no move accepted
+    room->onSkipPowerByClient(human->sid);
+    EXPECT_EQ(state->changeCounter, counter);
+
+    // On the human's own choice, a piece that is not theirs or a die that was not rolled is refused.
+    ASSERT_TRUE(drive(clock, room, [&] {
+        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid;
+    }));
+    room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);
+    if (state->state == LUDO_STATE_PLAYER_CHOICE) {
+        const auto before = state->pieces;
+        const auto mine = room->getLudoGameSetup()->getPocketIDsForSID(human->sid);
+        for (const Piece& piece : state->pieces) {
+            if (std::find(mine.begin(), mine.end(), piece.pocketId) != mine.end()) continue;
+            PieceMoveAction foreign;
+            foreign.setClientSID(human->sid);
+            foreign.setPieceId(piece.pieceId);
+            foreign.setDiceUsedTillIndex(state->dice.usedTillIndex + 1);
+            foreign.setDiceNumber(state->dice.numbers[static_cast<size_t>(state->dice.usedTillIndex + 1)]);
+            room->onPieceMoveActionByClient(foreign);
+        }
+        EXPECT_EQ(state->pieces, before);
+        EXPECT_EQ(state->state, LUDO_STATE_PLAYER_CHOICE);
+    }
+}
+
+TEST_F(LudoRoomTest, PauseStopsTheTurnClock) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner j;
+    auto human = makeClient(j);
+    auto* room = join(human);
+    room->periodicCheck();
+    auto state = room->getLudoGameState();
+    ASSERT_TRUE(drive(clock, room, [&] {
+        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid;
+    }));
+    room->onPauseRequestFromClient(human->sid, true);
+    EXPECT_TRUE(room->isPaused());
+    clock.advance(60000);
+    room->onPauseRequestFromClient(human->sid, false);
+    EXPECT_EQ(state->turnStartTime, Utils::getTimeInMillis());
+    const int index = state->dice.currentIndex;
+    clock.advance(9000);
+    room->periodicCheck();
+    EXPECT_EQ(state->dice.currentIndex, index);
+}
+
+TEST_F(LudoRoomTest, LeavingBeforeTheStartEndsNothingAndAnEmptyRoomGoes) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner open;
+    open.botsOnly = false;
+    open.players = 4;
+    auto a = makeClient(open);
+    auto* room = join(a);
+    auto b = makeClient(open);
+    ASSERT_EQ(join(b), room);
+    room->removeClientFromRoom(a->sid);
+    EXPECT_EQ(room->getLudoGameState()->state, LUDO_STATE_NOT_STARTED);
+    EXPECT_TRUE(room->getClListBroadcastPending());
+    const long id = room->getId();
+    room->removeClientFromRoom(b->sid);
+    server->getRoomManager()->removeEmptyRooms();
+    EXPECT_EQ(server->getRoomManager()->getRoomWithId(id), nullptr);
+}
+
+TEST_F(LudoRoomTest, LeaverInARunningGameLosesAndTheOtherWins) {
+    Utils::ScopedTestClock clock(kStart);
+    Joiner open;
+    open.botsOnly = false;
+    auto a = makeClient(open);
+    auto* room = join(a);
+    auto b = makeClient(open);
+    ASSERT_EQ(join(b), room);
+    room->periodicCheck();
+    ASSERT_NE(room->getLudoGameState()->state, LUDO_STATE_NOT_STARTED);
+    room->removeClientFromRoom(a->sid);
+    auto stats = room->getLudoRoomStats();
+    EXPECT_EQ(stats->getRankForSID(a->sid), 2);
+    EXPECT_EQ(stats->getRankForSID(b->sid), 1);
+    EXPECT_EQ(room->getLudoGameState()->state, LUDO_STATE_RANKED);
+    EXPECT_TRUE(room->getRoomStatsBroadcastPending());
+    EXPECT_EQ(stats->getUsersRoomStats(b->sid)->num1, 2000);
+}

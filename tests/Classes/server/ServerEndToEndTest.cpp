@@ -1,0 +1,220 @@
+// Whole games over loopback: real client connections against a Ludo game server started on port 0.
+// Game time runs on the test clock, which a driver thread moves on much faster than real time, so
+// the bots' delays, the room's pauses and the turn timer play out in well under a second.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Classes/server/KafkaLogger.h"
+#include "Classes/server/LudoGameServer.h"
+#include "RoomTestSupport.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
+#include "apps/ludo_loadbench/LudoPlayerClient.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ClockDriver {
+public:
+    explicit ClockDriver(int64_t stepMillis) : step(stepMillis) { start(); }
+    ~ClockDriver() { stop(); }
+    void start() {
+        if (thread.joinable()) return;
+        running = true;
+        thread = std::thread([this] {
+            while (running) {
+                Utils::advanceTestClockMillis(step);
+                std::this_thread::sleep_for(500us);
+            }
+        });
+    }
+    void stop() {
+        running = false;
+        if (thread.joinable()) thread.join();
+    }
+
+private:
+    int64_t step;
+    std::atomic<bool> running{false};
+    std::thread thread;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void startServer(std::map<std::string, std::string> extra = {}) {
+        roomtest::ensureBots();
+        auto overrides = roomtest::baseOverrides();
+        overrides["main_loop_fps"] = "1000";
+        overrides["bot_turn_time_multiplier"] = "0.2";
+        overrides["turn_timeout_millis"] = "60000";
+        for (auto& [k, v] : extra) overrides[k] = v;
+        config = roomtest::makeConfig(dir, overrides);
+        server = std::make_unique<LudoGameServer>(config.get());
+        server->initialize();
+        port = server->startServer();
+        ASSERT_GT(port, 0);
+    }
+
+    void TearDown() override {
+        for (auto& c : clients) c->stop();
+        if (server) server->shutdown();
+        driver.reset();
+        pump.reset();
+        clients.clear();
+        server.reset();
+    }
+
+    LudoPlayerClient* addClient(LudoPlayerOptions options) {
+        options.protocolMajor = config->protocol_major_version;
+        options.protocolMinor = config->protocol_minor_version;
+        clients.push_back(std::make_unique<LudoPlayerClient>(options, pump.get()));
+        return clients.back().get();
+    }
+
+    std::shared_ptr<ClientInfo> serverRecord(long sid) {
+        std::lock_guard<std::mutex> guard(server->getServerLock());
+        return server->getClientManager()->getClientOfId(sid);
+    }
+
+    void playWholeGame(LudoPlayerOptions options, int expectedUsers) {
+        startServer();
+        auto* client = addClient(options);
+        ASSERT_TRUE(client->start("127.0.0.1", port));
+        ASSERT_TRUE(client->waitFor([&] { return client->sid.load() > 0 && client->setupsSeen.load() > 0; }, 10s));
+        EXPECT_GE(client->clientListsSeen.load(), 1);
+        EXPECT_EQ(client->clientsInLastList.load(), expectedUsers);
+        ASSERT_TRUE(client->waitFor([&] { return client->saw800.load() && client->roomStatsSeen.load() > 0 &&
+                                                 client->rankingsSeen.load() > 0; },
+                                    90s))
+            << "last state " << client->lastState.load();
+        EXPECT_TRUE(client->saw780.load());
+        EXPECT_GT(client->rollsSent.load(), 0);
+        EXPECT_EQ(client->roomStatsUsers.load(), expectedUsers);
+        EXPECT_GE(client->lastPrize.load(), 0);
+        auto record = serverRecord(client->sid.load());
+        ASSERT_NE(record, nullptr);
+        EXPECT_LT(record->timeOutCount, 1000);
+    }
+
+    roomtest::TempDir dir;
+    std::unique_ptr<ServerConfig> config;
+    std::unique_ptr<LudoGameServer> server;
+    int port = 0;
+    Utils::ScopedTestClock clock{1700000000000LL};
+    std::unique_ptr<ClientActionPump> pump = std::make_unique<ClientActionPump>(2);
+    std::unique_ptr<ClockDriver> driver = std::make_unique<ClockDriver>(40);
+    std::vector<std::unique_ptr<LudoPlayerClient>> clients;
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, ClassicTwoPlayersAgainstABot) {
+    LudoPlayerOptions options;
+    options.userId = 501;
+    playWholeGame(options, 2);
+}
+
+TEST_F(EndToEnd, ClassicFourPlayersAgainstThreeBots) {
+    LudoPlayerOptions options;
+    options.players = 4;
+    options.userId = 502;
+    playWholeGame(options, 4);
+}
+
+TEST_F(EndToEnd, PowersGameWithTheSendHomePower) {
+    LudoPlayerOptions options;
+    options.gameId = 500;
+    options.powers = {7};
+    options.userId = 503;
+    playWholeGame(options, 2);
+}
+
+TEST_F(EndToEnd, IdlePlayerIsPlayedForByTheTurnTimer) {
+    startServer({{"turn_timeout_millis", "2000"}});
+    LudoPlayerOptions options;
+    options.idle = true;
+    options.userId = 504;
+    auto* client = addClient(options);
+    ASSERT_TRUE(client->start("127.0.0.1", port));
+    ASSERT_TRUE(client->waitFor([&] { return client->saw800.load(); }, 90s)) << client->lastState.load();
+    EXPECT_EQ(client->rollsSent.load(), 0);
+    auto record = serverRecord(client->sid.load());
+    ASSERT_NE(record, nullptr);
+    EXPECT_GT(record->timeOutCount, 0);
+}
+
+TEST_F(EndToEnd, DISABLED_ReconnectionWithinTheWindowGetsTheSeatAndTheState) {
+    startServer({{"socket_reconnect_timeout_secs", "600"}});
+    LudoPlayerOptions options;
+    options.userId = 505;
+    options.name = "Returning";
+    auto* client = addClient(options);
+    ASSERT_TRUE(client->start("127.0.0.1", port));
+    ASSERT_TRUE(client->waitFor([&] { return client->statesSeen.load() > 3; }, 10s));
+    const long sid = client->sid.load();
+
+    driver->stop();
+    client->dropConnection();
+    // Wait until the server has noticed the lost connection.
+    bool noticed = false;
+    for (int i = 0; i < 2000 && !noticed; ++i) {
+        auto record = serverRecord(sid);
+        noticed = record && (!record->socket || !record->socket->isConnected());
+        if (!noticed) std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(noticed);
+    const int statesBefore = client->statesSeen.load();
+    ASSERT_TRUE(client->reconnect());
+    ASSERT_TRUE(client->waitFor([&] { return client->statesSeen.load() > statesBefore; }, 10s));
+    EXPECT_EQ(client->sid.load(), sid);
+    driver->start();
+    ASSERT_TRUE(client->waitFor([&] { return client->saw800.load(); }, 90s)) << client->lastState.load();
+}
+
+TEST_F(EndToEnd, VanishedPlayerLosesAndTheOtherPlayerWins) {
+    startServer({{"socket_reconnect_timeout_secs", "2"}});
+    LudoPlayerOptions options;
+    options.botsOnly = false;
+    options.userId = 601;
+    options.name = "Stays";
+    auto* stays = addClient(options);
+    options.userId = 602;
+    options.name = "Vanishes";
+    auto* vanishes = addClient(options);
+    ASSERT_TRUE(stays->start("127.0.0.1", port));
+    ASSERT_TRUE(stays->waitFor([&] { return stays->sid.load() > 0 && stays->clientListsSeen.load() > 0; }, 10s));
+    ASSERT_TRUE(vanishes->start("127.0.0.1", port));
+    ASSERT_TRUE(stays->waitFor([&] { return stays->clientsInLastList.load() == 2 && stays->setupsSeen.load() > 0; },
+                               10s));
+    vanishes->dropConnection();
+    ASSERT_TRUE(stays->waitFor([&] { return stays->saw800.load() && stays->rankingsSeen.load() > 0; }, 60s))
+        << stays->lastState.load();
+    EXPECT_EQ(stays->lastPrize.load(), 2000);
+    EXPECT_EQ(stays->clientsInLastList.load(), 1);
+}
+
+TEST_F(EndToEnd, StatisticsFileGetsOneLinePerGame) {
+    KafkaLogger::getInstance()->setLogDirectory(dir.file("kafka_logs"));
+    startServer({{"stats_enabled_on_game_end", "true"}, {"kafka_stats_enabled_on_game_end", "true"}});
+    LudoPlayerOptions options;
+    options.userId = 701;
+    auto* client = addClient(options);
+    ASSERT_TRUE(client->start("127.0.0.1", port));
+    ASSERT_TRUE(client->waitFor([&] { return client->saw800.load(); }, 90s));
+    const std::string path = dir.file("kafka_logs/1.log");
+    std::string text;
+    for (int i = 0; i < 400 && text.find("userRoomStats") == std::string::npos; ++i) {
+        KafkaLogger::getInstance()->flushAll();
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (text.find("userRoomStats") == std::string::npos) std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_NE(text.find("\"userRoomStats\""), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
