@@ -7,8 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/DrawNode.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/ParticleSystem.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutFile_generated.h"
@@ -156,12 +161,67 @@ Node* makeNode(const fb::NodeDef* def) {
     }
     case fb::Props::NineSliceProps: {
       const auto* p = def->props_as_NineSliceProps();
-      auto* view = ui::ImageView::create();
-      view->setScale9Enabled(true);
-      view->setCapInsets(insets(p->cap_insets()));
-      view->loadTexture(str(p->image()), resType(p->frame()));
-      warnIfMissing(!view->getImage().empty(), str(p->image()));
-      return view;
+      const std::string image = str(p->image());
+      Scale9Sprite* nine = nullptr;
+      if (!image.empty())
+        nine = p->frame() ? Scale9Sprite::createWithSpriteFrameName(image, insets(p->cap_insets()))
+                          : Scale9Sprite::create(image, insets(p->cap_insets()));
+      warnIfMissing(nine != nullptr, image);
+      return nine != nullptr ? nine : Scale9Sprite::create();
+    }
+    case fb::Props::LayerProps:
+      return Layer::create();
+    case fb::Props::ClippingProps: {
+      const auto* p = def->props_as_ClippingProps();
+      auto* clip = ClippingNode::create();
+      const std::string image = str(p->stencil_image());
+      if (!image.empty()) {
+        Sprite* stencil = p->stencil_frame() ? Sprite::createWithSpriteFrameName(image) : Sprite::create(image);
+        warnIfMissing(stencil != nullptr, image);
+        if (stencil != nullptr) {
+          stencil->setPosition(p->stencil_position() != nullptr ? vec(p->stencil_position(), Vec2::ZERO)
+                                                                : Vec2(given.width / 2.f, given.height / 2.f));
+          clip->setStencil(stencil);
+        }
+      }
+      clip->setAlphaThreshold(p->alpha_threshold());
+      clip->setInverted(p->inverted());
+      return clip;
+    }
+    case fb::Props::ProgressTimerProps: {
+      const auto* p = def->props_as_ProgressTimerProps();
+      const std::string image = str(p->image());
+      Sprite* sprite = nullptr;
+      if (!image.empty()) sprite = p->frame() ? Sprite::createWithSpriteFrameName(image) : Sprite::create(image);
+      warnIfMissing(sprite != nullptr, image);
+      auto* timer = ProgressTimer::create(sprite != nullptr ? sprite : Sprite::create());
+      timer->setType(p->radial() ? ProgressTimer::Type::RADIAL : ProgressTimer::Type::BAR);
+      timer->setReverseDirection(p->reverse());
+      if (p->midpoint() != nullptr) timer->setMidpoint(vec(p->midpoint(), Vec2::ANCHOR_MIDDLE));
+      if (p->bar_change_rate() != nullptr) timer->setBarChangeRate(vec(p->bar_change_rate(), Vec2(1.f, 1.f)));
+      timer->setPercentage(p->percent());
+      return timer;
+    }
+    case fb::Props::ParticleProps: {
+      const std::string file = str(def->props_as_ParticleProps()->file());
+      ParticleSystem* particles = file.empty() ? nullptr : ParticleSystemQuad::create(file);
+      warnIfMissing(particles != nullptr, file);
+      return particles != nullptr ? static_cast<Node*>(particles) : Node::create();
+    }
+    case fb::Props::DrawNodeProps: {
+      auto* draw = DrawNode::create();
+      if (const auto* polygons = def->props_as_DrawNodeProps()->polygons()) {
+        std::vector<Vec2> points;
+        for (const fb::Polygon* polygon : *polygons) {
+          if (polygon == nullptr || polygon->points() == nullptr || polygon->points()->size() < 3) continue;
+          points.clear();
+          for (const fb::Vec2* v : *polygon->points()) points.emplace_back(v->x(), v->y());
+          draw->drawPolygon(points.data(), static_cast<int>(points.size()),
+                            eng::Color4F(rgba(polygon->fill(), Color4B::WHITE)), polygon->border_width(),
+                            eng::Color4F(rgba(polygon->border(), Color4B::BLACK)));
+        }
+      }
+      return draw;
     }
     case fb::Props::PanelProps: {
       const auto* p = def->props_as_PanelProps();
@@ -319,7 +379,9 @@ Node* makeNode(const fb::NodeDef* def) {
 void applyCommon(Node* node, const fb::NodeDef* def) {
   node->setName(str(def->name()));
   node->setTag(def->tag());
-  const bool sizesItself = dynamic_cast<Sprite*>(node) != nullptr || dynamic_cast<Label*>(node) != nullptr;
+  const bool sizesItself = dynamic_cast<Sprite*>(node) != nullptr || dynamic_cast<Label*>(node) != nullptr ||
+                           dynamic_cast<ProgressTimer*>(node) != nullptr ||
+                           dynamic_cast<ParticleSystem*>(node) != nullptr;
   if (def->size() != nullptr && !sizesItself) node->setContentSize(size(def->size()));
   if (def->anchor() != nullptr) node->setAnchorPoint(vec(def->anchor(), Vec2::ZERO));
   if (def->normalized_position() != nullptr)

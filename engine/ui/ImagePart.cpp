@@ -1,6 +1,7 @@
 #include "engine/ui/ImagePart.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/Renderer.h"
@@ -125,8 +126,14 @@ void ImagePart::drawNineSlice(Renderer* renderer, const AffineTransform& transfo
     top *= k;
     bottom *= k;
   }
-  const float dx[4] = {dest.getMinX(), dest.getMinX() + left, dest.getMaxX() - right, dest.getMaxX()};
-  const float dy[4] = {dest.getMaxY(), dest.getMaxY() - top, dest.getMinY() + bottom, dest.getMinY()};
+  float dx[4] = {dest.getMinX(), dest.getMinX() + left, dest.getMaxX() - right, dest.getMaxX()};
+  float dy[4] = {dest.getMaxY(), dest.getMaxY() - top, dest.getMinY() + bottom, dest.getMinY()};
+  // The nine pieces are drawn one by one and each is rounded to whole pixels on its own; on an
+  // unrotated picture the seams are put on whole pixels first, so no gap opens between pieces.
+  if (transform.b == 0.f && transform.c == 0.f && transform.a != 0.f && transform.d != 0.f) {
+    for (float& x : dx) x = (std::round(transform.a * x + transform.tx) - transform.tx) / transform.a;
+    for (float& y : dy) y = (std::round(transform.d * y + transform.ty) - transform.ty) / transform.d;
+  }
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       const float w = dx[col + 1] - dx[col], h = dy[row] - dy[row + 1];

@@ -2,6 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/DrawNode.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/UI.h"
@@ -82,6 +87,21 @@ TEST_F(LayoutLoaderTest, BuildsEveryKindOfNodeWithItsNameAndProperties) {
   EXPECT_NE(tile->getChildByName<Text*>("text1"), nullptr);
   EXPECT_NE(tile->getChildByName<eng::Sprite*>("icon"), nullptr);
   EXPECT_NE(view->getInnerContainer()->getChildByName("spinner"), nullptr);
+
+  // The engine's own node kinds.
+  EXPECT_NE(root->getChildByName<eng::Layer*>("layer"), nullptr);
+  auto* nine = root->getChildByName<eng::Scale9Sprite*>("frame9");
+  ASSERT_NE(nine, nullptr);
+  EXPECT_EQ(nine->getContentSize(), Size(60, 30));
+  auto* clip = root->getChildByName<eng::ClippingNode*>("clip");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NE(clip->getChildByName("clipped"), nullptr);
+  auto* timer = root->getChildByName<eng::ProgressTimer*>("timer");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FLOAT_EQ(timer->getPercentage(), 40.f);
+  EXPECT_NE(root->getChildByName<eng::DrawNode*>("shape"), nullptr);
+  // A missing picture is an asset fault: the node is there, without it.
+  EXPECT_NE(root->getChildByName("missing_picture"), nullptr);
 
   tap({100, 100});  // the loaded button takes touches
   EXPECT_TRUE(button->isRunning());

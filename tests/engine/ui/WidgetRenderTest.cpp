@@ -61,7 +61,17 @@ TEST_F(WidgetRenderTest, NineSliceKeepsItsBorderWidthWhenStretched) {
   EXPECT_EQ(at(150, 150), kGreen);  // a plain stretch would still be border here
   EXPECT_EQ(at(200, 178), kBlue);
   EXPECT_EQ(at(200, 150), kGreen);
+  // Off whole pixels, the pieces still meet without a gap.
+  for (float x : {200.3f, 200.5f, 200.7f}) {
+    framed->setPosition(x, 150.4f);
+    director()->drawScene();
+    for (int px = 142; px < 258; ++px) {
+      const Color4B c = director()->getRenderer()->readPixel(px, 150);
+      ASSERT_TRUE(c == kGreen || c == kBlue) << "gap at x " << px << " with the picture at " << x;
+    }
+  }
   framed->setScale9Enabled(false);
+  framed->setPosition(200, 150);
   EXPECT_EQ(at(150, 150), kBlue);
 }
 
