@@ -1,5 +1,10 @@
 // The HTTP queue: order, priorities, one request in flight per queue, exactly-once dispatch on the
 // engine thread, failures and time-outs that never stall a queue.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -157,20 +162,32 @@ TEST_F(OnlineTest, ThrowingCallbackDoesNotStopTheQueue) {
 
 TEST_F(OnlineTest, TimedOutOrUnreachableRequestsFailAndTheQueueGoesOn) {
   eng::HttpClient::getInstance()->setTimeoutForReadMs(200);
-  Gate gate;
-  backend.on("/slow", [&](const RecordedRequest&, httplib::Response&) { gate.wait(1500); });
-  Outcome slow, refused, next;
-  submit(makeRequest(backend.baseUrl() + "/slow", slow));
-  // A port nothing listens on: the listener of a closed server.
+  auto loopbackSocket = [](bool listening, int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    if (listening) ::listen(fd, 4);
+    socklen_t len = sizeof(addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+  };
+  // A listener that never answers: the connection is made and the reply never comes.
+  int silentPort = 0;
+  const int silent = loopbackSocket(true, silentPort);
+  // A port nothing listens on: one the OS handed out and that was closed again.
   int deadPort = 0;
-  {
-    TestBackend closed;
-    deadPort = closed.port();
-  }
+  ::close(loopbackSocket(false, deadPort));
+
+  Outcome slow, refused, next;
+  submit(makeRequest("http://127.0.0.1:" + std::to_string(silentPort) + "/slow", slow));
   submit(makeRequest("http://127.0.0.1:" + std::to_string(deadPort) + "/x", refused));
   submit(makeRequest(backend.baseUrl() + "/next", next));
-  ASSERT_TRUE(pumpUntil([&] { return next.success == 1; }, 4000));
-  gate.open();
+  const bool done = pumpUntil([&] { return next.success == 1; }, 4000);
+  ::close(silent);
+  ASSERT_TRUE(done);
   EXPECT_EQ(slow.failure, 1);
   EXPECT_EQ(slow.status, -1);
   EXPECT_EQ(refused.failure, 1);
