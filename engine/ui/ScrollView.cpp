@@ -189,7 +189,12 @@ void ScrollView::beginDrag(const Vec2& worldPoint) {
 void ScrollView::dragTo(const Vec2& worldPoint) {
   if (!_pressed) return;
   if (!_dragging) {
-    if ((worldPoint - _pressPoint).length() < kDragThreshold) return;
+    // Only a move along the scrolling direction starts a drag, so a horizontal slider in a
+    // vertical list still slides.
+    Vec2 moved = worldPoint - _pressPoint;
+    if (_direction == Direction::VERTICAL) moved.x = 0.f;
+    if (_direction == Direction::HORIZONTAL) moved.y = 0.f;
+    if (_direction == Direction::NONE || moved.length() < kDragThreshold) return;
     _dragging = true;
   }
   Vec2 delta = convertToNodeSpace(worldPoint) - convertToNodeSpace(_lastPoint);

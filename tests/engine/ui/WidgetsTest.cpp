@@ -184,6 +184,9 @@ TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsAndCancelsTheButton) {
 TEST_F(ScrollViewTest, TapOnAButtonInsideClicksIt) {
   tap({50, 170});
   EXPECT_EQ(clicks_, 1);
+  drag({30, 170}, {70, 172});  // sideways in a vertical list: still a press on the button
+  EXPECT_EQ(clicks_, 2);
+  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -200));
 }
 
 TEST_F(ScrollViewTest, PartsOfTheContentOutsideTheViewTakeNoTouches) {
