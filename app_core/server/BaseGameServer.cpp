@@ -26,7 +26,20 @@ void closeListening(EncryptedSocket& socket) {
 }  // namespace
 
 BaseGameServer::BaseGameServer(ServerConfig* cfg) : config(cfg) {
-    if (config) srvlog::setLevel(config->server_log_level);
+    if (config) {
+        srvlog::setLevel(config->server_log_level);
+        encryptionEnabled.store(config->encryption_enabled);
+    }
+}
+
+BaseGameServer::ListenSettings BaseGameServer::getListenSettings() {
+    std::lock_guard<std::mutex> guard(configLock);
+    ListenSettings settings;
+    settings.gamePort = config->game_server_port;
+    settings.httpPort = config->http_listen_port;
+    settings.httpEnabled = config->enable_http_server;
+    settings.allInterfaces = config->listen_all_interfaces;
+    return settings;
 }
 
 BaseGameServer::~BaseGameServer() { shutdown(); }
@@ -34,7 +47,10 @@ BaseGameServer::~BaseGameServer() { shutdown(); }
 void BaseGameServer::setEventListner(IGameServerEventListener* l) { listener = l; }
 
 void BaseGameServer::reloadConfig() {
-    if (config) config->reload();
+    if (!config) return;
+    std::lock_guard<std::mutex> guard(configLock);
+    config->reload();
+    encryptionEnabled.store(config->encryption_enabled);
 }
 
 void BaseGameServer::sleepUnlessShutdown(int64_t millis) {
@@ -50,20 +66,21 @@ int BaseGameServer::startServer() {
     std::lock_guard<std::mutex> guard(lifecycleLock);
     if (running.load()) return port.load();
 
+    const ListenSettings settings = getListenSettings();
     auto socket = std::make_shared<EncryptedSocket>();
     if (!socket->Create()) {
         srvlog::log(1, "error while Bind()");
         return 0;
     }
     socket->setServerSocketOptions();
-    srvlog::log(2, "binding on port:" + std::to_string(config->game_server_port) + "\n");
-    if (!socket->Bind(config->game_server_port, !config->listen_all_interfaces)) {
+    srvlog::log(2, "binding on port:" + std::to_string(settings.gamePort) + "\n");
+    if (!socket->Bind(settings.gamePort, !settings.allInterfaces)) {
         srvlog::log(1, "error while Bind()");
         return 0;
     }
     srvlog::log(2, "Server Started running on");
     port.store(-1);
-    port.store(config->game_server_port != 0 ? config->game_server_port : socket->GetSockBindPort());
+    port.store(settings.gamePort != 0 ? settings.gamePort : socket->GetSockBindPort());
     socket->Listen();
     listenSocket = socket;
 
@@ -199,7 +216,7 @@ void* BaseGameServer::handShakeThread(void* arg) {
 void BaseGameServer::runHandshake(std::shared_ptr<EncryptedSocket> socket) {
     bool ok = false;
     try {
-        ServerHandShaker shaker(socket, config->encryption_enabled, validator.get());
+        ServerHandShaker shaker(socket, encryptionEnabled.load(), validator.get());
         ok = shaker.shakeHands();
     } catch (const SocketException&) {
         ok = false;

@@ -71,6 +71,16 @@ public:
     ServerConfig* getConfig() const { return config; }
     FlatBufferMessageValidator* getValidator() const { return validator.get(); }
 
+    // The settings read outside the server lock (by the accept, handshake and monitor threads),
+    // copied under the configuration lock so that a reload never races them.
+    struct ListenSettings {
+        int gamePort = 0;
+        int httpPort = 0;
+        bool httpEnabled = false;
+        bool allInterfaces = false;
+    };
+    ListenSettings getListenSettings();
+
     // Stack of the game-logic loop thread (raised to what the platform and sanitizers need).
     static constexpr size_t kLoopThreadStack = 131072;
 
@@ -94,6 +104,9 @@ private:
 
     // Guards the start/stop state (listening socket, thread handles); never held while calling out.
     std::mutex lifecycleLock;
+    // Held while the configuration reloads and while the threads outside the server lock copy it.
+    std::mutex configLock;
+    std::atomic<bool> encryptionEnabled{true};
     std::atomic<bool> shuttingDown{false};
     std::mutex sleepLock;
     std::condition_variable sleepCondition;

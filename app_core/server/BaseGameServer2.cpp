@@ -47,14 +47,15 @@ BaseGameServer2::~BaseGameServer2() { shutdown(); }
 
 int BaseGameServer2::startServer() {
     const int bound = BaseGameServer::startServer();
-    if (bound != 0 && config->enable_http_server) {
+    const ListenSettings settings = getListenSettings();
+    if (bound != 0 && settings.httpEnabled) {
         std::lock_guard<std::mutex> guard(httpLock());
         if (!httpManager) {
-            auto manager = std::make_unique<HttpManager>(this, config->http_listen_port, config->listen_all_interfaces);
+            auto manager = std::make_unique<HttpManager>(this, settings.httpPort, settings.allInterfaces);
             if (manager->startServer()) {
                 httpManager = std::move(manager);
             } else {
-                srvlog::log(1, "admin HTTP server could not listen on port " + std::to_string(config->http_listen_port));
+                srvlog::log(1, "admin HTTP server could not listen on port " + std::to_string(settings.httpPort));
             }
         }
     }
@@ -192,7 +193,7 @@ void BaseGameServer2::sendRoomSwitchMessages() {
 // The game-logic loop
 
 void BaseGameServer2::sleepForFPS() {
-    const float period = 1000.0f / static_cast<float>(config->main_loop_fps > 0 ? config->main_loop_fps : 1);
+    const float period = 1000.0f / static_cast<float>(loopFps > 0 ? loopFps : 1);
     const int64_t elapsed = Utils::getTimeInMillis() - lastTickTime;
     if (static_cast<float>(elapsed) < period) {
         const auto wait = static_cast<int64_t>(period - static_cast<float>(elapsed));
@@ -204,6 +205,10 @@ void BaseGameServer2::sleepForFPS() {
 }
 
 void BaseGameServer2::readThreadLoop() {
+    {
+        std::lock_guard<std::mutex> lock(serverLock);
+        loopFps = config->main_loop_fps;
+    }
     lastTickTime = Utils::getTimeInMillis();
     while (!isShuttingDown()) {
         srvlog::log(3, kLoopLine);
@@ -219,6 +224,8 @@ void BaseGameServer2::readThreadLoop() {
             // A send failure inside the game layer's periodic work is dealt with by the next checks.
         }
         takeMessages();
+        // The sleep runs without the lock, so it uses this copy rather than the configuration.
+        loopFps = config->main_loop_fps;
     }
 }
 

@@ -103,6 +103,8 @@ private:
     void relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload);
 
     std::array<char, kPayloadBufferSize> payloadBuffer{};
+    // main_loop_fps as of the last tick (loop thread only).
+    int loopFps = 1;
 };
 
 namespace ServerUtils {

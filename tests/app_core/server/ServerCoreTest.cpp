@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "app_core/foundation/Utils.h"
@@ -325,4 +329,111 @@ TEST(ServerCore, SendingToUnknownSessionsSendsNothing) {
     EXPECT_EQ(table->rank(), -1);
     EXPECT_EQ(table->points(), 10);
     EXPECT_FALSE(flatbuffers::GetRoot<flatbuffers::Table>(rank->payload.data())->CheckField(FBSRoomRanking::VT_RANK)) << "a default value is not written";
+}
+
+TEST(ServerCore, BusyPortFailsTheStartAndTheMonitorRetries) {
+    auto holder = std::make_shared<EncryptedSocket>();
+    ASSERT_TRUE(holder->Create());
+    ASSERT_TRUE(holder->Bind(0, true));
+    ASSERT_TRUE(holder->Listen());
+    const int busy = holder->GetSockBindPort();
+
+    ConfigHolder cfg("game_server_port=" + std::to_string(busy) + "\n");
+    TestGameServer server(cfg.config.get());
+    EXPECT_EQ(server.startServer(), 0);
+    EXPECT_FALSE(server.isRunning());
+    server.startMonitorThread();
+    ::shutdown(holder->getDescriptor(), SHUT_RDWR);
+    holder.reset();
+    ASSERT_TRUE(eventually([&] { return server.isRunning(); }, 3000));
+    EXPECT_EQ(server.getPort(), busy);
+}
+
+TEST(ServerCore, FailedHandshakeNeverReachesTheRegistryAndPingsGoToConnectedOnly) {
+    Server s;
+    auto raw = std::make_shared<EncryptedSocket>();
+    ASSERT_TRUE(raw->Create());
+    ASSERT_TRUE(raw->Connect("127.0.0.1", s.port));
+    char banner[12];
+    raw->readExact(banner, 12);
+    raw->sendExact(const_cast<char*>("PRO 009.009\n"), 12);
+
+    RawClient a, b;
+    const int64_t sa = join(a, s.port, 1, "A");
+    const int64_t sb = join(b, s.port, 2, "B");
+    ASSERT_GT(sb, 0);
+    b.socket->markToClose(false);
+    ASSERT_TRUE(eventually([&] {
+        return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(sb)->socket->isConnected(); });
+    }));
+    EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->size(); }), 2u)
+        << "the refused handshake is not registered; the dropped client waits in its window";
+
+    s.server.locked([&] {
+        s.server.PingAll();
+        return 0;
+    });
+    a.skipPings = false;
+    auto ping = a.read();
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->type, RfbMsg::kPing);
+    EXPECT_TRUE(ping->payload.empty());
+    EXPECT_NE(sa, sb);
+}
+
+TEST(ServerCore, FailedReconnectionsCloseEveryConnectionOfThePlayer) {
+    Utils::ScopedTestClock clock;
+    Server s;
+    // User id 0 never finds its seat.
+    RawClient guest;
+    ASSERT_TRUE(guest.connect(s.port));
+    guest.sendIdentity(0, 100, "Guest", true);
+    EXPECT_TRUE(guest.waitClosed());
+
+    // Two older records of one player: the attempt fails and all three connections close.
+    RawClient one, two;
+    ASSERT_GT(join(one, s.port, 9, "Dup"), 0);
+    {
+        // Two live records of the same player can only arise from a race; make one by hand.
+        ASSERT_TRUE(two.connect(s.port));
+        ASSERT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 2u; }));
+        s.server.locked([&] {
+            auto record = s.server.getClientManager()->getClients().rbegin()->second;
+            record->userId = 9;
+            record->name = "Dup";
+            return 0;
+        });
+    }
+    RawClient three;
+    ASSERT_TRUE(three.connect(s.port));
+    three.sendIdentity(9, 100, "Dup", true);
+    EXPECT_TRUE(three.waitClosed());
+    EXPECT_TRUE(one.waitClosed());
+    EXPECT_TRUE(two.waitClosed());
+}
+
+TEST(ServerCore, EmbeddedServerListensOnLoopbackOnly) {
+    ConfigHolder cfg("enable_http_server=1\nadmin_key=k\n");
+    TestGameServer server(cfg.config.get());
+    const int port = server.startServer();
+    ASSERT_GT(port, 0);
+    const int http = server.getHttpPort();
+    ASSERT_GT(http, 0);
+    // /proc/net/tcp lists each listening socket's local address (hex, host byte order of the kernel).
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    int found = 0;
+    while (std::getline(tcp, line)) {
+        char local[64] = {0};
+        unsigned state = 0;
+        if (std::sscanf(line.c_str(), " %*d: %63s %*s %x", local, &state) != 2 || state != 0x0A) continue;
+        const std::string text(local);
+        const auto colon = text.find(':');
+        const int p = std::stoi(text.substr(colon + 1), nullptr, 16);
+        if (p == port || p == http) {
+            EXPECT_EQ(text.substr(0, colon), "0100007F") << "port " << p;
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 2);
 }

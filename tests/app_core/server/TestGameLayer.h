@@ -244,7 +244,7 @@ public:
                 f.type = h.type;
                 f.payload.resize(h.length);
                 if (h.length) socket->readExact(f.payload.data(), h.length);
-                if (f.type == RfbMsg::kPing) continue;
+                if (f.type == RfbMsg::kPing && skipPings) continue;
                 return f;
             } catch (const SocketException&) {
                 closedSeen = true;
@@ -280,6 +280,7 @@ public:
 
     std::shared_ptr<EncryptedSocket> socket;
     bool closedSeen = false;
+    bool skipPings = true;
 };
 
 // Polls cond every few milliseconds until it holds or timeoutMs passes.
