@@ -109,6 +109,7 @@ bool LudoPlayerClient::connect(bool reconnecting) {
     settings.protocol_minor_version = options.protocolMinor;
     created->setConnectionSettings(settings);
     created->registerForOnServerResponse(this);
+    if (reconnecting) created->setHostAndPort(host, port);
     created->connectAndShakeHands(reconnecting);
     return created->getStatus() == 3;
 }

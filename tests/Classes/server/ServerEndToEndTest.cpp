@@ -108,7 +108,7 @@ protected:
     int port = 0;
     Utils::ScopedTestClock clock{1700000000000LL};
     std::unique_ptr<ClientActionPump> pump = std::make_unique<ClientActionPump>(2);
-    std::unique_ptr<ClockDriver> driver = std::make_unique<ClockDriver>(40);
+    std::unique_ptr<ClockDriver> driver = std::make_unique<ClockDriver>(80);
     std::vector<std::unique_ptr<LudoPlayerClient>> clients;
 };
 
@@ -149,7 +149,7 @@ TEST_F(EndToEnd, IdlePlayerIsPlayedForByTheTurnTimer) {
     EXPECT_GT(record->timeOutCount, 0);
 }
 
-TEST_F(EndToEnd, DISABLED_ReconnectionWithinTheWindowGetsTheSeatAndTheState) {
+TEST_F(EndToEnd, ReconnectionWithinTheWindowGetsTheSeatAndTheState) {
     startServer({{"socket_reconnect_timeout_secs", "600"}});
     LudoPlayerOptions options;
     options.userId = 505;
