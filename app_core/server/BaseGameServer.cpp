@@ -185,7 +185,7 @@ void BaseGameServer::acceptThreadLooop() {
             ++handshakesRunning;
         }
         auto* arg = new std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>(this, accepted);
-        const bool started = netthread::startDetached(0, [arg] { handShakeThread(arg); });
+        const bool started = netthread::startDetached(kHandshakeThreadStack, [arg] { handShakeThread(arg); });
         if (!started) {
             delete arg;
             std::lock_guard<std::mutex> guard(handshakeLock);

@@ -83,6 +83,7 @@ public:
 
     // Stack of the game-logic loop thread (raised to what the platform and sanitizers need).
     static constexpr size_t kLoopThreadStack = 131072;
+    static constexpr size_t kHandshakeThreadStack = 65536;
 
 protected:
     // True once shutdown began; long-running loops end when they see it.

@@ -40,3 +40,9 @@ TEST(BannedUserDetails, ReloadReplacesOrKeepsTheLists) {
     EXPECT_FALSE(bans.readDetailsFromFile(dir.file("missing.json")));
     EXPECT_EQ(bans.getFileName(), dir.file("missing.json"));
 }
+
+TEST(BannedUserDetails, PackagedListReads) {
+    BannedUserDetails bans;
+    EXPECT_TRUE(bans.readDetailsFromFile(std::string(LUDO_SOURCE_ASSETS_DIR) + "/banned_user_details.json"));
+    EXPECT_TRUE(bans.permanentBannedUserIds.empty());
+}

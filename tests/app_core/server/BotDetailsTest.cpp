@@ -182,3 +182,11 @@ TEST(BotDetails, RandomDelayOfBaseBot) {
             << bot.nextDelayMillis;
     }
 }
+
+TEST(BotDetails, PackagedBotListReads) {
+    Settings s;
+    BotDetails pool;
+    pool.readBotDetailsFromFile(std::string(LUDO_SOURCE_ASSETS_DIR) + "/botdetails.json", &s.config);
+    ASSERT_GT(pool.getBots().size(), 40u);
+    EXPECT_FALSE(pool.getNameForId(66000).empty());
+}
