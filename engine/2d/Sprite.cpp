@@ -263,6 +263,13 @@ Sprite* Sprite::clone() const {
 void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
   if (!_texture || _displayedOpacity == 0) return;
   Color4B c{_displayedColor, _displayedOpacity};
+  const Quad& k = _quad;
+  if (Renderer::isUpright(t) && k.bl.position.x == k.tl.position.x && k.br.position.x == k.tr.position.x &&
+      k.bl.position.y == k.br.position.y && k.tl.position.y == k.tr.position.y) {
+    Rect local(k.bl.position, Size(k.br.position.x - k.bl.position.x, k.tl.position.y - k.bl.position.y));
+    renderer->drawTexturedQuad(t, _texture, local, _rect, c, _blend, _flipX, _flipY);
+    return;
+  }
   const QuadVertex* q[4] = {&_quad.bl, &_quad.br, &_quad.tl, &_quad.tr};
   Vertex v[4];
   for (int i = 0; i < 4; ++i) {

@@ -18,6 +18,9 @@ std::mutex g_aliveMutex;
 std::unordered_set<unsigned> g_alive;
 unsigned g_nextId = 0;
 
+// The software blitters are fastest on this layout.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_BlendMode toSDL(BlendMode b) {
   switch (b) {
     case BlendMode::Additive: return SDL_BLENDMODE_ADD;
@@ -37,7 +40,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   std::unique_ptr<Renderer> r(new Renderer());
-  r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFrameFormat);
   if (!r->_surface) return nullptr;
   r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
   if (!r->_renderer) return nullptr;
@@ -85,8 +88,7 @@ Size Renderer::getOutputSize() const {
 void Renderer::resize(int width, int height) {
   if (!_surface) return;  // a window's renderer follows its window
   if (width == _surface->w && height == _surface->h) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, kFrameFormat);
   if (!s) return;
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
   if (!r) {
@@ -121,6 +123,17 @@ void Renderer::endFrame() {
 }
 
 void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend) {
+  if (isUpright(t)) {
+    Rect r = t.applyToRect(rect);
+    SDL_FRect fr{r.getMinX(), r.getMinY(), r.size.width, r.size.height};
+    // An opaque fill needs no blending, and the plain fill is much faster.
+    bool opaque = blend == BlendMode::Alpha && color.a == 255;
+    SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : toSDL(blend));
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(_renderer, &fr);
+    ++_drawCalls;
+    return;
+  }
   Vec2 p[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
                t.apply({rect.getMinX(), rect.getMaxY()}), t.apply({rect.getMaxX(), rect.getMaxY()})};
   Vertex v[4];
@@ -132,6 +145,12 @@ void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const C
 void Renderer::drawTexturedQuad(const AffineTransform& t, Texture2D* texture, const Rect& rect, const Rect& texRect,
                                 const Color4B& color, BlendMode blend, bool flipX, bool flipY) {
   if (!texture) return;
+  if (isUpright(t)) {
+    // A negative scale mirrors the picture.
+    Rect r = t.applyToRect(rect);
+    drawTexturedRect(texture, r, texRect, color, blend, flipX != (t.a < 0.f), flipY != (t.d > 0.f));
+    return;
+  }
   float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
   if (tw <= 0 || th <= 0) return;
   float u0 = texRect.getMinX() / tw, u1 = texRect.getMaxX() / tw;
@@ -146,6 +165,32 @@ void Renderer::drawTexturedQuad(const AffineTransform& t, Texture2D* texture, co
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, color, uv[i][0], uv[i][1]};
   static const int idx[6] = {0, 1, 2, 2, 1, 3};
   drawTriangles(texture, v, 4, idx, 6, blend);
+}
+
+void Renderer::drawTexturedRect(Texture2D* texture, const Rect& r, const Rect& texRect, const Color4B& color,
+                                BlendMode blend, bool flipX, bool flipY) {
+  SDL_Texture* tex = texture ? texture->getSDLTexture(this) : nullptr;
+  if (!tex || r.size.width <= 0 || r.size.height <= 0) return;
+  // Modulation leaves the blitters' fast paths: set it only when the colour asks for it.
+  bool mod = color != Color4B::WHITE;
+  if (mod) {
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+  }
+  SDL_SetTextureBlendMode(tex, toSDL(blend));
+  SDL_Rect src{static_cast<int>(std::lround(texRect.getMinX())), static_cast<int>(std::lround(texRect.getMinY())),
+               static_cast<int>(std::lround(texRect.size.width)), static_cast<int>(std::lround(texRect.size.height))};
+  SDL_FRect dst{r.getMinX(), r.getMinY(), r.size.width, r.size.height};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  if (flip)
+    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else
+    SDL_RenderCopyF(_renderer, tex, &src, &dst);
+  if (mod) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  ++_drawCalls;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices,

@@ -51,6 +51,12 @@ class Renderer {
   // `texRect` is in texture pixels, origin top-left.
   void drawTexturedQuad(const AffineTransform& t, Texture2D* texture, const Rect& rect, const Rect& texRect,
                         const Color4B& color, BlendMode blend, bool flipX = false, bool flipY = false);
+  // An upright rectangle in frame pixels: the fast path for unrotated pictures (blits instead of
+  // triangles, which matters for the software renderer).
+  void drawTexturedRect(Texture2D* texture, const Rect& framePixels, const Rect& texRect, const Color4B& color,
+                        BlendMode blend, bool flipX = false, bool flipY = false);
+  // True when `t` keeps rectangles upright (no rotation or skew).
+  static bool isUpright(const AffineTransform& t) { return t.b == 0.f && t.c == 0.f; }
   // Triangles in frame pixels; `texture` may be null for solid colour.
   void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
                      BlendMode blend);
