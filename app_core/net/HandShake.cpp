@@ -162,7 +162,12 @@ int shakeHandsWithServer(std::shared_ptr<EncryptedSocket> socket, const ClientHa
     try {
         char theirs[kBannerSize];
         if (settings.minorVersion == 1) {
-            socket->readExact(theirs, kBannerSize);
+            try {
+                socket->readExact(theirs, kBannerSize);
+            } catch (const SocketException&) {
+                clientLog("ServerConnection::shakeHandsWithServer() : error while handshake 1");
+                throw;
+            }
             if (socket->sendExact(const_cast<char*>(ours.data()), kBannerSize) != kBannerSize) {
                 clientLog("ServerConnection::shakeHandsWithServer() : error while handshake 2");
                 return HANDSHAKE_FAILED;
