@@ -65,6 +65,13 @@ bool HttpManager::startServer() {
     http->new_task_queue = [] { return new httplib::ThreadPool(1); };
     // One worker: a connection held open would keep every other operator waiting.
     http->set_keep_alive_max_count(1);
+    // Refused and failed requests go to the server log: path and status only, never the query, which
+    // carries the admin key.
+    http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        if (res.status >= 400) {
+            srvlog::log(2, "admin http: " + req.method + " " + req.path + " -> " + std::to_string(res.status));
+        }
+    });
 
     // Refuses what must not run: a request without the right key (403), or with a query value longer
     // than the admin protocol's buffers (400; never cut to fit).

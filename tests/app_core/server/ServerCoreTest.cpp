@@ -437,3 +437,22 @@ TEST(ServerCore, EmbeddedServerListensOnLoopbackOnly) {
     }
     EXPECT_EQ(found, 2);
 }
+
+TEST(ServerCore, PingTimeOutHoldsTheSeatOnlyForAppsThatCanReconnect) {
+    Utils::ScopedTestClock clock;
+    Server s("ping_enabled=1\nping_timeout=1000\nmin_app_version_to_reconnect=258\n");
+    RawClient oldApp, newApp;
+    ASSERT_TRUE(oldApp.connect(s.port));
+    oldApp.sendIdentity(1, 100, "Old", false, 100);
+    ASSERT_TRUE(oldApp.readType(RfbMsg::kClientIdentity));
+    ASSERT_TRUE(newApp.connect(s.port));
+    newApp.sendIdentity(2, 100, "New", false, 400);
+    ASSERT_TRUE(newApp.readType(RfbMsg::kClientIdentity));
+
+    clock.advance(1001);
+    EXPECT_TRUE(oldApp.waitClosed());
+    EXPECT_TRUE(newApp.waitClosed());
+    // The old app is removed at once; the new one keeps its place for its reconnect window.
+    ASSERT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1u; }));
+    EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->getClients().begin()->second->userId; }), 2);
+}
