@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -110,10 +111,20 @@ std::pair<uint64_t, uint64_t> positionKey(const LudoGameState& s) {
         add(p.level);
         add(p.range);
     }
+    // Only kills whose killer still stands on its victim can still happen, and the order in which
+    // they were recorded does not change what they do.
+    uint64_t kills[32];
+    int n = 0;
     for (const KillInfo& k : s.killInfos) {
-        add(k.killerPieceId);
-        add(k.victimPieceId);
+        const Piece* killer = s.getPieceById(k.killerPieceId);
+        const Piece* victim = s.getPieceById(k.victimPieceId);
+        if (k.power != EPiecePower_SEND_HOME && (killer == nullptr || victim == nullptr || killer->position != victim->position))
+            continue;
+        if (n < 32) kills[n++] = (static_cast<uint64_t>(static_cast<uint32_t>(k.killerPieceId)) << 32) |
+                                 static_cast<uint32_t>(k.victimPieceId);
     }
+    std::sort(kills, kills + n);
+    for (int i = 0; i < n; ++i) add(static_cast<int64_t>(kills[i]));
     return {a, b};
 }
 
@@ -180,11 +191,20 @@ private:
     }
 
     void leaf(const LudoGameState& s) {
-        std::vector<MoveKey> key;
-        key.reserve(moves_.size());
-        for (const PieceMoveAction& m : moves_) key.push_back(moveKey(root_, m));
-        if (!signatures_.insert(std::move(key)).second) return;
-        const int score = blurScore(MetricsCalculator::calculateForSID(sid_, s, setup_), iq_);
+        uint64_t a = 0x2545F4914F6CDD1DULL, b = 0x9E3779B97F4A7C15ULL;
+        for (const PieceMoveAction& m : moves_) {
+            const MoveKey k = moveKey(root_, m);
+            for (int v : {k.diceNumber, k.diceIndex, k.rootPosition, k.rootPower, k.rootLevel}) {
+                a = mix(a, static_cast<uint64_t>(static_cast<int64_t>(v)));
+                b = mix(b ^ 0xA5A5A5A5ULL, static_cast<uint64_t>(static_cast<int64_t>(v)) * 0xc6a4a7935bd1e995ULL);
+            }
+        }
+        if (!signatures_.insert({a, b}).second) return;
+        // Different move orders often end in the same position: score each position once.
+        const auto key = positionKey(s);
+        auto it = scores_.find(key);
+        if (it == scores_.end()) it = scores_.emplace(key, MetricsCalculator::calculateForSID(sid_, s, setup_)).first;
+        const int score = blurScore(it->second, iq_);
         if (best_ && score <= bestScore_) return;
         if (!best_) best_ = std::make_unique<PieceMoveSequence_>();
         best_->moves = moves_;
@@ -199,7 +219,8 @@ private:
     std::vector<LudoGameState> scratch_;
     std::vector<PieceMoveAction> moves_;
     std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> seen_;
-    std::set<std::vector<MoveKey>> signatures_;
+    std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> signatures_;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, int, PairHash> scores_;
     std::unique_ptr<PieceMoveSequence_> best_;
     int bestScore_ = 0;
 };
@@ -347,15 +368,108 @@ PieceProgressMetrics MetricsCalculator::claculateMetricsOfPiece(int pieceId, con
                                 calculateProgressOfPiece(pieceId, state, setup)};
 }
 
+namespace {
+
+// Everything the danger of a piece looks up, gathered once per evaluated state: which players
+// stand on each track cell (ordinary pieces and bombers apart) and the yards of the pockets.
+struct BoardView {
+    uint8_t ordinary[52] = {};
+    uint8_t bombers[52] = {};
+    signed char startPocket[52];
+    bool yardHasPieces[4] = {};
+    bool yardHasBombers[4] = {};
+    long owners[8];
+    int ownerCount = 0;
+
+    int ownerBit(long sid) {
+        for (int i = 0; i < ownerCount; ++i) {
+            if (owners[i] == sid) return 1 << i;
+        }
+        if (ownerCount == 8) return 0;
+        owners[ownerCount] = sid;
+        return 1 << ownerCount++;
+    }
+};
+
+bool buildView(const LudoGameState& state, const LudoGameSetup& setup, BoardView* view,
+               std::vector<const Power*>* firstPowers, std::vector<int>* ownerBits) {
+    long pocketOwner[4];
+    for (int p = 0; p < 4; ++p) pocketOwner[p] = setup.getSIDForPocketID(static_cast<signed char>(p));
+    for (int c = 0; c < 52; ++c) view->startPocket[c] = -1;
+    for (const Pocket* pocket : setup.getAllValidPockets()) {
+        const int start = state.getStartingPositionForPocket(pocket->pocketId);
+        if (start >= 0 && start < 52 && view->startPocket[start] < 0) view->startPocket[start] = pocket->pocketId;
+    }
+    firstPowers->resize(state.pieces.size());
+    ownerBits->resize(state.pieces.size());
+    for (size_t i = 0; i < state.pieces.size(); ++i) {
+        const Piece& p = state.pieces[i];
+        if (p.pocketId < 0 || p.pocketId > 3) return false;
+        const Power* pw = state.getPowerWithPiece(p.pieceId);
+        (*firstPowers)[i] = pw;
+        const int bit = view->ownerBit(pocketOwner[static_cast<int>(p.pocketId)]);
+        (*ownerBits)[i] = bit;
+        const bool bomber = pw != nullptr && pw->power == EPiecePower_BOMBER;
+        if (p.position >= 0 && p.position < 52) (bomber ? view->bombers : view->ordinary)[p.position] |= bit;
+        if (p.state == EPieceState_IN_YARD) {
+            view->yardHasPieces[static_cast<int>(p.pocketId)] = true;
+            if (bomber) view->yardHasBombers[static_cast<int>(p.pocketId)] = true;
+        }
+    }
+    return true;
+}
+
+int fastDanger(const Piece& piece, const Power* own, int ownBit, const BoardView& view, const LudoGameSetup& setup) {
+    if (piece.position > 1000 || (own != nullptr && own->power == EPiecePower_BOMBER) ||
+        setup.isPositionCastle(piece.position))
+        return 0;
+    int masks[2][3] = {};
+    bool yard = false, yardBomber = false;
+    for (int i = 1; i <= 17; ++i) {
+        const int f = LudoGameState::s_normalizePosition(piece.position - i);
+        if (f < 0 || f >= 52) continue;
+        const int band = i <= 5 ? 0 : i <= 12 ? 1 : 2;
+        masks[0][band] |= view.ordinary[f] & ~ownBit;
+        masks[1][band] |= view.bombers[f] & ~ownBit;
+        if (i <= 4) {
+            const int pocketId = view.startPocket[f];
+            if (pocketId > 0) {
+                yard = yard || view.yardHasPieces[pocketId];
+                yardBomber = yardBomber || view.yardHasBombers[pocketId];
+            }
+        }
+    }
+    static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    auto n = [](int m) { return kBits[m & 15] + kBits[(m >> 4) & 15]; };
+    return 6 * n(masks[0][0]) + 2 * n(masks[0][1]) + n(masks[0][2]) + 18 * n(masks[1][0]) + 6 * n(masks[1][1]) +
+           2 * n(masks[1][2]) + (yard ? 2 : 0) + (yardBomber ? 6 : 0);
+}
+
+}  // namespace
+
 int MetricsCalculator::calculateForSID(long sid, const LudoGameState& state, const LudoGameSetup& setup,
                                        std::vector<PieceProgressMetrics>* metrics) {
     if (metrics != nullptr) metrics->clear();
+    thread_local BoardView view;
+    thread_local std::vector<const Power*> firstPowers;
+    thread_local std::vector<int> ownerBits;
+    view = BoardView();
+    const bool fast = buildView(state, setup, &view, &firstPowers, &ownerBits);
     long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
     for (const Pocket& pocket : setup.pockets) {
         if (!pocket.isValid()) continue;
-        for (const Piece& p : state.pieces) {
+        for (size_t i = 0; i < state.pieces.size(); ++i) {
+            const Piece& p = state.pieces[i];
             if (p.pocketId != pocket.pocketId) continue;
-            const PieceProgressMetrics m = claculateMetricsOfPiece(p.pieceId, state, setup);
+            PieceProgressMetrics m;
+            if (fast) {
+                const Power* pw = firstPowers[i];
+                const bool bomber = pw != nullptr && pw->power == EPiecePower_BOMBER;
+                m.agility = p.state == EPieceState_ON_BOARD ? (bomber ? 5 : 30) : p.state == EPieceState_HOME ? 30 : 0;
+                m.danger = fastDanger(p, pw, ownerBits[i], view, setup);
+            } else {
+                m = claculateMetricsOfPiece(p.pieceId, state, setup);
+            }
             if (metrics != nullptr) metrics->push_back(m);
             if (pocket.ownerSid == sid) {
                 ownAgility += m.agility;

@@ -275,28 +275,51 @@ bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber)
     }
 }
 
-bool LudoGameState::canUserMovePieces(const BoardGameSetup& setup, std::vector<signed char> pocketIds) {
+namespace {
+
+int compactPiecesOf(LudoGameState& s, const std::vector<signed char>& pocketIds, CompactPiece* out) {
+    int count = 0;
+    for (signed char pocketId : pocketIds) {
+        for (const Piece& p : s.pieces) {
+            if (p.pocketId != pocketId || count == 16) continue;
+            const Power* pw = s.getPowerWithPiece(p.pieceId);
+            CompactPiece cp;
+            cp.distance = p.state == EPieceState_IN_YARD ? -1
+                          : p.state == EPieceState_HOME  ? kHomeDistance
+                                                         : s.getDistanceTravelled(p.pocketId, p.position);
+            cp.frozen = pw != nullptr && pw->power == EPiecePower_FREEZE;
+            cp.doubleMove = pw != nullptr && pw->power == EPiecePower_DOUBLE_MOVE;
+            out[count++] = cp;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+bool LudoGameState::canUserMovePieces(const BoardGameSetup& /*setup*/, std::vector<signed char> pocketIds) {
     const int u = dice.usedTillIndex;
     const int c = dice.currentIndex;
     if (u == c || u == dice.lastIndex()) return true;
     if (u + 1 < 0 || c > dice.lastIndex() || c <= u) return false;
     CompactPiece compact[16];
-    int count = 0;
-    for (signed char pocketId : pocketIds) {
-        for (const Piece& p : pieces) {
-            if (p.pocketId != pocketId || count == 16) continue;
-            const Power* pw = getPowerWithPiece(p.pieceId);
-            CompactPiece cp;
-            cp.distance = p.state == EPieceState_IN_YARD ? -1
-                          : p.state == EPieceState_HOME  ? kHomeDistance
-                                                         : getDistanceTravelled(p.pocketId, p.position);
-            cp.frozen = pw != nullptr && pw->power == EPiecePower_FREEZE;
-            cp.doubleMove = pw != nullptr && pw->power == EPiecePower_DOUBLE_MOVE;
-            compact[count++] = cp;
-        }
-    }
-    (void)setup;
+    const int count = compactPiecesOf(*this, pocketIds, compact);
     return compactCanUseDice(compact, count, dice.numbers.data() + u + 1, c - u);
+}
+
+bool LudoGameState::hasAnyMoveSequence(const BoardGameSetup& setup) {
+    const int u = dice.usedTillIndex;
+    const int c = dice.currentIndex;
+    if (u == c || u == dice.lastIndex()) return true;
+    if (u + 1 < 0 || c > dice.lastIndex() || c <= u) return false;
+    CompactPiece compact[16];
+    const int count = compactPiecesOf(*this, setup.getPocketIDsForSID(sidOnTurn), compact);
+    // With the keep-the-die power the next move leaves its die for one more move.
+    int8_t chain[24];
+    int n = 0;
+    if (currentPowerAction.power == EPiecePower_KEEP_DIE) chain[n++] = dice.numbers[u + 1];
+    for (int i = u + 1; i <= c && n < 24; ++i) chain[n++] = dice.numbers[i];
+    return compactCanUseDice(compact, count, chain, n);
 }
 
 bool LudoGameState::isValidDiceResult(const DiceResult& d, const BoardGameSetup& setup) {
@@ -420,7 +443,7 @@ void LudoGameState::runMovePhaseCheck(const BoardGameSetup& setup) {
     const int u = dice.usedTillIndex;
     bool ends = powerSkipped || u == dice.currentIndex || u == dice.lastIndex();
     if (!ends && !isSetToShowPieceSelectionForPower() && getApplicablePowersByClientID(setup, sidOnTurn).empty()) {
-        ends = LudoBot::countMoveSequences(*this, static_cast<const LudoGameSetup&>(setup), 1) == 0;
+        ends = !hasAnyMoveSequence(setup);
     }
     if (ends) endMovePhase(setup);
 }

@@ -114,6 +114,9 @@ public:
     // Gives each player's first pocket the powers the player chose (powers game only).
     virtual void initPowersForPockets(const BoardGameSetup& setup, const std::map<long, std::vector<Power>>& powers);
 
+    // Whether the revealed unused dice can be played out at all by the player on turn (cheap).
+    bool hasAnyMoveSequence(const BoardGameSetup& setup);
+
     void removePowersOnAlleyPieces();
     void TEST_placeAtDummyLocations(const BoardGameSetup& setup);
 

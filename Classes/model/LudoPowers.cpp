@@ -346,7 +346,7 @@ bool LudoGameState::isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int 
 bool LudoGameState::isSetToShowPowerSkipButton(const BoardGameSetup& setup) {
     if (state != LUDO_STATE_PLAYER_CHOICE) return false;
     if (getApplicablePowersByClientID(setup, sidOnTurn).empty()) return false;
-    return LudoBot::countMoveSequences(*this, static_cast<const LudoGameSetup&>(setup), 1) == 0;
+    return !hasAnyMoveSequence(setup);
 }
 
 std::pair<int, int> LudoGameState::getWallsAround_NN(int c) const {

@@ -75,6 +75,20 @@ TEST(Bot, FastCountAgreesWithTheFullEnumeration) {
         const size_t full = sequencesOf(s, *setup).size();
         EXPECT_EQ(LudoBot::countMoveSequences(s, *setup, SIZE_MAX), full) << "round " << round;
         EXPECT_EQ(LudoBot::countMoveSequences(s, *setup, 2), std::min<size_t>(full, 2)) << "round " << round;
+        EXPECT_EQ(s.hasAnyMoveSequence(*setup), full > 0) << "round " << round;
+        // The score's one-pass danger agrees with the piece-by-piece one.
+        std::vector<PieceProgressMetrics> metrics;
+        MetricsCalculator::calculateForSID(kSidA, s, *setup, &metrics);
+        size_t k = 0;
+        for (const Pocket* pocket : setup->getAllValidPockets()) {
+            for (const Piece& p : s.pieces) {
+                if (p.pocketId != pocket->pocketId) continue;
+                ASSERT_LT(k, metrics.size());
+                EXPECT_EQ(metrics[k].danger, MetricsCalculator::calculateDangerOfPiece(p.pieceId, s, *setup));
+                EXPECT_EQ(metrics[k].agility, MetricsCalculator::calculateAgilityOfPiece(p.pieceId, s, *setup));
+                ++k;
+            }
+        }
         auto chosen = LudoBot::movePiece(s, *setup, 75);
         EXPECT_EQ(chosen != nullptr, full > 0) << "round " << round;
         if (chosen) {
