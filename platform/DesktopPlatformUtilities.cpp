@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "platform/JavaBridge.h"
 
@@ -86,7 +87,7 @@ std::string DesktopPlatformUtilities::deviceId() {
   if (stored.empty()) {
     stored = makeDeviceId();
     if (!files->writeStringToFile(stored + "\n", path, true))
-      std::fprintf(stderr, "DesktopPlatformUtilities: could not keep the device id\n");
+      eng::log("DesktopPlatformUtilities: could not keep the device id");
   }
   return _deviceId = stored;
 }
@@ -151,7 +152,7 @@ void DesktopPlatformUtilities::registerMethods(const std::string& classPath) {
   reg("hideBottomBar", "()V", [](const std::vector<JValue>&) -> JValue { return {}; });
   reg("sendEmail", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
       [](const std::vector<JValue>&) -> JValue {
-        std::fprintf(stderr, "DesktopPlatformUtilities: no e-mail composer on this machine\n");
+        eng::log("DesktopPlatformUtilities: no e-mail composer on this machine");
         return {};
       });
   reg("isConnectedFast", "()Z", [this](const std::vector<JValue>&) -> JValue {
@@ -167,7 +168,7 @@ void DesktopPlatformUtilities::registerMethods(const std::string& classPath) {
     return consentRegionForLocale(locale ? locale : "");
   });
   reg("shareTextWithShareIntent", "(Ljava/lang/String;)V", [](const std::vector<JValue>&) -> JValue {
-    std::fprintf(stderr, "DesktopPlatformUtilities: no share sheet on this machine\n");
+    eng::log("DesktopPlatformUtilities: no share sheet on this machine");
     return {};
   });
   reg("openGalleryForProfilePicSelection", "()V", [this, classPath](const std::vector<JValue>&) -> JValue {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
@@ -67,7 +68,7 @@ std::string JsonKVStorage::getJsonString() const {
 
 bool JsonKVStorage::flushToFile() {
   if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath())) {
-    std::fprintf(stderr, "fopen failed\n");
+    eng::log("fopen failed");
     return false;
   }
   return true;

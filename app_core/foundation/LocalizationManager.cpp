@@ -6,8 +6,12 @@
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/UnicodeUtil.h"
 #include "app_core/foundation/Utils.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "rapidjson/document.h"
 
 namespace {
@@ -41,7 +45,7 @@ void LocalizationManager::loadTranslationsForLanguage(ELanguage language, bool i
   rapidjson::Document doc;
   doc.Parse(content.c_str(), content.size());
   if (doc.HasParseError()) {
-    std::fprintf(stderr, "Language file parsing error!\n");
+    eng::log("Language file parsing error!");
   } else if (doc.IsObject()) {
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
       // An entry whose value is not a text is a fault of the file; it is skipped so the rest still translates.
@@ -110,7 +114,48 @@ bool LocalizationManager::isTextCoveredByFont(const std::string& text, const std
   return UnicodeUtil::utf8_stringAllCharsInRange(text, getSupportedFontRangesByTTFPath(fontPath));
 }
 
+void LocalizationManager::setFontAndStringForUIText(eng::ui::Text* text, std::string value) {
+  if (!text) return;
+  if (Utils::doesStringContainNonEnglishChars(value)) {
+    const float size = text->getFontSize();
+    const std::string font = text->getFontName();
+    // An empty font name makes the engine draw with its system font.
+    text->setFontName(isTextCoveredByFont(value, font) ? font : std::string());
+    text->setFontSize(size);
+  }
+  text->setString(value);
+}
+
+void LocalizationManager::setFontAndStringForUILabel(eng::Label* label, std::string value) {
+  if (!label) return;
+  if (Utils::doesStringContainNonEnglishChars(value) && !label->getTTFConfig().fontFilePath.empty()) {
+    eng::TTFConfig config = label->getTTFConfig();
+    if (isTextCoveredByFont(value, config.fontFilePath)) {
+      label->setTTFConfig(config);
+    } else {
+      // The label's system font (an empty name) can show what its own font cannot.
+      const float size = config.fontSize;
+      label->setSystemFontName(std::string());
+      label->setSystemFontSize(size);
+    }
+  }
+  label->setString(value);
+}
+
 void LocalizationManager::translateNodeRecursive(eng::Node* node) {
   if (!node || _current == ELanguage::ENGLISH) return;
+  if (auto* button = dynamic_cast<eng::ui::Button*>(node)) {
+    button->setTitleText(getTranslationFor(button->getTitleText()));
+    button->setTitleFontName(getLocalizedFontFile(button->getTitleFontName()));
+    return;
+  }
+  if (auto* text = dynamic_cast<eng::ui::Text*>(node)) {
+    setFontAndStringForUIText(text, getTranslationFor(text->getString()));
+    return;
+  }
+  if (auto* label = dynamic_cast<eng::Label*>(node)) {
+    setFontAndStringForUILabel(label, label->getString());
+    return;
+  }
   for (eng::Node* child : node->getChildren()) translateNodeRecursive(child);
 }

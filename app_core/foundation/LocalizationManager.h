@@ -11,8 +11,12 @@
 #include "app_core/foundation/ELanguage.h"
 
 namespace eng {
+class Label;
 class Node;
+namespace ui {
+class Text;
 }
+}  // namespace eng
 
 class LocalizationManager {
  public:
@@ -37,6 +41,9 @@ class LocalizationManager {
   // Whether every character of the text lies in the font's coverage.
   static bool isTextCoveredByFont(const std::string& text, const std::string& fontPath);
 
+  // Sets the text, switching the widget to the system font when its font cannot show it.
+  void setFontAndStringForUIText(eng::ui::Text* text, std::string value);
+  void setFontAndStringForUILabel(eng::Label* label, std::string value);
   // Translates the texts of a node tree in place (nothing while the language is English).
   void translateNodeRecursive(eng::Node* node);
 

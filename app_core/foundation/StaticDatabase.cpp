@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 std::string EDatabaseType_toString(EDatabaseType type) {
@@ -40,11 +41,11 @@ bool DBConnectionManager::initStaticDBConnection() {
   _connections.erase(STATIC);
   const std::string source = files->fullPathForFilename(name);
   if (source.empty() || source == destination) {
-    if (source.empty()) std::fprintf(stderr, "DBConnectionManager: packaged %s not found\n", name.c_str());
+    if (source.empty()) eng::log("DBConnectionManager: packaged %s not found", name.c_str());
   } else {
     eng::Data data = files->getDataFromFile(source);
     if (data.isNull() || !files->writeDataToFile(data, destination)) {
-      std::fprintf(stderr, "DBConnectionManager: could not copy %s\n", name.c_str());
+      eng::log("DBConnectionManager: could not copy %s", name.c_str());
       return false;
     }
   }
@@ -52,7 +53,7 @@ bool DBConnectionManager::initStaticDBConnection() {
   try {
     _connections[STATIC] = std::make_unique<SQLite::Database>(destination, SQLite::OPEN_READONLY);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "DBConnectionManager: could not open %s: %s\n", name.c_str(), e.what());
+    eng::log("DBConnectionManager: could not open %s: %s", name.c_str(), e.what());
     return false;
   }
   return true;
@@ -82,7 +83,7 @@ std::vector<std::shared_ptr<DbCurrency>> DbCurrency::getAllSorted(ECurrency curr
       rows.push_back(row);
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "DbCurrency: query failed: %s\n", e.what());
+    eng::log("DbCurrency: query failed: %s", e.what());
   }
   return rows;
 }
@@ -105,7 +106,7 @@ std::shared_ptr<DbCurrencyLevel> DbCurrencyLevel::getLevel(ECurrency currency, l
     row->_fifth = static_cast<long>(query.getColumn(4).getInt64());
     return row;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "DbCurrencyLevel: query failed: %s\n", e.what());
+    eng::log("DbCurrencyLevel: query failed: %s", e.what());
     return nullptr;
   }
 }

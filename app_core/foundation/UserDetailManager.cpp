@@ -1,3 +1,6 @@
+// GCC reports a false positive -Wmaybe-uninitialized inside Boost.Signals2 slot groups when connecting.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "app_core/foundation/UserDetailManager.h"
 
 #include <cstdlib>
@@ -29,10 +32,10 @@ UserDetailManager::UserDetailManager(IFacebookHelper* facebook) : _facebook(face
   auto update = [this] { createOrUpdateUserInfoOnRestServer(); };
   // One connection per signal: a name change is sent to the backend once.
   _connections.emplace_back(SignalManager::onNameChanged.connect(update));
-  _connections.emplace_back(SignalManager::onFacebookLogin.connect([update](auto&&...) { update(); }));
-  _connections.emplace_back(SignalManager::onFacebookLogout.connect([update](auto&&...) { update(); }));
-  _connections.emplace_back(SignalManager::onUserInfoUpdateOnRestServer.connect([](auto&&...) {}));
-  _connections.emplace_back(SignalManager::onProfilePicChanged.connect([update](auto&&...) { update(); }));
+  _connections.emplace_back(SignalManager::onFacebookLogin.connect(update));
+  _connections.emplace_back(SignalManager::onFacebookLogout.connect(update));
+  _connections.emplace_back(SignalManager::onUserInfoUpdateOnRestServer.connect([] {}));
+  _connections.emplace_back(SignalManager::onProfilePicChanged.connect(update));
 }
 
 long UserDetailManager::getUserId() { return prefs()->getInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, -1); }

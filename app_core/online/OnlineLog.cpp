@@ -1,11 +1,10 @@
 #include "app_core/online/OnlineLog.h"
 
-#include <cstdio>
+#include "engine/base/Log.h"
 
 void onlineLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  eng::logv(format, args);
   va_end(args);
 }

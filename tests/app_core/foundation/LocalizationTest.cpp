@@ -4,6 +4,10 @@
 #include "ClientFoundationSupport.h"
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/LocalizationManager.h"
+#include "engine/2d/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
 
 class LocalizationTest : public ClientFoundationTest {
  protected:
@@ -77,4 +81,51 @@ TEST_F(LocalizationTest, FontsFollowTheLanguageAndTheTextsCoverage) {
   EXPECT_FALSE(LocalizationManager::isTextCoveredByFont("\xD8\xA7", "csd_resources/fonts/Oswald-Heavy.ttf"));
   EXPECT_TRUE(LocalizationManager::isTextCoveredByFont("\xD8\xA7", "csd_resources/fonts/Arimo-Bold.ttf") == false);
   EXPECT_EQ(LocalizationManager::getSupportedFontRangesByTTFPath("Other.ttf").size(), 1u);
+}
+
+TEST_F(LocalizationTest, WidgetsKeepOrDropTheirFontByCoverage) {
+  auto* l = LocalizationManager::getInstance();
+  auto* text = eng::ui::Text::create("x", "csd_resources/fonts/Roboto-Bold.ttf", 20);
+  l->setFontAndStringForUIText(text, "Vi\xE1\xBB\x87t");
+  EXPECT_EQ(text->getFontName(), "csd_resources/fonts/Roboto-Bold.ttf");
+  l->setFontAndStringForUIText(text, "\xE0\xA4\x95");
+  EXPECT_EQ(text->getFontName(), "");
+  EXPECT_EQ(text->getFontSize(), 20);
+  EXPECT_EQ(text->getString(), "\xE0\xA4\x95");
+
+  // Any real font file will do: coverage is decided by the family in its name.
+  const auto fontFolder = dir / "csd_resources" / "fonts";
+  std::filesystem::create_directories(fontFolder);
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontFolder / "Oswald-Heavy.ttf");
+  auto* label = eng::Label::createWithTTF("x", (fontFolder / "Oswald-Heavy.ttf").string(), 18);
+  ASSERT_NE(label, nullptr);
+  l->setFontAndStringForUILabel(label, "\xD8\xA7");
+  EXPECT_TRUE(label->isSystemFont());
+  EXPECT_EQ(label->getSystemFontSize(), 18);
+  EXPECT_EQ(label->getString(), "\xD8\xA7");
+  l->setFontAndStringForUIText(nullptr, "x");  // nothing happens
+  eng::AutoreleasePool::getInstance()->clear();
+}
+
+TEST_F(LocalizationTest, ScreenTranslationVisitsPanelsButNotInsideButtons) {
+  auto* l = LocalizationManager::getInstance();
+  auto* root = eng::Node::create();
+  auto* panel = eng::ui::Panel::create();
+  auto* button = eng::ui::Button::create();
+  button->setTitleText("Play");
+  auto* inner = eng::ui::Text::create("Play", "f.ttf", 10);
+  button->addChild(inner);
+  auto* text = eng::ui::Text::create("Settings", "f.ttf", 10);
+  panel->addChild(button);
+  panel->addChild(text);
+  root->addChild(panel);
+  l->translateNodeRecursive(root);  // English: nothing changes
+  EXPECT_EQ(button->getTitleText(), "Play");
+  l->setCurrentLanguageAndLoadData(ELanguage::SPANISH);
+  l->translateNodeRecursive(root);
+  EXPECT_EQ(button->getTitleText(), "Jugar");
+  EXPECT_EQ(text->getString(), "Ajustes");
+  EXPECT_EQ(inner->getString(), "Play");
+  l->translateNodeRecursive(nullptr);
+  eng::AutoreleasePool::getInstance()->clear();
 }
