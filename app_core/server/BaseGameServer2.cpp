@@ -287,12 +287,17 @@ void BaseGameServer2::removeClosedClients() {
 }
 
 void BaseGameServer2::takeMessages() {
-    // The handlers may add or remove records, so walk a snapshot of this tick's clients.
-    std::vector<std::shared_ptr<ClientInfo>> clients;
-    clients.reserve(clientManager->size());
+    // The handlers may add or remove records, so walk a snapshot of this tick's clients (kept
+    // between ticks so that its storage is reused).
+    std::vector<std::shared_ptr<ClientInfo>>& clients = tickClients;
+    clients.clear();
     for (auto& [sid, client] : clientManager->getClients()) {
         if (client) clients.push_back(client);
     }
+    struct ReleaseSnapshot {
+        std::vector<std::shared_ptr<ClientInfo>>& list;
+        ~ReleaseSnapshot() { list.clear(); }
+    } release{clients};
 
     for (const auto& client : clients) {
         const std::shared_ptr<EncryptedSocket> socket = client->socket;

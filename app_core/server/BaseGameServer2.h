@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app_core/net/RfbMessages.h"
 #include "app_core/server/BaseGameServer.h"
@@ -103,6 +104,7 @@ private:
     void relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload);
 
     std::array<char, kPayloadBufferSize> payloadBuffer{};
+    std::vector<std::shared_ptr<ClientInfo>> tickClients;
     // main_loop_fps as of the last tick (loop thread only).
     int loopFps = 1;
 };

@@ -32,6 +32,18 @@ inline void log(int level, const std::string& text) {
 #endif
 }
 
+// For the lines written on every tick: no text is built when the level filters the line out.
+inline void log(int level, const char* text) {
+#ifdef LUDO_SERVER_HAS_SERVERLOG
+    ServerLog::log(static_cast<LOGLEVEL>(level), text);
+#else
+    if (level <= fallbackLevel().load()) {
+        std::fprintf(stdout, "%s\n", text);
+        std::fflush(stdout);
+    }
+#endif
+}
+
 inline void setLevel(int level) {
 #ifdef LUDO_SERVER_HAS_SERVERLOG
     ServerLog::setLogLevel(level);
