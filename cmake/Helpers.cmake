@@ -1,16 +1,14 @@
-# ludo_library(NAME <target> [DEPS <targets...>] [SCHEMAS <fbs files...>])
+# ludo_library(NAME <target> [DEPS <targets...>] [SCHEMAS <fbs files...>] [SCHEMA_INCLUDES <folders...>])
 # A static library made of every .cpp in the current folder (recursively), with the repository root
 # and the generated folder on its include path. SCHEMAS are compiled by flatc into
-# ${LUDO_GENERATED_DIR}/<folder>/<name>_generated.h, so they are included as "<folder>/<name>_generated.h".
+# ${LUDO_GENERATED_DIR}/<folder of the schema>/<name>_generated.h, so they are included as
+# "<folder>/<name>_generated.h". SCHEMA_INCLUDES are other source folders whose schemas these include.
 function(ludo_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;SCHEMAS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;SCHEMAS;SCHEMA_INCLUDES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
-  if(ARG_SCHEMAS)
-    ludo_flatbuffers(${ARG_NAME}_schemas ${ARG_SCHEMAS})
-  endif()
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources})
     set(scope PUBLIC)
@@ -24,22 +22,43 @@ function(ludo_library)
     target_compile_options(${ARG_NAME} PRIVATE ${LUDO_WARNING_FLAGS})
   endif()
   if(ARG_SCHEMAS)
+    ludo_flatbuffers(${ARG_NAME}_schemas SCHEMAS ${ARG_SCHEMAS} INCLUDES ${ARG_SCHEMA_INCLUDES})
     add_dependencies(${ARG_NAME} ${ARG_NAME}_schemas)
+    # flatc names the header of an included schema without its folder.
+    foreach(dir IN LISTS ARG_SCHEMA_INCLUDES)
+      get_filename_component(abs ${dir} ABSOLUTE)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      target_include_directories(${ARG_NAME} ${scope} ${LUDO_GENERATED_DIR}/${rel})
+    endforeach()
   endif()
 endfunction()
 
-# ludo_flatbuffers(<target> <fbs files...>): compile schemas with flatc during the build.
+# ludo_flatbuffers(<target> SCHEMAS <fbs files...> [INCLUDES <folders...>]): compile schemas with
+# flatc during the build; each one is rebuilt when any schema it may include changes.
 function(ludo_flatbuffers target)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set(outdir ${LUDO_GENERATED_DIR}/${rel})
-  set(outputs)
-  foreach(schema IN LISTS ARGN)
+  cmake_parse_arguments(ARG "" "" "SCHEMAS;INCLUDES" ${ARGN})
+  set(include_flags -I ${CMAKE_CURRENT_SOURCE_DIR})
+  set(all_schemas)
+  foreach(schema IN LISTS ARG_SCHEMAS)
     get_filename_component(abs ${schema} ABSOLUTE)
-    get_filename_component(stem ${schema} NAME_WE)
-    set(out ${outdir}/${stem}_generated.h)
+    list(APPEND all_schemas ${abs})
+  endforeach()
+  foreach(dir IN LISTS ARG_INCLUDES)
+    get_filename_component(abs ${dir} ABSOLUTE)
+    list(APPEND include_flags -I ${abs})
+    file(GLOB included CONFIGURE_DEPENDS ${abs}/*.fbs)
+    list(APPEND all_schemas ${included})
+  endforeach()
+  set(outputs)
+  foreach(schema IN LISTS ARG_SCHEMAS)
+    get_filename_component(abs ${schema} ABSOLUTE)
+    get_filename_component(stem ${abs} NAME_WE)
+    get_filename_component(dir ${abs} DIRECTORY)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    set(out ${LUDO_GENERATED_DIR}/${rel}/${stem}_generated.h)
     add_custom_command(OUTPUT ${out}
-      COMMAND ${FLATC} --cpp --gen-object-api=false --scoped-enums -o ${outdir} -I ${CMAKE_CURRENT_SOURCE_DIR} ${abs}
-      DEPENDS ${abs} ${ARGN}
+      COMMAND ${FLATC} --cpp --scoped-enums ${include_flags} -o ${LUDO_GENERATED_DIR}/${rel} ${abs}
+      DEPENDS ${all_schemas}
       COMMENT "flatc ${rel}/${stem}.fbs"
       VERBATIM)
     list(APPEND outputs ${out})
