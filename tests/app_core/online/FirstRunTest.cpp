@@ -5,6 +5,7 @@
 #include "OnlineTestSupport.h"
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/SessionStats.h"
+#include "app_core/online/FacebookHelper.h"
 #include "app_core/online/ServerRestAPI.h"
 
 class FirstRunTest : public OnlineTest {
@@ -129,4 +130,17 @@ TEST_F(FirstRunTest, ServerConfigurationOfStringsIsApplied) {
   ServerRestAPI::getInstance()->getAppConfigDataFromServer();
   ASSERT_TRUE(pumpUntil([&] { return _config->lfs_url == "ws://relay"; }));
   EXPECT_EQ(_config->packagename, "app.ludo");
+}
+
+TEST_F(FirstRunTest, FacebookLogoutRestoresTheFirstGuestName) {
+  setUserId(42);
+  UserDetailManager::initSharedInstance(FacebookHelper::getInstance());
+  UserDetailManager* user = UserDetailManager::inst();
+  user->createNewUserOnGameStartIfNeeded();
+  const std::string guest = user->getName();
+  user->setNameInPreferences("Asha");
+  FacebookHelper::getInstance()->logout();
+  EXPECT_EQ(user->getName(), guest);
+  ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/user/createOrUpdateV2").size() >= 4; }));
+  EXPECT_EQ(backend.requestsTo("/user/createOrUpdateV2").back().param("name"), guest);
 }
