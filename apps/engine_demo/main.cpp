@@ -9,6 +9,7 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -124,6 +125,14 @@ class DemoApp : public eng::Application {
       std::fprintf(stderr, "engine_demo: cannot load layout '%s': %s\n", _layout.c_str(), error.c_str());
       return false;
     }
+    // Escape (the back key) ends the demo.
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [](eng::KeyCode key, eng::Event* event) {
+      if (key != eng::KeyCode::KEY_BACK) return;
+      event->stopPropagation();
+      eng::Director::getInstance()->end();
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
     return true;
   }
 
