@@ -54,8 +54,10 @@ class ScrollView : public Panel {
   bool isAutoScrolling() const { return _autoScrolling; }
   bool isScrolling() const { return _dragging; }
 
+  // The content always stops at its edges; the flag is only kept (layouts and copies carry it).
   void setBounceEnabled(bool enabled) { _bounceEnabled = enabled; }
   bool isBounceEnabled() const { return _bounceEnabled; }
+  // After a drag the content glides on and slows down.
   void setInertiaScrollEnabled(bool enabled) { _inertiaEnabled = enabled; }
   bool isInertiaScrollEnabled() const { return _inertiaEnabled; }
   void setScrollBarEnabled(bool enabled) { _scrollBarEnabled = enabled; }

@@ -445,3 +445,22 @@ TEST_F(WidgetsTest, WebViewOpensOnlyWebAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollViewTest, ContentGlidesAfterAFlickUnlessInertiaIsOff) {
+  drag({50, 120}, {50, 160});  // the last move is 10 units
+  const float released = view_->getInnerContainerPosition().y;
+  for (int i = 0; i < 30; ++i) director()->step(1.f / 60.f);
+  const float glided = view_->getInnerContainerPosition().y;
+  EXPECT_GT(glided, released);
+  EXPECT_LE(glided, 0.f);
+  view_->jumpToTop();
+  view_->setInertiaScrollEnabled(false);
+  drag({50, 120}, {50, 160});
+  const float still = view_->getInnerContainerPosition().y;
+  for (int i = 0; i < 30; ++i) director()->step(1.f / 60.f);
+  EXPECT_EQ(view_->getInnerContainerPosition().y, still);
+}
+
+}  // namespace
