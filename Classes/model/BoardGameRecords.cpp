@@ -20,6 +20,13 @@ const flatbuffers::Table* rootTable(const char* buffer) {
     return flatbuffers::GetRoot<flatbuffers::Table>(buffer);
 }
 
+template <typename T>
+bool verified(const char* buffer, size_t length) {
+    if (buffer == nullptr) return false;
+    flatbuffers::Verifier verifier(reinterpret_cast<const uint8_t*>(buffer), length, 64, 1000000);
+    return verifier.VerifyBuffer<T>(nullptr);
+}
+
 }  // namespace
 
 int EPiecePower_getGemsCost(EPiecePower power) {
@@ -134,6 +141,10 @@ bool PieceMoveAction::deserializeFromFlatRawBuffer(const char* buffer) {
     return deserializeFromFlatBuffer(rootTable(buffer));
 }
 
+bool PieceMoveAction::deserializeFromFlatRawBuffer(const char* buffer, size_t length) {
+    return verified<FBSPieceMoveAction>(buffer, length) && deserializeFromFlatRawBuffer(buffer);
+}
+
 // ---- PowerActivateAction ----
 
 PowerActivateAction::PowerActivateAction(long sid_, EPiecePower power_, std::vector<int> targetPieceIds_,
@@ -177,6 +188,10 @@ bool PowerActivateAction::deserializeFromFlatBuffer(const flatbuffers::Table* ta
 
 bool PowerActivateAction::deserializeFromFlatRawBuffer(const char* buffer) {
     return deserializeFromFlatBuffer(rootTable(buffer));
+}
+
+bool PowerActivateAction::deserializeFromFlatRawBuffer(const char* buffer, size_t length) {
+    return verified<FBSPowerActivateAction>(buffer, length) && deserializeFromFlatRawBuffer(buffer);
 }
 
 // ---- BoardArtifact ----
@@ -228,4 +243,8 @@ bool ActionOnBoardArtifact::deserializeFromFlatBuffer(const flatbuffers::Table* 
 
 bool ActionOnBoardArtifact::deserializeFromFlatRawBuffer(const char* buffer) {
     return deserializeFromFlatBuffer(rootTable(buffer));
+}
+
+bool ActionOnBoardArtifact::deserializeFromFlatRawBuffer(const char* buffer, size_t length) {
+    return verified<FBSActionOnBoardArtifact>(buffer, length) && deserializeFromFlatRawBuffer(buffer);
 }

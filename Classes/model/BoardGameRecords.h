@@ -1,6 +1,7 @@
 #pragma once
 // The small value records a board-game state is built from, and their flatbuffers forms.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -132,6 +133,8 @@ public:
     bool deserializeFromFlatBuffer(const flatbuffers::Table* table);
     // Reads a finished (already verified) buffer.
     bool deserializeFromFlatRawBuffer(const char* buffer);
+    // Verifies a received buffer first; false, changing nothing, when it is malformed.
+    bool deserializeFromFlatRawBuffer(const char* buffer, size_t length);
 
 private:
     long clientSid = 0;
@@ -154,6 +157,7 @@ public:
     void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const;
     bool deserializeFromFlatBuffer(const flatbuffers::Table* table);
     bool deserializeFromFlatRawBuffer(const char* buffer);
+    bool deserializeFromFlatRawBuffer(const char* buffer, size_t length);
 
     bool operator==(const PowerActivateAction&) const = default;
 
@@ -190,6 +194,7 @@ public:
     flatbuffers::Offset<flatbuffers::Table> serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const;
     bool deserializeFromFlatBuffer(const flatbuffers::Table* table);
     bool deserializeFromFlatRawBuffer(const char* buffer);
+    bool deserializeFromFlatRawBuffer(const char* buffer, size_t length);
 
     bool operator==(const ActionOnBoardArtifact&) const = default;
 

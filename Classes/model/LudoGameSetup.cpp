@@ -111,3 +111,10 @@ LudoGameSetup* LudoGameSetup::createAndDeserializeFromFlatBuffer(const char* buf
     setup->deserializeFromFlatBuffer(flatbuffers::GetRoot<flatbuffers::Table>(buffer));
     return setup;
 }
+
+LudoGameSetup* LudoGameSetup::createAndDeserializeFromFlatBuffer(const char* buffer, size_t length) {
+    if (buffer == nullptr) return nullptr;
+    flatbuffers::Verifier verifier(reinterpret_cast<const uint8_t*>(buffer), length, 64, 1000000);
+    if (!verifier.VerifyBuffer<FBSLudoGameSetup>(nullptr)) return nullptr;
+    return createAndDeserializeFromFlatBuffer(buffer);
+}

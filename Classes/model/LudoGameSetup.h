@@ -25,6 +25,8 @@ public:
                                                        long turnTimeoutMillis);
     // The client's reader of a finished (verified) buffer; the caller owns the result.
     static LudoGameSetup* createAndDeserializeFromFlatBuffer(const char* buffer);
+    // Verifies a received buffer first (depth 64, at most 1,000,000 tables); null when malformed.
+    static LudoGameSetup* createAndDeserializeFromFlatBuffer(const char* buffer, size_t length);
 
     // False, leaving the setup as it was, when the combination cannot be played.
     bool initialize(EGameId gameId, signed char pocketsPerPlayer, signed char players, signed char piecesPerPocket,

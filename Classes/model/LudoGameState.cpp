@@ -617,3 +617,10 @@ LudoGameState* LudoGameState::createAndDeserializeFromFlatBuffer(const char* buf
     state->deserializeFromFlatBuffer(flatbuffers::GetRoot<flatbuffers::Table>(buffer));
     return state;
 }
+
+LudoGameState* LudoGameState::createAndDeserializeFromFlatBuffer(const char* buffer, size_t length) {
+    if (buffer == nullptr) return nullptr;
+    flatbuffers::Verifier verifier(reinterpret_cast<const uint8_t*>(buffer), length, 64, 1000000);
+    if (!verifier.VerifyBuffer<FBSLudoGameState>(nullptr)) return nullptr;
+    return createAndDeserializeFromFlatBuffer(buffer);
+}

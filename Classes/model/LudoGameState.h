@@ -82,6 +82,8 @@ public:
 
     // The client's reader of a message-13 payload (finished, verified buffer); the caller owns it.
     static LudoGameState* createAndDeserializeFromFlatBuffer(const char* buffer);
+    // Verifies a received buffer first (depth 64, at most 1,000,000 tables); null when malformed.
+    static LudoGameState* createAndDeserializeFromFlatBuffer(const char* buffer, size_t length);
     static int s_normalizePosition(int position);
     static const std::vector<int>& getAllCornerPositions();
 

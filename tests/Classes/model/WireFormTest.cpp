@@ -294,3 +294,32 @@ TEST(WireForm, StateDefaultsAndReadingReplacesLists) {
     EXPECT_EQ(target.changeCounter, 0);
     EXPECT_EQ(target.turnCounter, 0);
 }
+
+TEST(WireForm, ReceivedBuffersAreVerifiedBeforeUse) {
+    auto setup = makeSetup(2);
+    LudoGameState s = makeState(*setup, {6, 3}, 0, -1);
+    flatbuffers::FlatBufferBuilder fbb;
+    s.serializeToFlatBufferFinal(fbb);
+    std::vector<char> bytes(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+    std::unique_ptr<LudoGameState> good(LudoGameState::createAndDeserializeFromFlatBuffer(bytes.data(), bytes.size()));
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->pieces, s.pieces);
+    // Cut short, or with its root offset pointing outside the buffer: refused.
+    EXPECT_EQ(LudoGameState::createAndDeserializeFromFlatBuffer(bytes.data(), bytes.size() / 2), nullptr);
+    std::vector<char> bad = bytes;
+    bad[0] = static_cast<char>(0xF0);
+    bad[1] = static_cast<char>(0xFF);
+    EXPECT_EQ(LudoGameState::createAndDeserializeFromFlatBuffer(bad.data(), bad.size()), nullptr);
+    EXPECT_EQ(LudoGameSetup::createAndDeserializeFromFlatBuffer(bad.data(), bad.size()), nullptr);
+
+    flatbuffers::FlatBufferBuilder m;
+    move(kSidA, 4, 0, 6).serializeToFlatBufferFinal(m);
+    PieceMoveAction read;
+    EXPECT_TRUE(read.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(m.GetBufferPointer()), m.GetSize()));
+    EXPECT_EQ(read.getPieceId(), 4);
+    EXPECT_FALSE(read.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(m.GetBufferPointer()), 3));
+    PowerActivateAction power;
+    EXPECT_FALSE(power.deserializeFromFlatRawBuffer(bad.data(), 2));
+    ActionOnBoardArtifact answer;
+    EXPECT_FALSE(answer.deserializeFromFlatRawBuffer(nullptr, 0));
+}
