@@ -115,9 +115,7 @@ void GameServer::periodicCheck() {
 
 void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
     if (!client) return;
-    ServerLog::log(LOGLEVEL_INFO,
-                   Utils::string_format("**********actionOnSocketClose************* SID = %lld",
-                                        static_cast<long long>(client->sid)));
+    ServerLog::log(LOGLEVEL_INFO, "**********actionOnSocketClose************* SID = " + std::to_string(client->sid));
     auto record = clientManager->getClientOfId(client->sid);
     clientManager->removeClientInfo(client->sid);
     if (record && record->roomId >= 1) {

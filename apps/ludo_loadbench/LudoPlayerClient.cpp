@@ -94,6 +94,19 @@ bool LudoPlayerClient::reconnect() {
     return true;
 }
 
+void LudoPlayerClient::rejoin() {
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        lastActedCounter = -1;
+        lastActedState = -1;
+        awaitingState = false;
+        setup.reset();
+    }
+    saw780 = false;
+    saw800 = false;
+    pump->post([this] { sendJoin(); });
+}
+
 bool LudoPlayerClient::connect(bool reconnecting) {
     auto created = ServerConnection::create(std::make_shared<FixedAddressProvider>(host, port), CONNECTION_MODE_LOCAL);
     {

@@ -74,6 +74,8 @@ public:
     void dropConnection();
     // A new connection that asks for the old seat back (same user id and name).
     bool reconnect();
+    // After a game ended: asks the same connection into a new game.
+    void rejoin();
     void stop();
     void setIdle(bool idle) { options.idle = idle; }
 
