@@ -121,6 +121,11 @@ void BaseGameServer::stopServer() {
     if (listener) listener->onGameServerStopped();
 }
 
+std::shared_ptr<EncryptedSocket> BaseGameServer::getListenSocket() {
+    std::lock_guard<std::mutex> guard(lifecycleLock);
+    return listenSocket;
+}
+
 void BaseGameServer::startMonitorThread() {
     std::lock_guard<std::mutex> guard(lifecycleLock);
     if (monitor.joinable() || shuttingDown.load()) return;

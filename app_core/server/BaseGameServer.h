@@ -90,6 +90,8 @@ protected:
     bool isShuttingDown() const { return shuttingDown.load(); }
     // Sleeps up to millis, waking early at shutdown.
     void sleepUnlessShutdown(int64_t millis);
+    // The current listening socket (empty while stopped).
+    std::shared_ptr<EncryptedSocket> getListenSocket();
     // Hooks for the layer above: close every client at shutdown.
     virtual void onShutdown() {}
 

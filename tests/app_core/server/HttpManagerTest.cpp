@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <httplib.h>
+
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/HttpManager.h"
 #include "app_core/server/TempDir.h"
@@ -178,8 +180,10 @@ TEST(HttpManager, DieEndsTheProcessWithStatusOne) {
     EXPECT_EXIT(
         {
             AdminServer s("admin_key=k3y\n");
-            // The process ends under curl's feet: give it no time to wait.
-            get(s.http, "/die?adminkey=k3y", false, 1);
+            // An in-process client: the process ends while it waits for the reply.
+            httplib::Client client("127.0.0.1", s.http);
+            client.set_read_timeout(20, 0);
+            client.Get("/die?adminkey=k3y");
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(1), "");

@@ -456,3 +456,29 @@ TEST(ServerCore, PingTimeOutHoldsTheSeatOnlyForAppsThatCanReconnect) {
     ASSERT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1u; }));
     EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->getClients().begin()->second->userId; }), 2);
 }
+
+TEST(ServerCore, AcceptFailureStopsOnceAndTheMonitorBringsTheServerBack) {
+    struct Listener : IGameServerEventListener {
+        std::atomic<int> stops{0};
+        void onGameServerStopped() override { ++stops; }
+    } listener;
+    Server s;
+    s.server.setEventListner(&listener);
+    RawClient a;
+    const int64_t sa = join(a, s.port, 1, "A");
+    ASSERT_GT(sa, 0);
+    const int ticksBefore = s.server.ticks.load();
+    s.server.startMonitorThread();
+
+    ::shutdown(s.server.listeningDescriptor(), SHUT_RDWR);
+    ASSERT_TRUE(eventually([&] { return listener.stops.load() == 1; }));
+    ASSERT_TRUE(eventually([&] { return s.server.isRunning(); }, 3000));
+    EXPECT_EQ(listener.stops.load(), 1);
+
+    // The connected player plays on with the same loop.
+    a.sendChat(sa, "still here");
+    EXPECT_TRUE(a.readType(RfbMsg::kChat));
+    EXPECT_GT(s.server.ticks.load(), ticksBefore);
+    RawClient b;
+    EXPECT_GT(join(b, s.server.getPort(), 2, "B"), 0);
+}

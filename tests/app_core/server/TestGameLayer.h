@@ -158,6 +158,12 @@ public:
         }
     }
 
+    // The listening descriptor, to make accept fail from outside as a broken network would.
+    int listeningDescriptor() {
+        auto socket = getListenSocket();
+        return socket ? socket->getDescriptor() : -1;
+    }
+
     // Runs fn under the server lock (between ticks).
     template <typename Fn>
     auto locked(Fn fn) {
