@@ -22,7 +22,10 @@ Director* Director::getInstance() {
 bool Director::hasInstance() { return g_director != nullptr; }
 
 void Director::destroyInstance() {
-  if (!g_director) return;
+  if (!g_director) {
+    AutoreleasePool::getInstance()->clear();
+    return;
+  }
   Director* d = g_director;
   if (d->_runningScene) {
     d->_runningScene->onExitTransitionDidStart();
