@@ -1,3 +1,6 @@
+// GCC reports a false positive -Wmaybe-uninitialized inside Boost.Signals2 slot groups when connecting.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // The platform calls over the desktop platform class: answers from the machine and settings, the
 // fallbacks when a method is missing, the kept device id and the gallery callback.
 #include <unistd.h>
