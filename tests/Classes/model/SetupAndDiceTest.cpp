@@ -209,3 +209,30 @@ TEST(Tutorial, PlacedPiecesFixedDiceAndAFixedTurn) {
         EXPECT_EQ(s.sidOnTurn, kSidB);
     }
 }
+
+TEST(Tutorial, TheFirstPlayerPlaysEveryTurnWithTheFixedDice) {
+    auto setup = makeSetup(4);
+    TutorialLudoGameState s(EGameId::LUDO);
+    s.tutorialLevel = 8;
+    ASSERT_TRUE(s.moveToNextState(*setup));
+    EXPECT_EQ(s.getPieceById(12)->position, 41);
+    EXPECT_EQ(s.sidOnTurn, kSidA);
+    for (int step = 0; step < 60; ++step) {
+        ASSERT_EQ(s.sidOnTurn, kSidA);
+        if (s.state == LUDO_STATE_REVEAL_DICE) {
+            const std::vector<int8_t> chain = {6, 3};
+            ASSERT_EQ(s.dice.numbers, chain);
+            s.onDiceRollByClient(*setup, kSidA, s.dice.currentIndex + 1);
+        } else if (s.state == LUDO_STATE_SINGLE_MOVE || s.state == LUDO_STATE_PLAYER_CHOICE) {
+            const int u = s.dice.usedTillIndex;
+            bool moved = false;
+            for (const Piece& p : std::vector<Piece>(s.pieces)) {
+                moved = moved || s.onPieceMoveActionByClient(*setup, nullptr,
+                                                             move(kSidA, p.pieceId, u + 1, s.dice.numbers[u + 1]));
+            }
+            ASSERT_TRUE(moved);
+        } else {
+            ASSERT_TRUE(s.moveToNextState(*setup)) << s.state;
+        }
+    }
+}
