@@ -2,17 +2,35 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "ClientFoundationSupport.h"
 #include "app_core/foundation/StaticDatabase.h"
 
+// The packaged files are a folder of the test's own, holding a database made from the committed SQL
+// text the way the build makes it.
 class StaticDatabaseTest : public ClientFoundationTest {
  protected:
   void SetUp() override {
     ClientFoundationTest::SetUp();
-    eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR});
+    packaged = dir / "packaged";
+    std::filesystem::create_directories(packaged);
+    std::ifstream sqlFile(std::string(LUDO_SOURCE_ASSETS_DIR) + "/staticdb/static.sql");
+    sql.assign(std::istreambuf_iterator<char>(sqlFile), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(sql.empty());
+    makePackaged(sql);
+    eng::FileUtils::getInstance()->setSearchPaths({packaged.string()});
     ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   }
+
+  void makePackaged(const std::string& text) {
+    std::filesystem::remove(packaged / "STATIC.db");
+    SQLite::Database db((packaged / "STATIC.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(text);
+  }
+
+  std::filesystem::path packaged;
+  std::string sql;
 };
 
 TEST_F(StaticDatabaseTest, LevelRowsMatchTheirBoundsAndOpenTopLevels) {
@@ -41,6 +59,10 @@ TEST_F(StaticDatabaseTest, TheWritableCopyIsReplacedAtEveryStartAndIsReadOnly) {
   { std::ofstream(copy, std::ios::trunc) << "not a database"; }
   ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   ASSERT_TRUE(DbCurrencyLevel::getLevel(XP, 150));
+  // A new packaged database replaces the copy at the next start.
+  makePackaged(sql + "UPDATE currency_level SET level = 99 WHERE currency_id = 1 AND min = 100;");
+  ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
+  EXPECT_EQ(DbCurrencyLevel::getLevel(XP, 150)->getLevel(), 99);
   auto* db = DBConnectionManager::getInstance()->getConnection(STATIC);
   EXPECT_THROW(db->exec("DELETE FROM currency"), std::exception);
   EXPECT_EQ(DBConnectionManager::getInstance()->getConnection(USER), nullptr);
