@@ -1,5 +1,8 @@
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "EngineTestSupport.h"
 
@@ -84,4 +87,21 @@ TEST_F(FilesTest, UserDefaultKeepsLastCompleteWriteWhenAWriteIsCutShort) {
   UserDefault::destroyInstance();
   { std::ofstream bad(file, std::ios::binary | std::ios::trunc); bad << "{\"coins\":\"1"; }
   EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins", -1), -1);
+}
+
+TEST_F(FilesTest, UserDefaultTakesWritesFromSeveralThreads) {
+  auto* ud = UserDefault::getInstance();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([ud, t] {
+      for (int i = 0; i < 25; ++i) {
+        std::string key = "k" + std::to_string(t);
+        ud->setIntegerForKey(key.c_str(), i);
+        (void)ud->getIntegerForKey("k0");
+      }
+    });
+  for (auto& th : threads) th.join();
+  UserDefault::destroyInstance();
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(("k" + std::to_string(t)).c_str()), 24);
 }
