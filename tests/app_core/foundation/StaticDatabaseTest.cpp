@@ -75,3 +75,17 @@ TEST(DatabaseTypeNames, BothWays) {
   EXPECT_EQ(EDatabaseType_fromString("USER"), USER);
   EXPECT_EQ(EDatabaseType_fromString("static"), 0);
 }
+
+TEST_F(StaticDatabaseTest, TheBuiltDatabaseMatchesTheCommittedText) {
+  const std::filesystem::path built = std::filesystem::path(LUDO_GENERATED_ASSETS_DIR) / "STATIC.db";
+  if (!std::filesystem::exists(built)) GTEST_SKIP() << "the assets have not been built in this build folder";
+  eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR});
+  ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
+  SQLite::Database fromText(":memory:", SQLite::OPEN_READWRITE);
+  fromText.exec(sql);
+  auto* db = DBConnectionManager::getInstance()->getConnection(STATIC);
+  const char* count = "SELECT count(*), sum(min), sum(max), sum(level_prize) FROM currency_level";
+  SQLite::Statement a(*db, count), b(fromText, count);
+  ASSERT_TRUE(a.executeStep() && b.executeStep());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(a.getColumn(i).getInt64(), b.getColumn(i).getInt64());
+}
