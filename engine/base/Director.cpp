@@ -1,6 +1,8 @@
 #include "engine/base/Director.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "engine/2d/Scene.h"
 #include "engine/actions/ActionManager.h"
@@ -11,22 +13,31 @@
 namespace eng {
 
 namespace {
-Director* g_director = nullptr;
-}
+// Worker threads reach the director for its scheduler's queue, so the pointer is read atomically.
+std::atomic<Director*> g_director{nullptr};
+std::mutex g_directorMutex;
+}  // namespace
 
 Director* Director::getInstance() {
-  if (!g_director) g_director = new Director();
-  return g_director;
+  Director* d = g_director.load(std::memory_order_acquire);
+  if (d) return d;
+  std::lock_guard lock(g_directorMutex);
+  d = g_director.load(std::memory_order_relaxed);
+  if (!d) {
+    d = new Director();
+    g_director.store(d, std::memory_order_release);
+  }
+  return d;
 }
 
-bool Director::hasInstance() { return g_director != nullptr; }
+bool Director::hasInstance() { return g_director.load(std::memory_order_acquire) != nullptr; }
 
 void Director::destroyInstance() {
-  if (!g_director) {
+  Director* d = g_director.load(std::memory_order_acquire);
+  if (!d) {
     AutoreleasePool::getInstance()->clear();
     return;
   }
-  Director* d = g_director;
   if (d->_runningScene) {
     d->_runningScene->onExitTransitionDidStart();
     d->_runningScene->onExit();
@@ -40,7 +51,7 @@ void Director::destroyInstance() {
   }
   d->_sceneStack.clear();
   AutoreleasePool::getInstance()->clear();
-  g_director = nullptr;
+  g_director.store(nullptr, std::memory_order_release);
   delete d;
 }
 

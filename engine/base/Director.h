@@ -23,6 +23,7 @@ enum class ResolutionPolicy { EXACT_FIT };
 
 class Director {
  public:
+  // Made on first use, which should be on the engine thread (at launch); safe to call from any thread.
   static Director* getInstance();
   static bool hasInstance();
   // Ends the scenes and drops every service; the next getInstance() starts afresh (tests).

@@ -93,6 +93,7 @@ int Application::run(const Options& options) {
     }
   }
   _window = window;
+  if (window && g_keepScreenOn) SDL_DisableScreenSaver();
   std::unique_ptr<Renderer> renderer =
       window ? Renderer::createForWindow(window, true) : Renderer::createOffscreen(options.width, options.height);
   if (!renderer) {
