@@ -174,10 +174,13 @@ struct AppConfigIniParse {
         std::string head;
         size_t separator = line.find_first_of("=:");
         if (separator != std::string_view::npos) {
-            std::string mark = std::string(1, kLongLineMark) + std::to_string(self->longTails.size()) + kLongLineMark;
+            std::string mark(1, kLongLineMark);
+            mark.append(std::to_string(self->longTails.size()));
+            mark.push_back(kLongLineMark);
             if (separator + 1 + mark.size() <= capacity) {
                 self->longTails.emplace_back(line.substr(separator + 1));
-                head = std::string(line.substr(0, separator + 1)) + mark;
+                head.assign(line.substr(0, separator + 1));
+                head.append(mark);
             }
         }
         if (head.empty()) {

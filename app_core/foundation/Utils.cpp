@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -228,6 +229,14 @@ std::string Utils::getShortStringFromInt64(long amount, int maxDigits, ENumericS
         }
         ++row;
     }
+}
+
+int Utils::formatInto(char* buffer, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    return n;
 }
 
 std::string Utils::bufferToString(const char* data, int length) {

@@ -68,7 +68,7 @@ public:
             throw std::length_error("string_format: formatting error");
         }
         std::string out(static_cast<size_t>(n) + 1, '\0');
-        std::snprintf(out.data(), out.size(), format, args...);
+        formatInto(out.data(), out.size(), format, args...);
         out.resize(static_cast<size_t>(n));
         return out;
     }
@@ -76,6 +76,9 @@ public:
     static std::string string_format(const std::string& format, Args... args) {
         return string_format(format.c_str(), args...);
     }
+    // The second pass of string_format, out of line: the buffer is already sized, and the optimiser's
+    // truncation analysis of an inline snprintf cannot see that.
+    static int formatInto(char* buffer, size_t size, const char* format, ...);
 
     // ---- Text to numbers --------------------------------------------------------------------------
     static int64_t stringToInt64(const char* text);
