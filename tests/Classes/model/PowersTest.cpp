@@ -294,3 +294,33 @@ TEST(Powers, PocketPowersFromTheJoinChoices) {
     EXPECT_EQ(EPiecePower_getGemsCost(EPiecePower_SUPER_SIX), 15);
     for (int p : {0, 4, 10, -1}) EXPECT_EQ(EPiecePower_getGemsCost(static_cast<EPiecePower>(p)), 2);
 }
+
+TEST(Powers, SuperSixAndKeepTheDie) {
+    auto setup = makeSetup(2, EGameId::KESTREL);
+    {
+        // Super six on a shown 2: the 2 is used up and a six is shown at once.
+        std::srand(8);
+        LudoGameState s = withPowers(*setup, {EPiecePower_SUPER_SIX}, {2}, 0);
+        place(s, 4, 20);
+        s.onPowerActivationByClient(*setup, PowerActivateAction(kSidA, EPiecePower_SUPER_SIX, {}, {}));
+        EXPECT_EQ(s.dice.usedTillIndex, 0);
+        EXPECT_EQ(s.dice.currentIndex, 1);
+        EXPECT_EQ(s.dice.getCurrentNumberOnTop(), 6);
+        EXPECT_TRUE(s.pocketPowers.empty());
+        EXPECT_EQ(s.state, LUDO_STATE_PLAYER_CHOICE);
+        EXPECT_TRUE(s.onPieceMoveActionByClient(*setup, nullptr, move(kSidA, 4, 1, 6)));
+    }
+    {
+        // Keep the die: the next move leaves the 4 for one more move.
+        LudoGameState s = withPowers(*setup, {EPiecePower_KEEP_DIE}, {4}, 0);
+        place(s, 4, 20);
+        s.onPowerActivationByClient(*setup, PowerActivateAction(kSidA, EPiecePower_KEEP_DIE, {}, {}));
+        ASSERT_EQ(s.state, LUDO_STATE_PLAYER_CHOICE);
+        ASSERT_TRUE(s.onPieceMoveActionByClient(*setup, nullptr, move(kSidA, 4, 0, 4)));
+        EXPECT_EQ(s.dice.usedTillIndex, -1);
+        EXPECT_EQ(s.state, LUDO_STATE_PLAYER_CHOICE);
+        ASSERT_TRUE(s.onPieceMoveActionByClient(*setup, nullptr, move(kSidA, 4, 0, 4)));
+        EXPECT_EQ(s.getPieceById(4)->position, 28);
+        EXPECT_EQ(s.state, LUDO_STATE_MOVE_PHASE_OVER);
+    }
+}
