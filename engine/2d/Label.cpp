@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include <utf8.h>
 
@@ -64,6 +65,37 @@ SDL_Surface* blankSurface(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
   if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
   return s;
+}
+
+// Softens the alpha of a locked RGBA surface with two passes of a box of the given radius.
+void boxBlurAlpha(SDL_Surface* s, int radius) {
+  int w = s->w, h = s->h;
+  std::vector<int> line(static_cast<size_t>(std::max(w, h)));
+  auto* px = static_cast<unsigned char*>(s->pixels);
+  auto alpha = [&](int x, int y) -> unsigned char& { return px[y * s->pitch + x * 4 + 3]; };
+  int span = 2 * radius + 1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) line[static_cast<size_t>(x)] = alpha(x, y);
+    int sum = 0;
+    for (int x = -radius; x <= radius; ++x) sum += (x >= 0 && x < w) ? line[static_cast<size_t>(x)] : 0;
+    for (int x = 0; x < w; ++x) {
+      alpha(x, y) = static_cast<unsigned char>(sum / span);
+      int out = x - radius, in = x + radius + 1;
+      if (out >= 0) sum -= line[static_cast<size_t>(out)];
+      if (in < w) sum += line[static_cast<size_t>(in)];
+    }
+  }
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) line[static_cast<size_t>(y)] = alpha(x, y);
+    int sum = 0;
+    for (int y = -radius; y <= radius; ++y) sum += (y >= 0 && y < h) ? line[static_cast<size_t>(y)] : 0;
+    for (int y = 0; y < h; ++y) {
+      alpha(x, y) = static_cast<unsigned char>(sum / span);
+      int out = y - radius, in = y + radius + 1;
+      if (out >= 0) sum -= line[static_cast<size_t>(out)];
+      if (in < h) sum += line[static_cast<size_t>(in)];
+    }
+  }
 }
 
 void blit(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
@@ -291,6 +323,7 @@ void Label::updateContent() {
           }
         }
         SDL_UnlockSurface(box);
+        if (_shadowBlur > 0) boxBlurAlpha(shade, _shadowBlur);
         SDL_UnlockSurface(shade);
         final = blankSurface(box->w + std::abs(dx), box->h + std::abs(dy));
         blit(shade, final, std::max(dx, 0), std::max(dy, 0));

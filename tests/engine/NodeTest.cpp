@@ -55,6 +55,17 @@ TEST_F(NodeTest, ScenesChangeOnTheNextFrameAndTreesEnterAndExit) {
   // The old scene exits and, released at once, is deleted with its tree.
   EXPECT_EQ(log, (std::vector<std::string>{"a.exit", "a1.exit", "a.deleted", "a1.deleted", "b.enter"}));
   log.clear();
+  // A pushed scene covers the running one without tearing it down; popping goes back to it.
+  auto* over = Scene::create();
+  over->addChild(Probe::create(&log, "c"));
+  d->pushScene(over);
+  d->step(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.exit", "c.enter"}));
+  d->popScene();
+  d->step(0);
+  EXPECT_EQ(d->getRunningScene(), second);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.exit", "c.enter", "c.exit", "c.deleted", "b.enter"}));
+  log.clear();
   d->end();
   d->step(0);
   EXPECT_EQ(d->getRunningScene(), nullptr);

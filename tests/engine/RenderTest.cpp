@@ -169,6 +169,8 @@ TEST_F(RenderTest, LabelsMeasureExactlyAndDrawTheirColours) {
   a->disableEffect();
   a->enableShadow();
   EXPECT_EQ(a->getContentSize(), one) << a->getTextSize().width << " " << a->getTextSize().height;  // the shadow lies outside the box
+  a->enableShadow(Color4B::BLACK, Size(2, -2), 2);  // a blurred shadow measures the same
+  EXPECT_EQ(a->getContentSize(), one);
   a->setDimensions(200, 50);
   EXPECT_EQ(a->getContentSize(), Size(200, 50));
   // Wrapping at a width.
