@@ -123,10 +123,11 @@ int LudoGameRoom::seatsLeft() {
 }
 
 bool LudoGameRoom::shouldAddBot() {
-    if (isFull(true, true, true)) return false;
+    // Runs for every room on every tick: the cheap refusals come first.
+    if (gameState && gameState->state != LUDO_STATE_NOT_STARTED) return false;
     const int64_t now = Utils::getTimeInMillis();
     if (now - lastBotTime <= config->tarnel_players_add_duration_millis) return false;
-    if (gameState && gameState->state != LUDO_STATE_NOT_STARTED) return false;
+    if (isFull(true, true, true)) return false;
     lastBotTime = now;
     return true;
 }

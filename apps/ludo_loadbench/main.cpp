@@ -1,6 +1,6 @@
 // Load benchmark of the game server: N concurrent clients on loopback, each in its own bots-only
 // room or matched into shared rooms, playing whole games one after another.
-//   ludo_loadbench [--clients N] [--seconds S] [--shared] [--players P] [--bot-speed F] [--fps F]
+//   ludo_loadbench [--clients N] [--seconds S] [--shared] [--players P] [--pieces K] [--bot-speed F] [--fps F]
 // Prints a progress line every second and, at the end, games finished per second, the game-logic
 // tick's p50 / p99 / worst, the action-to-state latency p50 / p99, resident memory per connection
 // and the CPU used.
@@ -37,6 +37,7 @@ struct Options {
     int seconds = 60;
     bool shared = false;
     int players = 2;
+    int pieces = 4;
     double botSpeed = 0.2;  // bot_turn_time_multiplier
     int fps = 200;
 };
@@ -146,6 +147,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!next(o.seconds)) return false;
         } else if (a == "--players") {
             if (!next(o.players)) return false;
+        } else if (a == "--pieces") {
+            if (!next(o.pieces)) return false;
         } else if (a == "--bot-speed") {
             if (!next(o.botSpeed)) return false;
         } else if (a == "--fps") {
@@ -165,7 +168,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s [--clients N] [--seconds S] [--shared] [--players 2..4] [--bot-speed F] [--fps F]\n",
+                     "usage: %s [--clients N] [--seconds S] [--shared] [--players 2..4] [--pieces 1..4] [--bot-speed F] [--fps F]\n",
                      argv[0]);
         return 2;
     }
@@ -183,8 +186,8 @@ int main(int argc, char** argv) {
     }
     const long rssBefore = residentKiB();
     const double cpuBefore = cpuSeconds();
-    std::printf("server on 127.0.0.1:%d; %d clients, %s rooms of %d, %d s\n", port, o.clients,
-                o.shared ? "shared" : "bots-only", o.players, o.seconds);
+    std::printf("server on 127.0.0.1:%d; %d clients, %s rooms of %d players with %d pieces, %d s\n", port,
+                o.clients, o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds);
 
     ClientActionPump pump(8);
     std::vector<std::unique_ptr<LudoPlayerClient>> clients;
@@ -192,6 +195,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.clients; ++i) {
         LudoPlayerOptions po;
         po.players = o.players;
+        po.piecesPerPocket = o.pieces;
         po.botsOnly = !o.shared;
         po.userId = 1000000 + i;
         po.name = "Bench" + std::to_string(i);
