@@ -525,6 +525,8 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         if (room) {
             room->setGSBroadCastPending(true);
         } else {
+            srvlog::log(2, "reconnected seat has no room any more, closing sid: " + std::to_string(held->sid) +
+                               " roomid=" + std::to_string(held->roomId));
             held->markClosed(false);
         }
         return held;

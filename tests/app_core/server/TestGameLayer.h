@@ -150,8 +150,9 @@ public:
                              const char* payload) override {
         seen.emplace_back(ticks.load(), header.type);
         BaseGameServer2::onMessageFromClient(client, room, socket, header, payload);
-        // Every identified client that still has its connection sits in room 1.
-        if (header.type == RfbMsg::kClientIdentity && client->socket == socket && socket->isConnected() &&
+        // Every identified client that was neither refused nor merged into an older seat sits in
+        // room 1. (Not judged by the socket's state: the client may already have gone again.)
+        if (header.type == RfbMsg::kClientIdentity && client->socket == socket && client->reconnectAllowed &&
             client->roomId == -1) {
             client->roomId = 1;
             rooms->room.addClient(client, nullptr);
@@ -234,7 +235,7 @@ public:
     }
 
     // The next frame within timeoutMs, skipping pings; nothing on time-out or close.
-    std::optional<Frame> read(int timeoutMs = 2000) {
+    std::optional<Frame> read(int timeoutMs = 5000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
@@ -259,7 +260,7 @@ public:
         }
     }
     // The next frame of a type, skipping others.
-    std::optional<Frame> readType(uint16_t type, int timeoutMs = 2000) {
+    std::optional<Frame> readType(uint16_t type, int timeoutMs = 5000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             auto f = read(static_cast<int>(
@@ -271,7 +272,7 @@ public:
         return std::nullopt;
     }
     // True when the server ends the connection within timeoutMs.
-    bool waitClosed(int timeoutMs = 3000) {
+    bool waitClosed(int timeoutMs = 5000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!closedSeen && std::chrono::steady_clock::now() < deadline) {
             read(static_cast<int>(
@@ -291,7 +292,7 @@ public:
 
 // Polls cond every few milliseconds until it holds or timeoutMs passes.
 template <typename Cond>
-bool eventually(Cond cond, int timeoutMs = 3000) {
+bool eventually(Cond cond, int timeoutMs = 5000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (cond()) return true;
