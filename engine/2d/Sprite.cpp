@@ -1,5 +1,7 @@
 #include "engine/2d/Sprite.h"
 
+#include <algorithm>
+
 #include "engine/2d/SpriteFrame.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
@@ -264,10 +266,17 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
   if (!_texture || _displayedOpacity == 0) return;
   Color4B c{_displayedColor, _displayedOpacity};
   const Quad& k = _quad;
+  // An upright rectangle with upright texture coordinates is blitted (the fast path); the texture
+  // part and the flips are read back from the quad, so a subclass's own coordinates hold.
   if (Renderer::isUpright(t) && k.bl.position.x == k.tl.position.x && k.br.position.x == k.tr.position.x &&
-      k.bl.position.y == k.br.position.y && k.tl.position.y == k.tr.position.y) {
+      k.bl.position.y == k.br.position.y && k.tl.position.y == k.tr.position.y && k.bl.u == k.tl.u &&
+      k.br.u == k.tr.u && k.bl.v == k.br.v && k.tl.v == k.tr.v) {
     Rect local(k.bl.position, Size(k.br.position.x - k.bl.position.x, k.tl.position.y - k.bl.position.y));
-    renderer->drawTexturedQuad(t, _texture, local, _rect, c, _blend, _flipX, _flipY);
+    float tw = static_cast<float>(_texture->getPixelsWide()), th = static_cast<float>(_texture->getPixelsHigh());
+    float u0 = std::min(k.bl.u, k.br.u), u1 = std::max(k.bl.u, k.br.u);
+    float v0 = std::min(k.tl.v, k.bl.v), v1 = std::max(k.tl.v, k.bl.v);
+    Rect texRect(u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th);
+    renderer->drawTexturedQuad(t, _texture, local, texRect, c, _blend, k.bl.u > k.br.u, k.tl.v > k.bl.v);
     return;
   }
   const QuadVertex* q[4] = {&_quad.bl, &_quad.br, &_quad.tl, &_quad.tr};
