@@ -277,6 +277,7 @@ TEST(BoardRules, IntermediatePositions) {
         {20, -1, 1, {18, 17, 13, -1}},
         {8, 1014, 1, {9, 10, 11, 1012, 1013, 1014}},
         {13, -1, 1, {13, -1}},
+        {2000, -1, 1, {13, -1}},  // a walk back that never arrives is bounded
     };
     for (const auto& c : cases) {
         EXPECT_EQ(s.getIntermediatePositions(c.from, c.to, static_cast<signed char>(c.pocket)), c.path)

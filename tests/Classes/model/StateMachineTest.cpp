@@ -53,10 +53,14 @@ TEST(StateMachine, DecisionAfterTheReveal) {
     for (const auto& c : cases) {
         LudoGameState s = revealed(*setup, c.chain, c.current);
         for (auto [piece, position] : c.placed) place(s, piece, position);
+        // The next player's frozen piece: passing the turn here runs no thaw step.
+        place(s, 13, 30);
+        s.setPowerForPiece(13, EPiecePower_FREEZE, 2);
         EXPECT_TRUE(s.moveToNextState(*setup)) << c.what;
         EXPECT_EQ(s.state, c.expected) << c.what;
         EXPECT_EQ(s.sidOnTurn, c.expectedTurn) << c.what;
         EXPECT_EQ(s.changeCounter, 1) << c.what;
+        EXPECT_EQ(s.getPowerWithPiece(13)->level, 2) << c.what;
     }
 }
 
