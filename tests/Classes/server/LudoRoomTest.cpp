@@ -406,3 +406,41 @@ TEST_F(LudoRoomTest, LeaverInARunningGameLosesAndTheOtherWins) {
     EXPECT_TRUE(room->getRoomStatsBroadcastPending());
     EXPECT_EQ(stats->getUsersRoomStats(b->sid)->num1, 2000);
 }
+
+TEST_F(LudoRoomTest, BotTakesTheSeatOfALeaverWhenConfigured) {
+    auto overrides = roomtest::baseOverrides();
+    overrides["placeBotOnClientDisconnection"] = "true";
+    config = roomtest::makeConfig(dir, overrides);
+    server = std::make_unique<LudoGameServer>(config.get());
+    server->initialize();
+    Utils::ScopedTestClock clock(kStart);
+    Joiner open;
+    open.botsOnly = false;
+    open.userId = 4242;
+    auto a = makeClient(open);
+    a->name = "Leaver";
+    auto* room = join(a);
+    open.userId = 4343;
+    auto b = makeClient(open);
+    ASSERT_EQ(join(b), room);
+    room->periodicCheck();
+    auto state = room->getLudoGameState();
+    ASSERT_NE(state->state, LUDO_STATE_NOT_STARTED);
+    const long counter = state->changeCounter;
+
+    room->removeClientFromRoom(a->sid);
+    ASSERT_EQ(room->getClients().size(), 2u);
+    auto seat = room->getClientOfId(a->sid);
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(seat->isBot);
+    EXPECT_EQ(seat->name, "Leaver");
+    EXPECT_EQ(seat->userId, 4242);
+    EXPECT_NE(room->getBotWithId(a->sid), nullptr);
+    EXPECT_TRUE(room->getLudoRoomStats()->getUsersRoomStats(a->sid)->isBot);
+    EXPECT_EQ(state->changeCounter, counter);
+
+    // The last human leaving is removed from the game instead.
+    room->removeClientFromRoom(b->sid);
+    EXPECT_EQ(room->getClientOfId(b->sid), nullptr);
+    EXPECT_EQ(room->getLudoRoomStats()->getRankForSID(b->sid), 2);
+}
