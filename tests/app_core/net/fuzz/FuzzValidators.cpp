@@ -18,6 +18,14 @@
 namespace {
 struct Dummy {};
 Dummy dummyRoom;
+
+// Reads every field a handler would read, so the sanitizers see any read out of bounds; the values
+// themselves are random and may be anything, so they are only kept, never combined.
+volatile int64_t fieldSink;
+template <typename... T>
+void readFields(T... values) {
+    ((fieldSink = static_cast<int64_t>(values)), ...);
+}
 }  // namespace
 
 // Logging every line would cost more than the code under test.
@@ -68,13 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case RfbMsg::kLikeGame: {
             auto* like = flatbuffers::GetRoot<FBSLikeGameMessage>(p);
-            int64_t sum = like->sender_sid();
+            readFields(like->sender_sid());
             if (like->liked_sids() != nullptr) {
                 for (int64_t sid : *like->liked_sids()) {
-                    sum += sid;
+                    readFields(sid);
                 }
             }
-            (void)sum;
             break;
         }
         case RfbMsg::kConnectionClose: {
@@ -84,28 +91,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case RfbMsg::kInGameGift: {
             auto* gift = flatbuffers::GetRoot<FBSInGameGiftMessage>(p);
-            (void)(gift->sender_sid() + gift->target_sid() + gift->gift_id());
+            readFields(gift->sender_sid(), gift->target_sid(), gift->gift_id());
             break;
         }
         case RfbMsg::kChatEmoji: {
             auto* emoji = flatbuffers::GetRoot<FBSChatEmojiMessage>(p);
-            (void)(emoji->sid() + emoji->emoji_id());
+            readFields(emoji->sid(), emoji->emoji_id());
             break;
         }
         case RfbMsg::kPauseRequest: {
             auto* pause = flatbuffers::GetRoot<FBSPauseRequestMsg>(p);
-            (void)(pause->sid() + pause->pause());
+            readFields(pause->sid(), pause->pause());
             break;
         }
         case RfbMsg::kFriendRequest:
         case RfbMsg::kFriendRequestAccept: {
             auto* request = flatbuffers::GetRoot<FBSFriendRequestNotification>(p);
-            (void)(request->from_sid() + request->to_sid());
+            readFields(request->from_sid(), request->to_sid());
             break;
         }
         case RfbMsg::kDiceRoll: {
             auto* roll = flatbuffers::GetRoot<FBSDiceRollMsg>(p);
-            (void)(roll->sid() + roll->dice_index());
+            readFields(roll->sid(), roll->dice_index());
             break;
         }
         default:
