@@ -67,6 +67,16 @@ ServerConfig::ServerConfig(unsigned char* data, unsigned long length) {
     load();
 }
 
+std::unique_ptr<ServerConfig> ServerConfig::tryCreate(unsigned char* data, unsigned long length, std::string* error) {
+    try {
+        return std::make_unique<ServerConfig>(data, length);
+    } catch (const std::exception& e) {
+        srvlog::log(1, std::string("the game server configuration did not load: ") + e.what());
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
 ServerConfig::ServerConfig(std::string fileName) {
     initDefaultValues();
     sourceFileName = std::move(fileName);

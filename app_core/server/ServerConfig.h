@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     ServerConfig(unsigned char* data, unsigned long length);
     // File constructor: reads the file now and again on every reload.
     explicit ServerConfig(std::string fileName);
+
+    // For start-up code that must not die of a bad configuration: the configuration, or null with the
+    // error (naming the key) logged and stored in *error.
+    static std::unique_ptr<ServerConfig> tryCreate(unsigned char* data, unsigned long length,
+                                                   std::string* error = nullptr);
 
     ServerConfig(const ServerConfig&) = default;
     ServerConfig& operator=(const ServerConfig&) = default;

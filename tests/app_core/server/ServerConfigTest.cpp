@@ -216,3 +216,16 @@ TEST(ServerConfig, PackagedConfigurationLoadsWithEveryKey) {
     }
     std::free(data);
 }
+
+TEST(ServerConfig, TryCreateReportsInsteadOfThrowing) {
+    std::string text = withoutLine("ping_interval");
+    std::string error;
+    auto config = ServerConfig::tryCreate(reinterpret_cast<unsigned char*>(text.data()),
+                                          static_cast<unsigned long>(text.size()), &error);
+    EXPECT_EQ(config, nullptr);
+    EXPECT_NE(error.find("ping_interval"), std::string::npos);
+    std::string good = kRequired;
+    EXPECT_NE(ServerConfig::tryCreate(reinterpret_cast<unsigned char*>(good.data()),
+                                      static_cast<unsigned long>(good.size())),
+              nullptr);
+}
