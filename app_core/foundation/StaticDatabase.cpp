@@ -110,3 +110,19 @@ std::shared_ptr<DbCurrencyLevel> DbCurrencyLevel::getLevel(ECurrency currency, l
     return nullptr;
   }
 }
+
+bool SqliteTest::test() {
+  try {
+    SQLite::Database db(eng::FileUtils::getInstance()->getWritablePath() + "static.db", SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT * FROM test WHERE id > ?");
+    query.bind(1, 1);
+    while (query.executeStep()) {
+      [[maybe_unused]] int id = query.getColumn(0).getInt();
+      [[maybe_unused]] std::string value = query.getColumn(1).getString();
+      [[maybe_unused]] int number = query.getColumn(2).getInt();
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}

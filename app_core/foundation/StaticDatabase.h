@@ -65,3 +65,10 @@ class DbCurrencyLevel : public std::enable_shared_from_this<DbCurrencyLevel> {
   int _level = 0;
   long _fifth = 0;
 };
+
+// Developer self-test of the SQLite layer: reads the table `test` of "static.db" in the writable folder.
+class SqliteTest {
+ public:
+  // False when the database or its table is not there.
+  static bool test();
+};

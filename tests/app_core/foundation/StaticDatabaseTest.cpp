@@ -89,3 +89,12 @@ TEST_F(StaticDatabaseTest, TheBuiltDatabaseMatchesTheCommittedText) {
   ASSERT_TRUE(a.executeStep() && b.executeStep());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(a.getColumn(i).getInt64(), b.getColumn(i).getInt64());
 }
+
+TEST_F(StaticDatabaseTest, SelfTestReadsItsTableOrReportsItsAbsence) {
+  EXPECT_FALSE(SqliteTest::test());
+  {
+    SQLite::Database db((dir / "static.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE test (id INTEGER, value TEXT, number INTEGER); INSERT INTO test VALUES (2, 'a', 3);");
+  }
+  EXPECT_TRUE(SqliteTest::test());
+}
