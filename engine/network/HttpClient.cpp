@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -26,6 +28,13 @@ size_t appendBytes(char* data, size_t size, size_t count, void* userdata) {
   auto* out = static_cast<std::vector<char>*>(userdata);
   out->insert(out->end(), data, data + size * count);
   return size * count;
+}
+
+bool carriesOwnHeaders(const HttpRequest& request) {
+  for (const auto& line : request.getHeaders()) {
+    if (strncasecmp(line.c_str(), "User-Agent:", 11) != 0) return true;
+  }
+  return false;
 }
 
 void defaultDispatch(std::function<void()> fn) {
@@ -110,7 +119,9 @@ void HttpClient::startTransfer(Transfer* t, void* multiHandle) {
   curl_easy_setopt(easy, CURLOPT_URL, req->getUrl().c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  // Redirects are followed only for requests that carry no header of their own (downloads), so a
+  // session token never travels to whatever host a redirect names.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, carriesOwnHeaders(*req) ? 0L : 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);

@@ -240,3 +240,20 @@ TEST_F(OnlineTest, HeaderUpdateReachesOnlyWaitingRequestsOfTheKind) {
   EXPECT_EQ(sent[1].header("x-auth-token"), "T1");
   EXPECT_EQ(sent[1].header("X-Keep"), "1");
 }
+
+TEST_F(OnlineTest, RedirectsAreFollowedOnlyWithoutOwnHeaders) {
+  backend.on("/moved", [&](const RecordedRequest&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", backend.baseUrl() + "/target");
+  });
+  Outcome plain, withToken;
+  submit(makeRequest(backend.baseUrl() + "/moved", plain));
+  auto* tokened = makeRequest(backend.baseUrl() + "/moved", withToken);
+  tokened->header.addHeaderField("x-auth-token", "secret-token");
+  submit(tokened);
+  ASSERT_TRUE(pumpUntil([&] { return plain.success == 1 && withToken.failure == 1; }));
+  EXPECT_EQ(withToken.status, 302);
+  auto targets = backend.requestsTo("/target");
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_FALSE(targets[0].hasHeader("x-auth-token"));
+}
