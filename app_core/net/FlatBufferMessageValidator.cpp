@@ -31,13 +31,15 @@ bool FlatBufferMessageValidator::checkFieldBounds(const char* payload, size_t le
         return false;
     }
     // All positions are offsets from the payload's start, in 64 bits so nothing can wrap.
+    // Alignment is checked as the flatbuffers verifier does (relative to the payload's start):
+    // honest builders always align, and the generated accessors read scalars in place.
     const int64_t end = static_cast<int64_t>(length);
     const int64_t table = readU32(payload);
-    if (table >= end || table + 4 > end) {
+    if (table >= end || table + 4 > end || table % 4 != 0) {
         return false;
     }
     const int64_t vtable = table - static_cast<int64_t>(readI32(payload + table));
-    if (vtable < 0 || vtable + 2 > end) {
+    if (vtable < 0 || vtable + 2 > end || vtable % 2 != 0) {
         return false;
     }
     const int64_t vtableSize = readU16(payload + vtable);
@@ -46,8 +48,13 @@ bool FlatBufferMessageValidator::checkFieldBounds(const char* payload, size_t le
     }
     int64_t slot = 4;
     for (int width : widths) {
-        if (slot + 2 > vtableSize) {
+        // The accessors read a slot whenever it starts inside the vtable, so an odd vtable size
+        // still exposes its last, half-covered slot.
+        if (slot >= vtableSize) {
             return true;
+        }
+        if (vtable + slot + 2 > end) {
+            return false;
         }
         const int64_t fieldOffset = readU16(payload + vtable + slot);
         slot += 2;
@@ -55,7 +62,7 @@ bool FlatBufferMessageValidator::checkFieldBounds(const char* payload, size_t le
             continue;
         }
         const int64_t field = table + fieldOffset;
-        if (field >= end || field + width > end) {
+        if (field >= end || field + width > end || field % width != 0) {
             return false;
         }
     }

@@ -161,6 +161,32 @@ TEST(FlatBufferMessageValidator, FieldBoundsUseTheTrueWidths) {
     EXPECT_TRUE(FlatBufferMessageValidator::checkFieldBounds(one.data(), one.size(), {8, 8, 8, 8}));
 }
 
+TEST(FlatBufferMessageValidator, FieldBoundsReadSlotsAsTheAccessorsDo) {
+    // Found by fuzzing: a vtable of odd size 7 still exposes slot 6 to the generated accessors,
+    // which read its (out-of-range) field offset 256; the check must look at that slot too.
+    const Bytes oddVtable = {0x14, 0, 0, 0, 0, 0, 0x0e, 0, 0x14, 0, 0, 0, 0, 0, 0, 0, 0x41, 0,
+                             0x07, 0, 0x02, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0x07, 0};
+    EXPECT_FALSE(FlatBufferMessageValidator::checkFieldBounds(oddVtable.data(), oddVtable.size(), {8, 8, 8}));
+
+    // Fields, tables and vtables out of their alignment are refused, as the verifier does.
+    Bytes gift = anonymousTable({8, 8, 8});
+    uint32_t root;
+    std::memcpy(&root, gift.data(), 4);
+    int32_t toVtable;
+    std::memcpy(&toVtable, gift.data() + root, 4);
+    const size_t vtable = root - toVtable;
+    Bytes shifted = gift;
+    uint16_t fieldOffset;
+    std::memcpy(&fieldOffset, shifted.data() + vtable + 4, 2);
+    fieldOffset = static_cast<uint16_t>(fieldOffset + 4);
+    std::memcpy(shifted.data() + vtable + 4, &fieldOffset, 2);
+    EXPECT_FALSE(FlatBufferMessageValidator::checkFieldBounds(shifted.data(), shifted.size(), {8, 8, 8}));
+    Bytes oddRoot = gift;
+    const uint32_t misalignedRoot = root + 2;
+    std::memcpy(oddRoot.data(), &misalignedRoot, 4);
+    EXPECT_FALSE(FlatBufferMessageValidator::checkFieldBounds(oddRoot.data(), oddRoot.size(), {8}));
+}
+
 TEST(BaseUserGameChoicesValidator, JoinModesNeedTheirFields) {
     struct Choices : UserGameChoices {
         int getNumConnections() override { return 1; }
