@@ -6,6 +6,7 @@
 // and the CPU used.
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "Classes/server/LudoGameServer.h"
+#include "Classes/server/RoomManager.h"
 #include "app_core/net/ServerLog.h"
 #include "app_core/server/BotDetails.h"
 #include "app_core/server/ServerConfig.h"
@@ -40,6 +42,9 @@ struct Options {
     int pieces = 4;
     double botSpeed = 0.2;  // bot_turn_time_multiplier
     int fps = 200;
+    int perProcess = 400;  // clients per client process (each process stays well below 1024 descriptors)
+    int protocolMajor = 1;
+    int protocolMinor = 2;
 };
 
 // Times the game-logic work of each tick: the pass over the rooms plus every message handled.
@@ -153,6 +158,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!next(o.botSpeed)) return false;
         } else if (a == "--fps") {
             if (!next(o.fps)) return false;
+        } else if (a == "--per-process") {
+            if (!next(o.perProcess)) return false;
         } else if (a == "--shared") {
             o.shared = true;
         } else {
@@ -162,21 +169,109 @@ bool parse(int argc, char** argv, Options& o) {
     return o.clients > 0 && o.seconds > 0 && o.players >= 2 && o.players <= 4;
 }
 
+// ---------------------------------------------------------------- client processes
+
+// Plays `count` clients from `first` on, for the whole run, and reports to the parent over `out`:
+// "G <games finished>" once a second, then "L <latency us>" lines and "E" at the end.
+int runClientProcess(const Options& o, int first, int count, int portPipe, int out) {
+    int port = 0;
+    if (read(portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port)) || port <= 0) return 1;
+    FILE* report = fdopen(out, "w");
+    if (!report) return 1;
+    ServerLog::setLogLevel(0);
+    ClientActionPump pump(4);
+    std::vector<std::unique_ptr<LudoPlayerClient>> clients;
+    for (int i = first; i < first + count; ++i) {
+        LudoPlayerOptions po;
+        po.players = o.players;
+        po.piecesPerPocket = o.pieces;
+        po.botsOnly = !o.shared;
+        po.userId = 1000000 + i;
+        po.name = "Bench" + std::to_string(i);
+        po.protocolMajor = o.protocolMajor;
+        po.protocolMinor = o.protocolMinor;
+        clients.push_back(std::make_unique<LudoPlayerClient>(po, &pump));
+    }
+    std::atomic<int> connected{0};
+    std::vector<std::thread> connectors;
+    for (int t = 0; t < 4; ++t) {
+        connectors.emplace_back([&, t] {
+            for (size_t i = static_cast<size_t>(t); i < clients.size(); i += 4) {
+                if (clients[i]->start("127.0.0.1", port)) ++connected;
+            }
+        });
+    }
+    const auto begin = Clock::now();
+    long games = 0;
+    for (int second = 1; second <= o.seconds; ++second) {
+        std::this_thread::sleep_until(begin + std::chrono::seconds(second));
+        for (auto& c : clients) {
+            if (c->saw800.load()) {
+                ++games;
+                c->rejoin();
+            }
+        }
+        std::fprintf(report, "G %ld %d\n", games, connected.load());
+        std::fflush(report);
+    }
+    for (auto& t : connectors) t.join();
+    for (auto& c : clients) {
+        for (int64_t l : c->takeLatencies()) std::fprintf(report, "L %lld\n", static_cast<long long>(l));
+    }
+    std::fprintf(report, "E\n");
+    std::fflush(report);
+    for (auto& c : clients) c->stop();
+    std::_Exit(0);  // the connections' threads are not worth an orderly teardown here
+}
+
+struct Child {
+    pid_t pid = -1;
+    int portPipe = -1;
+    FILE* in = nullptr;
+    long games = 0;
+    int connected = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s [--clients N] [--seconds S] [--shared] [--players 2..4] [--pieces 1..4] [--bot-speed F] [--fps F]\n",
+                     "usage: %s [--clients N] [--seconds S] [--shared] [--players 2..4] [--pieces 1..4] "
+                     "[--bot-speed F] [--fps F] [--per-process N]\n",
                      argv[0]);
         return 2;
     }
     std::string text = configText(o);
     ServerConfig config(reinterpret_cast<unsigned char*>(text.data()), text.size());
+    o.protocolMajor = config.protocol_major_version;
+    o.protocolMinor = config.protocol_minor_version;
+
+    // The client processes are made before any thread exists; they wait for the server's port.
+    std::vector<Child> children;
+    for (int first = 0; first < o.clients; first += o.perProcess) {
+        const int count = std::min(o.perProcess, o.clients - first);
+        int portFds[2];
+        int reportFds[2];
+        if (pipe(portFds) != 0 || pipe(reportFds) != 0) return 1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(portFds[1]);
+            close(reportFds[0]);
+            return runClientProcess(o, first, count, portFds[0], reportFds[1]);
+        }
+        close(portFds[0]);
+        close(reportFds[1]);
+        Child child;
+        child.pid = pid;
+        child.portPipe = portFds[1];
+        child.in = fdopen(reportFds[0], "r");
+        children.push_back(child);
+    }
+
     ServerLog::setLogLevel(1);
     BotDetails::getIns()->addGuestBots(1, 200, false);
-
     BenchServer server(&config);
     server.initialize();
     const int port = server.startServer();
@@ -186,77 +281,68 @@ int main(int argc, char** argv) {
     }
     const long rssBefore = residentKiB();
     const double cpuBefore = cpuSeconds();
-    std::printf("server on 127.0.0.1:%d; %d clients, %s rooms of %d players with %d pieces, %d s\n", port,
-                o.clients, o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds);
-
-    ClientActionPump pump(8);
-    std::vector<std::unique_ptr<LudoPlayerClient>> clients;
-    clients.reserve(static_cast<size_t>(o.clients));
-    for (int i = 0; i < o.clients; ++i) {
-        LudoPlayerOptions po;
-        po.players = o.players;
-        po.piecesPerPocket = o.pieces;
-        po.botsOnly = !o.shared;
-        po.userId = 1000000 + i;
-        po.name = "Bench" + std::to_string(i);
-        po.protocolMajor = config.protocol_major_version;
-        po.protocolMinor = config.protocol_minor_version;
-        clients.push_back(std::make_unique<LudoPlayerClient>(po, &pump));
-    }
-
-    // Connections are made by a few threads; each client then plays on its own.
-    std::atomic<int> connected{0};
-    std::atomic<int> failed{0};
-    std::vector<std::thread> connectors;
-    const int connectorCount = 16;
-    for (int t = 0; t < connectorCount; ++t) {
-        connectors.emplace_back([&, t] {
-            for (int i = t; i < o.clients; i += connectorCount) {
-                if (clients[static_cast<size_t>(i)]->start("127.0.0.1", port)) {
-                    ++connected;
-                } else {
-                    ++failed;
-                }
-            }
-        });
+    std::printf("server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s\n",
+                port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds);
+    std::fflush(stdout);
+    for (auto& child : children) {
+        if (write(child.portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) return 1;
+        close(child.portPipe);
     }
 
     const auto begin = Clock::now();
-    long gamesFinished = 0;
     std::vector<int64_t> allTicks;
     std::vector<int64_t> allLatencies;
-    std::vector<bool> counted(clients.size(), false);
+    char line[128];
     for (int second = 1; second <= o.seconds; ++second) {
-        std::this_thread::sleep_until(begin + std::chrono::seconds(second));
-        for (size_t i = 0; i < clients.size(); ++i) {
-            auto& c = *clients[i];
-            if (c.saw800.load()) {
-                ++gamesFinished;
-                c.rejoin();
+        // One progress line from each child per second.
+        for (auto& child : children) {
+            if (child.in && std::fgets(line, sizeof(line), child.in)) {
+                std::sscanf(line, "G %ld %d", &child.games, &child.connected);
             }
+        }
+        long games = 0;
+        int connected = 0;
+        for (const auto& child : children) {
+            games += child.games;
+            connected += child.connected;
         }
         auto ticks = server.takeTicks();
         std::vector<int64_t> window = ticks;
         allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        std::printf("[%3ds] connected %d (failed %d), games finished %ld (%.2f/s), tick p99 this second %.2f ms\n",
-                    second, connected.load(), failed.load(), gamesFinished, static_cast<double>(gamesFinished) / elapsed,
-                    static_cast<double>(percentile(window, 0.99)) / 1000.0);
+        std::printf("[%3ds] connected %d, games finished %ld (%.2f/s), tick p99 this second %.2f ms, rooms %zu\n",
+                    second, connected, games, static_cast<double>(games) / elapsed,
+                    static_cast<double>(percentile(window, 0.99)) / 1000.0, server.getRoomManager()->getRoomMap()->size());
         std::fflush(stdout);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double serverCpu = cpuSeconds() - cpuBefore;
     const long rssAfter = residentKiB();
-    for (auto& c : clients) {
-        auto l = c->takeLatencies();
-        allLatencies.insert(allLatencies.end(), l.begin(), l.end());
+    long games = 0;
+    int connected = 0;
+    for (auto& child : children) {
+        games += child.games;
+        connected += child.connected;
+        while (child.in && std::fgets(line, sizeof(line), child.in)) {
+            long long value = 0;
+            if (line[0] == 'E') break;
+            if (std::sscanf(line, "L %lld", &value) == 1) allLatencies.push_back(value);
+        }
     }
-    for (auto& t : connectors) t.join();
+    double childCpu = 0;
+    for (auto& child : children) {
+        int status = 0;
+        rusage usage{};
+        wait4(child.pid, &status, 0, &usage);
+        childCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (child.in) std::fclose(child.in);
+    }
 
     std::printf("\n== results ==\n");
-    std::printf("clients connected        %d of %d\n", connected.load(), o.clients);
-    std::printf("games finished           %ld in %.1f s = %.2f games/s\n", gamesFinished, wall,
-                static_cast<double>(gamesFinished) / wall);
+    std::printf("clients connected        %d of %d\n", connected, o.clients);
+    std::printf("games finished           %ld in %.1f s = %.2f games/s\n", games, wall,
+                static_cast<double>(games) / wall);
     std::printf("game-logic tick          p50 %.3f ms, p99 %.3f ms, worst %.3f ms (%zu ticks)\n",
                 static_cast<double>(percentile(allTicks, 0.50)) / 1000.0,
                 static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
@@ -265,14 +351,10 @@ int main(int argc, char** argv) {
     std::printf("action-to-state latency  p50 %.3f ms, p99 %.3f ms (%zu actions)\n",
                 static_cast<double>(percentile(allLatencies, 0.50)) / 1000.0,
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());
-    std::printf("resident memory          %.1f KiB per connection (client and server side, %ld KiB total growth)\n",
-                connected.load() > 0 ? static_cast<double>(rssAfter - rssBefore) / connected.load() : 0.0,
-                rssAfter - rssBefore);
-    std::printf("CPU used                 %.1f s in %.1f s (%.0f%% of one core)\n", cpu, wall, 100.0 * cpu / wall);
+    std::printf("server resident memory   %.1f KiB per connection (%ld KiB growth)\n",
+                connected > 0 ? static_cast<double>(rssAfter - rssBefore) / connected : 0.0, rssAfter - rssBefore);
+    std::printf("CPU used                 server %.1f s, clients %.1f s, in %.1f s\n", serverCpu, childCpu, wall);
     std::fflush(stdout);
-
-    for (auto& c : clients) c->stop();
     server.shutdown();
-    clients.clear();
     return 0;
 }
