@@ -26,7 +26,7 @@ Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames,
 bool Animation::addSpriteFrameWithFile(const std::string& file) {
   Texture2D* tex = TextureCache::getInstance()->addImage(file);
   if (!tex) return false;
-  addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(Vec2::ZERO, tex->getContentSize())));
+  addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(Vec2::ZERO, tex->getPixelSize())));
   return true;
 }
 

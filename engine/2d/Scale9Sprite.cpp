@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 
 namespace eng {
+
+float Scale9Sprite::contentScale() {
+  return Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.f;
+}
 
 Scale9Sprite* Scale9Sprite::create() { return createHelper<Scale9Sprite>(); }
 
@@ -47,7 +52,7 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) 
   Texture2D* tex = TextureCache::getInstance()->addImage(file);
   if (!tex) return false;
   _fileName = file;
-  return initWithTexture(tex, Rect(Vec2::ZERO, tex->getContentSize()), capInsets);
+  return initWithTexture(tex, Rect(Vec2::ZERO, tex->getPixelSize()), capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
@@ -62,7 +67,7 @@ bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, const R
   _texture = texture;
   _rect = rect;
   _capInsets = capInsets;
-  setContentSize(rect.size);
+  setContentSize(getOriginalSize());
   return true;
 }
 
@@ -72,7 +77,7 @@ bool Scale9Sprite::setTexture(const std::string& file) {
   Size keep = _contentSize;
   bool sized = _texture != nullptr;
   _fileName = file;
-  initWithTexture(tex, Rect(Vec2::ZERO, tex->getContentSize()), _capInsets);
+  initWithTexture(tex, Rect(Vec2::ZERO, tex->getPixelSize()), _capInsets);
   if (sized) setContentSize(keep);
   return true;
 }
@@ -144,6 +149,9 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
   Rect in = effectiveInsets();
   float right = _rect.size.width - in.origin.x - in.size.width;
   float bottom = _rect.size.height - in.origin.y - in.size.height;
+  // Caps are drawn at their size in design units.
+  float f = contentScale();
+  float capL = in.origin.x / f, capT = in.origin.y / f, capR = right / f, capB = bottom / f;
   // Source columns and rows in texture pixels (rows top to bottom).
   float sx[4] = {_rect.getMinX(), _rect.getMinX() + in.origin.x, _rect.getMinX() + in.origin.x + in.size.width,
                  _rect.getMaxX()};
@@ -151,11 +159,11 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
                  _rect.getMaxY()};
   // Destination in node space; caps shrink together when the size is smaller than both caps.
   float W = _contentSize.width, H = _contentSize.height;
-  float capW = in.origin.x + right, capH = in.origin.y + bottom;
+  float capW = capL + capR, capH = capT + capB;
   float kx = capW > W && capW > 0 ? W / capW : 1.f;
   float ky = capH > H && capH > 0 ? H / capH : 1.f;
-  float dx[4] = {0, in.origin.x * kx, W - right * kx, W};
-  float dyTop[4] = {H, H - in.origin.y * ky, bottom * ky, 0};  // node y for each source row edge
+  float dx[4] = {0, capL * kx, W - capR * kx, W};
+  float dyTop[4] = {H, H - capT * ky, capB * ky, 0};  // node y for each source row edge
   Vertex v[16];
   for (int r = 0; r < 4; ++r)
     for (int col = 0; col < 4; ++col) {

@@ -36,7 +36,8 @@ class Scale9Sprite : public Node {
   const Rect& getCapInsets() const { return _capInsets; }
   void setPreferredSize(const Size& size) { setContentSize(size); }
   const Size& getPreferredSize() const { return _contentSize; }
-  Size getOriginalSize() const { return _rect.size; }
+  // The picture's size in design units.
+  Size getOriginalSize() const { return _rect.size * (1.f / contentScale()); }
   // Off: the whole picture stretches like a plain sprite.
   void setScale9Enabled(bool enabled) { _scale9Enabled = enabled; }
   bool isScale9Enabled() const { return _scale9Enabled; }
@@ -51,6 +52,7 @@ class Scale9Sprite : public Node {
 
  private:
   Rect effectiveInsets() const;
+  static float contentScale();
   Texture2D* _texture = nullptr;
   std::string _fileName;
   Rect _rect;

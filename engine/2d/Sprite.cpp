@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -85,7 +86,7 @@ bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
 
 bool Sprite::initWithTexture(Texture2D* texture) {
   if (!texture) return false;
-  return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+  return initWithTexture(texture, Rect(Vec2::ZERO, texture->getPixelSize()));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
@@ -131,7 +132,7 @@ void Sprite::setTexture(Texture2D* texture) {
     _frame = nullptr;
   }
   _frameOffset = Vec2::ZERO;
-  Rect r = texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO;
+  Rect r = texture ? Rect(Vec2::ZERO, texture->getPixelSize()) : Rect::ZERO;
   setTextureRect(r, r.size);
 }
 
@@ -139,8 +140,11 @@ void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, rect.size);
 
 void Sprite::setTextureRect(const Rect& rect, const Size& untrimmedSize) {
   _rect = rect;
-  setContentSize(untrimmedSize);
-  setVertexRect(rect);
+  // Pixels become design units through the content scale factor.
+  float f = Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.f;
+  _pointScale = 1.f / f;
+  setContentSize(untrimmedSize * _pointScale);
+  setVertexRect(Rect(rect.origin * _pointScale, rect.size * _pointScale));
   setTextureCoords(rect);
   updateQuadPositions();
 }
@@ -164,7 +168,7 @@ void Sprite::setTextureCoords(const Rect& rect) {
 
 void Sprite::updateQuadPositions() {
   // A trimmed frame sits centred in its untrimmed size, shifted by its offset.
-  Vec2 off = _frameOffset;
+  Vec2 off = _frameOffset * _pointScale;
   if (_flipX) off.x = -off.x;
   if (_flipY) off.y = -off.y;
   float x1 = (_contentSize.width - _vertexRect.size.width) * 0.5f + off.x;
@@ -204,7 +208,7 @@ bool Sprite::setSpriteFrame(const std::string& name) {
 SpriteFrame* Sprite::getSpriteFrame() const {
   if (_frame) return _frame;
   if (!_texture) return nullptr;
-  return SpriteFrame::createWithTexture(_texture, _rect, Vec2::ZERO, _contentSize);
+  return SpriteFrame::createWithTexture(_texture, _rect, Vec2::ZERO, _contentSize * (1.f / _pointScale));
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {

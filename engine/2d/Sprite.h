@@ -44,7 +44,8 @@ class Sprite : public Node {
   // Replaces the texture; the rectangle becomes the whole texture.
   virtual void setTexture(Texture2D* texture);
   Texture2D* getTexture() const { return _texture; }
-  // The part of the texture shown, in texture pixels (origin top-left); content size follows it.
+  // The part of the texture shown, in texture pixels (origin top-left); the content size follows it
+  // (divided by the director's content scale factor).
   virtual void setTextureRect(const Rect& rect);
   virtual void setTextureRect(const Rect& rect, const Size& untrimmedSize);
   const Rect& getTextureRect() const { return _rect; }
@@ -64,7 +65,8 @@ class Sprite : public Node {
   // The drawn corners. Subclasses may reshape the quad in onQuadReset(), called whenever it is rebuilt.
   const Quad& getQuad() const { return _quad; }
   Quad& getQuadForUpdate() { return _quad; }
-  // Where the picture is drawn in node space before the trim offset; called when the texture rect is set.
+  // Where the picture is drawn in node space (design units) before the trim offset; called when the
+  // texture rect is set.
   virtual void setVertexRect(const Rect& rect);
   const Rect& getVertexRect() const { return _vertexRect; }
   // Sets the quad's texture coordinates from a rectangle in texture pixels.
@@ -85,7 +87,8 @@ class Sprite : public Node {
   std::string _fileName;
   Rect _rect;
   Rect _vertexRect;
-  Vec2 _frameOffset;
+  Vec2 _frameOffset;  // texture pixels
+  float _pointScale = 1.f;
   Quad _quad;
   bool _flipX = false, _flipY = false;
   BlendMode _blend = BlendMode::Alpha;

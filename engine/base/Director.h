@@ -82,6 +82,14 @@ class Director {
   // The transform from design space to frame pixels.
   AffineTransform getScreenTransform() const;
 
+  // Texture pixels per design unit: a picture of w pixels is w / factor units wide. Labels are not
+  // affected (their font sizes are in design units). Set it before making sprites.
+  void setContentScaleFactor(float factor) { if (factor > 0.f) _contentScaleFactor = factor; }
+  float getContentScaleFactor() const { return _contentScaleFactor; }
+  // There is no statistics overlay; the flag is kept for callers that switch it.
+  void setDisplayStats(bool show) { _displayStats = show; }
+  bool isDisplayStats() const { return _displayStats; }
+
   // Renders the running scene and writes it as PNG. False when nothing could be written.
   bool saveScreenshot(const std::string& path);
 
@@ -114,6 +122,8 @@ class Director {
 
   Size _designSize{960.f, 640.f};
   Size _frameSize{960.f, 640.f};
+  float _contentScaleFactor = 1.f;
+  bool _displayStats = false;
   std::thread::id _engineThread;
 };
 

@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
+#include "engine/base/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 
 namespace eng {
+
+Size Texture2D::getContentSize() const {
+  float f = Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.f;
+  return {static_cast<float>(_width) / f, static_cast<float>(_height) / f};
+}
 
 Texture2D::~Texture2D() {
   if (_texture && Renderer::isAlive(_rendererId)) SDL_DestroyTexture(_texture);

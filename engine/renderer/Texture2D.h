@@ -22,7 +22,9 @@ class Texture2D : public Ref {
 
   int getPixelsWide() const { return _width; }
   int getPixelsHigh() const { return _height; }
-  Size getContentSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+  Size getPixelSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+  // The size in design units: pixels divided by the director's content scale factor.
+  Size getContentSize() const;
   SDL_Surface* getSurface() const { return _surface; }
   // The renderer's texture, made on first use.
   SDL_Texture* getSDLTexture(Renderer* renderer);

@@ -100,6 +100,22 @@ TEST_F(RenderTest, SpritesAndLayersLandWhereTheirTransformsPutThem) {
   EXPECT_EQ(shot.getHeight(), 160);
 }
 
+TEST_F(RenderTest, ContentScaleFactorShrinksPicturesButNotLabels) {
+  auto* label = Label::createWithSystemFont("Hello", "Helvetica", 20);
+  Size text = label->getContentSize();
+  d->setContentScaleFactor(2.f);
+  Texture2D* tex = TextureCache::getInstance()->addImage(solidImage(20, 10, Color4B::GREEN), "g2");
+  EXPECT_EQ(tex->getContentSize(), Size(10, 5));
+  auto* s = Sprite::createWithTexture(tex);
+  EXPECT_EQ(s->getContentSize(), Size(10, 5));
+  s->setPosition(50, 40);  // x 45..55
+  scene->addChild(s);
+  d->step(0);
+  EXPECT_EQ(at(54, 40), Color4B::GREEN);
+  EXPECT_NE(at(57, 40), Color4B::GREEN);
+  EXPECT_EQ(Label::createWithSystemFont("Hello", "Helvetica", 20)->getContentSize(), text);
+}
+
 TEST_F(RenderTest, SpriteSheetFramesAndFlips) {
   // A 2x1 sheet: left half red, right half blue.
   std::vector<unsigned char> px(2 * 2 * 4 * 4);
