@@ -1,5 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/Log.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -180,7 +182,10 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const 
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
   std::string full = fullPathForFilename(filename);
-  if (full.empty()) return {};
+  if (full.empty()) {
+    if (_popupNotify) log("FileUtils: file not found: %s", filename.c_str());
+    return {};
+  }
   std::ifstream in(full, std::ios::binary);
   if (!in) return {};
   std::vector<unsigned char> bytes;

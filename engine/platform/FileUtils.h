@@ -1,5 +1,6 @@
 #pragma once
 // Access to packaged files (found through the search paths) and to the app's writable folder.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -69,6 +70,10 @@ class FileUtils {
 
   void purgeCachedEntries();
 
+  // Whether reading a missing file is reported (on the desktop: a log line). On by default.
+  void setPopupNotify(bool notify) { _popupNotify = notify; }
+  bool isPopupNotify() const { return _popupNotify; }
+
  private:
   FileUtils();
   static std::string withSlash(std::string path);
@@ -77,6 +82,7 @@ class FileUtils {
   std::string _writablePath;
   std::vector<std::string> _searchPaths;
   mutable std::unordered_map<std::string, std::string> _fullPathCache;
+  std::atomic<bool> _popupNotify{true};
 };
 
 }  // namespace eng
