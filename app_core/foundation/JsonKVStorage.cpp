@@ -16,6 +16,8 @@ std::string JsonKVStorage::getFullPath() const {
 bool JsonKVStorage::isFileExist() const { return eng::FileUtils::getInstance()->isFileExist(getFullPath()); }
 
 std::string JsonKVStorage::getFileContent() const {
+  // A missing file is the normal first-run case, not something to report.
+  if (!isFileExist()) return std::string();
   eng::Data data = eng::FileUtils::getInstance()->getDataFromFile(getFullPath());
   if (data.isNull()) return std::string();
   return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
