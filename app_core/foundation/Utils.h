@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Suffixes of short amounts: 0 international (K, M, B ...), 1 Indian (K, Lakh, Cr ...).
@@ -63,6 +64,8 @@ public:
     // printf-style formatting into a new string. Throws std::length_error when formatting fails.
     template <typename... Args>
     static std::string string_format(const char* format, Args... args) {
+        static_assert((!std::is_class_v<Args> && ...),
+                      "string_format takes C arguments: pass text as .c_str(), not as a std::string");
         int n = std::snprintf(nullptr, 0, format, args...);
         if (n < 0) {
             throw std::length_error("string_format: formatting error");
