@@ -87,10 +87,13 @@ void GameServer::periodicCheck() {
         lastPingTime = now;
     }
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck:: after pinging");
-    rooms->removeEmptyRooms();
-    for (auto& [id, iroom] : *rooms->getRoomMap()) {
-        auto* room = dynamic_cast<GameRoom*>(iroom);
-        if (!room) continue;
+    // One walk in ascending id: empty rooms go first, as a separate sweep would take them, and
+    // every other room gets its pass. A room's pass never changes another room.
+    auto& map = *rooms->getRoomMap();
+    for (auto it = map.begin(); it != map.end();) {
+        if (rooms->removeIfEmpty(it)) continue;
+        auto* room = static_cast<GameRoom*>(it->second);
+        ++it;
         room->checkAndAddBot();
         if (room->getClListBroadcastPending()) broadCastClientListInRoom(room);
         if (room->getGSBroadCastPending()) {

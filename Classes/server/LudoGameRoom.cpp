@@ -389,8 +389,9 @@ bool LudoGameRoom::periodicCheck() {
     if (stepDelayMillis > static_cast<long double>(elapsed)) return false;
     stepDelayMillis = 0;
     if (!gameState || !gameSetup) return false;
-    auto state = getLudoGameState();
-    auto setup = getLudoGameSetup();
+    // Raw views: this runs for every room on every tick.
+    auto* state = static_cast<LudoGameState*>(gameState.get());
+    auto* setup = static_cast<LudoGameSetup*>(gameSetup.get());
     const size_t ranksBefore = ranksAssigned();
 
     const int value = state->state;

@@ -34,6 +34,7 @@ int BaseRoomManager::getIncrementedRoomId() {
 }
 
 void BaseRoomManager::addNewRoom(IGameRoom* room) {
+    // Every room of this server is a GameRoom (RoomManager relies on it when it walks the map).
     if (room) (*roomMap)[room->getId()] = room;
 }
 
@@ -159,16 +160,18 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
     return room;
 }
 
+bool RoomManager::removeIfEmpty(RoomMap::iterator& it) {
+    auto* room = static_cast<GameRoom*>(it->second);
+    if (room->getNumClients(true, false, false) != 0) return false;
+    cleanupBeoreRemovingRoom(room);
+    it = roomMap->erase(it);
+    delete room;
+    return true;
+}
+
 void RoomManager::removeEmptyRooms() {
     for (auto it = roomMap->begin(); it != roomMap->end();) {
-        auto* room = dynamic_cast<GameRoom*>(it->second);
-        if (room && room->getNumClients(true, false, false) == 0) {
-            cleanupBeoreRemovingRoom(room);
-            it = roomMap->erase(it);
-            delete room;
-        } else {
-            ++it;
-        }
+        if (!removeIfEmpty(it)) ++it;
     }
 }
 

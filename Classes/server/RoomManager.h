@@ -66,6 +66,9 @@ public:
     bool doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<ClientInfo>& other) const;
 
     void removeEmptyRooms() override;
+    // Removes the room at it when it has no playing or waiting human; true when it was removed (it
+    // then names the next room).
+    bool removeIfEmpty(RoomMap::iterator& it);
     virtual void cleanupBeoreRemovingRoom(GameRoom* room);
 
     const std::map<int64_t, int64_t>& getKeyMap() const { return keyMap; }
