@@ -23,6 +23,12 @@ uint16_t readU16(const char* p) {
     std::memcpy(&v, p, sizeof(v));
     return flatbuffers::EndianScalar(v);
 }
+// The verifier checks a vector's length word for 4-byte alignment only; a vector of 8-byte values
+// must also start on 8 bytes (as every builder writes it), or reading its elements is misaligned.
+bool likedSidsAligned(const char* payload) {
+    const auto* sids = flatbuffers::GetRoot<FBSLikeGameMessage>(payload)->liked_sids();
+    return sids == nullptr || (reinterpret_cast<const char*>(sids->data()) - payload) % 8 == 0;
+}
 }  // namespace
 
 bool FlatBufferMessageValidator::checkFieldBounds(const char* payload, size_t length,
@@ -97,7 +103,7 @@ bool FlatBufferMessageValidator::checkMessageValidityForRoom(IGameRoom* room, co
         case RfbMsg::kForwardBetAction:
             return inRoom && checkTable<FBSForwardBetAction>(payload, n);
         case RfbMsg::kLikeGame:
-            return inRoom && checkTable<FBSLikeGameMessage>(payload, n);
+            return inRoom && checkTable<FBSLikeGameMessage>(payload, n) && likedSidsAligned(payload);
         case RfbMsg::kFriendRequest:
         case RfbMsg::kFriendRequestAccept:
             return checkFieldBounds(payload, n, {8, 8});
