@@ -18,22 +18,25 @@ ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@"
 
 # ---- Fuzzing: the game protocol's validators and frame reader (libFuzzer, clang) ---------------
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and
-# any sanitizer report or crash fails the script. LUDO_FUZZ_SECONDS shortens or lengthens the runs;
-# LUDO_SKIP_FUZZ=1 leaves the section out.
+# any sanitizer report or crash fails the script. The corpus starts afresh and the seed is fixed, so
+# a run repeats the same inputs (a slower machine runs a prefix of them). LUDO_FUZZ_SECONDS shortens
+# or lengthens the runs, LUDO_FUZZ_SEED picks other inputs; LUDO_SKIP_FUZZ=1 leaves the section out.
 if [ "${LUDO_SKIP_FUZZ:-0}" != 1 ]; then
   FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build/fuzz}
   FUZZ_SECONDS=${LUDO_FUZZ_SECONDS:-30}
+  FUZZ_SEED=${LUDO_FUZZ_SEED:-1}
   cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUDO_FUZZ=ON -DLUDO_BUILD_BENCHMARKS=OFF
   cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target net_fuzzvalidators net_fuzzframereader net_fuzzseeds
   FUZZ_BIN="$FUZZ_BUILD_DIR/tests/app_core/net/fuzz"
   CORPUS="$FUZZ_BUILD_DIR/corpus"
+  rm -rf "$CORPUS"
   mkdir -p "$CORPUS/validators" "$CORPUS/frames"
   "$FUZZ_BIN/net_fuzzseeds" "$CORPUS/validators" "$CORPUS/frames"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-    "$FUZZ_BIN/net_fuzzvalidators" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=10003 \
+    "$FUZZ_BIN/net_fuzzvalidators" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=10003 \
     -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/validators"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-    "$FUZZ_BIN/net_fuzzframereader" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=65536 \
+    "$FUZZ_BIN/net_fuzzframereader" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=65536 \
     -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/frames"
 fi
