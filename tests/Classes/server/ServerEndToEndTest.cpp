@@ -178,7 +178,8 @@ TEST_F(EndToEnd, ReconnectionWithinTheWindowGetsTheSeatAndTheState) {
 }
 
 TEST_F(EndToEnd, VanishedPlayerLosesAndTheOtherPlayerWins) {
-    startServer({{"socket_reconnect_timeout_secs", "2"}});
+    // No bot may take the second seat before the second player arrives.
+    startServer({{"socket_reconnect_timeout_secs", "2"}, {"tarnel_players_add_duration_millis", "1000000000"}});
     LudoPlayerOptions options;
     options.botsOnly = false;
     options.userId = 601;
