@@ -138,8 +138,11 @@ void TextField::fire(EventType type) {
   if (callback) callback(this, type);
 }
 
+// The delegate and the listener may close the screen that holds the field (a chat popup sends and
+// closes when the keyboard goes), so every entry point that calls them keeps the field alive.
 void TextField::attachWithIME() {
   if (isAttachedWithIME()) return;
+  RefPtr<TextField> self(this);
   if (_delegate != nullptr && _delegate->onTextFieldAttachWithIME(this)) return;
   TextInputDispatcher::instance().attach(this);
   fire(EventType::ATTACH_WITH_IME);
@@ -147,12 +150,14 @@ void TextField::attachWithIME() {
 
 void TextField::detachWithIME() {
   if (!isAttachedWithIME()) return;
+  RefPtr<TextField> self(this);
   if (_delegate != nullptr && _delegate->onTextFieldDetachWithIME(this)) return;
   TextInputDispatcher::instance().detach(this);
   fire(EventType::DETACH_WITH_IME);
 }
 
 void TextField::onTextInsert(std::string_view utf8Text) {
+  RefPtr<TextField> self(this);
   std::string text = validUtf8(utf8Text);
   // A line break from the keyboard ends the input, as its return key does.
   const auto newline = text.find_first_of("\r\n");
@@ -176,6 +181,7 @@ void TextField::onDeleteBackward() {
   auto start = end;
   utf8::prior(start, _text.begin());
   const std::string deleted(start, end);
+  RefPtr<TextField> self(this);
   if (_delegate != nullptr && _delegate->onTextFieldDeleteBackward(this, deleted.c_str(), deleted.size())) return;
   _text.erase(static_cast<size_t>(start - _text.begin()));
   refreshLabel();

@@ -340,6 +340,41 @@ TEST_F(WidgetsTest, TextFieldLeavingTheSceneGivesTheKeyboardUp) {
   TextInputDispatcher::instance().insertText("safe");  // nothing left to reach
 }
 
+// A delegate that closes the screen holding the field, as a chat popup does when the keyboard goes.
+class ClosingDelegate : public TextFieldDelegate {
+ public:
+  bool onTextFieldDetachWithIME(TextField* sender) override {
+    sender->removeFromParent();
+    return false;
+  }
+  bool onTextFieldInsertText(TextField* sender, const char*, size_t) override {
+    sender->removeFromParent();
+    return true;
+  }
+};
+
+TEST_F(WidgetsTest, TextFieldSurvivesItsDelegateClosingItsScreen) {
+  auto& keyboard = TextInputDispatcher::instance();
+  ClosingDelegate delegate;
+  for (const bool byReturn : {true, false}) {
+    SCOPED_TRACE(byReturn ? "return key" : "typing");
+    auto* field = TextField::create("Name", "", 20);
+    field->setDelegate(&delegate);
+    int events = 0;
+    field->addEventListener([&](eng::Ref*, TextField::EventType) { ++events; });
+    scene_->addChild(field);
+    director()->step(0);  // the scene holds the only reference now
+    field->attachWithIME();
+    ASSERT_EQ(keyboard.attachedClient(), field);
+    if (byReturn)
+      keyboard.returnPressed();
+    else
+      keyboard.insertText("a");
+    EXPECT_EQ(keyboard.attachedClient(), nullptr);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+  }
+}
+
 TEST_F(WidgetsTest, CloneCopiesPropertiesChildrenAndCallbacks) {
   auto* tile = ImageView::create(kButtonImage);
   tile->setScale9Enabled(true);
