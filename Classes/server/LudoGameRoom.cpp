@@ -137,6 +137,7 @@ std::shared_ptr<Bot> LudoGameRoom::createNewBot(long botId, long sid, long userI
 }
 
 std::shared_ptr<UserGameChoices> LudoGameRoom::createUserGameChoicesForBot(std::shared_ptr<ClientInfo> /*bot*/) {
+    if (!gameSetup) return LudoUserGameChoices::create();
     const auto& setup = *getLudoGameSetup();
     auto choices = LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players,
                                                setup.piecesPerPocket, -1, JOIN_AS_NORMAL, gameId, GAME_MODE_MENU, -1,
@@ -171,6 +172,7 @@ void LudoGameRoom::substituteSID(long oldSid, long newSid) {
 // ---------------------------------------------------------------- prizes
 
 void LudoGameRoom::initializePowersWithPockets() {
+    if (!gameSetup || !gameState) return;
     std::map<long, std::vector<Power>> powers;
     for (const auto& [sid, choices] : joinChoices) {
         auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
@@ -181,6 +183,7 @@ void LudoGameRoom::initializePowersWithPockets() {
 
 void LudoGameRoom::setPrizesInGameSetup() {
     auto setup = getLudoGameSetup();
+    if (!setup) return;
     const long gems = gameState ? getLudoGameState()->getTotalGemsCostOfPowers() : 0;
     std::vector<long> coins;
     std::vector<long> gemPrizes;
@@ -195,6 +198,7 @@ void LudoGameRoom::setPrizesInGameSetup() {
 
 void LudoGameRoom::setPrizesInRoomStats() {
     auto setup = getLudoGameSetup();
+    if (!setup) return;
     for (auto& [sid, user] : roomStats->getUsersRoomStatsMap()) {
         auto ludo = std::dynamic_pointer_cast<LudoUserRoomStats>(user);
         if (!ludo || ludo->rank <= 0) continue;
@@ -206,7 +210,7 @@ void LudoGameRoom::setPrizesInRoomStats() {
 
 long LudoGameRoom::getPrizeAmount(long sid) {
     const int rank = roomStats->getRankForSID(sid);
-    if (rank < 1) return 0;
+    if (rank < 1 || !gameSetup) return 0;
     return LudoPrizeDataProvider::getPrizeForRank(gameId, getLudoGameSetup()->players, getMinBuyIn(), 0, rank, COIN);
 }
 
@@ -242,7 +246,7 @@ void LudoGameRoom::onDiceRollByClient(long sid, int diceIndex) {
 }
 
 void LudoGameRoom::onDiceRollAction(long sid, int diceIndex) {
-    if (!gameState) return;
+    if (!gameState || !gameSetup) return;
     getLudoGameState()->onDiceRollByClient(*getLudoGameSetup(), sid, diceIndex);
     gsBroadcastPending = true;
 }
@@ -266,7 +270,7 @@ bool LudoGameRoom::isMoveAllowed(const PieceMoveAction& action) const {
 }
 
 void LudoGameRoom::onPieceMoveActionByClient(const PieceMoveAction& action) {
-    if (!gameState || gameState->state != LUDO_STATE_PLAYER_CHOICE) return;
+    if (!gameState || !gameSetup || gameState->state != LUDO_STATE_PLAYER_CHOICE) return;
     if (action.getClientSID() != gameState->sidOnTurn) return;
     if (!isMoveAllowed(action)) {
         ServerLog::log(LOGLEVEL_INFO, "piece move refused: not a legal move for the player on turn");
@@ -304,7 +308,7 @@ bool LudoGameRoom::holdsPower(const PowerActivateAction& action) const {
 }
 
 void LudoGameRoom::onPowerActivationByClient(const PowerActivateAction& action) {
-    if (!gameState) return;
+    if (!gameState || !gameSetup) return;
     if (!getLudoGameState()->canPowerBeActivated(*getLudoGameSetup(), action)) return;
     if (!holdsPower(action)) {
         ServerLog::log(LOGLEVEL_INFO, "power refused: the player does not hold it");
@@ -321,7 +325,7 @@ void LudoGameRoom::onPowerActivation(const PowerActivateAction& action) {
 }
 
 void LudoGameRoom::onSkipPowerByClient(long sid) {
-    if (!gameState || sid != gameState->sidOnTurn) return;
+    if (!gameState || !gameSetup || sid != gameState->sidOnTurn) return;
     auto state = getLudoGameState();
     if (!state->isSetToShowPowerSkipButton(*getLudoGameSetup())) return;
     state->onSkipPowerByClient(*getLudoGameSetup());
@@ -330,7 +334,7 @@ void LudoGameRoom::onSkipPowerByClient(long sid) {
 }
 
 void LudoGameRoom::onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) {
-    if (!gameState || gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != gameState->sidOnTurn) return;
+    if (!gameState || !gameSetup || gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != gameState->sidOnTurn) return;
     getLudoGameState()->onActionOnBoardArtifactByUser(*getLudoGameSetup(), action);
     lastActionTime = Utils::getTimeInMillis();
     gsBroadcastPending = true;
@@ -339,7 +343,7 @@ void LudoGameRoom::onActionOnBoardArtifactByClient(long sid, const ActionOnBoard
 void LudoGameRoom::chatFromClient(long sid, const std::string& /*text*/) { resetTimeOutCount(sid); }
 
 void LudoGameRoom::onPauseRequestFromClient(long /*sid*/, bool pause) {
-    if (!gameState) return;
+    if (!gameState || !gameSetup) return;
     gameState->paused = pause;
     if (!pause) gameState->resetTurnStartTime();
 }
