@@ -143,7 +143,8 @@ void GameServer::broadCastBufferInRoom(IGameRoom* iroom, const char* data, int l
 
 void GameServer::broadCastFrameInRoom(IGameRoom* room, uint16_t type, const uint8_t* data, int length) {
     if (length > RfbMsg::kMaxPayload) {
-        ServerLog::log(LOGLEVEL_ERROR, "broadcast of message " + std::to_string(type) + " is larger than a frame may be");
+        ServerLog::log(LOGLEVEL_ERROR,
+                       "broadcast of message " + std::to_string(type) + " is larger than a frame may be");
     }
     char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(header);

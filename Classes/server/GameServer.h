@@ -21,8 +21,9 @@ public:
 
     std::string getServerStatus() override;
     void broadCastBufferInRoom(IGameRoom* room, const char* data, int length) override;
-    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room, std::shared_ptr<EncryptedSocket> socket,
-                             const rfbClientToServerMsg& header, const char* payload) override;
+    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                             const char* payload) override;
     void periodicCheck() override;
     void actionOnSocketClose(std::shared_ptr<ClientInfo> client) override;
     void broadCastGameStateInRoom(IGameRoom* room) override;

@@ -56,7 +56,8 @@ std::shared_ptr<spdlog::logger> KafkaLogger::initLoggerLocked(int logType) {
             std::error_code ec;
             std::filesystem::create_directories(parent, ec);
             if (ec) {
-                ServerLog::log(LOGLEVEL_ERROR, "statistics folder " + parent.string() + " cannot be made: " + ec.message());
+                ServerLog::log(LOGLEVEL_ERROR,
+                               "statistics folder " + parent.string() + " cannot be made: " + ec.message());
             }
         }
         try {

@@ -24,8 +24,7 @@ long LudoPrizeDataProvider::getPrizeForRank(EGameId gameId, int players, long en
                                             ECurrency currency) {
     switch (currency) {
         case XP: return 10;
-        case GEMS:
-            return gameId == EGameId::KESTREL ? static_cast<long>(0.9f * static_cast<float>(gemsSpent)) : 0;
+        case GEMS: return gameId == EGameId::KESTREL ? static_cast<long>(0.9f * static_cast<float>(gemsSpent)) : 0;
         case COIN: {
             const bool small = entry < 10000;
             if (players == 2) {
@@ -64,14 +63,14 @@ std::shared_ptr<LudoRoomStats> makeStats(EGameId gameId, int roomId, long minBuy
 
 }  // namespace
 
-LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyIn, long maxBuyIn,
-                           ServerConfig* config, signed char pocketsPerPlayer, signed char players,
-                           signed char piecesPerPocket, signed char tutorialLevel)
+LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyIn, long maxBuyIn, ServerConfig* config,
+                           signed char pocketsPerPlayer, signed char players, signed char piecesPerPocket,
+                           signed char tutorialLevel)
     : GameRoom(roomId, unused, minBuyIn, maxBuyIn, config, tutorialLevel,
                makeStats(gameId, roomId, minBuyIn, maxBuyIn, config)) {
     this->gameId = gameId;
-    gameSetup = LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket,
-                                            config->turn_timeout_millis);
+    gameSetup =
+        LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket, config->turn_timeout_millis);
     lastBotTime = Utils::getTimeInMillis();
 }
 
@@ -139,9 +138,9 @@ std::shared_ptr<Bot> LudoGameRoom::createNewBot(long botId, long sid, long userI
 std::shared_ptr<UserGameChoices> LudoGameRoom::createUserGameChoicesForBot(std::shared_ptr<ClientInfo> /*bot*/) {
     if (!gameSetup) return LudoUserGameChoices::create();
     const auto& setup = *getLudoGameSetup();
-    auto choices = LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players,
-                                               setup.piecesPerPocket, -1, JOIN_AS_NORMAL, gameId, GAME_MODE_MENU, -1,
-                                               getMinBuyIn(), 1, false);
+    auto choices =
+        LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players, setup.piecesPerPocket,
+                                    -1, JOIN_AS_NORMAL, gameId, GAME_MODE_MENU, -1, getMinBuyIn(), 1, false);
     std::vector<Power> powers;
     for (EPiecePower power : LudoBot::selectPowersOnGameStart(setup)) powers.emplace_back(-1, power, 0);
     choices->setPowers(powers);
@@ -188,7 +187,8 @@ void LudoGameRoom::setPrizesInGameSetup() {
     std::vector<long> coins;
     std::vector<long> gemPrizes;
     for (int rank = 1; rank <= setup->players; ++rank) {
-        coins.push_back(LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
+        coins.push_back(
+            LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
         gemPrizes.push_back(
             LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, GEMS));
     }
@@ -334,7 +334,8 @@ void LudoGameRoom::onSkipPowerByClient(long sid) {
 }
 
 void LudoGameRoom::onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) {
-    if (!gameState || !gameSetup || gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != gameState->sidOnTurn) return;
+    if (!gameState || !gameSetup || gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != gameState->sidOnTurn)
+        return;
     getLudoGameState()->onActionOnBoardArtifactByUser(*getLudoGameSetup(), action);
     lastActionTime = Utils::getTimeInMillis();
     gsBroadcastPending = true;

@@ -10,8 +10,9 @@ public:
     ~LudoGameServer() override;
 
     std::unique_ptr<FlatBufferMessageValidator> createFlatbufferValidator() override;
-    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room, std::shared_ptr<EncryptedSocket> socket,
-                             const rfbClientToServerMsg& header, const char* payload) override;
+    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                             const char* payload) override;
     GameRoom* createNewRoom(EGameId gameId, int roomId, int third, std::shared_ptr<UserGameChoices> choices,
                             ServerConfig* config) override;
     void initUserGameChoicesValidators() override;

@@ -58,12 +58,13 @@ public:
     GameRoom* findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo> friendClient,
                                        GameServer* server);
     GameRoom* findPreferredRoom(const std::shared_ptr<ClientInfo>& client, long roomId, long& removedBotId);
-    GameRoom* findFriendsRoom(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<ClientInfo>& friendClient,
-                              long& removedBotId);
+    GameRoom* findFriendsRoom(const std::shared_ptr<ClientInfo>& client,
+                              const std::shared_ptr<ClientInfo>& friendClient, long& removedBotId);
     GameRoom* findNonPrivateCompatibleRoom(const std::shared_ptr<ClientInfo>& client, long& removedBotId);
     void addToExistingRoom(const std::shared_ptr<ClientInfo>& client, GameRoom* room,
                            const std::shared_ptr<ClientInfo>& friendClient, long removedBotId);
-    bool doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<ClientInfo>& other) const;
+    bool doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& client,
+                               const std::shared_ptr<ClientInfo>& other) const;
 
     void removeEmptyRooms() override;
     // Removes the room at it when it has no playing or waiting human; true when it was removed (it

@@ -34,8 +34,8 @@ BaseUserRoomStats::BaseUserRoomStats(long sid, long userId, bool isBot, long roo
 
 flatbuffers::Offset<FBSBaseUsersRoomStats> BaseUserRoomStats::serializeToFlatBuffer(
     flatbuffers::FlatBufferBuilder& fbb) const {
-    return CreateFBSBaseUsersRoomStats(fbb, sid, userId, isBot, roomId, rank, num1, num2, num3, num4, num5, num6,
-                                       num7, num8);
+    return CreateFBSBaseUsersRoomStats(fbb, sid, userId, isBot, roomId, rank, num1, num2, num3, num4, num5, num6, num7,
+                                       num8);
 }
 
 void BaseUserRoomStats::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const {
@@ -217,9 +217,8 @@ std::string BaseRoomStats::getJsonString(bool withBots) const {
 
 LudoRoomStats::LudoRoomStats() : BaseRoomStats(EGameId::NONE, -1, -1, -1) {}
 
-LudoRoomStats::LudoRoomStats(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn,
-                             std::string statsServerBaseUrl, std::string submitPath, bool enabled, bool httpSend,
-                             bool fileWrite)
+LudoRoomStats::LudoRoomStats(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn, std::string statsServerBaseUrl,
+                             std::string submitPath, bool enabled, bool httpSend, bool fileWrite)
     : BaseRoomStats(gameId, roomId, minBuyIn, maxBuyIn),
       enabled(enabled),
       httpSendEnabled(httpSend),
@@ -233,8 +232,7 @@ std::shared_ptr<LudoRoomStats> LudoRoomStats::createAndDeserializeFromFlatBuffer
     return stats;
 }
 
-std::shared_ptr<BaseUserRoomStats> LudoRoomStats::createUserRoomStats(long sid, long userId, bool isBot,
-                                                                      long roomId) {
+std::shared_ptr<BaseUserRoomStats> LudoRoomStats::createUserRoomStats(long sid, long userId, bool isBot, long roomId) {
     return std::make_shared<LudoUserRoomStats>(sid, userId, isBot, roomId);
 }
 

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool isHttpUrl(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 size_t discardBody(char* /*data*/, size_t size, size_t count, void* /*user*/) { return size * count; }
 

@@ -169,11 +169,10 @@ void LudoPlayerClient::sendIdentity(bool reconnecting) {
 }
 
 void LudoPlayerClient::sendJoin() {
-    auto choices = LudoUserGameChoices::create(4, static_cast<signed char>(options.pocketsPerPlayer),
-                                               static_cast<signed char>(options.players),
-                                               static_cast<signed char>(options.piecesPerPocket), -1, JOIN_AS_NORMAL,
-                                               static_cast<EGameId>(options.gameId), GAME_MODE_MENU, -1, options.entry,
-                                               1, options.botsOnly);
+    auto choices = LudoUserGameChoices::create(
+        4, static_cast<signed char>(options.pocketsPerPlayer), static_cast<signed char>(options.players),
+        static_cast<signed char>(options.piecesPerPocket), -1, JOIN_AS_NORMAL, static_cast<EGameId>(options.gameId),
+        GAME_MODE_MENU, -1, options.entry, 1, options.botsOnly);
     std::vector<Power> powers;
     for (int p : options.powers) powers.emplace_back(-1, static_cast<EPiecePower>(p), 0);
     choices->setPowers(powers);
@@ -197,9 +196,7 @@ std::vector<int64_t> LudoPlayerClient::takeLatencies() {
 void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* payload) {
     switch (header.type) {
         case RfbMsg::kConnectionLost:
-        case RfbMsg::kCouldNotConnect:
-            connectionLost = true;
-            break;
+        case RfbMsg::kCouldNotConnect: connectionLost = true; break;
         case RfbMsg::kClientIdentity:
             if (payload) sid = flatbuffers::GetRoot<FBSClientInfo>(payload)->sid();
             break;
@@ -257,8 +254,7 @@ void LudoPlayerClient::onState(const char* payload) {
     std::unique_lock<std::mutex> lock(mutex);
     if (awaitingState) {
         awaitingState = false;
-        latencies.push_back(
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - actionSentAt).count());
+        latencies.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - actionSentAt).count());
     }
     if (options.idle || !setup || state->sidOnTurn != sid.load() || state->paused) return;
     const int index = state->dice.currentIndex + 1;
@@ -276,7 +272,8 @@ void LudoPlayerClient::onState(const char* payload) {
         lastActedIndex = index;
         awaitingState = true;
         actionSentAt = Clock::now();
-        auto bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+        auto bytes =
+            std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
         lock.unlock();
         ++rollsSent;
         pump->post([this, bytes] { sendFrame(RfbMsg::kDiceRoll, bytes->data(), static_cast<int>(bytes->size())); });
@@ -294,7 +291,8 @@ void LudoPlayerClient::onState(const char* payload) {
         if (sequence && !sequence->moves.empty()) {
             flatbuffers::FlatBufferBuilder fbb(128);
             sequence->moves.front().serializeToFlatBufferFinal(fbb);
-            bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+            bytes =
+                std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
             type = RfbMsg::kPieceMove;
             ++movesSent;
         } else if (!state->isSetToShowPowerSkipButton(*localSetup)) {

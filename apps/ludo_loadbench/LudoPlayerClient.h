@@ -53,11 +53,11 @@ struct LudoPlayerOptions {
     int pocketsPerPlayer = 1;
     int piecesPerPocket = 4;
     bool botsOnly = true;
-    std::vector<int> powers;     // EPiecePower values brought to a game with powers
-    bool idle = false;           // never acts: the server's turn timer plays for it
+    std::vector<int> powers;  // EPiecePower values brought to a game with powers
+    bool idle = false;        // never acts: the server's turn timer plays for it
     long userId = 0;
     std::string name = "Player";
-    int protocolMajor = 1;     // must match the server's protocol_major_version / minor_version
+    int protocolMajor = 1;  // must match the server's protocol_major_version / minor_version
     int protocolMinor = 2;
 };
 

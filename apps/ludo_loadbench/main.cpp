@@ -60,8 +60,9 @@ public:
         tickWork = Clock::now() - start;
         tickOpen = true;
     }
-    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room, std::shared_ptr<EncryptedSocket> socket,
-                             const rfbClientToServerMsg& header, const char* payload) override {
+    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                             const char* payload) override {
         const auto start = Clock::now();
         LudoGameServer::onMessageFromClient(client, room, socket, header, payload);
         tickWork += Clock::now() - start;
@@ -97,12 +98,16 @@ std::string configText(const Options& o) {
         values[key] = line.substr(eq + 1);
     }
     const std::map<std::string, std::string> overrides = {
-        {"game_server_port", "0"},          {"ping_enabled", "0"},
-        {"enable_http_server", "0"},        {"server_log_level", "1"},
-        {"max_timeouts_to_kick", "1000"},   {"main_loop_fps", std::to_string(o.fps)},
+        {"game_server_port", "0"},
+        {"ping_enabled", "0"},
+        {"enable_http_server", "0"},
+        {"server_log_level", "1"},
+        {"max_timeouts_to_kick", "1000"},
+        {"main_loop_fps", std::to_string(o.fps)},
         {"bot_turn_time_multiplier", std::to_string(o.botSpeed)},
         {"tarnel_players_add_duration_millis", "2000"},
-        {"max_players_in_room", "4"},       {"my_public_port", "0"},
+        {"max_players_in_room", "4"},
+        {"my_public_port", "0"},
         {"my_public_ip_address", "127.0.0.1"},
     };
     for (const auto& [k, v] : overrides) {
@@ -312,7 +317,8 @@ int main(int argc, char** argv) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         std::printf("[%3ds] connected %d, games finished %ld (%.2f/s), tick p99 this second %.2f ms, rooms %zu\n",
                     second, connected, games, static_cast<double>(games) / elapsed,
-                    static_cast<double>(percentile(window, 0.99)) / 1000.0, server.getRoomManager()->getRoomMap()->size());
+                    static_cast<double>(percentile(window, 0.99)) / 1000.0,
+                    server.getRoomManager()->getRoomMap()->size());
         std::fflush(stdout);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -343,11 +349,12 @@ int main(int argc, char** argv) {
     std::printf("clients connected        %d of %d\n", connected, o.clients);
     std::printf("games finished           %ld in %.1f s = %.2f games/s\n", games, wall,
                 static_cast<double>(games) / wall);
-    std::printf("game-logic tick          p50 %.3f ms, p99 %.3f ms, worst %.3f ms (%zu ticks)\n",
-                static_cast<double>(percentile(allTicks, 0.50)) / 1000.0,
-                static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
-                allTicks.empty() ? 0.0 : static_cast<double>(*std::max_element(allTicks.begin(), allTicks.end())) / 1000.0,
-                allTicks.size());
+    std::printf(
+        "game-logic tick          p50 %.3f ms, p99 %.3f ms, worst %.3f ms (%zu ticks)\n",
+        static_cast<double>(percentile(allTicks, 0.50)) / 1000.0,
+        static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
+        allTicks.empty() ? 0.0 : static_cast<double>(*std::max_element(allTicks.begin(), allTicks.end())) / 1000.0,
+        allTicks.size());
     std::printf("action-to-state latency  p50 %.3f ms, p99 %.3f ms (%zu actions)\n",
                 static_cast<double>(percentile(allLatencies, 0.50)) / 1000.0,
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());

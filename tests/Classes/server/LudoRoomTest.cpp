@@ -37,10 +37,10 @@ std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
     client->gameId = j.gameId;
     client->money = 100000;
     client->isolated = j.isolated;
-    auto choices = LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
-                                               static_cast<signed char>(j.players), static_cast<signed char>(j.pieces),
-                                               -1, j.mode, static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry,
-                                               1, j.botsOnly);
+    auto choices =
+        LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
+                                    static_cast<signed char>(j.players), static_cast<signed char>(j.pieces), -1, j.mode,
+                                    static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry, 1, j.botsOnly);
     choices->setPrivateRoomKey(j.key);
     client->userGameChoices = choices;
     return client;
@@ -101,7 +101,8 @@ TEST(LudoPrizes, TableOfRanks) {
         {EGameId::KESTREL, 2, 1000, 100, 2, GEMS, 90}, {EGameId::LUDO, 5, 1000, 0, 1, COIN, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LudoPrizeDataProvider::getPrizeForRank(c.game, c.players, c.entry, c.gems, c.rank, c.currency), c.prize)
+        EXPECT_EQ(LudoPrizeDataProvider::getPrizeForRank(c.game, c.players, c.entry, c.gems, c.rank, c.currency),
+                  c.prize)
             << c.players << " players, entry " << c.entry << ", rank " << c.rank;
     }
 }
@@ -273,9 +274,8 @@ TEST_F(LudoRoomTest, IdleHumanIsPlayedForAfterTheTimeoutAndTheGameEnds) {
     EXPECT_EQ(room->getLudoGameSetup()->coinPrizePerRank, (std::vector<long>{2000, 0}));
 
     // Play until it is the human's turn to roll.
-    ASSERT_TRUE(drive(clock, room, [&] {
-        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid;
-    }));
+    ASSERT_TRUE(
+        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
     const long turnStart = state->turnStartTime;
     const int index = state->dice.currentIndex;
     // Nothing happens before the time-out...
@@ -288,7 +288,8 @@ TEST_F(LudoRoomTest, IdleHumanIsPlayedForAfterTheTimeoutAndTheGameEnds) {
     EXPECT_GT(state->dice.currentIndex, index);
     EXPECT_GE(human->timeOutCount, 1);
 
-    ASSERT_TRUE(drive(clock, room, [&] { return state->state == LUDO_STATE_RANKED; }, 200000, 100));
+    ASSERT_TRUE(drive(
+        clock, room, [&] { return state->state == LUDO_STATE_RANKED; }, 200000, 100));
     EXPECT_TRUE(room->getRoomStatsBroadcastPending());
     const int64_t ended = room->getLastActionTime();
     Utils::setTestClockMillis(ended + 4000);
@@ -316,9 +317,8 @@ TEST_F(LudoRoomTest, ActionsFromTheWrongPlayerOrStateChangeNothing) {
     ASSERT_NE(room, nullptr);
     room->periodicCheck();
     auto state = room->getLudoGameState();
-    ASSERT_TRUE(drive(clock, room, [&] {
-        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn != human->sid;
-    }));
+    ASSERT_TRUE(
+        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn != human->sid; }));
     const long counter = state->changeCounter;
     room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);  // not the human's turn
     PieceMoveAction move;
@@ -328,9 +328,8 @@ TEST_F(LudoRoomTest, ActionsFromTheWrongPlayerOrStateChangeNothing) {
     EXPECT_EQ(state->changeCounter, counter);
 
     // On the human's own choice, a piece that is not theirs or a die that was not rolled is refused.
-    ASSERT_TRUE(drive(clock, room, [&] {
-        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid;
-    }));
+    ASSERT_TRUE(
+        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
     room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);
     if (state->state == LUDO_STATE_PLAYER_CHOICE) {
         const auto before = state->pieces;
@@ -356,9 +355,8 @@ TEST_F(LudoRoomTest, PauseStopsTheTurnClock) {
     auto* room = join(human);
     room->periodicCheck();
     auto state = room->getLudoGameState();
-    ASSERT_TRUE(drive(clock, room, [&] {
-        return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid;
-    }));
+    ASSERT_TRUE(
+        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
     room->onPauseRequestFromClient(human->sid, true);
     EXPECT_TRUE(room->isPaused());
     clock.advance(60000);

@@ -45,7 +45,7 @@ TEST(RoomStats, RanksFromTopAndBottom) {
     for (long sid : {10, 11, 12, 13}) stats.addStatsForClient(player(sid, sid * 100));
     EXPECT_EQ(stats.getRankForSID(10), -1);
 
-    stats.assignRankFromTop(10);  // the first to finish
+    stats.assignRankFromTop(10);        // the first to finish
     stats.assignRankFromBottom(11, 4);  // a leaver gets the worst free rank
     stats.assignRankFromBottom(12, 4);
     EXPECT_EQ(stats.getRankForSID(10), 1);
@@ -94,7 +94,8 @@ TEST(RoomStats, WireFormKeepsMinusOneAndDefaultsMissingFieldsToZero) {
     flatbuffers::Verifier verifier(fbb.GetBufferPointer(), fbb.GetSize());
     ASSERT_TRUE(verifier.VerifyBuffer<FBSBaseRoomStats>(nullptr));
 
-    auto back = LudoRoomStats::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer()));
+    auto back =
+        LudoRoomStats::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer()));
     EXPECT_EQ(back->gameId, EGameId::KESTREL);
     EXPECT_EQ(back->roomId, 9);
     EXPECT_EQ(back->minBuyIn, 1000);

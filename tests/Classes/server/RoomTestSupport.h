@@ -36,7 +36,8 @@ private:
 };
 
 // The packaged configuration with some keys replaced, written to a file the config reads.
-inline std::unique_ptr<ServerConfig> makeConfig(const TempDir& dir, const std::map<std::string, std::string>& overrides) {
+inline std::unique_ptr<ServerConfig> makeConfig(const TempDir& dir,
+                                                const std::map<std::string, std::string>& overrides) {
     std::ifstream in(std::string(LUDO_SOURCE_ASSETS_DIR) + "/serverconfig_ludo_local.conf");
     std::map<std::string, std::string> values;
     std::vector<std::string> order;
@@ -64,10 +65,16 @@ inline std::unique_ptr<ServerConfig> makeConfig(const TempDir& dir, const std::m
 
 // Defaults of the room tests: loopback on a chosen port, no pings, quick bot joins.
 inline std::map<std::string, std::string> baseOverrides() {
-    return {{"game_server_port", "0"},        {"ping_enabled", "0"},          {"enable_http_server", "0"},
-            {"encryption_enabled", "true"},   {"main_loop_fps", "200"},       {"max_timeouts_to_kick", "1000"},
-            {"tarnel_players_add_duration_millis", "5000"}, {"server_log_level", "1"},
-            {"my_public_port", "0"},          {"my_public_ip_address", "127.0.0.1"}};
+    return {{"game_server_port", "0"},
+            {"ping_enabled", "0"},
+            {"enable_http_server", "0"},
+            {"encryption_enabled", "true"},
+            {"main_loop_fps", "200"},
+            {"max_timeouts_to_kick", "1000"},
+            {"tarnel_players_add_duration_millis", "5000"},
+            {"server_log_level", "1"},
+            {"my_public_port", "0"},
+            {"my_public_ip_address", "127.0.0.1"}};
 }
 
 inline void ensureBots() {

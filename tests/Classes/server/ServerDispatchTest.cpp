@@ -43,7 +43,9 @@ protected:
         send(RfbMsg::kJoinRequest, &fbb);
     }
 
-    LudoGameRoom* room() { return dynamic_cast<LudoGameRoom*>(server->getRoomManager()->getRoomWithId(client->roomId)); }
+    LudoGameRoom* room() {
+        return dynamic_cast<LudoGameRoom*>(server->getRoomManager()->getRoomWithId(client->roomId));
+    }
 
     roomtest::TempDir dir;
     std::unique_ptr<ServerConfig> config;
