@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -203,11 +203,9 @@ bool Socket::Connect(const char* host, int port) {
             continue;
         }
         std::fprintf(stderr, "EINPROGRESS in connect() - selecting\n");
-        fd_set writable;
-        FD_ZERO(&writable);
-        FD_SET(fd, &writable);
-        timeval tv{kConnectWaitSecs, 0};
-        int rc = ::select(fd + 1, nullptr, &writable, nullptr, &tv);
+        // poll, not select: a process with many connections has descriptors past FD_SETSIZE.
+        pollfd writable{fd, POLLOUT, 0};
+        int rc = ::poll(&writable, 1, kConnectWaitSecs * 1000);
         if (rc == 0 || (rc < 0 && errno == EINTR)) {
             std::fprintf(stderr, "Timeout in select() - Cancelling!\n");
             continue;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -114,6 +116,44 @@ TEST(Socket, ConnectToAClosedPortFailsAndStaysBlocking) {
     ASSERT_TRUE(client->Create());
     EXPECT_FALSE(client->Connect("127.0.0.1", reserved->GetSockBindPort()));
     EXPECT_FALSE(client->isConnected());
+}
+
+TEST(Socket, ConnectWorksWithDescriptorsPastTheSelectLimit) {
+    // A busy server holds thousands of descriptors; the connect wait must not be bound by FD_SETSIZE.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 1200 && limit.rlim_max >= 1200) {
+        rlimit raised = limit;
+        raised.rlim_cur = 1200;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+    }
+    rlimit now{};
+    getrlimit(RLIMIT_NOFILE, &now);
+    if (now.rlim_cur < 1200) {
+        GTEST_SKIP() << "descriptor limit too low";
+    }
+    auto listener = nettest::listenLoopback();
+    ASSERT_TRUE(listener);
+    std::vector<int> fillers;
+    int fd = ::dup(0);
+    while (fd >= 0 && fd < 1100) {
+        fillers.push_back(fd);
+        fd = ::dup(0);
+    }
+    if (fd >= 0) {
+        fillers.push_back(fd);
+    }
+    auto client = std::make_shared<Socket>();
+    const bool created = client->Create();
+    const int clientFd = client->getDescriptor();
+    const bool connected = created && client->Connect("127.0.0.1", listener->GetSockBindPort());
+    for (int filler : fillers) {
+        ::close(filler);
+    }
+    ASSERT_TRUE(created);
+    EXPECT_GE(clientFd, 1024);
+    EXPECT_TRUE(connected);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 TEST(Socket, ReceiveOfZeroBytesSetsPeerClosedAndThrows) {
