@@ -1,7 +1,9 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/2d/Layer.h"
+#include "engine/2d/ClippingNode.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
@@ -296,6 +298,26 @@ Node* cloneNode(const Node* node) {
   } else if (auto* layer = dynamic_cast<const LayerColor*>(node)) {
     copy = LayerColor::create(Color4B(layer->getColor(), layer->getOpacity()), layer->getContentSize().width,
                               layer->getContentSize().height);
+  } else if (auto* clip = dynamic_cast<const ClippingNode*>(node)) {
+    // A plain node in its place would show the copied children uncut.
+    auto* clipCopy = ClippingNode::create();
+    if (clipCopy != nullptr) {
+      if (clip->getStencil() != nullptr) clipCopy->setStencil(cloneNode(clip->getStencil()));
+      clipCopy->setAlphaThreshold(clip->getAlphaThreshold());
+      clipCopy->setInverted(clip->isInverted());
+    }
+    copy = clipCopy;
+  } else if (auto* timer = dynamic_cast<const ProgressTimer*>(node)) {
+    Node* picture = timer->getSprite() != nullptr ? cloneNode(timer->getSprite()) : Sprite::create();
+    auto* timerCopy = ProgressTimer::create(dynamic_cast<Sprite*>(picture));
+    if (timerCopy != nullptr) {
+      timerCopy->setType(timer->getType());
+      timerCopy->setReverseDirection(timer->isReverseDirection());
+      timerCopy->setMidpoint(timer->getMidpoint());
+      timerCopy->setBarChangeRate(timer->getBarChangeRate());
+      timerCopy->setPercentage(timer->getPercentage());
+    }
+    copy = timerCopy;
   } else {
     copy = Node::create();
   }

@@ -58,7 +58,7 @@ class Widget : public Node {
   virtual Size getVirtualRendererSize() const { return getContentSize(); }
 
   // A deep copy: the same kind of widget with the same properties, listeners and callbacks, and a
-  // copy of every child (widgets, sprites, labels, plain nodes).
+  // copy of every child (widgets, sprites, labels, clipping nodes, progress timers, plain nodes).
   Widget* clone() const;
 
   // True when the world point lies on the widget and inside every clipping ancestor.
@@ -132,8 +132,9 @@ class Widget : public Node {
   EventListenerTouchOneByOne* _touchListener = nullptr;
 };
 
-// A copy of any node of the engine: widgets through clone(), sprites, labels, colour layers and
-// plain nodes with their properties; children are copied the same way.
+// A copy of any node of the engine: widgets through clone(), sprites, labels, colour layers,
+// clipping nodes, progress timers and plain nodes with their properties (draw nodes and particle
+// systems become plain nodes); children are copied the same way.
 Node* cloneNode(const Node* node);
 // Copies what every node has (name, tag, geometry, colour, opacity, visibility) from one node
 // to another.

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UiTestSupport.h"
@@ -436,6 +438,44 @@ TEST_F(WidgetsTest, CloneCopiesPropertiesChildrenAndCallbacks) {
   scene_->addChild(copy.get());
   tap(copiedButton->convertToWorldSpaceAR(Vec2::ZERO));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, CloneKeepsClippingNodesAndProgressTimersInATemplate) {
+  auto* tile = ImageView::create(kButtonImage);
+  auto* clip = eng::ClippingNode::create(eng::Sprite::create("layouts/demo/star.png"));
+  clip->setName("avatar_clip");
+  clip->setAlphaThreshold(0.5f);
+  clip->setInverted(true);
+  clip->addChild(eng::Sprite::create(kButtonImage));
+  tile->addChild(clip);
+  auto* timer = eng::ProgressTimer::create(eng::Sprite::create("layouts/demo/star.png"));
+  timer->setName("timer");
+  timer->setType(eng::ProgressTimer::Type::BAR);
+  timer->setMidpoint({0, 0.5f});
+  timer->setBarChangeRate({1, 0});
+  timer->setReverseDirection(true);
+  timer->setPercentage(40);
+  tile->addChild(timer);
+
+  eng::RefPtr<Widget> copy(tile->clone());
+  ASSERT_TRUE(copy);
+  auto* clipCopy = copy->getChildByName<eng::ClippingNode*>("avatar_clip");
+  ASSERT_NE(clipCopy, nullptr);
+  ASSERT_NE(clipCopy->getStencil(), nullptr);
+  EXPECT_NE(clipCopy->getStencil(), clip->getStencil());
+  EXPECT_FLOAT_EQ(clipCopy->getAlphaThreshold(), 0.5f);
+  EXPECT_TRUE(clipCopy->isInverted());
+  EXPECT_EQ(clipCopy->getChildrenCount(), 1u);
+  auto* timerCopy = copy->getChildByName<eng::ProgressTimer*>("timer");
+  ASSERT_NE(timerCopy, nullptr);
+  ASSERT_NE(timerCopy->getSprite(), nullptr);
+  EXPECT_NE(timerCopy->getSprite(), timer->getSprite());
+  EXPECT_EQ(timerCopy->getType(), eng::ProgressTimer::Type::BAR);
+  EXPECT_EQ(timerCopy->getMidpoint(), Vec2(0, 0.5f));
+  EXPECT_EQ(timerCopy->getBarChangeRate(), Vec2(1, 0));
+  EXPECT_TRUE(timerCopy->isReverseDirection());
+  EXPECT_FLOAT_EQ(timerCopy->getPercentage(), 40.f);
+  EXPECT_EQ(timerCopy->getContentSize(), timer->getContentSize());
 }
 
 TEST_F(WidgetsTest, LoadingBarKeepsItsPercentInRange) {
