@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
@@ -89,6 +90,10 @@ std::string DesktopPlatformUtilities::deviceId() {
     if (!files->writeStringToFile(stored + "\n", path, true))
       eng::log("DesktopPlatformUtilities: could not keep the device id");
   }
+  // The id doubles as the login password: only this user may read the kept copy.
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
   return _deviceId = stored;
 }
 

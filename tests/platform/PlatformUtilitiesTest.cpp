@@ -43,6 +43,10 @@ TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
   std::string line;
   std::getline(kept, line);
   EXPECT_EQ(line, id);
+  // It is the login password too: no one but the owner may read it.
+  const auto perms = std::filesystem::status(dir / "device_id").permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
 }
 
 TEST_F(PlatformTest, AnswersComeFromSettings) {
