@@ -347,7 +347,8 @@ int main(int argc, char** argv) {
 
     std::printf("\n== results ==\n");
     std::printf("clients connected        %d of %d\n", connected, o.clients);
-    std::printf("games finished           %ld in %.1f s = %.2f games/s\n", games, wall,
+    // Each client counts the games it finished: in shared rooms one game counts once per human in it.
+    std::printf("games finished           %ld in %.1f s = %.2f games/s (counted per client)\n", games, wall,
                 static_cast<double>(games) / wall);
     std::printf(
         "game-logic tick          p50 %.3f ms, p99 %.3f ms, worst %.3f ms (%zu ticks)\n",
