@@ -91,7 +91,8 @@ bool ServerHandShaker::readHandshakeMessage(uint64_t* publicValue) {
     if (header.type != RfbMsg::kHandshake || header.length > RfbMsg::kMaxHandshakePayload) {
         return false;
     }
-    char payload[RfbMsg::kMaxHandshakePayload + 1];
+    // 8-byte aligned: the table's 64-bit public value is read in place.
+    alignas(8) char payload[RfbMsg::kMaxHandshakePayload + 1];
     m_socket->readExact(payload, header.length);
     FlatBufferMessageValidator fallback;
     FlatBufferMessageValidator* validator = m_validator != nullptr ? m_validator : &fallback;
@@ -200,7 +201,8 @@ int shakeHandsWithServer(std::shared_ptr<EncryptedSocket> socket, const ClientHa
         if (header.type != RfbMsg::kHandshake || header.length > RfbMsg::kMaxHandshakePayload) {
             return HANDSHAKE_FAILED;
         }
-        char payload[RfbMsg::kMaxHandshakePayload + 1];
+        // 8-byte aligned: the table's 64-bit public value is read in place.
+        alignas(8) char payload[RfbMsg::kMaxHandshakePayload + 1];
         socket->readExact(payload, header.length);
         // The server's reply is outside input like any other: read it only once it verifies.
         if (!FlatBufferMessageValidator::checkTable<FBSHandshakeMsg>(payload, header.length)) {

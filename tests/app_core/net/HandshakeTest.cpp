@@ -62,6 +62,7 @@ struct MatrixCase {
     bool serverResult;
     int clientResult;
     bool encrypted;
+    int clientMajor = 1;
 };
 
 class HandshakeMatrix : public ::testing::TestWithParam<MatrixCase> {};
@@ -71,7 +72,9 @@ TEST_P(HandshakeMatrix, EndsWithTheExpectedResult) {
     auto pair = nettest::connectedPair();
     ASSERT_TRUE(pair.server);
     auto server = runServer(pair.server, c.serverEncryption);
-    int result = shakeHandsWithServer(pair.client, client(c.clientMinor));
+    ClientHandshakeSettings settings = client(c.clientMinor);
+    settings.majorVersion = c.clientMajor;
+    int result = shakeHandsWithServer(pair.client, settings);
     bool serverOk = server.get();
     EXPECT_EQ(serverOk, c.serverResult);
     EXPECT_EQ(result, c.clientResult);
@@ -96,9 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MatrixCase{1, false, true, HANDSHAKE_SUCCESS, false},
                       MatrixCase{2, true, true, HANDSHAKE_SUCCESS, true},    // 1.2: key agreement, XOR stream
                       MatrixCase{2, false, true, HANDSHAKE_SUCCESS, false},  // 1.2 with the switch off: plain
-                      MatrixCase{3, true, false, HANDSHAKE_FAILED, false}),  // unknown version: server drops it
+                      MatrixCase{3, true, false, HANDSHAKE_FAILED, false},   // unknown version: server drops it
+                      // A plain client whose banner differs from the server's: both ends refuse it.
+                      MatrixCase{1, true, false, HANDSHAKE_BANNER_FAILED, false, 2}),
     [](const ::testing::TestParamInfo<MatrixCase>& p) {
-        return "minor" + std::to_string(p.param.clientMinor) + (p.param.serverEncryption ? "_on" : "_off");
+        return "major" + std::to_string(p.param.clientMajor) + "minor" + std::to_string(p.param.clientMinor) +
+               (p.param.serverEncryption ? "_on" : "_off");
     });
 
 TEST(Handshake, ServerReplyWithEncryptionOffCarriesNoPublicValue) {

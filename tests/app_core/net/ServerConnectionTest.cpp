@@ -254,6 +254,35 @@ TEST(ServerConnection, AddressOrderByMode) {
     }
 }
 
+TEST(ServerConnection, ListEntriesAreTriedInOrderAfterThePreferredAddress) {
+    RefusedPort refused;
+    TestServer first(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
+    TestServer second(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
+    struct Case {
+        const char* name;
+        IPAndPort preferred;
+        int expectedPort;
+    };
+    for (Case c : {Case{"no preferred address", {"", 0}, first.port()},
+                   Case{"live preferred address", {"127.0.0.1", second.port()}, second.port()},
+                   Case{"refused preferred address", {"127.0.0.1", refused.port()}, first.port()},
+                   Case{"preferred without a port", {"127.0.0.1", 0}, first.port()}}) {
+        SCOPED_TRACE(c.name);
+        ServerAddressInfo info;
+        info.primaryHost = "127.0.0.1";
+        info.primaryPort = second.port();  // never used in remote mode
+        info.preferredHost = c.preferred.host;
+        info.preferredPort = c.preferred.port;
+        info.list = {{"127.0.0.1", refused.port()}, {"127.0.0.1", first.port()}, {"127.0.0.1", second.port()}};
+        RecordingHandler handler;
+        auto connection = makeConnection(std::make_shared<FixedProvider>(info), CONNECTION_MODE_REMOTE, handler);
+        connection->connectAndShakeHands(false);
+        ASSERT_EQ(connection->getStatus(), 3);
+        EXPECT_EQ(connection->getPort(), c.expectedPort);
+        leave(*connection, handler);
+    }
+}
+
 TEST(ServerConnection, HandshakeIsRetriedThreeMoreTimes) {
     for (int failures : {3, 4}) {
         SCOPED_TRACE(failures);

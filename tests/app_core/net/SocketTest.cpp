@@ -3,8 +3,11 @@
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "NetTestUtil.h"
 #include "app_core/net/BufferSocket.h"
 #include "app_core/net/EncryptedSocket.h"
+#include "app_core/net/NetThread.h"
 #include "app_core/net/RfbMessages.h"
 
 namespace {
@@ -277,4 +281,17 @@ TEST(BufferSocket, DescriptorOutlivesForcedCloseWhileThreadsRun) {
     std::weak_ptr<EncryptedSocket> weak = pair.server;
     pair.server.reset();
     EXPECT_TRUE(nettest::waitFor([&] { return weak.expired(); }));
+}
+
+TEST(NetThread, SmallStacksAreRaisedToWhatTheThreadLibraryAccepts) {
+    // The closing thread asks for 8192 bytes, below glibc's minimum: the request must still start a thread.
+    EXPECT_GE(netthread::effectiveStackSize(8192), static_cast<size_t>(PTHREAD_STACK_MIN));
+    EXPECT_GE(netthread::effectiveStackSize(BufferSocket::kThreadStack), BufferSocket::kThreadStack);
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    EXPECT_EQ(pthread_attr_setstacksize(&attr, netthread::effectiveStackSize(8192)), 0);
+    pthread_attr_destroy(&attr);
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(netthread::startDetached(8192, [&ran] { ran.store(true); }));
+    EXPECT_TRUE(nettest::waitFor([&] { return ran.load(); }));
 }
