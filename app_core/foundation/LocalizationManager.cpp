@@ -52,6 +52,8 @@ void LocalizationManager::loadTranslationsForLanguage(ELanguage language, bool i
       if (!it->value.IsString()) continue;
       std::string key(it->name.GetString(), it->name.GetStringLength());
       std::string text(it->value.GetString(), it->value.GetStringLength());
+      std::printf("\n translation value for key = %s = \t", key.c_str());
+      std::printf("%s\t \n", text.c_str());
       if (inverse) {
         _inverse[text] = key;
       } else {
