@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -22,6 +23,23 @@ EDatabaseType EDatabaseType_fromString(const std::string& name) {
   return DB_NONE;
 }
 
+namespace {
+
+// The packaged file of that name: the first search path holding it that is not the writable copy
+// itself, so a writable folder on the search paths never stands in for the packaged database.
+std::string packagedPath(eng::FileUtils* files, const std::string& name, const std::string& destination) {
+  std::error_code ec;
+  for (const std::string& dir : files->getSearchPaths()) {
+    const std::string candidate = dir + name;
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    if (std::filesystem::exists(destination, ec) && std::filesystem::equivalent(candidate, destination, ec)) continue;
+    return candidate;
+  }
+  return files->fullPathForFilename(name);
+}
+
+}  // namespace
+
 DBConnectionManager* DBConnectionManager::getInstance() {
   static DBConnectionManager* instance = [] {
     auto* manager = new DBConnectionManager();
@@ -39,7 +57,7 @@ bool DBConnectionManager::initStaticDBConnection() {
   const std::string destination = folder + "/" + name;
   // Close the old handle before its file is replaced.
   _connections.erase(STATIC);
-  const std::string source = files->fullPathForFilename(name);
+  const std::string source = packagedPath(files, name, destination);
   if (source.empty() || source == destination) {
     if (source.empty()) eng::log("DBConnectionManager: packaged %s not found", name.c_str());
   } else {

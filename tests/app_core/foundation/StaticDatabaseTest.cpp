@@ -66,6 +66,12 @@ TEST_F(StaticDatabaseTest, TheWritableCopyIsReplacedAtEveryStartAndIsReadOnly) {
   auto* db = DBConnectionManager::getInstance()->getConnection(STATIC);
   EXPECT_THROW(db->exec("DELETE FROM currency"), std::exception);
   EXPECT_EQ(DBConnectionManager::getInstance()->getConnection(USER), nullptr);
+
+  // With the writable folder searched first, the packaged file is still the one copied.
+  eng::FileUtils::getInstance()->setSearchPaths({dir.string(), packaged.string()});
+  makePackaged(sql + "UPDATE currency_level SET level = 77 WHERE currency_id = 1 AND min = 100;");
+  ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
+  EXPECT_EQ(DbCurrencyLevel::getLevel(XP, 150)->getLevel(), 77);
 }
 
 TEST(DatabaseTypeNames, BothWays) {
