@@ -335,8 +335,10 @@ std::vector<Piece> LudoGameState::getPiecesWhichCanBeTargetedBySelectedPower(con
 }
 
 bool LudoGameState::isSetToShowPieceSelectionForPower() {
+    // A target named by piece id counts too: the power has then been applied, and a selection
+    // left pending would hold the choice state although no second step can be accepted.
     return state == LUDO_STATE_PLAYER_CHOICE && isTwoStepPower(currentPowerAction.power) &&
-           currentPowerAction.targetPositions.empty();
+           !hasTargets(currentPowerAction);
 }
 
 bool LudoGameState::isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int pieceId, EPiecePower power) {

@@ -141,6 +141,25 @@ TEST(Powers, FreezeAndThaw) {
     EXPECT_EQ(s.getPowerWithPiece(12), nullptr);
 }
 
+TEST(Powers, AFreezeNamingItsTargetAtOnceIsDoneAndTheTurnGoesOn) {
+    // The target may come with the first activation, as a piece id: the freeze is done then, and
+    // no target selection is left pending that could hold the choice state when nothing can move.
+    auto setup = makeSetup(2, EGameId::KESTREL);
+    // His pieces are all in the yard; a second unit keeps a power at hand after the first use.
+    LudoGameState s = withPowers(*setup, {EPiecePower_FREEZE, EPiecePower_FREEZE}, {3}, 0);
+    place(s, 12, 30);
+    s.moveToNextState(*setup);
+    ASSERT_EQ(s.state, LUDO_STATE_PLAYER_CHOICE);
+    const PowerActivateAction freeze(kSidA, EPiecePower_FREEZE, {12}, {});
+    ASSERT_TRUE(s.canPowerBeActivated(*setup, freeze));
+    s.onPowerActivationByClient(*setup, freeze);
+    ASSERT_NE(s.getPowerWithPiece(12), nullptr);
+    EXPECT_EQ(s.getPowerWithPiece(12)->power, EPiecePower_FREEZE);
+    EXPECT_EQ(s.pocketPowers.size(), 1u);
+    EXPECT_FALSE(s.isSetToShowPieceSelectionForPower());
+    EXPECT_EQ(s.state, LUDO_STATE_MOVE_PHASE_OVER);
+}
+
 TEST(Powers, SendHomeOnAHomeCell) {
     auto setup = makeSetup(2, EGameId::KESTREL);
     LudoGameState s = withPowers(*setup, {EPiecePower_SEND_HOME}, {3}, 0);
