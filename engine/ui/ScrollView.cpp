@@ -154,6 +154,8 @@ void ScrollView::stopAutoScroll() {
 }
 
 void ScrollView::update(float dt) {
+  // A listener or delegate told of the move may take the view out of its screen.
+  RefPtr<ScrollView> self(this);
   if (_autoScrolling) {
     _autoElapsed += dt;
     float t = std::min(1.f, _autoElapsed / _autoTime);

@@ -215,6 +215,27 @@ TEST_F(ScrollViewTest, TimedScrollReachesItsTargetAndReports) {
   EXPECT_FALSE(view_->isAutoScrolling());
 }
 
+TEST_F(ScrollViewTest, ListenerMayRemoveTheViewWhileItScrollsOnItsOwn) {
+  for (const bool glide : {false, true}) {
+    SCOPED_TRACE(glide ? "glide after a flick" : "timed scroll");
+    auto* view = ScrollView::create();
+    view->setContentSize(Size(100, 100));
+    view->setInnerContainerSize(Size(100, 300));
+    view->jumpToTop();
+    view->addEventListener([](eng::Ref* sender, ScrollView::EventType type) {
+      if (type == ScrollView::EventType::SCROLLING) static_cast<ScrollView*>(sender)->removeFromParent();
+    });
+    scene_->addChild(view);
+    director()->step(0);  // the scene holds the only reference now
+    if (glide)
+      drag({50, 20}, {50, 60});
+    else
+      view->scrollToBottom(1.f, false);
+    for (int i = 0; i < 3 && scene_->getChildrenCount() > 1; ++i) director()->step(0.1f);
+    EXPECT_EQ(scene_->getChildrenCount(), 1u);  // only the fixture's view is left
+  }
+}
+
 TEST_F(WidgetsTest, ListViewStacksItemsFromTheTopWithItsMargin) {
   auto* list = ListView::create();
   list->setContentSize(Size(100, 100));
