@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
 
 #include "LudoTestSupport.h"
 
@@ -185,9 +188,40 @@ TEST(StateMachine, TerminalStatesAndTheBlastState) {
     EXPECT_EQ(b.getPowerWithPiece(4), nullptr);
 }
 
-TEST(StateMachine, AWholeGamePlaysToTheEndWithRisingCounters) {
+namespace {
+
+// Ranks handed out the way the room statistics do: the smallest free rank from the top.
+class Ranks : public IRoomStats {
+public:
+    int getRankForSID(long sid) const override {
+        const auto it = ranks.find(sid);
+        return it == ranks.end() ? 0 : it->second;
+    }
+    void assignRankFromTop(long sid) override {
+        if (getRankForSID(sid) > 0) return;
+        int r = 1;
+        while (taken(r)) ++r;
+        ranks[sid] = r;
+    }
+    void assignRankFromBottom(long sid, int n) override {
+        if (getRankForSID(sid) <= 0) ranks[sid] = n;
+    }
+    void updateLudoKillAndHomeStats(long, bool, long) override {}
+    std::map<long, int> ranks;
+
+private:
+    bool taken(int r) const {
+        for (const auto& e : ranks) {
+            if (e.second == r) return true;
+        }
+        return false;
+    }
+};
+
+void playWholeGame(const LudoGameSetup& setupRef) {
     std::srand(99);
-    auto setup = makeSetup(2);
+    const LudoGameSetup* setup = &setupRef;
+    Ranks stats;
     LudoGameState s;
     s.moveToNextState(*setup);
     long last = s.changeCounter;
@@ -202,7 +236,7 @@ TEST(StateMachine, AWholeGamePlaysToTheEndWithRisingCounters) {
                 bool moved = false;
                 for (const Piece& p : std::vector<Piece>(s.pieces)) {
                     if (s.isSetToMovePieceID(*setup, p.pieceId) || s.state == LUDO_STATE_SINGLE_MOVE) {
-                        if (s.onPieceMoveActionByClient(*setup, nullptr,
+                        if (s.onPieceMoveActionByClient(*setup, &stats,
                                                         move(s.sidOnTurn, p.pieceId, u + 1, s.dice.numbers[u + 1]))) {
                             moved = true;
                             break;
@@ -217,5 +251,27 @@ TEST(StateMachine, AWholeGamePlaysToTheEndWithRisingCounters) {
         ASSERT_GT(s.changeCounter, last);
         last = s.changeCounter;
     }
-    EXPECT_EQ(s.state, LUDO_STATE_RANKED);
+    ASSERT_EQ(s.state, LUDO_STATE_RANKED);
+    const std::vector<long> order = setup->getAllClientSIDsPlaying();
+    const std::set<long> players(order.begin(), order.end());
+    std::set<int> given;
+    for (long sid : players) given.insert(stats.getRankForSID(sid));
+    ASSERT_EQ(given.size(), players.size());
+    EXPECT_EQ(*given.begin(), 1);
+    EXPECT_EQ(*given.rbegin(), static_cast<int>(players.size()));
+}
+
+}  // namespace
+
+TEST(StateMachine, AWholeGamePlaysToTheEndWithRisingCounters) {
+    // Every seating the setup accepts, two pockets per player included: the turn must reach the
+    // other player and the game must end when only one player is left.
+    struct Seating {
+        int players, pocketsPerPlayer;
+    } seatings[] = {{2, 1}, {3, 1}, {4, 1}, {2, 2}};
+    for (const auto& seating : seatings) {
+        SCOPED_TRACE(std::to_string(seating.players) + " players, " + std::to_string(seating.pocketsPerPlayer) +
+                     " pockets each");
+        playWholeGame(*makeSetup(seating.players, EGameId::LUDO, seating.pocketsPerPlayer));
+    }
 }
