@@ -65,6 +65,7 @@ void ServerUserPreferencesManager::resetForTests() {
   received = false;
   preferences.clear();
   _pending.clear();
+  _unconfirmed.clear();
   _changeCounter.clear();
 }
 
@@ -124,6 +125,14 @@ void ServerUserPreferencesManager::syncPreferenceToServer(std::string name, long
 }
 
 void ServerUserPreferencesManager::resendPendingUpdates() {
+  for (auto it = _unconfirmed.begin(); it != _unconfirmed.end();) {
+    if (it->second.alive.expired()) {
+      if (_changeCounter[it->first] == it->second.change) _pending[it->first] = it->second.record;
+      it = _unconfirmed.erase(it);
+    } else {
+      ++it;
+    }
+  }
   auto pending = std::move(_pending);
   _pending.clear();
   for (const auto& [name, record] : pending) sendUpdate(record);
@@ -138,10 +147,20 @@ void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& r
   request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params));
   request->setRequestType(eng::HttpRequest::Type::GET);
   const uint64_t change = _changeCounter[record.name];
+  // Held by the request's callbacks, so it lives exactly as long as the request does.
+  auto alive = std::make_shared<char>(0);
+  _unconfirmed[record.name] = Unconfirmed{record, change, alive};
   RestAPIAuthHandler::getInstance()->submitRequest(
-      request, [](rapidjson::Document&, eng::HttpResponse*) { std::printf("\n success!!! syncPreferenceToServer  "); },
-      [this, record, change](rapidjson::Document&, eng::HttpResponse*) {
+      request,
+      [this, name = record.name, change, alive](rapidjson::Document&, eng::HttpResponse*) {
+        std::printf("\n success!!! syncPreferenceToServer  ");
+        auto it = _unconfirmed.find(name);
+        if (it != _unconfirmed.end() && it->second.change == change) _unconfirmed.erase(it);
+      },
+      [this, record, change, alive](rapidjson::Document&, eng::HttpResponse*) {
         std::printf("\n error!!! syncPreferenceToServer failed block");
+        auto it = _unconfirmed.find(record.name);
+        if (it != _unconfirmed.end() && it->second.change == change) _unconfirmed.erase(it);
         // Keep the update for the next sync unless a newer one for the name has been sent since.
         if (_changeCounter[record.name] == change) _pending[record.name] = record;
       });

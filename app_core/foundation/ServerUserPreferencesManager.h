@@ -3,6 +3,7 @@
 // reads from it, every change sent at once, the whole list fetched at start-up. Engine thread only.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,16 @@ class ServerUserPreferencesManager {
   void sendUpdate(const ServerUserPreferenceModel& record);
   void resendPendingUpdates();
 
+  // An update sent and not yet answered. `alive` expires with its request: an update whose request
+  // is gone without an answer (dropped or given up after refused logins) is sent again too.
+  struct Unconfirmed {
+    ServerUserPreferenceModel record;
+    uint64_t change = 0;
+    std::weak_ptr<void> alive;
+  };
+
   std::map<std::string, ServerUserPreferenceModel> _pending;
+  std::map<std::string, Unconfirmed> _unconfirmed;
   // Bumped on every local change of a name, so a late reply to an older update is not taken for the newest.
   std::map<std::string, uint64_t> _changeCounter;
 };

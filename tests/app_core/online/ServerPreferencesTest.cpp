@@ -116,3 +116,26 @@ TEST_F(ServerPreferencesTest, ListReplyReplacesNamedRecordsAndSkipsUnnamedOnes) 
   EXPECT_FALSE(server->getBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, true));
   EXPECT_EQ(server->preferences.size(), 3u);
 }
+
+TEST_F(ServerPreferencesTest, UpdateDroppedWithoutAnAnswerIsSentAgainWithTheNextSync) {
+  setUserId(42);
+  auto* auth = RestAPIAuthHandler::getInstance();
+  // Too many refused logins: the frame drops the update before it is queued, and no callback runs.
+  auth->consecutive401Count = _config->rest_401_max_retries + 1;
+  server->setInt64ForKey(ServerUserPreferenceKeys::DAILY_LB_PRIZE_COLLECTED_TIMESTAMP, 1234);
+  pumpFor(60);
+  EXPECT_TRUE(backend.requests().empty());
+  EXPECT_EQ(server->getInt64ForKey(ServerUserPreferenceKeys::DAILY_LB_PRIZE_COLLECTED_TIMESTAMP, 0), 1234);
+
+  auth->consecutive401Count = 0;  // as after a successful login
+  fetchWithReply("[]");
+  const auto sent = backend.requestsTo("/user/42/userPreference/update");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].param("preferenceName"), "DAILY_LB_PRIZE_COLLECTED_TIMESTAMP");
+  EXPECT_EQ(sent[0].param("numericValue"), "1234");
+  EXPECT_TRUE(server->received);
+
+  // Answered now: a further sync sends nothing again.
+  fetchWithReply("[]");
+  EXPECT_EQ(backend.requestsTo("/user/42/userPreference/update").size(), 1u);
+}
