@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/platform/FileUtils.h"
 
 namespace eng::ui {
@@ -101,12 +103,12 @@ void Text::disableEffect() {
 
 void Text::setTextAreaSize(const Size& size) {
   _areaSize = size;
-  if (size.width > 0.f || size.height > 0.f) {
-    _label->setDimensions(size.width, size.height);
+  _label->setDimensions(std::max(0.f, size.width), std::max(0.f, size.height));
+  if (size.width > 0.f && size.height > 0.f) {
     Node::setContentSize(size);
     _ignoreSize = false;
   } else {
-    _label->setDimensions(0.f, 0.f);
+    // A free side (a wrapping width with a free height, or no box at all) follows the text.
     _ignoreSize = true;
   }
   adaptSizeToRenderer();

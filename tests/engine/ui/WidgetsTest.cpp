@@ -499,6 +499,20 @@ TEST_F(WidgetsTest, CloneKeepsClippingNodesAndProgressTimersInATemplate) {
   EXPECT_EQ(timerCopy->getContentSize(), timer->getContentSize());
 }
 
+TEST_F(WidgetsTest, TextAreaWithAFreeHeightGrowsWithItsLines) {
+  auto* text = Text::create("one two three four five six seven eight nine ten", "", 20);
+  const float oneLine = text->getContentSize().height;
+  ASSERT_GT(oneLine, 0.f);
+  text->setTextAreaSize(Size(80, 0));  // wraps at 80, as tall as its lines
+  EXPECT_EQ(text->getContentSize().width, 80.f);
+  EXPECT_GT(text->getContentSize().height, 2.f * oneLine);
+  EXPECT_EQ(text->getContentSize(), text->getAutoRenderSize());
+  text->setTextAreaSize(Size(80, 30));  // a fixed box
+  EXPECT_EQ(text->getContentSize(), Size(80, 30));
+  text->setTextAreaSize(Size::ZERO);  // one line again
+  EXPECT_EQ(text->getContentSize().height, oneLine);
+}
+
 TEST_F(WidgetsTest, LoadingBarKeepsItsPercentInRange) {
   auto* bar = LoadingBar::create("layouts/demo/bar_fill.png", 30);
   EXPECT_FLOAT_EQ(bar->getPercent(), 30.f);
