@@ -97,6 +97,7 @@ protected:
             << "last state " << client->lastState.load();
         EXPECT_TRUE(client->saw780.load());
         EXPECT_GT(client->rollsSent.load(), 0);
+        EXPECT_GT(client->movesSent.load(), 0);
         EXPECT_EQ(client->roomStatsUsers.load(), expectedUsers);
         EXPECT_GE(client->lastPrize.load(), 0);
         auto record = serverRecord(client->sid.load());
