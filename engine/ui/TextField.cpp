@@ -105,7 +105,8 @@ void TextField::setPasswordEnabled(bool enabled) {
 void TextField::setTextAreaSize(const Size& size) {
   _areaSize = size;
   _label->setDimensions(size.width, size.height);
-  if (size.width > 0.f || size.height > 0.f) Widget::setContentSize(size);
+  // A box with a free side follows the text, so the field never ends up zero high and untouchable.
+  if (size.width > 0.f && size.height > 0.f) Widget::setContentSize(size);
   refreshLabel();
 }
 

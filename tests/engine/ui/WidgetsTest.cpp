@@ -511,6 +511,10 @@ TEST_F(WidgetsTest, TextAreaWithAFreeHeightGrowsWithItsLines) {
   EXPECT_EQ(text->getContentSize(), Size(80, 30));
   text->setTextAreaSize(Size::ZERO);  // one line again
   EXPECT_EQ(text->getContentSize().height, oneLine);
+
+  auto* field = TextField::create("Your name", "", 20);
+  field->setTextAreaSize(Size(200, 0));
+  EXPECT_GT(field->getContentSize().height, 0.f);
 }
 
 TEST_F(WidgetsTest, LoadingBarKeepsItsPercentInRange) {
