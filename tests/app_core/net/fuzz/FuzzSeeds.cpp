@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardGameRecords_generated.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoUserGameChoices.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
              c->serializeToFlatBufferFinal(b);
          })},
         {RfbMsg::kDiceRoll, build([](auto& b) { b.Finish(CreateFBSDiceRollMsg(b, 3, 1)); })},
+        {RfbMsg::kPieceMove, build([](auto& b) { b.Finish(CreateFBSPieceMoveAction(b, 2, 3, 1, 6)); })},
+        {RfbMsg::kBoardArtifactAction, build([](auto& b) { b.Finish(CreateFBSActionOnBoardArtifact(b, 1, 0.5, 2)); })},
+        {RfbMsg::kPowerActivate, build([](auto& b) {
+             b.Finish(CreateFBSPowerActivateAction(b, 3, 4, b.CreateVector(std::vector<int32_t>{1, 2}),
+                                                   b.CreateVector(std::vector<int32_t>{13})));
+         })},
         {RfbMsg::kConnectionClose, build([](auto& b) { ConnectionCloseMessage(CONNECTION_CLOSE_USER_LEFT).serializeToFlatBuffer(b); })},
         {RfbMsg::kSkipPower, {}},
         {RfbMsg::kReportAbuse, build([](auto& b) { b.Finish(CreateFBSReportAbuseMsg(b, 1, 2, 3, 4)); })},

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BoardGameRecords_generated.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoFlatBufferValidator.h"
@@ -22,9 +23,13 @@ Dummy dummyRoom;
 // Reads every field a handler would read, so the sanitizers see any read out of bounds; the values
 // themselves are random and may be anything, so they are only kept, never combined.
 volatile int64_t fieldSink;
+template <typename T>
+void keep(T value) {
+    fieldSink = static_cast<int64_t>(value);
+}
 template <typename... T>
 void readFields(T... values) {
-    ((fieldSink = static_cast<int64_t>(values)), ...);
+    (keep(values), ...);
 }
 }  // namespace
 
@@ -113,6 +118,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case RfbMsg::kDiceRoll: {
             auto* roll = flatbuffers::GetRoot<FBSDiceRollMsg>(p);
             readFields(roll->sid(), roll->dice_index());
+            break;
+        }
+        case RfbMsg::kPieceMove: {
+            auto* move = flatbuffers::GetRoot<FBSPieceMoveAction>(p);
+            readFields(move->piece_id(), move->client_sid(), move->dice_used_till_index(), move->dice_number());
+            break;
+        }
+        case RfbMsg::kBoardArtifactAction: {
+            auto* action = flatbuffers::GetRoot<FBSActionOnBoardArtifact>(p);
+            readFields(action->action(), action->parameter() != 0, action->piece_id());
+            break;
+        }
+        case RfbMsg::kPowerActivate: {
+            auto* power = flatbuffers::GetRoot<FBSPowerActivateAction>(p);
+            readFields(power->sid(), power->power());
+            for (const auto* list : {power->target_piece_ids(), power->target_positions()}) {
+                if (list != nullptr) {
+                    for (int32_t value : *list) {
+                        readFields(value);
+                    }
+                }
+            }
             break;
         }
         default:
