@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -120,6 +121,9 @@ TEST(Socket, ConnectToAClosedPortFailsAndStaysBlocking) {
     ASSERT_TRUE(client->Create());
     EXPECT_FALSE(client->Connect("127.0.0.1", reserved->GetSockBindPort()));
     EXPECT_FALSE(client->isConnected());
+    const int flags = fcntl(client->getDescriptor(), F_GETFL, 0);
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
 }
 
 TEST(Socket, ConnectWorksWithDescriptorsPastTheSelectLimit) {
