@@ -320,6 +320,7 @@ TEST(ServerConnection, ServerMessagesReachTheHandlerAndUnknownOnesAreSkipped) {
         sendFrame(s, RfbMsg::kPing, "");
         sendFrame(s, RfbMsg::kReportAbuse, "skipped payload");
         sendFrame(s, 99, "x");
+        sendFrame(s, RfbMsg::kGameState, std::string(10000, 's'));  // the largest payload accepted
         flatbuffers::FlatBufferBuilder b(1024);
         ClientInfo me(77);
         b.Finish(me.serializeToFlatBuffer(b, true));
@@ -331,8 +332,8 @@ TEST(ServerConnection, ServerMessagesReachTheHandlerAndUnknownOnesAreSkipped) {
     connection->connectAndShakeHands(false);
     ASSERT_EQ(connection->getStatus(), 3);
     ASSERT_TRUE(handler.waitForType(RfbMsg::kClientIdentity));
-    EXPECT_EQ(handler.types(), std::vector<uint16_t>{RfbMsg::kClientIdentity});
-    EXPECT_EQ(connection->getMessagesReceived(), 1);
+    EXPECT_EQ(handler.types(), (std::vector<uint16_t>{RfbMsg::kGameState, RfbMsg::kClientIdentity}));
+    EXPECT_EQ(connection->getMessagesReceived(), 2);
     leave(*connection, handler);
 }
 
