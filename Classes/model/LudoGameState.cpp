@@ -178,8 +178,11 @@ void BaseLudoGameState::applyKillInfo(const BoardGameSetup& setup) {
         Piece* victim = getPieceById(k.victimPieceId);
         if (victim == nullptr) continue;
         if (k.power != EPiecePower_SEND_HOME) {
+            // A killer that a blast has sent back to the yard kills nothing, though it and its
+            // victim now share the yard's position.
             const Piece* killer = getPieceById(k.killerPieceId);
-            if (killer == nullptr || killer->position != victim->position) continue;
+            if (killer == nullptr || killer->state == EPieceState_IN_YARD || killer->position != victim->position)
+                continue;
         }
         const Power* victimPower = getPowerWithPiece(k.victimPieceId);
         if (victimPower != nullptr && victimPower->power == EPiecePower_TIME_BOMB) {

@@ -240,6 +240,23 @@ TEST(Powers, TimeBombOnACastleStaysAndAKilledBombBlasts) {
         EXPECT_EQ(s.getPieceById(13)->position, -1);
         EXPECT_EQ(s.bonusTurnCounter, 0);
     }
+    {
+        // The same landing played through the state machine: the bomb goes off in state 500,
+        // before the kills are applied. The killer went up with it, so no kill and no bonus turn.
+        LudoGameState s = makeState(*setup, {3}, 0, -1);
+        place(s, 4, 20);
+        place(s, 12, 23);
+        s.setPowerForPiece(12, EPiecePower_TIME_BOMB, 2);
+        s.getPowerWithPiece(12)->range = 2;
+        ASSERT_TRUE(s.onPieceMoveActionByClient(*setup, nullptr, move(kSidA, 4, 0, 3)));
+        ASSERT_EQ(s.state, LUDO_STATE_BLASTS);
+        ASSERT_TRUE(s.moveToNextState(*setup));
+        EXPECT_EQ(s.state, LUDO_STATE_MOVE_PHASE_OVER);
+        EXPECT_EQ(s.getPieceById(4)->position, -1);
+        EXPECT_EQ(s.getPieceById(12)->position, -1);
+        EXPECT_TRUE(s.killInfos.empty());
+        EXPECT_EQ(s.bonusTurnCounter, 0);
+    }
 }
 
 TEST(Powers, ABomberBlastsAndLeavesTheBoard) {
