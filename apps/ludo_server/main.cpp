@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
     if (configPath.empty()) {
         usage(argv[0]);
         return 2;
+    }
+    // Without this a missing file reads as an empty one and is reported as its first missing key.
+    std::error_code fileError;
+    if (!std::filesystem::is_regular_file(configPath, fileError)) {
+        std::fprintf(stderr, "ludo_server: configuration %s: no such file\n", configPath.c_str());
+        return 1;
     }
 
     // Every thread started from here on inherits the blocked signals; the main thread takes them

@@ -28,6 +28,7 @@ Program launch(const std::string& configPath) {
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
         execl(LUDO_SERVER_PROGRAM, LUDO_SERVER_PROGRAM, "--config", configPath.c_str(), static_cast<char*>(nullptr));
@@ -82,14 +83,25 @@ TEST(ServerProgram, ListensAndStopsOnSignals) {
     }
 }
 
-TEST(ServerProgram, RefusesAConfigurationWithoutItsKeys) {
+TEST(ServerProgram, RefusesAMissingFileOrAConfigurationWithoutItsKeysNamingWhy) {
     roomtest::TempDir dir;
-    const std::string path = dir.file("broken.conf");
-    { std::ofstream(path) << "main_loop_fps=20\n"; }
-    Program p = launch(path);
-    ASSERT_GT(p.pid, 0);
-    EXPECT_EQ(waitExit(p.pid, std::chrono::seconds(20)), 1);
-    close(p.out);
+    const std::string broken = dir.file("broken.conf");
+    { std::ofstream(broken) << "main_loop_fps=20\n"; }
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {dir.file("absent.conf"), "no such file"},
+        {broken, "missing required configuration key"},
+    };
+    for (const auto& c : cases) {
+        Program p = launch(c.path);
+        ASSERT_GT(p.pid, 0);
+        std::string seen;
+        EXPECT_TRUE(readUntil(p.out, c.says, seen, std::chrono::seconds(20))) << c.path << ": " << seen;
+        EXPECT_EQ(waitExit(p.pid, std::chrono::seconds(20)), 1) << c.path;
+        close(p.out);
+    }
 }
 
 #endif
