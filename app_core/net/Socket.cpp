@@ -56,6 +56,7 @@ void Socket::replaceDescriptor(int fd) {
         ::close(old);
     }
     m_ended.store(false);
+    m_shutLocally.store(false);
 }
 
 void Socket::adoptDescriptor(int fd) { replaceDescriptor(fd); }
@@ -267,7 +268,7 @@ int Socket::readExact(char* buffer, int length) {
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n == 0) {
+        if (n == 0 && !m_shutLocally.load()) {
             m_peerClosed.store(true);
         }
         if (n <= 0) {
@@ -287,6 +288,7 @@ bool Socket::Close() {
     int fd = m_sock.load();
     if (fd >= 0 && m_connected.load()) {
         netlog::log(3, "closing socket\n");
+        m_shutLocally.store(true);
         ::shutdown(fd, SHUT_RDWR);
     }
     noteCloseTime();
@@ -298,6 +300,7 @@ bool Socket::Shutdown() {
     int fd = m_sock.load();
     if (fd >= 0 && m_connected.load()) {
         netlog::log(3, "shutdown socket\n");
+        m_shutLocally.store(true);
         ::shutdown(fd, SHUT_RDWR);
     }
     m_connected.store(false);
@@ -314,6 +317,7 @@ void Socket::markToClose(bool flag) {
         int fd = m_sock.load();
         if (fd >= 0 && m_connected.load() && !m_ended.load()) {
             m_error.store(true);
+            m_shutLocally.store(true);
             linger lin{1, 0};
             setsockopt(fd, SOL_SOCKET, SO_LINGER, &lin, sizeof(lin));
             // Reset the connection now, without releasing the descriptor: the reader may still be

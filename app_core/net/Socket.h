@@ -104,6 +104,9 @@ private:
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_error{false};
     std::atomic<bool> m_peerClosed{false};
+    // Set before this side shuts the connection down: the receive that then returns 0 bytes is our
+    // own doing, not the peer closing.
+    std::atomic<bool> m_shutLocally{false};
     std::atomic<bool> m_doubtfulPeer{false};
     std::atomic<bool> m_closedGracefully{false};
     std::atomic<int64_t> m_lastPingTime{-1};

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NetTestUtil.h"
@@ -176,6 +178,28 @@ TEST(Socket, ReceiveOfZeroBytesSetsPeerClosedAndThrows) {
         EXPECT_EQ(e.getSocket().get(), pair.server.get());
     }
     EXPECT_TRUE(pair.server->isPeerClosed());
+}
+
+TEST(Socket, OwnCloseWakesTheReaderWithoutClaimingThePeerClosed) {
+    auto pair = nettest::connectedPair();
+    std::atomic<bool> threw{false};
+    std::thread reader([&] {
+        char buf[4];
+        try {
+            pair.server->readExact(buf, 4);
+        } catch (const SocketException&) {
+            threw.store(true);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the reader block
+    pair.server->Close();
+    reader.join();
+    EXPECT_TRUE(threw.load());
+    EXPECT_FALSE(pair.server->isPeerClosed());
+    // The other end did see its peer go.
+    char buf[4];
+    EXPECT_THROW(pair.client->readExact(buf, 4), SocketException);
+    EXPECT_TRUE(pair.client->isPeerClosed());
 }
 
 TEST(Socket, WritingToAVanishedPeerFailsWithoutSigpipe) {
