@@ -31,6 +31,11 @@ bool LudoUserGameChoicesValidator::isValid(UserGameChoices* choices) {
     if (!BaseUserGameChoicesValidator::isValid(choices)) {
         return false;
     }
+    // A tutorial step the tutorial has no script for would start a game whose dice never come.
+    const signed char step = choices->getTutorialStep();
+    if (step >= 1 && step != kTutorialStepFirstMove && step != kTutorialStepSecondMove) {
+        return false;
+    }
     const EJoinAS mode = choices->getJoinMode();
     if (mode != JOIN_AS_NORMAL && mode != JOIN_AS_CREATE_PRIVATE_ROOM) {
         return true;

@@ -10,7 +10,11 @@ public:
 };
 
 // A Ludo join request must also name a playable table for ordinary games and private rooms.
+// Tutorial steps below 1 are ordinary games; of the others only the scripted ones can be played.
 class LudoUserGameChoicesValidator : public BaseUserGameChoicesValidator {
 public:
+    static constexpr signed char kTutorialStepFirstMove = 6;
+    static constexpr signed char kTutorialStepSecondMove = 8;
+
     bool isValid(UserGameChoices* choices) override;
 };

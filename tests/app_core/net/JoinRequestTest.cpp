@@ -111,18 +111,27 @@ TEST(LudoUserGameChoicesValidator, PlayableTables) {
         signed char pockets, perPlayer, players, pieces;
         long roomId;
         bool valid;
+        signed char tutorialStep = -1;
     };
     for (Case c : {Case{JOIN_AS_NORMAL, 4, 1, 5, 4, -1, false}, Case{JOIN_AS_NORMAL, 4, 1, 4, 1, -1, true},
                    Case{JOIN_AS_NORMAL, 1, 1, 2, 1, -1, true}, Case{JOIN_AS_NORMAL, 0, 1, 2, 4, -1, false},
                    Case{JOIN_AS_NORMAL, 4, 0, 2, 4, -1, false}, Case{JOIN_AS_NORMAL, 4, 1, 2, 0, -1, false},
                    Case{JOIN_AS_NORMAL, 4, 1, 1, 4, -1, false}, Case{JOIN_AS_CREATE_PRIVATE_ROOM, 4, 1, 5, 4, -1, false},
                    Case{static_cast<EJoinAS>(1), 0, 0, 9, 0, -1, true}, Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 0, false},
-                   Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, true}}) {
+                   Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, true},
+                   // Tutorial steps: below 1 ordinary, 6 and 8 scripted, any other refused in every join mode.
+                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 0}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, -7},
+                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 6}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 8},
+                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 1}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 7},
+                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 127},
+                   Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, false, 3}}) {
         auto choices = LudoUserGameChoices::create(c.pockets, c.perPlayer, c.players, c.pieces, -1, c.mode,
                                                    EGameId::LUDO, GAME_MODE_MENU, -1, 1000, 1, false);
         choices->setRoomId(c.roomId);
+        choices->setTutorialStep(c.tutorialStep);
         EXPECT_EQ(validator.isValid(choices.get()), c.valid)
-            << "mode " << c.mode << " players " << int(c.players) << " pockets " << int(c.pockets);
+            << "mode " << c.mode << " players " << int(c.players) << " pockets " << int(c.pockets) << " step "
+            << int(c.tutorialStep);
     }
     EXPECT_FALSE(validator.isValid(nullptr));
 }
