@@ -12,28 +12,11 @@
 
 #include "app_core/server/BotDetails.h"
 #include "app_core/server/ServerConfig.h"
+#include "support/TempDir.h"
 
 namespace roomtest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ludo_rooms_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using ::TempDir;
 
 // The packaged configuration with some keys replaced, written to a file the config reads.
 inline std::unique_ptr<ServerConfig> makeConfig(const TempDir& dir,

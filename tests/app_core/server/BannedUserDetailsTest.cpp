@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_core/server/BannedUserDetails.h"
-#include "app_core/server/TempDir.h"
+#include "support/TempDir.h"
 
 TEST(BannedUserDetails, ReadsTheThreeListsByTheirRules) {
     BannedUserDetails bans;

@@ -7,7 +7,7 @@
 
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/HttpManager.h"
-#include "app_core/server/TempDir.h"
+#include "support/TempDir.h"
 #include "app_core/server/TestGameLayer.h"
 
 using namespace servertest;

@@ -8,7 +8,7 @@
 
 #include "app_core/foundation/Utils.h"
 #include "app_core/server/ServerConfig.h"
-#include "app_core/server/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
