@@ -14,7 +14,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_ASAN=ON -DLUDO_BUILD_BENCHMARKS=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS"
-ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@"
+CTEST_LOG="$BUILD_DIR/ctest-summary.log"
+ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@" | tee "$CTEST_LOG"
 
 # ---- Fuzzing: the game protocol's validators and frame reader (libFuzzer, clang) ---------------
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and
@@ -40,3 +41,6 @@ if [ "${LUDO_SKIP_FUZZ:-0}" != 1 ]; then
     "$FUZZ_BIN/net_fuzzframereader" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=65536 \
     -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/frames"
 fi
+
+# The tests' tally once more, last, so it is not lost above the fuzzers' output.
+grep -E '^[0-9]+% tests passed' "$CTEST_LOG" | tail -n 1
