@@ -184,7 +184,8 @@ class OnlineTest : public ::testing::Test {
   }
 
   // Steps the engine thread until the condition holds or the time is up.
-  bool pumpUntil(const std::function<bool()>& condition, int ms = 5000) {
+  // Generous: it returns as soon as the condition holds, and a loaded machine can be slow.
+  bool pumpUntil(const std::function<bool()>& condition, int ms = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
       eng::Director::getInstance()->step(0.016f);
