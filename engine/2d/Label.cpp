@@ -349,22 +349,7 @@ void Label::updateContent() {
 
 void Label::copyPropertiesTo(Label* o) const {
   BatchUpdate batch(o);
-  o->setName(_name);
-  o->setTag(_tag);
-  o->setPosition(_position);
-  if (_usingNormalizedPosition) o->setNormalizedPosition(_normalizedPosition);
-  o->setAnchorPoint(_anchorPoint);
-  o->setIgnoreAnchorPointForPosition(_ignoreAnchorPointForPosition);
-  o->setScale(_scaleX, _scaleY);
-  o->setRotation(_rotation);
-  o->setSkewX(_skewX);
-  o->setSkewY(_skewY);
-  o->setVisible(_visible);
-  o->setLocalZOrder(_localZOrder);
-  o->setColor(_realColor);
-  o->setOpacity(_realOpacity);
-  o->setCascadeColorEnabled(_cascadeColor);
-  o->setCascadeOpacityEnabled(_cascadeOpacity);
+  copyNodePropertiesTo(o);
   o->_ttf = _ttf;
   o->_systemFontName = _systemFontName;
   o->_isSystemFont = _isSystemFont;

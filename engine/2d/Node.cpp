@@ -518,4 +518,25 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, boo
 
 void Node::draw(Renderer*, const AffineTransform&) {}
 
+void Node::copyNodePropertiesTo(Node* to) const {
+  to->setName(_name);
+  to->setTag(_tag);
+  to->setAnchorPoint(_anchorPoint);
+  to->setIgnoreAnchorPointForPosition(_ignoreAnchorPointForPosition);
+  if (_usingNormalizedPosition)
+    to->setNormalizedPosition(_normalizedPosition);
+  else
+    to->setPosition(_position);
+  to->setScale(_scaleX, _scaleY);
+  to->setRotation(_rotation);
+  to->setSkewX(_skewX);
+  to->setSkewY(_skewY);
+  to->setLocalZOrder(_localZOrder);
+  to->setVisible(_visible);
+  to->setCascadeColorEnabled(_cascadeColor);
+  to->setCascadeOpacityEnabled(_cascadeOpacity);
+  to->setColor(_realColor);
+  to->setOpacity(_realOpacity);
+}
+
 }  // namespace eng

@@ -82,6 +82,9 @@ class Node : public Ref {
   virtual void setNormalizedPosition(const Vec2& position);
   Vec2 getNormalizedPosition() const { return _normalizedPosition; }
   bool usesNormalizedPosition() const { return _usingNormalizedPosition; }
+  // Copies what every node has (name, tag, position, anchor, scale, rotation, skew, visibility,
+  // z-order, colour, opacity and their cascading) onto another node; copies of templates use it.
+  void copyNodePropertiesTo(Node* to) const;
 
   virtual void setAnchorPoint(const Vec2& anchor);
   const Vec2& getAnchorPoint() const { return _anchorPoint; }

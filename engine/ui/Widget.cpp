@@ -258,25 +258,8 @@ Widget* Widget::clone() const {
 void Widget::copyClonedChildren(const Widget* model) { cloneChildren(model, this); }
 
 void copyNodeProperties(const Node* from, Node* to) {
-  to->setName(from->getName());
-  to->setTag(from->getTag());
-  to->setAnchorPoint(from->getAnchorPoint());
-  to->setIgnoreAnchorPointForPosition(from->isIgnoreAnchorPointForPosition());
   to->setContentSize(from->getContentSize());
-  if (from->usesNormalizedPosition())
-    to->setNormalizedPosition(from->getNormalizedPosition());
-  else
-    to->setPosition(from->getPosition());
-  to->setScale(from->getScaleX(), from->getScaleY());
-  to->setRotation(from->getRotation());
-  to->setSkewX(from->getSkewX());
-  to->setSkewY(from->getSkewY());
-  to->setLocalZOrder(from->getLocalZOrder());
-  to->setVisible(from->isVisible());
-  to->setCascadeColorEnabled(from->isCascadeColorEnabled());
-  to->setCascadeOpacityEnabled(from->isCascadeOpacityEnabled());
-  to->setColor(from->getColor());
-  to->setOpacity(from->getOpacity());
+  from->copyNodePropertiesTo(to);
 }
 
 void cloneChildren(const Node* from, Node* to) {
