@@ -207,7 +207,11 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& location) {
   touch->release();
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+void EventDispatcher::dispatchKeyPressed(KeyCode key) { dispatchKey(key, true); }
+
+void EventDispatcher::dispatchKeyReleased(KeyCode key) { dispatchKey(key, false); }
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   if (!_enabled) return;
   std::vector<EventListener*> listeners;
   for (EventListener* l : _listeners)
@@ -219,28 +223,10 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
   Event event(Event::Type::Keyboard);
   for (EventListener* base : listeners) {
     auto* l = static_cast<EventListenerKeyboard*>(base);
-    if (!isActive(l) || !l->onKeyPressed) continue;
+    const auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
+    if (!isActive(l) || !handler) continue;
     event.setCurrentTarget(l->_node);
-    l->onKeyPressed(key, &event);
-    if (event.isStopped()) break;
-  }
-  for (EventListener* l : listeners) l->release();
-}
-
-void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-  if (!_enabled) return;
-  std::vector<EventListener*> listeners;
-  for (EventListener* l : _listeners)
-    if (l->_type == EventListener::Type::Keyboard) listeners.push_back(l);
-  std::sort(listeners.begin(), listeners.end(),
-            [](const EventListener* a, const EventListener* b) { return a->_serial > b->_serial; });
-  for (EventListener* l : listeners) l->retain();
-  Event event(Event::Type::Keyboard);
-  for (EventListener* base : listeners) {
-    auto* l = static_cast<EventListenerKeyboard*>(base);
-    if (!isActive(l) || !l->onKeyReleased) continue;
-    event.setCurrentTarget(l->_node);
-    l->onKeyReleased(key, &event);
+    handler(key, &event);
     if (event.isStopped()) break;
   }
   for (EventListener* l : listeners) l->release();

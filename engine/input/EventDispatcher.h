@@ -41,6 +41,7 @@ class EventDispatcher {
   }
 
  private:
+  void dispatchKey(KeyCode key, bool pressed);
   enum class Phase { Began, Moved, Ended, Cancelled };
   void dispatchTouch(Phase phase, int id, const Vec2& location);
   std::vector<EventListener*> orderedListeners(EventListener::Type type);
