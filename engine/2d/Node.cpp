@@ -97,29 +97,27 @@ void Node::addProtectedChild(Node* child, int localZOrder) {
   if (child->_usingNormalizedPosition) child->updateNormalizedPosition();
 }
 
-void Node::removeProtectedChild(Node* child, bool cleanupNode) {
-  if (!child || child->_parent != this) return;
-  long index = _protectedChildren.getIndex(child);
-  if (index < 0) return;
+// Takes a child out of the running tree; the caller removes it from its list.
+void Node::detachChild(Node* child, bool cleanupNode) {
   if (_running) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
   if (cleanupNode) child->cleanup();
   child->_parent = nullptr;
+}
+
+void Node::removeProtectedChild(Node* child, bool cleanupNode) {
+  if (!child || child->_parent != this) return;
+  long index = _protectedChildren.getIndex(child);
+  if (index < 0) return;
+  detachChild(child, cleanupNode);
   _protectedChildren.erase(static_cast<size_t>(index));
 }
 
 void Node::removeAllProtectedChildren() {
   Vector<Node*> old = _protectedChildren;
-  for (Node* child : old) {
-    if (_running) {
-      child->onExitTransitionDidStart();
-      child->onExit();
-    }
-    child->cleanup();
-    child->_parent = nullptr;
-  }
+  for (Node* child : old) detachChild(child, true);
   _protectedChildren.clear();
 }
 
@@ -157,12 +155,7 @@ void Node::removeChild(Node* child, bool cleanupNode) {
   if (!child || child->_parent != this) return;
   long index = _children.getIndex(child);
   if (index < 0) return;
-  if (_running) {
-    child->onExitTransitionDidStart();
-    child->onExit();
-  }
-  if (cleanupNode) child->cleanup();
-  child->_parent = nullptr;
+  detachChild(child, cleanupNode);
   _children.erase(static_cast<size_t>(index));
 }
 
@@ -177,14 +170,7 @@ void Node::removeChildByName(const std::string& name, bool cleanupNode) {
 void Node::removeAllChildrenWithCleanup(bool cleanupNodes) {
   // Exit hooks may touch the tree: work on a retained copy.
   Vector<Node*> old = _children;
-  for (Node* child : old) {
-    if (_running) {
-      child->onExitTransitionDidStart();
-      child->onExit();
-    }
-    if (cleanupNodes) child->cleanup();
-    child->_parent = nullptr;
-  }
+  for (Node* child : old) detachChild(child, cleanupNodes);
   _children.clear();
 }
 

@@ -196,6 +196,9 @@ class Node : public Ref {
   Node();
   ~Node() override;
 
+ private:
+  void detachChild(Node* child, bool cleanupNode);
+
  protected:
   void childrenAltered() { _reorderChildDirty = true; }
   void setTransformDirty() { _transformDirty = true; }
