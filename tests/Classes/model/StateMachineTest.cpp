@@ -190,34 +190,6 @@ TEST(StateMachine, TerminalStatesAndTheBlastState) {
 
 namespace {
 
-// Ranks handed out the way the room statistics do: the smallest free rank from the top.
-class Ranks : public IRoomStats {
-public:
-    int getRankForSID(long sid) const override {
-        const auto it = ranks.find(sid);
-        return it == ranks.end() ? 0 : it->second;
-    }
-    void assignRankFromTop(long sid) override {
-        if (getRankForSID(sid) > 0) return;
-        int r = 1;
-        while (taken(r)) ++r;
-        ranks[sid] = r;
-    }
-    void assignRankFromBottom(long sid, int n) override {
-        if (getRankForSID(sid) <= 0) ranks[sid] = n;
-    }
-    void updateLudoKillAndHomeStats(long, bool, long) override {}
-    std::map<long, int> ranks;
-
-private:
-    bool taken(int r) const {
-        for (const auto& e : ranks) {
-            if (e.second == r) return true;
-        }
-        return false;
-    }
-};
-
 void playWholeGame(const LudoGameSetup& setupRef) {
     std::srand(99);
     const LudoGameSetup* setup = &setupRef;
