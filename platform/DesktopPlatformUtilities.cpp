@@ -49,20 +49,20 @@ DesktopPlatformUtilities& DesktopPlatformUtilities::getInstance() {
 }
 
 void DesktopPlatformUtilities::setSetting(const std::string& key, const std::string& value) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _settings[key] = value;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_settings[key] = value;
 }
 
 void DesktopPlatformUtilities::clearSettings() {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _settings.clear();
-  _deviceId.clear();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_settings.clear();
+  m_deviceId.clear();
 }
 
 std::string DesktopPlatformUtilities::getSetting(const std::string& key, const std::string& fallback) const {
-  std::lock_guard<std::mutex> lock(_mutex);
-  auto it = _settings.find(key);
-  return it == _settings.end() ? fallback : it->second;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_settings.find(key);
+  return it == m_settings.end() ? fallback : it->second;
 }
 
 void DesktopPlatformUtilities::loadSettingsFile() {
@@ -77,10 +77,10 @@ void DesktopPlatformUtilities::loadSettingsFile() {
 }
 
 std::string DesktopPlatformUtilities::deviceId() {
-  std::lock_guard<std::mutex> lock(_mutex);
-  if (!_deviceId.empty()) return _deviceId;
-  auto it = _settings.find("device_id");
-  if (it != _settings.end() && !it->second.empty()) return _deviceId = it->second;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_deviceId.empty()) return m_deviceId;
+  auto it = m_settings.find("device_id");
+  if (it != m_settings.end() && !it->second.empty()) return m_deviceId = it->second;
   auto* files = eng::FileUtils::getInstance();
   const std::string path = writablePath(kDeviceIdFile);
   std::string stored = files->isFileExist(path) ? files->getStringFromFile(path) : std::string();
@@ -94,7 +94,7 @@ std::string DesktopPlatformUtilities::deviceId() {
   std::error_code ec;
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::replace, ec);
-  return _deviceId = stored;
+  return m_deviceId = stored;
 }
 
 int DesktopPlatformUtilities::consentRegionForLocale(const std::string& locale) {
@@ -125,16 +125,16 @@ bool DesktopPlatformUtilities::hasNonLoopbackInterface() {
 }
 
 bool DesktopPlatformUtilities::isInstalled() const {
-  std::lock_guard<std::mutex> lock(_mutex);
-  return _installed;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_installed;
 }
 
 void DesktopPlatformUtilities::install(const std::string& classPath) {
   {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_installed) return;
-    _installed = true;
-    _classPath = classPath;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_installed) return;
+    m_installed = true;
+    m_classPath = classPath;
   }
   loadSettingsFile();
   registerMethods(classPath);

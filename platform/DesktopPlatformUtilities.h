@@ -35,11 +35,11 @@ class DesktopPlatformUtilities {
  private:
   DesktopPlatformUtilities() = default;
 
-  mutable std::mutex _mutex;
-  std::map<std::string, std::string> _settings;
-  std::string _deviceId;
-  std::string _classPath;
-  bool _installed = false;
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::string> m_settings;
+  std::string m_deviceId;
+  std::string m_classPath;
+  bool m_installed = false;
 };
 
 }  // namespace plat

@@ -35,9 +35,9 @@ class JavaBridge {
 
  private:
   JavaBridge() = default;
-  mutable std::mutex _mutex;
-  std::map<std::tuple<std::string, std::string, std::string>, StaticMethod> _static;
-  std::map<std::pair<std::string, std::string>, NativeMethod> _native;
+  mutable std::mutex m_mutex;
+  std::map<std::tuple<std::string, std::string, std::string>, StaticMethod> m_static;
+  std::map<std::pair<std::string, std::string>, NativeMethod> m_native;
 };
 
 }  // namespace plat

@@ -120,20 +120,20 @@ bool KillInfo::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
 // ---- PieceMoveAction ----
 
 bool PieceMoveAction::isEqual(const PieceMoveAction& other) const {
-    return clientSid == other.clientSid && pieceId == other.pieceId && diceUsedTillIndex == other.diceUsedTillIndex &&
-           diceNumber == other.diceNumber;
+    return m_clientSid == other.m_clientSid && m_pieceId == other.m_pieceId && m_diceUsedTillIndex == other.m_diceUsedTillIndex &&
+           m_diceNumber == other.m_diceNumber;
 }
 
 void PieceMoveAction::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const {
-    fbb.Finish(CreateFBSPieceMoveAction(fbb, pieceId, clientSid, diceUsedTillIndex, diceNumber));
+    fbb.Finish(CreateFBSPieceMoveAction(fbb, m_pieceId, m_clientSid, m_diceUsedTillIndex, m_diceNumber));
 }
 
 bool PieceMoveAction::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
     const auto* t = as<FBSPieceMoveAction>(table);
-    pieceId = t->piece_id();
-    clientSid = t->client_sid();
-    diceUsedTillIndex = t->dice_used_till_index();
-    diceNumber = t->dice_number();
+    m_pieceId = t->piece_id();
+    m_clientSid = t->client_sid();
+    m_diceUsedTillIndex = t->dice_used_till_index();
+    m_diceNumber = t->dice_number();
     return true;
 }
 

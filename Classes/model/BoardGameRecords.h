@@ -117,14 +117,14 @@ class PieceMoveAction {
 public:
     PieceMoveAction() = default;
 
-    long getClientSID() const { return clientSid; }
-    int getPieceId() const { return pieceId; }
-    int getDiceUsedTillIndex() const { return diceUsedTillIndex; }
-    signed char getDiceNumber() const { return diceNumber; }
-    void setClientSID(long sid) { clientSid = sid; }
-    void setPieceId(int id) { pieceId = id; }
-    void setDiceUsedTillIndex(int index) { diceUsedTillIndex = index; }
-    void setDiceNumber(signed char number) { diceNumber = number; }
+    long getClientSID() const { return m_clientSid; }
+    int getPieceId() const { return m_pieceId; }
+    int getDiceUsedTillIndex() const { return m_diceUsedTillIndex; }
+    signed char getDiceNumber() const { return m_diceNumber; }
+    void setClientSID(long sid) { m_clientSid = sid; }
+    void setPieceId(int id) { m_pieceId = id; }
+    void setDiceUsedTillIndex(int index) { m_diceUsedTillIndex = index; }
+    void setDiceNumber(signed char number) { m_diceNumber = number; }
 
     bool isEqual(const PieceMoveAction& other) const;
 
@@ -137,10 +137,10 @@ public:
     bool deserializeFromFlatRawBuffer(const char* buffer, size_t length);
 
 private:
-    long clientSid = 0;
-    int pieceId = 0;
-    int diceUsedTillIndex = 0;
-    signed char diceNumber = 0;
+    long m_clientSid = 0;
+    int m_pieceId = 0;
+    int m_diceUsedTillIndex = 0;
+    signed char m_diceNumber = 0;
 };
 
 class PowerActivateAction {

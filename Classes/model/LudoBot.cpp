@@ -139,18 +139,18 @@ struct PairHash {
 class BotSearch {
 public:
     BotSearch(LudoGameState& root, const LudoGameSetup& setup, int iq)
-        : root_(root), setup_(setup), iq_(iq), sid_(root.sidOnTurn) {
+        : m_root(root), m_setup(setup), m_iq(iq), m_sid(root.sidOnTurn) {
         const int dice = std::max(1, root.dice.currentIndex - root.dice.usedTillIndex + 1);
-        scratch_.resize(static_cast<size_t>(dice) + 2, LudoGameState(root.gameId));
-        moves_.reserve(static_cast<size_t>(dice) + 2);
+        m_scratch.resize(static_cast<size_t>(dice) + 2, LudoGameState(root.gameId));
+        m_moves.reserve(static_cast<size_t>(dice) + 2);
     }
 
     std::unique_ptr<PieceMoveSequence_> run() {
-        search(static_cast<const LudoGameState&>(root_), 0);
-        if (!best_) return nullptr;
-        best_->score = MetricsCalculator::calculateForSID(sid_, best_->state, setup_, &best_->metrics);
-        best_->score = bestScore_;
-        return std::move(best_);
+        search(static_cast<const LudoGameState&>(m_root), 0);
+        if (!m_best) return nullptr;
+        m_best->score = MetricsCalculator::calculateForSID(m_sid, m_best->state, m_setup, &m_best->metrics);
+        m_best->score = m_bestScore;
+        return std::move(m_best);
     }
 
 private:
@@ -162,15 +162,15 @@ private:
         }
         if (u + 1 < 0 || u + 1 > s.dice.lastIndex()) return;
         const int8_t die = s.dice.numbers[u + 1];
-        LudoGameState& next = scratch_[depth];
-        for (signed char pocketId : setup_.getPocketIDsForSID(s.sidOnTurn)) {
+        LudoGameState& next = m_scratch[depth];
+        for (signed char pocketId : m_setup.getPocketIDsForSID(s.sidOnTurn)) {
             for (size_t i = 0; i < s.pieces.size(); ++i) {
                 const Piece& piece = s.pieces[i];
                 if (piece.pocketId != pocketId) continue;
                 if (!const_cast<LudoGameState&>(s).canPieceBeMovedByNumber(piece.pieceId, die)) continue;
                 bool mirror = false;
                 for (size_t j = 0; j < i && !mirror; ++j) {
-                    mirror = interchangeable(root_, s, s.pieces[j], piece) &&
+                    mirror = interchangeable(m_root, s, s.pieces[j], piece) &&
                              const_cast<LudoGameState&>(s).canPieceBeMovedByNumber(s.pieces[j].pieceId, die);
                 }
                 if (mirror) continue;
@@ -180,50 +180,50 @@ private:
                 move.setPieceId(piece.pieceId);
                 move.setDiceUsedTillIndex(u + 1);
                 move.setDiceNumber(die);
-                applyAndSettle(next, setup_, move);
+                applyAndSettle(next, m_setup, move);
                 const int nu = next.dice.usedTillIndex;
                 const bool complete = nu == next.dice.currentIndex || nu == next.dice.lastIndex();
-                if (!complete && !seen_.insert(positionKey(next)).second) continue;
-                moves_.push_back(move);
+                if (!complete && !m_seen.insert(positionKey(next)).second) continue;
+                m_moves.push_back(move);
                 search(next, depth + 1);
-                moves_.pop_back();
+                m_moves.pop_back();
             }
         }
     }
 
     void leaf(const LudoGameState& s) {
         uint64_t a = 0x2545F4914F6CDD1DULL, b = 0x9E3779B97F4A7C15ULL;
-        for (const PieceMoveAction& m : moves_) {
-            const MoveKey k = moveKey(root_, m);
+        for (const PieceMoveAction& m : m_moves) {
+            const MoveKey k = moveKey(m_root, m);
             for (int v : {k.diceNumber, k.diceIndex, k.rootPosition, k.rootPower, k.rootLevel}) {
                 a = mix(a, static_cast<uint64_t>(static_cast<int64_t>(v)));
                 b = mix(b ^ 0xA5A5A5A5ULL, static_cast<uint64_t>(static_cast<int64_t>(v)) * 0xc6a4a7935bd1e995ULL);
             }
         }
-        if (!signatures_.insert({a, b}).second) return;
+        if (!m_signatures.insert({a, b}).second) return;
         // Different move orders often end in the same position: score each position once.
         const auto key = positionKey(s);
-        auto it = scores_.find(key);
-        if (it == scores_.end()) it = scores_.emplace(key, MetricsCalculator::calculateForSID(sid_, s, setup_)).first;
-        const int score = blurScore(it->second, iq_);
-        if (best_ && score <= bestScore_) return;
-        if (!best_) best_ = std::make_unique<PieceMoveSequence_>();
-        best_->moves = moves_;
-        best_->state = s;
-        bestScore_ = score;
+        auto it = m_scores.find(key);
+        if (it == m_scores.end()) it = m_scores.emplace(key, MetricsCalculator::calculateForSID(m_sid, s, m_setup)).first;
+        const int score = blurScore(it->second, m_iq);
+        if (m_best && score <= m_bestScore) return;
+        if (!m_best) m_best = std::make_unique<PieceMoveSequence_>();
+        m_best->moves = m_moves;
+        m_best->state = s;
+        m_bestScore = score;
     }
 
-    LudoGameState& root_;
-    const LudoGameSetup& setup_;
-    const int iq_;
-    const long sid_;
-    std::vector<LudoGameState> scratch_;
-    std::vector<PieceMoveAction> moves_;
-    std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> seen_;
-    std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> signatures_;
-    std::unordered_map<std::pair<uint64_t, uint64_t>, int, PairHash> scores_;
-    std::unique_ptr<PieceMoveSequence_> best_;
-    int bestScore_ = 0;
+    LudoGameState& m_root;
+    const LudoGameSetup& m_setup;
+    const int m_iq;
+    const long m_sid;
+    std::vector<LudoGameState> m_scratch;
+    std::vector<PieceMoveAction> m_moves;
+    std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> m_seen;
+    std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> m_signatures;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, int, PairHash> m_scores;
+    std::unique_ptr<PieceMoveSequence_> m_best;
+    int m_bestScore = 0;
 };
 
 // ---- counting sequences on the mover's pieces alone ----
@@ -243,12 +243,12 @@ struct CountPiece {
 class SequenceCounter {
 public:
     SequenceCounter(const int8_t* dice, int remaining, bool keepDie, size_t limit)
-        : dice_(dice), remaining_(remaining), keepDie_(keepDie), limit_(limit) {}
+        : m_dice(dice), m_remaining(remaining), m_keepDie(keepDie), m_limit(limit) {}
 
     size_t run(std::vector<CountPiece>& pieces) {
-        key_.clear();
-        search(pieces, 0, 0, keepDie_);
-        return found_.size();
+        m_key.clear();
+        search(pieces, 0, 0, m_keepDie);
+        return m_found.size();
     }
 
 private:
@@ -270,14 +270,14 @@ private:
 
     // Returns whether this subtree holds any complete sequence.
     bool search(std::vector<CountPiece>& pieces, int used, int depth, bool keep) {
-        if (found_.size() >= limit_) return true;
-        if (used == remaining_) {
-            found_.insert(key_);
+        if (m_found.size() >= m_limit) return true;
+        if (used == m_remaining) {
+            m_found.insert(m_key);
             return true;
         }
         const uint64_t ck = configKey(pieces, used, keep);
-        if (dead_.count(ck) != 0) return false;
-        const int die = dice_[used];
+        if (m_dead.count(ck) != 0) return false;
+        const int die = m_dice[used];
         bool any = false;
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (!canMove(pieces[i], die)) continue;
@@ -293,25 +293,25 @@ private:
             const CountPiece saved = pieces[i];
             if (pieces[i].distance < 0) pieces[i].distance = 0;
             else pieces[i].distance += pieces[i].doubleMove ? die * 2 : die;
-            key_.push_back(MoveKey{die, used, saved.rootPosition, saved.rootPower, saved.rootLevel});
+            m_key.push_back(MoveKey{die, used, saved.rootPosition, saved.rootPower, saved.rootLevel});
             // With the keep-the-die power the first move leaves the die for another move.
             const bool sub = search(pieces, keep ? used : used + 1, depth + 1, false);
-            key_.pop_back();
+            m_key.pop_back();
             pieces[i] = saved;
             any = any || sub;
-            if (found_.size() >= limit_) return true;
+            if (m_found.size() >= m_limit) return true;
         }
-        if (!any) dead_.insert(ck);
+        if (!any) m_dead.insert(ck);
         return any;
     }
 
-    const int8_t* dice_;
-    const int remaining_;
-    const bool keepDie_;
-    const size_t limit_;
-    std::vector<MoveKey> key_;
-    std::set<std::vector<MoveKey>> found_;
-    std::unordered_set<uint64_t> dead_;
+    const int8_t* m_dice;
+    const int m_remaining;
+    const bool m_keepDie;
+    const size_t m_limit;
+    std::vector<MoveKey> m_key;
+    std::set<std::vector<MoveKey>> m_found;
+    std::unordered_set<uint64_t> m_dead;
 };
 
 }  // namespace

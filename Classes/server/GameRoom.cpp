@@ -16,8 +16,8 @@
 // ---------------------------------------------------------------- friend sets
 
 std::pair<int, RoomFriendSetManager::FriendSet> RoomFriendSetManager::getFriendSetContainingUserId(long userId) const {
-    for (size_t i = 0; i < sets.size(); ++i) {
-        if (sets[i]->count(userId)) return {static_cast<int>(i), sets[i]};
+    for (size_t i = 0; i < m_sets.size(); ++i) {
+        if (m_sets[i]->count(userId)) return {static_cast<int>(i), m_sets[i]};
     }
     return {-1, nullptr};
 }
@@ -28,13 +28,13 @@ void RoomFriendSetManager::addUserIdsToFriendSet(long a, long b) {
     if (setA && setB) {
         if (ia == ib) return;
         setA->insert(setB->begin(), setB->end());
-        sets.erase(sets.begin() + ib);
+        m_sets.erase(m_sets.begin() + ib);
     } else if (setA) {
         setA->insert(b);
     } else if (setB) {
         setB->insert(a);
     } else {
-        sets.push_back(std::make_shared<std::unordered_set<int64_t>>(std::unordered_set<int64_t>{a, b}));
+        m_sets.push_back(std::make_shared<std::unordered_set<int64_t>>(std::unordered_set<int64_t>{a, b}));
     }
 }
 
@@ -42,7 +42,7 @@ void RoomFriendSetManager::removeUserId(long userId) {
     auto [index, set] = getFriendSetContainingUserId(userId);
     if (!set) return;
     set->erase(userId);
-    if (set->size() < 2) sets.erase(sets.begin() + index);
+    if (set->size() < 2) m_sets.erase(m_sets.begin() + index);
 }
 
 bool RoomFriendSetManager::hasAnyFriend(long userId) const {
@@ -55,17 +55,17 @@ bool RoomFriendSetManager::hasAnyFriend(long userId) const {
 
 GameRoom::GameRoom(int roomId, bool /*unused*/, long minBuyIn, long maxBuyIn, ServerConfig* config,
                    signed char tutorialLevel, std::shared_ptr<BaseRoomStats> roomStats)
-    : id(roomId),
-      roomStats(std::move(roomStats)),
-      minBuyIn(minBuyIn),
-      maxBuyIn(maxBuyIn),
-      config(config),
-      tutorialLevel(tutorialLevel) {}
+    : m_id(roomId),
+      m_roomStats(std::move(roomStats)),
+      m_minBuyIn(minBuyIn),
+      m_maxBuyIn(maxBuyIn),
+      m_config(config),
+      m_tutorialLevel(tutorialLevel) {}
 
 GameRoom::~GameRoom() = default;
 
 std::shared_ptr<ClientInfo> GameRoom::getClientOfId(long sid) const {
-    for (const auto& client : clients) {
+    for (const auto& client : m_clients) {
         if (client->sid == sid) return client;
     }
     return nullptr;
@@ -76,20 +76,20 @@ void GameRoom::addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<Cli
     if (getClientOfId(client->sid)) {
         ServerLog::log(LOGLEVEL_ERROR, "Gameroom :: addClient(): trying to add client with duplicate sid!!");
     }
-    clients.push_back(client);
-    if (creationTime == -1) creationTime = Utils::getTimeInSecs();
+    m_clients.push_back(client);
+    if (m_creationTime == -1) m_creationTime = Utils::getTimeInSecs();
     if (client->userId >= 1 && friendClient && friendClient->userId >= 1) {
-        friendSets.addUserIdsToFriendSet(client->userId, friendClient->userId);
+        m_friendSets.addUserIdsToFriendSet(client->userId, friendClient->userId);
     }
-    if (client->userGameChoices) joinChoices[client->sid] = client->userGameChoices;
+    if (client->userGameChoices) m_joinChoices[client->sid] = client->userGameChoices;
 }
 
 std::shared_ptr<Bot> GameRoom::addBot(bool withClientRecord) {
     std::vector<long> excluded = getBotIds();
-    const long botId = BotDetails::getIns()->getRandomBotId(excluded, config);
+    const long botId = BotDetails::getIns()->getRandomBotId(excluded, m_config);
     const long sid = ClientInfo::generateUniqueClientId();
     auto bot = createNewBot(botId, sid, 0, std::string(), getMinBuyIn());
-    bots.push_back(bot);
+    m_bots.push_back(bot);
     if (withClientRecord) addClientInfoFromBot(bot);
     return bot;
 }
@@ -100,41 +100,41 @@ std::shared_ptr<ClientInfo> GameRoom::addClientInfoFromBot(std::shared_ptr<Bot> 
     record->clientState = 3;
     auto choices = createUserGameChoicesForBot(record);
     record->userGameChoices = choices;
-    joinChoices[record->sid] = choices;
+    m_joinChoices[record->sid] = choices;
     return record;
 }
 
 void GameRoom::checkAndAddBot() {
     if (shouldAddBot()) {
         addBot(true);
-        clListBroadcastPending = true;
+        m_clListBroadcastPending = true;
     }
 }
 
 bool GameRoom::removeBot(long sid) {
-    const auto before = bots.size();
-    bots.erase(std::remove_if(bots.begin(), bots.end(), [sid](const auto& b) { return b->sid == sid; }), bots.end());
-    return bots.size() != before;
+    const auto before = m_bots.size();
+    m_bots.erase(std::remove_if(m_bots.begin(), m_bots.end(), [sid](const auto& b) { return b->sid == sid; }), m_bots.end());
+    return m_bots.size() != before;
 }
 
 long GameRoom::removeOneBotAndItsHand() {
-    if (bots.empty()) return -1;
-    const long sid = bots.back()->sid;
+    if (m_bots.empty()) return -1;
+    const long sid = m_bots.back()->sid;
     removeClientFromRoom(sid);
     removeBot(sid);
     return sid;
 }
 
 void GameRoom::eraseClientRecord(long sid) {
-    auto it = std::find_if(clients.begin(), clients.end(), [sid](const auto& c) { return c->sid == sid; });
-    if (it != clients.end()) clients.erase(it);
+    auto it = std::find_if(m_clients.begin(), m_clients.end(), [sid](const auto& c) { return c->sid == sid; });
+    if (it != m_clients.end()) m_clients.erase(it);
 }
 
 void GameRoom::removeClientFromRoom(long sid) {
     auto client = getClientOfId(sid);
     if (!client) return;
     int activeHumans = 0;
-    for (const auto& c : clients) {
+    for (const auto& c : m_clients) {
         if (!c->isBot && (c->clientState == 3 || c->clientState == 6)) ++activeHumans;
     }
     if (activeHumans >= 2 && !client->isBot && shouldPlaceBotOnClientDisconnection(client)) {
@@ -142,22 +142,22 @@ void GameRoom::removeClientFromRoom(long sid) {
         auto bot = addBot(false);
         bot->setDataFromClient(client);
         addClientInfoFromBot(bot);
-        if (roomStats) {
-            if (auto user = roomStats->getUsersRoomStats(sid)) user->isBot = true;
+        if (m_roomStats) {
+            if (auto user = m_roomStats->getUsersRoomStats(sid)) user->isBot = true;
         }
         return;
     }
     eraseClientRecord(sid);
     doCleanUpAndRemoveHand(sid);
     removeBot(sid);
-    clListBroadcastPending = true;
-    gsBroadcastPending = true;
-    friendSets.removeUserId(client->userId);
+    m_clListBroadcastPending = true;
+    m_gsBroadcastPending = true;
+    m_friendSets.removeUserId(client->userId);
 }
 
 int GameRoom::getNumClients(bool countWaiting, bool countBots, bool countIdle) const {
     int count = 0;
-    for (const auto& c : clients) {
+    for (const auto& c : m_clients) {
         if (c->isBot) {
             if (countBots) ++count;
         } else if (c->clientState == 3) {
@@ -172,14 +172,14 @@ int GameRoom::getNumClients(bool countWaiting, bool countBots, bool countIdle) c
 }
 
 bool GameRoom::isFull(bool countWaiting, bool countBots, bool /*unused*/) {
-    return getNumClients(countWaiting, countBots, false) == config->max_players_in_room;
+    return getNumClients(countWaiting, countBots, false) == m_config->max_players_in_room;
 }
 
-int GameRoom::seatsLeft() { return std::max(0, config->max_players_in_room - getNumClients(true, true, false)); }
+int GameRoom::seatsLeft() { return std::max(0, m_config->max_players_in_room - getNumClients(true, true, false)); }
 
 std::vector<long> GameRoom::getAllSIDs(bool withWaiting, bool withBots) const {
     std::vector<long> sids;
-    for (const auto& c : clients) {
+    for (const auto& c : m_clients) {
         if (c->clientState == 3 || (withWaiting && c->clientState == 2) || (withBots && c->isBot)) {
             sids.push_back(c->sid);
         }
@@ -188,13 +188,13 @@ std::vector<long> GameRoom::getAllSIDs(bool withWaiting, bool withBots) const {
 }
 
 void GameRoom::kickOutIdle() {
-    for (auto& c : clients) {
-        if (c->timeOutCount >= config->max_timeouts_to_kick) c->clientState = 6;
+    for (auto& c : m_clients) {
+        if (c->timeOutCount >= m_config->max_timeouts_to_kick) c->clientState = 6;
     }
 }
 
 void GameRoom::changeClientStatusOnGameStart() {
-    for (auto& c : clients) {
+    for (auto& c : m_clients) {
         if (!isFull(false, true, true)) break;
         if (c->clientState == 2) c->clientState = 3;
     }
@@ -202,22 +202,22 @@ void GameRoom::changeClientStatusOnGameStart() {
 
 void GameRoom::startGame() {
     createGameStateOnGameStart();
-    if (gameState && gameSetup) gameState->rotateTurn(*gameSetup);
-    lastActionTime = Utils::getTimeInMillis();
+    if (m_gameState && m_gameSetup) m_gameState->rotateTurn(*m_gameSetup);
+    m_lastActionTime = Utils::getTimeInMillis();
 }
 
 bool GameRoom::isCompatibleWithJoiningRequestBase(const std::shared_ptr<ClientInfo>& client) {
     if (!client || !client->userGameChoices) return false;
     const auto& choices = *client->userGameChoices;
-    if (static_cast<int>(gameId) != client->gameId) return false;
-    if (choices.getPrivateRoomKey() != privateRoomKey) return false;
+    if (static_cast<int>(m_gameId) != client->gameId) return false;
+    if (choices.getPrivateRoomKey() != m_privateRoomKey) return false;
     if (isLocked()) return false;
     if (choices.getEntryAmount() < getMinBuyIn() || choices.getEntryAmount() > getMaxBuyIn()) return false;
-    return hackerRoom == client->isolated;
+    return m_hackerRoom == client->isolated;
 }
 
 std::shared_ptr<Bot> GameRoom::getBotWithId(long sid) const {
-    for (const auto& b : bots) {
+    for (const auto& b : m_bots) {
         if (b->sid == sid) return b;
     }
     return nullptr;
@@ -225,14 +225,14 @@ std::shared_ptr<Bot> GameRoom::getBotWithId(long sid) const {
 
 std::vector<long> GameRoom::getBotIds() const {
     std::vector<long> ids;
-    ids.reserve(bots.size());
-    for (const auto& b : bots) ids.push_back(b->botId);
+    ids.reserve(m_bots.size());
+    for (const auto& b : m_bots) ids.push_back(b->botId);
     return ids;
 }
 
 std::shared_ptr<UserGameChoices> GameRoom::getUserGameChoices(long sid) const {
-    auto it = joinChoices.find(sid);
-    return it == joinChoices.end() ? nullptr : it->second;
+    auto it = m_joinChoices.find(sid);
+    return it == m_joinChoices.end() ? nullptr : it->second;
 }
 
 std::vector<std::shared_ptr<ClientInfo>> GameRoom::getClientsOfId(const std::vector<long>& sids) const {
@@ -246,8 +246,8 @@ std::vector<std::shared_ptr<ClientInfo>> GameRoom::getClientsOfId(const std::vec
 bool GameRoom::isOverFlowedWithUsers() const { return numberOfOverflowedUsers() > 0; }
 
 int GameRoom::numberOfOverflowedUsers() const {
-    const int max = config->max_players_in_room;
-    if (static_cast<int>(clients.size()) <= max) return 0;
+    const int max = m_config->max_players_in_room;
+    if (static_cast<int>(m_clients.size()) <= max) return 0;
     const int count = getNumClients(true, true, false);
     return count > max ? count - max : 0;
 }

@@ -29,10 +29,10 @@ public:
     std::pair<int, FriendSet> getFriendSetContainingUserId(long userId) const;
     void removeUserId(long userId);
     bool hasAnyFriend(long userId) const;
-    const std::vector<FriendSet>& getSets() const { return sets; }
+    const std::vector<FriendSet>& getSets() const { return m_sets; }
 
 private:
-    std::vector<FriendSet> sets;
+    std::vector<FriendSet> m_sets;
 };
 
 class GameRoom : public IGameRoom {
@@ -43,21 +43,21 @@ public:
 
     // ---- IGameRoom ----
     std::shared_ptr<ClientInfo> getClientOfId(long sid) const override;
-    long getId() const override { return id; }
-    int getRoomType() const override { return roomType; }
-    ServerConfig* getServerConfig() const override { return config; }
-    EGameId getGameId() const override { return gameId; }
-    int getGameVariation() const override { return gameVariation; }
+    long getId() const override { return m_id; }
+    int getRoomType() const override { return m_roomType; }
+    ServerConfig* getServerConfig() const override { return m_config; }
+    EGameId getGameId() const override { return m_gameId; }
+    int getGameVariation() const override { return m_gameVariation; }
     void chatFromClient(long /*sid*/, const std::string& /*text*/) override {}
-    bool getGSBroadCastPending() override { return gsBroadcastPending; }
-    void setGSBroadCastPending(bool pending) override { gsBroadcastPending = pending; }
-    bool getClListBroadcastPending() override { return clListBroadcastPending; }
-    void setClListBroadcastPending(bool pending) override { clListBroadcastPending = pending; }
-    bool getRoomStatsBroadcastPending() override { return roomStatsBroadcastPending; }
-    void setRoomStatsBroadcastPending(bool pending) override { roomStatsBroadcastPending = pending; }
+    bool getGSBroadCastPending() override { return m_gsBroadcastPending; }
+    void setGSBroadCastPending(bool pending) override { m_gsBroadcastPending = pending; }
+    bool getClListBroadcastPending() override { return m_clListBroadcastPending; }
+    void setClListBroadcastPending(bool pending) override { m_clListBroadcastPending = pending; }
+    bool getRoomStatsBroadcastPending() override { return m_roomStatsBroadcastPending; }
+    void setRoomStatsBroadcastPending(bool pending) override { m_roomStatsBroadcastPending = pending; }
     void onBuyInFromUser(long /*sid*/, long /*amount*/) override {}
-    long getMinBuyIn() const override { return minBuyIn; }
-    long getMaxBuyIn() const override { return maxBuyIn; }
+    long getMinBuyIn() const override { return m_minBuyIn; }
+    long getMaxBuyIn() const override { return m_maxBuyIn; }
     void checkAndEnableBotCheat() override {}
     bool shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo> /*client*/) override { return false; }
     bool shouldAddBot() override { return false; }
@@ -77,7 +77,7 @@ public:
     bool isFull(bool countWaiting, bool countBots, bool unused) override;
     bool isLocked() override { return false; }
     void beforeDestroy() override {}
-    void setIsPrivate(bool value) override { isPrivate = value; }
+    void setIsPrivate(bool value) override { m_isPrivate = value; }
     void assignRoomRanksToPlayers() override {}
     void setRoomRankingsAtGameEnd() override {}
     void addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo> friendClient) override;
@@ -99,60 +99,60 @@ public:
     std::vector<long> getAllSIDs(bool withWaiting, bool withBots) const;
     void kickOutIdle();
     void changeClientStatusOnGameStart();
-    bool getGSTPBroadCastPending() const { return gstpBroadcastPending; }
-    void setGSTPBroadCastPending(bool pending) { gstpBroadcastPending = pending; }
-    bool getGameOverNoticePending() const { return gameOverNoticePending; }
-    void setGameOverNoticePending(bool pending) { gameOverNoticePending = pending; }
+    bool getGSTPBroadCastPending() const { return m_gstpBroadcastPending; }
+    void setGSTPBroadCastPending(bool pending) { m_gstpBroadcastPending = pending; }
+    bool getGameOverNoticePending() const { return m_gameOverNoticePending; }
+    void setGameOverNoticePending(bool pending) { m_gameOverNoticePending = pending; }
     std::shared_ptr<Bot> getBotWithId(long sid) const;
-    std::shared_ptr<GameState> getCurrentGameState() const { return gameState; }
-    std::shared_ptr<GameSetup> getGameSetup() const { return gameSetup; }
+    std::shared_ptr<GameState> getCurrentGameState() const { return m_gameState; }
+    std::shared_ptr<GameSetup> getGameSetup() const { return m_gameSetup; }
     std::vector<long> getBotIds() const;
     std::shared_ptr<UserGameChoices> getUserGameChoices(long sid) const;
     std::vector<std::shared_ptr<ClientInfo>> getClientsOfId(const std::vector<long>& sids) const;
-    bool hasAnyFriendInRoom(long userId) const { return friendSets.hasAnyFriend(userId); }
+    bool hasAnyFriendInRoom(long userId) const { return m_friendSets.hasAnyFriend(userId); }
     bool isOverFlowedWithUsers() const;
     int numberOfOverflowedUsers() const;
     void reassignClientInfoToPockets() {}
 
-    const std::vector<std::shared_ptr<ClientInfo>>& getClients() const { return clients; }
-    const std::vector<std::shared_ptr<Bot>>& getBots() const { return bots; }
-    std::shared_ptr<BaseRoomStats> getRoomStats() const { return roomStats; }
-    const RoomFriendSetManager& getFriendSets() const { return friendSets; }
-    int64_t getCreationTime() const { return creationTime; }
-    bool getIsPrivate() const { return isPrivate; }
-    int64_t getPrivateRoomKey() const { return privateRoomKey; }
-    void setPrivateRoomKey(int64_t key) { privateRoomKey = key; }
-    bool isHackerRoom() const { return hackerRoom; }
-    void setHackerRoom(bool value) { hackerRoom = value; }
-    signed char getTutorialLevel() const { return tutorialLevel; }
+    const std::vector<std::shared_ptr<ClientInfo>>& getClients() const { return m_clients; }
+    const std::vector<std::shared_ptr<Bot>>& getBots() const { return m_bots; }
+    std::shared_ptr<BaseRoomStats> getRoomStats() const { return m_roomStats; }
+    const RoomFriendSetManager& getFriendSets() const { return m_friendSets; }
+    int64_t getCreationTime() const { return m_creationTime; }
+    bool getIsPrivate() const { return m_isPrivate; }
+    int64_t getPrivateRoomKey() const { return m_privateRoomKey; }
+    void setPrivateRoomKey(int64_t key) { m_privateRoomKey = key; }
+    bool isHackerRoom() const { return m_hackerRoom; }
+    void setHackerRoom(bool value) { m_hackerRoom = value; }
+    signed char getTutorialLevel() const { return m_tutorialLevel; }
 
 protected:
-    int64_t id;
-    EGameId gameId = EGameId::NONE;
-    int gameVariation = 0;
-    int roomType = 0;
-    bool isPrivate = false;
-    int64_t privateRoomKey = -1;
-    std::shared_ptr<GameSetup> gameSetup;
-    std::shared_ptr<GameState> gameState;
-    long double stepDelayMillis = 0;
-    bool gstpBroadcastPending = false;
-    bool gsBroadcastPending = false;
-    bool roomStatsBroadcastPending = false;
-    bool clListBroadcastPending = false;
-    bool gameOverNoticePending = false;
-    std::vector<std::shared_ptr<ClientInfo>> clients;
-    int64_t creationTime = -1;
-    std::vector<std::shared_ptr<Bot>> bots;
-    int64_t lastActionTime = 0;
-    std::shared_ptr<BaseRoomStats> roomStats;
-    RoomFriendSetManager friendSets;
-    std::map<int64_t, std::shared_ptr<UserGameChoices>> joinChoices;
-    bool hackerRoom = false;
-    int64_t minBuyIn;
-    int64_t maxBuyIn;
-    ServerConfig* config;
-    signed char tutorialLevel;
+    int64_t m_id;
+    EGameId m_gameId = EGameId::NONE;
+    int m_gameVariation = 0;
+    int m_roomType = 0;
+    bool m_isPrivate = false;
+    int64_t m_privateRoomKey = -1;
+    std::shared_ptr<GameSetup> m_gameSetup;
+    std::shared_ptr<GameState> m_gameState;
+    long double m_stepDelayMillis = 0;
+    bool m_gstpBroadcastPending = false;
+    bool m_gsBroadcastPending = false;
+    bool m_roomStatsBroadcastPending = false;
+    bool m_clListBroadcastPending = false;
+    bool m_gameOverNoticePending = false;
+    std::vector<std::shared_ptr<ClientInfo>> m_clients;
+    int64_t m_creationTime = -1;
+    std::vector<std::shared_ptr<Bot>> m_bots;
+    int64_t m_lastActionTime = 0;
+    std::shared_ptr<BaseRoomStats> m_roomStats;
+    RoomFriendSetManager m_friendSets;
+    std::map<int64_t, std::shared_ptr<UserGameChoices>> m_joinChoices;
+    bool m_hackerRoom = false;
+    int64_t m_minBuyIn;
+    int64_t m_maxBuyIn;
+    ServerConfig* m_config;
+    signed char m_tutorialLevel;
 
 private:
     void eraseClientRecord(long sid);

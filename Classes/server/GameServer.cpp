@@ -18,8 +18,8 @@ namespace {
 constexpr size_t kInitialBuilderBytes = 1024;
 }
 
-GameServer::GameServer(ServerConfig* config) : BaseGameServer2(config), rooms(std::make_shared<RoomManager>()) {
-    roomManager = rooms;
+GameServer::GameServer(ServerConfig* config) : BaseGameServer2(config), m_rooms(std::make_shared<RoomManager>()) {
+    m_roomManager = m_rooms;
 }
 
 GameServer::~GameServer() { shutdown(); }
@@ -48,7 +48,7 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
     // One player record sits in one room: a connection that already plays in a room keeps that
     // seat; once that room's game is over the player may go on to a new one.
     if (client->roomId >= 1) {
-        auto* current = dynamic_cast<GameRoom*>(rooms->getRoomWithId(client->roomId));
+        auto* current = dynamic_cast<GameRoom*>(m_rooms->getRoomWithId(client->roomId));
         if (current && current->getClientOfId(client->sid) == client) {
             if (!current->isGameOver()) {
                 ServerLog::log(LOGLEVEL_INFO, "join request ignored: SID " + std::to_string(client->sid) +
@@ -56,7 +56,7 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
                 return;
             }
             current->removeClientFromRoom(client->sid);
-            rooms->removeEmptyRooms();
+            m_rooms->removeEmptyRooms();
         }
         client->roomId = -1;
     }
@@ -67,14 +67,14 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
     if (room->getGSTPBroadCastPending()) broadCastGameSetupInRoom(room);
     if (room->getGSBroadCastPending()) broadCastGameStateInRoom(room);
     client->roomId = room->getId();
-    rooms->addNewRoom(room);
+    m_rooms->addNewRoom(room);
 }
 
 GameRoom* GameServer::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client) {
     std::shared_ptr<ClientInfo> friendClient;
     const long friendUserId = client->userGameChoices ? client->userGameChoices->getFriendUserId() : -1;
-    if (friendUserId >= 1) friendClient = clientManager->getClientOfUserId(friendUserId);
-    return rooms->findFreeRoomAndAddPlayer(client, friendClient, this);
+    if (friendUserId >= 1) friendClient = m_clientManager->getClientOfUserId(friendUserId);
+    return m_rooms->findFreeRoomAndAddPlayer(client, friendClient, this);
 }
 
 // ---------------------------------------------------------------- the tick
@@ -82,16 +82,16 @@ GameRoom* GameServer::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clien
 void GameServer::periodicCheck() {
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck:: before pinging");
     const int64_t now = Utils::getTimeInMillis();
-    if (config->ping_enabled && now - lastPingTime > config->ping_interval) {
+    if (m_config->ping_enabled && now - m_lastPingTime > m_config->ping_interval) {
         PingAll();
-        lastPingTime = now;
+        m_lastPingTime = now;
     }
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck:: after pinging");
     // One walk in ascending id: empty rooms go first, as a separate sweep would take them, and
     // every other room gets its pass. A room's pass never changes another room.
-    auto& map = *rooms->getRoomMap();
+    auto& map = *m_rooms->getRoomMap();
     for (auto it = map.begin(); it != map.end();) {
-        if (rooms->removeIfEmpty(it)) continue;
+        if (m_rooms->removeIfEmpty(it)) continue;
         auto* room = static_cast<GameRoom*>(it->second);
         ++it;
         room->checkAndAddBot();
@@ -119,13 +119,13 @@ void GameServer::periodicCheck() {
 void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
     if (!client) return;
     ServerLog::log(LOGLEVEL_INFO, "**********actionOnSocketClose************* SID = " + std::to_string(client->sid));
-    auto record = clientManager->getClientOfId(client->sid);
-    clientManager->removeClientInfo(client->sid);
+    auto record = m_clientManager->getClientOfId(client->sid);
+    m_clientManager->removeClientInfo(client->sid);
     if (record && record->roomId >= 1) {
-        if (auto* room = dynamic_cast<GameRoom*>(rooms->getRoomWithId(record->roomId))) {
+        if (auto* room = dynamic_cast<GameRoom*>(m_rooms->getRoomWithId(record->roomId))) {
             room->removeClientFromRoom(record->sid);
         }
-        rooms->removeEmptyRooms();
+        m_rooms->removeEmptyRooms();
     }
 }
 
@@ -210,10 +210,10 @@ void GameServer::broadCastRoomRankingInRoom(IGameRoom* iroom) {
 // ---------------------------------------------------------------- status
 
 std::string GameServer::getServerStatus() {
-    std::lock_guard<std::mutex> guard(serverLock);
-    std::string text = "size of roomIdRoomMap=" + std::to_string(rooms->getRoomMap()->size()) + "\n";
-    text += "size of _SIDClientMap=" + std::to_string(clientManager->size()) + "\n\n";
-    for (const auto& [id, room] : *rooms->getRoomMap()) {
+    std::lock_guard<std::mutex> guard(m_serverLock);
+    std::string text = "size of roomIdRoomMap=" + std::to_string(m_rooms->getRoomMap()->size()) + "\n";
+    text += "size of _SIDClientMap=" + std::to_string(m_clientManager->size()) + "\n\n";
+    for (const auto& [id, room] : *m_rooms->getRoomMap()) {
         text += "------stats for roomid=" + std::to_string(id) + "------\n";
     }
     return text;

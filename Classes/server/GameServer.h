@@ -41,7 +41,7 @@ public:
     GameRoom* findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client);
     void broadCastGameSetupInRoom(IGameRoom* room);
 
-    std::shared_ptr<RoomManager> getRoomManager() const { return rooms; }
+    std::shared_ptr<RoomManager> getRoomManager() const { return m_rooms; }
 
 protected:
     // Sends one finished buffer as a frame of the given type to every client of the room.
@@ -49,5 +49,5 @@ protected:
     void onJoinRequest(const std::shared_ptr<ClientInfo>& client, const rfbClientToServerMsg& header,
                        const char* payload);
 
-    std::shared_ptr<RoomManager> rooms;
+    std::shared_ptr<RoomManager> m_rooms;
 };

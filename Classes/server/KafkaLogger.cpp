@@ -26,26 +26,26 @@ KafkaLogger* KafkaLogger::getInstance() {
     return instance;
 }
 
-KafkaLogger::KafkaLogger() : logDirectory("kafka_logs/") {
+KafkaLogger::KafkaLogger() : m_logDirectory("kafka_logs/") {
     // Our own queue and writer thread: the statistics files never share a queue with other logs,
     // and a full queue drops lines instead of stalling the game loop.
-    threadPool = std::make_shared<spdlog::details::thread_pool>(kQueueSize, 1);
+    m_threadPool = std::make_shared<spdlog::details::thread_pool>(kQueueSize, 1);
     spdlog::flush_every(std::chrono::seconds(kFlushIntervalSecs));
 }
 
 std::string KafkaLogger::getPathForLogType(int logType) const {
-    auto it = fileNames.find(logType);
-    const std::string name = it != fileNames.end() ? it->second : std::to_string(logType) + ".log";
-    return logDirectory + name;
+    auto it = m_fileNames.find(logType);
+    const std::string name = it != m_fileNames.end() ? it->second : std::to_string(logType) + ".log";
+    return m_logDirectory + name;
 }
 
 void KafkaLogger::initLogger(int logType) {
-    std::lock_guard<std::mutex> guard(mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     initLoggerLocked(logType);
 }
 
 std::shared_ptr<spdlog::logger> KafkaLogger::initLoggerLocked(int logType) {
-    loggers.resize(kNumLogTypes);
+    m_loggers.resize(kNumLogTypes);
     if (logType < 0 || logType >= kNumLogTypes) return nullptr;
     const std::string path = getPathForLogType(logType);
     std::shared_ptr<spdlog::logger> logger = spdlog::get(path);
@@ -62,7 +62,7 @@ std::shared_ptr<spdlog::logger> KafkaLogger::initLoggerLocked(int logType) {
         }
         try {
             auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxFileBytes, kKeptFiles);
-            logger = std::make_shared<spdlog::async_logger>(path, std::move(sink), threadPool,
+            logger = std::make_shared<spdlog::async_logger>(path, std::move(sink), m_threadPool,
                                                             spdlog::async_overflow_policy::overrun_oldest);
             logger->set_level(spdlog::level::info);
             logger->flush_on(spdlog::level::err);
@@ -72,41 +72,41 @@ std::shared_ptr<spdlog::logger> KafkaLogger::initLoggerLocked(int logType) {
             return nullptr;
         }
     }
-    loggers[static_cast<size_t>(logType)] = logger;
+    m_loggers[static_cast<size_t>(logType)] = logger;
     return logger;
 }
 
 void KafkaLogger::logToKafkaFile(int logType, const std::string& text) {
     std::shared_ptr<spdlog::logger> logger;
     {
-        std::lock_guard<std::mutex> guard(mutex);
+        std::lock_guard<std::mutex> guard(m_mutex);
         if (logType < 0 || logType >= kNumLogTypes) return;
-        loggers.resize(kNumLogTypes);
-        logger = loggers[static_cast<size_t>(logType)];
+        m_loggers.resize(kNumLogTypes);
+        logger = m_loggers[static_cast<size_t>(logType)];
         if (!logger) logger = initLoggerLocked(logType);
     }
     if (logger) logger->info("{}", text);
 }
 
 void KafkaLogger::setFileNameForLogType(int logType, std::string name) {
-    std::lock_guard<std::mutex> guard(mutex);
-    fileNames[logType] = std::move(name);
-    loggers.resize(kNumLogTypes);
-    if (logType >= 0 && logType < kNumLogTypes) loggers[static_cast<size_t>(logType)].reset();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_fileNames[logType] = std::move(name);
+    m_loggers.resize(kNumLogTypes);
+    if (logType >= 0 && logType < kNumLogTypes) m_loggers[static_cast<size_t>(logType)].reset();
 }
 
 void KafkaLogger::setLogDirectory(std::string directory) {
-    std::lock_guard<std::mutex> guard(mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     if (!directory.empty() && directory.back() != '/') directory += '/';
-    logDirectory = std::move(directory);
-    loggers.assign(kNumLogTypes, nullptr);
+    m_logDirectory = std::move(directory);
+    m_loggers.assign(kNumLogTypes, nullptr);
 }
 
 void KafkaLogger::flushAll() {
     std::vector<std::shared_ptr<spdlog::logger>> copy;
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        copy = loggers;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        copy = m_loggers;
     }
     for (auto& logger : copy) {
         if (logger) logger->flush();

@@ -39,7 +39,7 @@ public:
     // file under the new name.
     void setFileNameForLogType(int logType, std::string name);
     void setLogDirectory(std::string directory);
-    const std::string& getLogDirectory() const { return logDirectory; }
+    const std::string& getLogDirectory() const { return m_logDirectory; }
     // The path a log type writes to.
     std::string getPathForLogType(int logType) const;
     // Writes out every queued line (tests, orderly shutdown).
@@ -51,9 +51,9 @@ private:
     KafkaLogger();
     std::shared_ptr<spdlog::logger> initLoggerLocked(int logType);
 
-    std::mutex mutex;
-    std::shared_ptr<spdlog::details::thread_pool> threadPool;
-    std::vector<std::shared_ptr<spdlog::logger>> loggers;
-    std::map<int, std::string> fileNames;
-    std::string logDirectory;
+    std::mutex m_mutex;
+    std::shared_ptr<spdlog::details::thread_pool> m_threadPool;
+    std::vector<std::shared_ptr<spdlog::logger>> m_loggers;
+    std::map<int, std::string> m_fileNames;
+    std::string m_logDirectory;
 };

@@ -68,41 +68,41 @@ LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyI
                            signed char tutorialLevel)
     : GameRoom(roomId, unused, minBuyIn, maxBuyIn, config, tutorialLevel,
                makeStats(gameId, roomId, minBuyIn, maxBuyIn, config)) {
-    this->gameId = gameId;
-    gameSetup =
+    this->m_gameId = gameId;
+    m_gameSetup =
         LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket, config->turn_timeout_millis);
-    lastBotTime = Utils::getTimeInMillis();
+    m_lastBotTime = Utils::getTimeInMillis();
 }
 
 LudoGameRoom::~LudoGameRoom() = default;
 
 std::shared_ptr<LudoGameState> LudoGameRoom::getLudoGameState() const {
-    return std::static_pointer_cast<LudoGameState>(gameState);
+    return std::static_pointer_cast<LudoGameState>(m_gameState);
 }
 std::shared_ptr<LudoGameSetup> LudoGameRoom::getLudoGameSetup() const {
-    return std::static_pointer_cast<LudoGameSetup>(gameSetup);
+    return std::static_pointer_cast<LudoGameSetup>(m_gameSetup);
 }
 std::shared_ptr<LudoRoomStats> LudoGameRoom::getLudoRoomStats() const {
-    return std::static_pointer_cast<LudoRoomStats>(roomStats);
+    return std::static_pointer_cast<LudoRoomStats>(m_roomStats);
 }
 
 void LudoGameRoom::createGameStateOnGameStart() {
     std::shared_ptr<LudoGameState> state;
-    if (tutorialLevel >= 1) {
-        auto tutorial = std::make_shared<TutorialLudoGameState>(gameId);
-        tutorial->tutorialLevel = tutorialLevel;
+    if (m_tutorialLevel >= 1) {
+        auto tutorial = std::make_shared<TutorialLudoGameState>(m_gameId);
+        tutorial->tutorialLevel = m_tutorialLevel;
         state = tutorial;
     } else {
-        state = std::make_shared<LudoGameState>(gameId);
+        state = std::make_shared<LudoGameState>(m_gameId);
     }
     state->state = LUDO_STATE_NOT_STARTED;
-    gameState = state;
+    m_gameState = state;
 }
 
 // ---------------------------------------------------------------- joining and bots
 
 bool LudoGameRoom::isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) {
-    if (!gameSetup || !isCompatibleWithJoiningRequestBase(client)) return false;
+    if (!m_gameSetup || !isCompatibleWithJoiningRequestBase(client)) return false;
     auto choices = std::dynamic_pointer_cast<LudoUserGameChoices>(client->userGameChoices);
     if (!choices) return false;
     const auto& setup = *getLudoGameSetup();
@@ -111,23 +111,23 @@ bool LudoGameRoom::isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> cl
 }
 
 bool LudoGameRoom::isFull(bool /*countWaiting*/, bool /*countBots*/, bool /*unused*/) {
-    if (!gameSetup) return false;
+    if (!m_gameSetup) return false;
     const int count = getNumClients(true, true, false);
     return count >= 2 && count >= getLudoGameSetup()->players;
 }
 
 int LudoGameRoom::seatsLeft() {
-    if (!gameSetup) return 0;
+    if (!m_gameSetup) return 0;
     return std::max(0, static_cast<int>(getLudoGameSetup()->players) - getNumClients(true, true, false));
 }
 
 bool LudoGameRoom::shouldAddBot() {
     // Runs for every room on every tick: the cheap refusals come first.
-    if (gameState && gameState->state != LUDO_STATE_NOT_STARTED) return false;
+    if (m_gameState && m_gameState->state != LUDO_STATE_NOT_STARTED) return false;
     const int64_t now = Utils::getTimeInMillis();
-    if (now - lastBotTime <= config->tarnel_players_add_duration_millis) return false;
+    if (now - m_lastBotTime <= m_config->tarnel_players_add_duration_millis) return false;
     if (isFull(true, true, true)) return false;
-    lastBotTime = now;
+    m_lastBotTime = now;
     return true;
 }
 
@@ -136,11 +136,11 @@ std::shared_ptr<Bot> LudoGameRoom::createNewBot(long botId, long sid, long userI
 }
 
 std::shared_ptr<UserGameChoices> LudoGameRoom::createUserGameChoicesForBot(std::shared_ptr<ClientInfo> /*bot*/) {
-    if (!gameSetup) return LudoUserGameChoices::create();
+    if (!m_gameSetup) return LudoUserGameChoices::create();
     const auto& setup = *getLudoGameSetup();
     auto choices =
         LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players, setup.piecesPerPocket,
-                                    -1, JOIN_AS_NORMAL, gameId, GAME_MODE_MENU, -1, getMinBuyIn(), 1, false);
+                                    -1, JOIN_AS_NORMAL, m_gameId, GAME_MODE_MENU, -1, getMinBuyIn(), 1, false);
     std::vector<Power> powers;
     for (EPiecePower power : LudoBot::selectPowersOnGameStart(setup)) powers.emplace_back(-1, power, 0);
     choices->setPowers(powers);
@@ -148,32 +148,32 @@ std::shared_ptr<UserGameChoices> LudoGameRoom::createUserGameChoicesForBot(std::
 }
 
 bool LudoGameRoom::shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo> /*client*/) {
-    return config->placeBotOnClientDisconnection && !isPrivate;
+    return m_config->placeBotOnClientDisconnection && !m_isPrivate;
 }
 
 void LudoGameRoom::setIsPrivate(bool value) {
-    isPrivate = value;
+    m_isPrivate = value;
     auto stats = getLudoRoomStats();
     stats->isPrivateRoom = value;
-    if (value && !config->send_room_stats_enabled_private_rooms) {
+    if (value && !m_config->send_room_stats_enabled_private_rooms) {
         stats->httpSendEnabled = false;
         stats->fileWriteEnabled = false;
     }
 }
 
 void LudoGameRoom::substituteSID(long oldSid, long newSid) {
-    if (gameSetup) gameSetup->substituteSID(oldSid, newSid);
-    if (gameState) gameState->substituteSID(oldSid, newSid);
-    gsBroadcastPending = true;
-    gstpBroadcastPending = true;
+    if (m_gameSetup) m_gameSetup->substituteSID(oldSid, newSid);
+    if (m_gameState) m_gameState->substituteSID(oldSid, newSid);
+    m_gsBroadcastPending = true;
+    m_gstpBroadcastPending = true;
 }
 
 // ---------------------------------------------------------------- prizes
 
 void LudoGameRoom::initializePowersWithPockets() {
-    if (!gameSetup || !gameState) return;
+    if (!m_gameSetup || !m_gameState) return;
     std::map<long, std::vector<Power>> powers;
-    for (const auto& [sid, choices] : joinChoices) {
+    for (const auto& [sid, choices] : m_joinChoices) {
         auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
         if (ludo) powers[sid] = ludo->getPowers();
     }
@@ -183,14 +183,14 @@ void LudoGameRoom::initializePowersWithPockets() {
 void LudoGameRoom::setPrizesInGameSetup() {
     auto setup = getLudoGameSetup();
     if (!setup) return;
-    const long gems = gameState ? getLudoGameState()->getTotalGemsCostOfPowers() : 0;
+    const long gems = m_gameState ? getLudoGameState()->getTotalGemsCostOfPowers() : 0;
     std::vector<long> coins;
     std::vector<long> gemPrizes;
     for (int rank = 1; rank <= setup->players; ++rank) {
         coins.push_back(
-            LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
+            LudoPrizeDataProvider::getPrizeForRank(m_gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
         gemPrizes.push_back(
-            LudoPrizeDataProvider::getPrizeForRank(gameId, setup->players, getMinBuyIn(), gems, rank, GEMS));
+            LudoPrizeDataProvider::getPrizeForRank(m_gameId, setup->players, getMinBuyIn(), gems, rank, GEMS));
     }
     setup->coinPrizePerRank = std::move(coins);
     setup->gemPrizePerRank = std::move(gemPrizes);
@@ -199,7 +199,7 @@ void LudoGameRoom::setPrizesInGameSetup() {
 void LudoGameRoom::setPrizesInRoomStats() {
     auto setup = getLudoGameSetup();
     if (!setup) return;
-    for (auto& [sid, user] : roomStats->getUsersRoomStatsMap()) {
+    for (auto& [sid, user] : m_roomStats->getUsersRoomStatsMap()) {
         auto ludo = std::dynamic_pointer_cast<LudoUserRoomStats>(user);
         if (!ludo || ludo->rank <= 0) continue;
         const size_t index = static_cast<size_t>(ludo->rank - 1);
@@ -209,18 +209,18 @@ void LudoGameRoom::setPrizesInRoomStats() {
 }
 
 long LudoGameRoom::getPrizeAmount(long sid) {
-    const int rank = roomStats->getRankForSID(sid);
-    if (rank < 1 || !gameSetup) return 0;
-    return LudoPrizeDataProvider::getPrizeForRank(gameId, getLudoGameSetup()->players, getMinBuyIn(), 0, rank, COIN);
+    const int rank = m_roomStats->getRankForSID(sid);
+    if (rank < 1 || !m_gameSetup) return 0;
+    return LudoPrizeDataProvider::getPrizeForRank(m_gameId, getLudoGameSetup()->players, getMinBuyIn(), 0, rank, COIN);
 }
 
 // ---------------------------------------------------------------- helpers
 
-size_t LudoGameRoom::ranksAssigned() const { return roomStats->getNumRanksAssigned(); }
+size_t LudoGameRoom::ranksAssigned() const { return m_roomStats->getNumRanksAssigned(); }
 
 void LudoGameRoom::afterRanksMaybeGrew(size_t before) {
     if (ranksAssigned() > before) {
-        roomStatsBroadcastPending = true;
+        m_roomStatsBroadcastPending = true;
         setPrizesInRoomStats();
     }
 }
@@ -235,8 +235,8 @@ void LudoGameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
     kickOutIdle();
 }
 
-bool LudoGameRoom::isGameOver() { return gameState && gameState->isGameOver(); }
-bool LudoGameRoom::isPaused() { return gameState && gameState->paused; }
+bool LudoGameRoom::isGameOver() { return m_gameState && m_gameState->isGameOver(); }
+bool LudoGameRoom::isPaused() { return m_gameState && m_gameState->paused; }
 
 // ---------------------------------------------------------------- client actions
 
@@ -246,9 +246,9 @@ void LudoGameRoom::onDiceRollByClient(long sid, int diceIndex) {
 }
 
 void LudoGameRoom::onDiceRollAction(long sid, int diceIndex) {
-    if (!gameState || !gameSetup) return;
+    if (!m_gameState || !m_gameSetup) return;
     getLudoGameState()->onDiceRollByClient(*getLudoGameSetup(), sid, diceIndex);
-    gsBroadcastPending = true;
+    m_gsBroadcastPending = true;
 }
 
 bool LudoGameRoom::isMoveAllowed(const PieceMoveAction& action) const {
@@ -270,8 +270,8 @@ bool LudoGameRoom::isMoveAllowed(const PieceMoveAction& action) const {
 }
 
 void LudoGameRoom::onPieceMoveActionByClient(const PieceMoveAction& action) {
-    if (!gameState || !gameSetup || gameState->state != LUDO_STATE_PLAYER_CHOICE) return;
-    if (action.getClientSID() != gameState->sidOnTurn) return;
+    if (!m_gameState || !m_gameSetup || m_gameState->state != LUDO_STATE_PLAYER_CHOICE) return;
+    if (action.getClientSID() != m_gameState->sidOnTurn) return;
     if (!isMoveAllowed(action)) {
         ServerLog::log(LOGLEVEL_INFO, "piece move refused: not a legal move for the player on turn");
         return;
@@ -279,18 +279,18 @@ void LudoGameRoom::onPieceMoveActionByClient(const PieceMoveAction& action) {
     resetTimeOutCount(action.getClientSID());
     const size_t before = ranksAssigned();
     onPieceMoveAction(action);
-    if (gameState->isGameOver()) {
-        roomStatsBroadcastPending = true;
-        gameOverNoticePending = true;
+    if (m_gameState->isGameOver()) {
+        m_roomStatsBroadcastPending = true;
+        m_gameOverNoticePending = true;
     }
     afterRanksMaybeGrew(before);
 }
 
 void LudoGameRoom::onPieceMoveAction(const PieceMoveAction& action) {
     const size_t before = ranksAssigned();
-    getLudoGameState()->onPieceMoveActionByClient(*getLudoGameSetup(), roomStats.get(), action);
-    lastActionTime = Utils::getTimeInMillis();
-    gsBroadcastPending = true;
+    getLudoGameState()->onPieceMoveActionByClient(*getLudoGameSetup(), m_roomStats.get(), action);
+    m_lastActionTime = Utils::getTimeInMillis();
+    m_gsBroadcastPending = true;
     afterRanksMaybeGrew(before);
 }
 
@@ -308,7 +308,7 @@ bool LudoGameRoom::holdsPower(const PowerActivateAction& action) const {
 }
 
 void LudoGameRoom::onPowerActivationByClient(const PowerActivateAction& action) {
-    if (!gameState || !gameSetup) return;
+    if (!m_gameState || !m_gameSetup) return;
     if (!getLudoGameState()->canPowerBeActivated(*getLudoGameSetup(), action)) return;
     if (!holdsPower(action)) {
         ServerLog::log(LOGLEVEL_INFO, "power refused: the player does not hold it");
@@ -320,52 +320,52 @@ void LudoGameRoom::onPowerActivationByClient(const PowerActivateAction& action) 
 
 void LudoGameRoom::onPowerActivation(const PowerActivateAction& action) {
     getLudoGameState()->onPowerActivationByClient(*getLudoGameSetup(), action);
-    lastActionTime = Utils::getTimeInMillis();
-    gsBroadcastPending = true;
+    m_lastActionTime = Utils::getTimeInMillis();
+    m_gsBroadcastPending = true;
 }
 
 void LudoGameRoom::onSkipPowerByClient(long sid) {
-    if (!gameState || !gameSetup || sid != gameState->sidOnTurn) return;
+    if (!m_gameState || !m_gameSetup || sid != m_gameState->sidOnTurn) return;
     auto state = getLudoGameState();
     if (!state->isSetToShowPowerSkipButton(*getLudoGameSetup())) return;
     state->onSkipPowerByClient(*getLudoGameSetup());
-    lastActionTime = Utils::getTimeInMillis();
-    gsBroadcastPending = true;
+    m_lastActionTime = Utils::getTimeInMillis();
+    m_gsBroadcastPending = true;
 }
 
 void LudoGameRoom::onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) {
-    if (!gameState || !gameSetup || gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != gameState->sidOnTurn)
+    if (!m_gameState || !m_gameSetup || m_gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != m_gameState->sidOnTurn)
         return;
     getLudoGameState()->onActionOnBoardArtifactByUser(*getLudoGameSetup(), action);
-    lastActionTime = Utils::getTimeInMillis();
-    gsBroadcastPending = true;
+    m_lastActionTime = Utils::getTimeInMillis();
+    m_gsBroadcastPending = true;
 }
 
 void LudoGameRoom::chatFromClient(long sid, const std::string& /*text*/) { resetTimeOutCount(sid); }
 
 void LudoGameRoom::onPauseRequestFromClient(long /*sid*/, bool pause) {
-    if (!gameState || !gameSetup) return;
-    gameState->paused = pause;
-    if (!pause) gameState->resetTurnStartTime();
+    if (!m_gameState || !m_gameSetup) return;
+    m_gameState->paused = pause;
+    if (!pause) m_gameState->resetTurnStartTime();
 }
 
 // ---------------------------------------------------------------- departures
 
 void LudoGameRoom::doCleanUpAndRemoveHand(long sid) {
-    if (!gameState || !gameSetup) return;
+    if (!m_gameState || !m_gameSetup) return;
     // Before the start nobody holds a pocket yet: there is nothing to take off the board, and
     // judging the game over now would end a game that never began.
-    if (gameState->state == LUDO_STATE_NOT_STARTED) return;
+    if (m_gameState->state == LUDO_STATE_NOT_STARTED) return;
     const size_t before = ranksAssigned();
     auto state = getLudoGameState();
     const auto& setup = *getLudoGameSetup();
     for (int i = 0; i < 4 && state->sidOnTurn == sid; ++i) state->rotateTurn(setup);
-    state->removeOrHideAllThingsAttachedToSID(sid, setup, roomStats.get());
-    gameSetup->substituteSID(sid, -1);
-    state->checkAndSetGameOver(setup, roomStats.get());
+    state->removeOrHideAllThingsAttachedToSID(sid, setup, m_roomStats.get());
+    m_gameSetup->substituteSID(sid, -1);
+    state->checkAndSetGameOver(setup, m_roomStats.get());
     if (state->isGameOver()) {
-        gameOverNoticePending = true;
-        roomStatsBroadcastPending = true;
+        m_gameOverNoticePending = true;
+        m_roomStatsBroadcastPending = true;
         setPrizesInRoomStats();
     }
     afterRanksMaybeGrew(before);
@@ -390,13 +390,13 @@ bool LudoGameRoom::makeRoomMove(const std::shared_ptr<ClientInfo>& record) {
 
 bool LudoGameRoom::periodicCheck() {
     const int64_t now = Utils::getTimeInMillis();
-    const int64_t elapsed = now - lastActionTime;
-    if (stepDelayMillis > static_cast<long double>(elapsed)) return false;
-    stepDelayMillis = 0;
-    if (!gameState || !gameSetup) return false;
+    const int64_t elapsed = now - m_lastActionTime;
+    if (m_stepDelayMillis > static_cast<long double>(elapsed)) return false;
+    m_stepDelayMillis = 0;
+    if (!m_gameState || !m_gameSetup) return false;
     // Raw views: this runs for every room on every tick.
-    auto* state = static_cast<LudoGameState*>(gameState.get());
-    auto* setup = static_cast<LudoGameSetup*>(gameSetup.get());
+    auto* state = static_cast<LudoGameState*>(m_gameState.get());
+    auto* setup = static_cast<LudoGameSetup*>(m_gameSetup.get());
     const size_t ranksBefore = ranksAssigned();
 
     const int value = state->state;
@@ -412,7 +412,7 @@ bool LudoGameRoom::periodicCheck() {
     const bool timedOut = state->tutorialLevel <= 0 && now - state->turnStartTime > setup->turnTimeoutMillis;
     auto botDue = [&]() {
         auto bot = getBotWithId(state->sidOnTurn);
-        const float delay = bot ? bot->getRandomDelay(config) : 0.0f;
+        const float delay = bot ? bot->getRandomDelay(m_config) : 0.0f;
         return static_cast<float>(now - state->turnStartTime) > delay || timedOut;
     };
     const bool mayAct = isBotTurn ? botDue() : timedOut;
@@ -427,12 +427,12 @@ bool LudoGameRoom::periodicCheck() {
                 ServerLog::log(LOGLEVEL_ERROR, "LudoGameRoom: fewer players than seats at the start");
                 break;
             }
-            locked = true;
+            m_locked = true;
             changeClientStatusOnGameStart();
             initializePowersWithPockets();
             state->moveToNextState(*setup);
             setPrizesInGameSetup();
-            for (long sid : sids) roomStats->addStatsForClient(getClientOfId(sid));
+            for (long sid : sids) m_roomStats->addStatsForClient(getClientOfId(sid));
             setupChanged = true;
             stateChanged = true;
             break;
@@ -443,7 +443,7 @@ bool LudoGameRoom::periodicCheck() {
                 onDiceRollAction(state->sidOnTurn, state->dice.currentIndex + 1);
             }
             countTimeOut(record);
-            stepDelayMillis = kRoomRollStepDelayMillis;
+            m_stepDelayMillis = kRoomRollStepDelayMillis;
             stateChanged = true;
             break;
         }
@@ -478,17 +478,17 @@ bool LudoGameRoom::periodicCheck() {
                 stateChanged = makeRoomMove(record);
             }
             countTimeOut(record);
-            stepDelayMillis = kRoomMoveStepDelayMillis;
-            if (state->isGameOver()) gameOverNoticePending = true;
+            m_stepDelayMillis = kRoomMoveStepDelayMillis;
+            if (state->isGameOver()) m_gameOverNoticePending = true;
             break;
         }
         case LUDO_STATE_RANKED:
             if (elapsed > kGameCloseDelayMillis) {
                 state->state = LUDO_STATE_FINISHED;
                 state->incrementChangeCounter();
-                roomStats->onGameOver();
-                gameOverNoticePending = true;
-                roomStatsBroadcastPending = true;
+                m_roomStats->onGameOver();
+                m_gameOverNoticePending = true;
+                m_roomStatsBroadcastPending = true;
                 stateChanged = true;
             }
             break;
@@ -496,10 +496,10 @@ bool LudoGameRoom::periodicCheck() {
     }
 
     afterRanksMaybeGrew(ranksBefore);
-    if (setupChanged) gstpBroadcastPending = true;
-    if (stateChanged) gsBroadcastPending = true;
+    if (setupChanged) m_gstpBroadcastPending = true;
+    if (stateChanged) m_gsBroadcastPending = true;
     if (setupChanged || stateChanged) {
-        lastActionTime = Utils::getTimeInMillis();
+        m_lastActionTime = Utils::getTimeInMillis();
         return true;
     }
     return false;

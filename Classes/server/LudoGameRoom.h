@@ -45,7 +45,7 @@ public:
     void onPauseRequestFromClient(long sid, bool pause) override;
     void doCleanUpAndRemoveHand(long sid) override;
     bool isFull(bool countWaiting, bool countBots, bool unused) override;
-    bool isLocked() override { return locked; }
+    bool isLocked() override { return m_locked; }
     int seatsLeft() override;
     bool isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) override;
     void setIsPrivate(bool value) override;
@@ -70,9 +70,9 @@ public:
     std::shared_ptr<LudoGameState> getLudoGameState() const;
     std::shared_ptr<LudoGameSetup> getLudoGameSetup() const;
     std::shared_ptr<LudoRoomStats> getLudoRoomStats() const;
-    int64_t getLastBotTime() const { return lastBotTime; }
-    int64_t getLastActionTime() const { return lastActionTime; }
-    long double getStepDelay() const { return stepDelayMillis; }
+    int64_t getLastBotTime() const { return m_lastBotTime; }
+    int64_t getLastActionTime() const { return m_lastActionTime; }
+    long double getStepDelay() const { return m_stepDelayMillis; }
 
 private:
     size_t ranksAssigned() const;
@@ -84,6 +84,6 @@ private:
     bool isMoveAllowed(const PieceMoveAction& action) const;
     bool holdsPower(const PowerActivateAction& action) const;
 
-    bool locked = false;
-    int64_t lastBotTime = 0;
+    bool m_locked = false;
+    int64_t m_lastBotTime = 0;
 };

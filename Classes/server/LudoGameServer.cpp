@@ -23,7 +23,7 @@ std::unique_ptr<FlatBufferMessageValidator> LudoGameServer::createFlatbufferVali
 }
 
 void LudoGameServer::initUserGameChoicesValidators() {
-    rooms->addUserChoicesValidator(std::make_shared<LudoUserGameChoicesValidator>());
+    m_rooms->addUserChoicesValidator(std::make_shared<LudoUserGameChoicesValidator>());
 }
 
 std::shared_ptr<UserGameChoices> LudoGameServer::deserializeUserGameChoices(const rfbClientToServerMsg& /*header*/,
@@ -95,7 +95,7 @@ void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGa
             if (room) room->onSkipPowerByClient(client->sid);
             return;
         case RfbMsg::kPauseRequest: {
-            if (!room || !payload || !config->pause_supported) return;
+            if (!room || !payload || !m_config->pause_supported) return;
             // Repeats the validator's bounds checks against this frame's own length.
             if (!FlatBufferMessageValidator::checkFieldBounds(payload, header.length, {8, 1})) return;
             const auto* msg = flatbuffers::GetRoot<FBSPauseRequestMsg>(payload);

@@ -25,7 +25,7 @@ ERoomType ERoomType_fromString(const std::string& /*text*/) { return ROOM_TYPE_D
 std::mutex BaseRoomManager::s_roomIdLock;
 int BaseRoomManager::s_roomIdCounter = 1;
 
-BaseRoomManager::BaseRoomManager() : roomMap(std::make_shared<RoomMap>()) {}
+BaseRoomManager::BaseRoomManager() : m_roomMap(std::make_shared<RoomMap>()) {}
 BaseRoomManager::~BaseRoomManager() = default;
 
 int BaseRoomManager::getIncrementedRoomId() {
@@ -35,36 +35,36 @@ int BaseRoomManager::getIncrementedRoomId() {
 
 void BaseRoomManager::addNewRoom(IGameRoom* room) {
     // Every room of this server is a GameRoom (RoomManager relies on it when it walks the map).
-    if (room) (*roomMap)[room->getId()] = room;
+    if (room) (*m_roomMap)[room->getId()] = room;
 }
 
 IGameRoom* BaseRoomManager::getRoomWithId(long roomId) {
-    auto it = roomMap->find(roomId);
-    return it == roomMap->end() ? nullptr : it->second;
+    auto it = m_roomMap->find(roomId);
+    return it == m_roomMap->end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------- manager
 
 RoomManager::~RoomManager() {
     // The map does not own the rooms; the manager does.
-    for (auto& [id, room] : *roomMap) delete room;
-    roomMap->clear();
+    for (auto& [id, room] : *m_roomMap) delete room;
+    m_roomMap->clear();
 }
 
 void RoomManager::addUserChoicesValidator(std::shared_ptr<BaseUserGameChoicesValidator> validator) {
-    if (validator) validators.push_back(std::move(validator));
+    if (validator) m_validators.push_back(std::move(validator));
 }
 
 bool RoomManager::areUserGameChoicesValid(const std::shared_ptr<UserGameChoices>& choices) const {
     if (!choices) return false;
-    for (const auto& validator : validators) {
+    for (const auto& validator : m_validators) {
         if (validator->isValid(choices.get())) return true;
     }
     return false;
 }
 
 long RoomManager::freeBotSeatIfFull(GameRoom* room) {
-    if (!botSeatSwitch || !room->isFull(true, true, true) || room->getBots().empty()) return -1;
+    if (!m_botSeatSwitch || !room->isFull(true, true, true) || room->getBots().empty()) return -1;
     return room->removeOneBotAndItsHand();
 }
 
@@ -87,7 +87,7 @@ GameRoom* RoomManager::findFriendsRoom(const std::shared_ptr<ClientInfo>& client
 }
 
 GameRoom* RoomManager::findNonPrivateCompatibleRoom(const std::shared_ptr<ClientInfo>& client, long& removedBotId) {
-    for (auto& [id, iroom] : *roomMap) {
+    for (auto& [id, iroom] : *m_roomMap) {
         auto* room = dynamic_cast<GameRoom*>(iroom);
         if (!room || room->getIsPrivate()) continue;
         if (!room->isCompatibleWithJoiningRequest(client)) continue;
@@ -109,7 +109,7 @@ void RoomManager::addToExistingRoom(const std::shared_ptr<ClientInfo>& client, G
                                     const std::shared_ptr<ClientInfo>& friendClient, long removedBotId) {
     client->clientState = room->getNumClients(false, false, false) < 1 ? 3 : 2;
     room->addClient(client, friendClient);
-    if (sessionHandoverSwitch && removedBotId != -1) room->substituteSID(removedBotId, client->sid);
+    if (m_sessionHandoverSwitch && removedBotId != -1) room->substituteSID(removedBotId, client->sid);
 }
 
 GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client,
@@ -120,8 +120,8 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
     long removedBotId = -1;
 
     if (choices->getJoinMode() == JOIN_AS_CREATE_PRIVATE_ROOM) {
-        auto it = keyMap.find(choices->getPrivateRoomKey());
-        if (it != keyMap.end()) {
+        auto it = m_keyMap.find(choices->getPrivateRoomKey());
+        if (it != m_keyMap.end()) {
             auto* keyed = dynamic_cast<GameRoom*>(getRoomWithId(it->second));
             if (keyed && !keyed->isLocked() && !keyed->isFull(true, true, true)) room = keyed;
         }
@@ -148,7 +148,7 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
         if (choices->getJoinMode() == JOIN_AS_CREATE_PRIVATE_ROOM) {
             room->setIsPrivate(true);
             room->setPrivateRoomKey(choices->getPrivateRoomKey());
-            keyMap[choices->getPrivateRoomKey()] = room->getId();
+            m_keyMap[choices->getPrivateRoomKey()] = room->getId();
         } else {
             int bots = choices->isBotsOnly() ? choices->getPlayers() - 1 : server->getConfig()->starting_room_bots;
             // Never more records than the room has seats: the joiner already holds one.
@@ -164,31 +164,31 @@ bool RoomManager::removeIfEmpty(RoomMap::iterator& it) {
     auto* room = static_cast<GameRoom*>(it->second);
     if (room->getNumClients(true, false, false) != 0) return false;
     cleanupBeoreRemovingRoom(room);
-    it = roomMap->erase(it);
+    it = m_roomMap->erase(it);
     delete room;
     return true;
 }
 
 void RoomManager::removeEmptyRooms() {
-    for (auto it = roomMap->begin(); it != roomMap->end();) {
+    for (auto it = m_roomMap->begin(); it != m_roomMap->end();) {
         if (!removeIfEmpty(it)) ++it;
     }
 }
 
-void RoomManager::cleanupBeoreRemovingRoom(GameRoom* room) { keyMap.erase(room->getPrivateRoomKey()); }
+void RoomManager::cleanupBeoreRemovingRoom(GameRoom* room) { m_keyMap.erase(room->getPrivateRoomKey()); }
 
 // ---------------------------------------------------------------- keys
 
 int64_t RoomSecretKeyManager::getNextKey() {
-    std::lock_guard<std::mutex> guard(mutex);
-    if (keys.empty()) repopulateKeys();
-    const int64_t key = keys.back();
-    keys.pop_back();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_keys.empty()) repopulateKeys();
+    const int64_t key = m_keys.back();
+    m_keys.pop_back();
     return key;
 }
 
 void RoomSecretKeyManager::repopulateKeys() {
-    for (int64_t k = 0; k < 10; ++k) keys.push_back(k);
+    for (int64_t k = 0; k < 10; ++k) m_keys.push_back(k);
     static thread_local std::mt19937 rng{std::random_device{}()};
-    std::shuffle(keys.begin(), keys.end(), rng);
+    std::shuffle(m_keys.begin(), m_keys.end(), rng);
 }

@@ -37,10 +37,10 @@ public:
     IGameRoom* getRoomWithId(long roomId) override;
     virtual void removeEmptyRooms() = 0;
 
-    std::shared_ptr<RoomMap> getRoomMap() const { return roomMap; }
+    std::shared_ptr<RoomMap> getRoomMap() const { return m_roomMap; }
 
 protected:
-    std::shared_ptr<RoomMap> roomMap;
+    std::shared_ptr<RoomMap> m_roomMap;
 
 private:
     static std::mutex s_roomIdLock;
@@ -72,16 +72,16 @@ public:
     bool removeIfEmpty(RoomMap::iterator& it);
     virtual void cleanupBeoreRemovingRoom(GameRoom* room);
 
-    const std::map<int64_t, int64_t>& getKeyMap() const { return keyMap; }
+    const std::map<int64_t, int64_t>& getKeyMap() const { return m_keyMap; }
 
 private:
     // With the switch on, a search that finds a full compatible room with a bot frees one seat.
     long freeBotSeatIfFull(GameRoom* room);
 
-    std::vector<std::shared_ptr<BaseUserGameChoicesValidator>> validators;
-    bool botSeatSwitch = false;
-    bool sessionHandoverSwitch = false;
-    std::map<int64_t, int64_t> keyMap;
+    std::vector<std::shared_ptr<BaseUserGameChoicesValidator>> m_validators;
+    bool m_botSeatSwitch = false;
+    bool m_sessionHandoverSwitch = false;
+    std::map<int64_t, int64_t> m_keyMap;
 };
 
 // A pool of short room keys (0 to 9), each handed out once in random order before any repeats.
@@ -91,6 +91,6 @@ public:
     void repopulateKeys();
 
 private:
-    std::vector<int64_t> keys;
-    std::mutex mutex;
+    std::vector<int64_t> m_keys;
+    std::mutex m_mutex;
 };

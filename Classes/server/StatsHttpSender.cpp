@@ -20,21 +20,21 @@ StatsHttpSender& StatsHttpSender::getInstance() {
 
 StatsHttpSender::StatsHttpSender() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    worker = std::thread([this] { workerLoop(); });
+    m_worker = std::thread([this] { workerLoop(); });
 }
 
 StatsHttpSender::~StatsHttpSender() {
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        stopping = true;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stopping = true;
     }
-    wake.notify_all();
-    if (worker.joinable()) worker.join();
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
 }
 
 void StatsHttpSender::setResultHook(ResultHook hook) {
-    std::lock_guard<std::mutex> guard(mutex);
-    resultHook = std::move(hook);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_resultHook = std::move(hook);
 }
 
 void StatsHttpSender::send(std::shared_ptr<WzHttpRequest> request) {
@@ -44,19 +44,19 @@ void StatsHttpSender::send(std::shared_ptr<WzHttpRequest> request) {
         return;
     }
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        if (queue.size() >= kMaxQueued) {
-            queue.pop_front();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_queue.size() >= kMaxQueued) {
+            m_queue.pop_front();
             ServerLog::log(LOGLEVEL_ERROR, "statistics queue full: the oldest request was dropped");
         }
-        queue.push_back(std::move(request));
+        m_queue.push_back(std::move(request));
     }
-    wake.notify_one();
+    m_wake.notify_one();
 }
 
 bool StatsHttpSender::drain(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return idle.wait_for(lock, timeout, [this] { return queue.empty() && !busy; });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return m_queue.empty() && !m_busy; });
 }
 
 std::string StatsHttpSender::encodeForm(const WzHttpRequest& request) {
@@ -98,25 +98,25 @@ long StatsHttpSender::perform(const WzHttpRequest& request) {
 }
 
 void StatsHttpSender::workerLoop() {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        wake.wait(lock, [this] { return stopping || !queue.empty(); });
-        if (stopping) break;
-        auto request = std::move(queue.front());
-        queue.pop_front();
-        busy = true;
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping) break;
+        auto request = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
         lock.unlock();
         const long status = perform(*request);
         lock.lock();
-        if (resultHook) {
-            auto hook = resultHook;
+        if (m_resultHook) {
+            auto hook = m_resultHook;
             lock.unlock();
             hook(*request, status);
             lock.lock();
         }
-        busy = false;
-        if (queue.empty()) idle.notify_all();
+        m_busy = false;
+        if (m_queue.empty()) m_idle.notify_all();
     }
-    busy = false;
-    idle.notify_all();
+    m_busy = false;
+    m_idle.notify_all();
 }

@@ -42,12 +42,12 @@ private:
     void workerLoop();
     long perform(const WzHttpRequest& request);
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<std::shared_ptr<WzHttpRequest>> queue;
-    bool busy = false;
-    bool stopping = false;
-    ResultHook resultHook;
-    std::thread worker;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::shared_ptr<WzHttpRequest>> m_queue;
+    bool m_busy = false;
+    bool m_stopping = false;
+    ResultHook m_resultHook;
+    std::thread m_worker;
 };

@@ -287,7 +287,7 @@ bool AppConfig::applyKnownKey(const std::string& key, const std::string& value) 
     if (it == table.end()) {
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     it->second(*this, value);
     return true;
 }
@@ -323,7 +323,7 @@ bool AppConfig::isCurrentVersionInVersionRangeStr(std::string versions) {
 }
 
 int64_t AppConfig::getCurrentServerTimeMs() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (server_unix_timestamp < 0 || serverTimeReceiptSteadyMs < 0) {
         return -1;
     }
@@ -367,7 +367,7 @@ int64_t AppConfig::lbPointsMultiplier(long entryFee) const {
 }
 
 AppConfig::ConnectionSettings AppConfig::getConnectionSettings() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     ConnectionSettings s;
     s.ping_enabled = ping_enabled;
     s.protocol_minor_version = protocol_minor_version;

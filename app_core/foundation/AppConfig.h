@@ -166,7 +166,7 @@ private:
     friend struct AppConfigIniParse;
     bool applyKnownKey(const std::string& key, const std::string& value);
 
-    mutable std::mutex mutex_;  // guards the fields copied by getConnectionSettings
+    mutable std::mutex m_mutex;  // guards the fields copied by getConnectionSettings
 };
 
 // The game's own configuration: forwards every key to AppConfig and adds the in-memory
@@ -180,11 +180,11 @@ public:
 
     void setValueForKey(std::string key, std::string value) override;
 
-    void setIgnoreAllRoomInvites(bool ignore) { ignoreAllRoomInvites_ = ignore; }
-    bool getIsIgnoreAllRoomInvitesSet() const { return ignoreAllRoomInvites_; }
+    void setIgnoreAllRoomInvites(bool ignore) { m_ignoreAllRoomInvites = ignore; }
+    bool getIsIgnoreAllRoomInvitesSet() const { return m_ignoreAllRoomInvites; }
 
 private:
-    bool ignoreAllRoomInvites_ = false;
+    bool m_ignoreAllRoomInvites = false;
 };
 
 // Whether the running app is older than the configured minimum versions.

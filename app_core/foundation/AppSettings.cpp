@@ -19,13 +19,13 @@ void AppSettings::destroyInstanceForTests() {
 }
 
 AppSettings::AppSettings()
-    : _vibration(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_VIBRATION, true)),
-      _notifications(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_ALL_NOTIFICATIONS, true)),
-      _gameSound(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_GAME_SOUND, true)),
-      _presetChats(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_PRESETCHATS, true)),
-      _backgroundMusic(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_GAME_SOUND_BACKGROUNDMUSIC, true)),
-      _nearbyFeature(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_NEARBY_FEATURE_ON, true)),
-      _statsPublic(prefs()->getBoolForKey(GameUserPreferencesKeys::ARE_STATS_PUBLIC, true)) {}
+    : m_vibration(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_VIBRATION, true)),
+      m_notifications(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_ALL_NOTIFICATIONS, true)),
+      m_gameSound(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_GAME_SOUND, true)),
+      m_presetChats(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_PRESETCHATS, true)),
+      m_backgroundMusic(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_GAME_SOUND_BACKGROUNDMUSIC, true)),
+      m_nearbyFeature(prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_NEARBY_FEATURE_ON, true)),
+      m_statsPublic(prefs()->getBoolForKey(GameUserPreferencesKeys::ARE_STATS_PUBLIC, true)) {}
 
 void AppSettings::store(bool& field, const char* key, bool value) {
   if (field == value) return;
@@ -34,17 +34,17 @@ void AppSettings::store(bool& field, const char* key, bool value) {
 }
 
 bool AppSettings::isVibrationOn() { return prefs()->getBoolForKey(GameUserPreferencesKeys::SETTINGS_VIBRATION, true); }
-void AppSettings::setVibrationOn(bool on) { store(_vibration, GameUserPreferencesKeys::SETTINGS_VIBRATION, on); }
+void AppSettings::setVibrationOn(bool on) { store(m_vibration, GameUserPreferencesKeys::SETTINGS_VIBRATION, on); }
 void AppSettings::setNotificationsOn(bool on) {
-  store(_notifications, GameUserPreferencesKeys::SETTINGS_ALL_NOTIFICATIONS, on);
+  store(m_notifications, GameUserPreferencesKeys::SETTINGS_ALL_NOTIFICATIONS, on);
 }
-void AppSettings::setGameSoundOn(bool on) { store(_gameSound, GameUserPreferencesKeys::SETTINGS_GAME_SOUND, on); }
-void AppSettings::setPresetChatsOn(bool on) { store(_presetChats, GameUserPreferencesKeys::SETTINGS_PRESETCHATS, on); }
+void AppSettings::setGameSoundOn(bool on) { store(m_gameSound, GameUserPreferencesKeys::SETTINGS_GAME_SOUND, on); }
+void AppSettings::setPresetChatsOn(bool on) { store(m_presetChats, GameUserPreferencesKeys::SETTINGS_PRESETCHATS, on); }
 void AppSettings::setBGMusicOn(bool on) {
-  store(_backgroundMusic, GameUserPreferencesKeys::SETTINGS_GAME_SOUND_BACKGROUNDMUSIC, on);
+  store(m_backgroundMusic, GameUserPreferencesKeys::SETTINGS_GAME_SOUND_BACKGROUNDMUSIC, on);
 }
 void AppSettings::setNearbyFeatureOn(bool on) {
-  store(_nearbyFeature, GameUserPreferencesKeys::SETTINGS_NEARBY_FEATURE_ON, on);
+  store(m_nearbyFeature, GameUserPreferencesKeys::SETTINGS_NEARBY_FEATURE_ON, on);
 }
 
 bool AppSettings::areStatsPublic() const {
@@ -54,7 +54,7 @@ bool AppSettings::areStatsPublic() const {
 void AppSettings::setStatsPublic(bool isPublic) {
   // The server-synced value decides whether anything must be sent: the local field starts true while
   // the backend's value is unknown, so comparing with the field alone would drop a first "public".
-  _statsPublic = isPublic;
+  m_statsPublic = isPublic;
   ServerUserPreferencesManager::getInstance()->setBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, isPublic);
 }
 

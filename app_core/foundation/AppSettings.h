@@ -9,20 +9,20 @@ class AppSettings {
 
   bool isVibrationOn();
   void setVibrationOn(bool on);
-  bool areNotificationsOn() const { return _notifications; }
+  bool areNotificationsOn() const { return m_notifications; }
   void setNotificationsOn(bool on);
-  bool isGameSoundOn() const { return _gameSound; }
+  bool isGameSoundOn() const { return m_gameSound; }
   void setGameSoundOn(bool on);
-  bool arePresetChatsOn() const { return _presetChats; }
+  bool arePresetChatsOn() const { return m_presetChats; }
   void setPresetChatsOn(bool on);
-  bool isBGMusicOn() const { return _backgroundMusic; }
+  bool isBGMusicOn() const { return m_backgroundMusic; }
   void setBGMusicOn(bool on);
-  bool areNearbyFeatureOn() const { return _nearbyFeature; }
+  bool areNearbyFeatureOn() const { return m_nearbyFeature; }
   void setNearbyFeatureOn(bool on);
-  bool isChatOn() const { return _chat; }
-  void setIsChatOn(bool on) { _chat = on; }
-  bool isEmojisOn() const { return _emojis; }
-  void setIsEmojisOn(bool on) { _emojis = on; }
+  bool isChatOn() const { return m_chat; }
+  void setIsChatOn(bool on) { m_chat = on; }
+  bool isEmojisOn() const { return m_emojis; }
+  void setIsEmojisOn(bool on) { m_emojis = on; }
 
   bool areStatsPublic() const;
   void setStatsPublic(bool isPublic);
@@ -37,13 +37,13 @@ class AppSettings {
   AppSettings();
   void store(bool& field, const char* key, bool value);
 
-  bool _vibration;
-  bool _notifications;
-  bool _gameSound;
-  bool _presetChats;
-  bool _backgroundMusic;
-  bool _nearbyFeature;
-  bool _chat = true;
-  bool _emojis = true;
-  bool _statsPublic;
+  bool m_vibration;
+  bool m_notifications;
+  bool m_gameSound;
+  bool m_presetChats;
+  bool m_backgroundMusic;
+  bool m_nearbyFeature;
+  bool m_chat = true;
+  bool m_emojis = true;
+  bool m_statsPublic;
 };

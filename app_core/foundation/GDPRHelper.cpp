@@ -32,64 +32,64 @@ void GDPRHelper::resetForTests() {
 
 void GDPRHelper::checkAndSetGDPRUserStatus() {
   std::printf("checkAndSetGDPRUserStatus = 1\n");
-  if (_userStatus == -1) {
+  if (m_userStatus == -1) {
     std::printf("checkAndSetGDPRUserStatus = 2\n");
-    _userStatus = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, -1);
-    if (_userStatus == -1) {
+    m_userStatus = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, -1);
+    if (m_userStatus == -1) {
       std::printf("checkAndSetGDPRUserStatus = 3\n");
       int answer = PlatformUtilities::isGDPRUser();
       if (answer != -1) {
         std::printf("checkAndSetGDPRUserStatus = 3\n");
-        _userStatus = answer;
+        m_userStatus = answer;
         prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, answer);
       }
     }
   }
-  if (_adConsent == -1) _adConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, -1);
-  if (_generalConsent == -1)
-    _generalConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, -1);
-  std::printf("checkAndSetGDPRUserStatus = 4, status= %d\n", _userStatus);
+  if (m_adConsent == -1) m_adConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, -1);
+  if (m_generalConsent == -1)
+    m_generalConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, -1);
+  std::printf("checkAndSetGDPRUserStatus = 4, status= %d\n", m_userStatus);
 }
 
 int GDPRHelper::getGDPRUserStatus() const {
-  std::printf("getGDPRUserStatus: status = %d\n", _userStatus);
-  return _userStatus;
+  std::printf("getGDPRUserStatus: status = %d\n", m_userStatus);
+  return m_userStatus;
 }
 int GDPRHelper::getGeneralConsentStatus() const {
-  std::printf("generalConsentStatus: status = %d\n", _generalConsent);
-  return _generalConsent;
+  std::printf("generalConsentStatus: status = %d\n", m_generalConsent);
+  return m_generalConsent;
 }
 int GDPRHelper::getAdConsentStatus() const {
-  std::printf("getAdConsentStatus: status = %d\n", _adConsent);
-  return _adConsent;
+  std::printf("getAdConsentStatus: status = %d\n", m_adConsent);
+  return m_adConsent;
 }
 
 void GDPRHelper::onPersonalizedAdsResponse(bool allowed) {
-  _adConsent = allowed ? 1 : 0;
-  prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, _adConsent);
+  m_adConsent = allowed ? 1 : 0;
+  prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, m_adConsent);
 }
 
 void GDPRHelper::onGeneralConsentResponse(bool accepted) {
-  _generalConsent = accepted ? 0 : -1;
-  prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, _generalConsent);
+  m_generalConsent = accepted ? 0 : -1;
+  prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, m_generalConsent);
 }
 
 bool GDPRHelper::shouldShowGDPRPopup1() const {
-  bool show = !_popupShown && inScope() && _adConsent == -1;
+  bool show = !m_popupShown && inScope() && m_adConsent == -1;
   std::printf("shouldShowGDPRPopup returning : %s\n", boolText(show));
   return show;
 }
 
 bool GDPRHelper::shouldShowGDPRPopup() const {
-  bool show = !_popupShown && inScope() && (_generalConsent == -1 || _adConsent == -1);
+  bool show = !m_popupShown && inScope() && (m_generalConsent == -1 || m_adConsent == -1);
   std::printf("shouldShowGDPRPopup returning : %s\n", boolText(show));
   return show;
 }
 
 bool GDPRHelper::shouldInitAds() {
   checkAndSetGDPRUserStatus();
-  if (_force) std::printf("generalConsentStatus: status = %d\n", _generalConsent);
-  return (_force && _generalConsent == 0) || _userStatus == 0;
+  if (m_force) std::printf("generalConsentStatus: status = %d\n", m_generalConsent);
+  return (m_force && m_generalConsent == 0) || m_userStatus == 0;
 }
 
 bool GDPRHelper::shouldInitAdmobSDKOnAppStart() {
@@ -105,8 +105,8 @@ bool GDPRHelper::shouldInitUnitySDKOnAppStart() {
 }
 
 bool GDPRHelper::shouldPersonalizeAds() const {
-  if (_force) return _adConsent == 1;
-  return _userStatus == 0 || (_userStatus == 1 && _adConsent == 1);
+  if (m_force) return m_adConsent == 1;
+  return m_userStatus == 0 || (m_userStatus == 1 && m_adConsent == 1);
 }
 
 bool GDPRHelper::shouldPersonalizeAdsForAdmob() const {

@@ -14,7 +14,7 @@ class GDPRHelper {
   static GDPRHelper* getInstance();
   static void resetForTests();
 
-  void forceShowConsentToAll(bool force) { _force = force; }
+  void forceShowConsentToAll(bool force) { m_force = force; }
   void checkAndSetGDPRUserStatus();
   int getGDPRUserStatus() const;
   int getGeneralConsentStatus() const;
@@ -29,20 +29,20 @@ class GDPRHelper {
   bool shouldPersonalizeAdsForUnity() const;
 
   // Set by the consent popups when they open; limits them to one showing per run.
-  void setPopupShown() { _popupShown = true; }
-  bool isPopupShown() const { return _popupShown; }
+  void setPopupShown() { m_popupShown = true; }
+  bool isPopupShown() const { return m_popupShown; }
 
  private:
   GDPRHelper() = default;
-  bool inScope() const { return _force || _userStatus == 1; }
+  bool inScope() const { return m_force || m_userStatus == 1; }
   bool shouldInitAds();
   bool shouldPersonalizeAds() const;
 
-  bool _force = false;
-  int _userStatus = -1;
-  int _generalConsent = -1;
-  int _adConsent = -1;
-  bool _popupShown = false;
+  bool m_force = false;
+  int m_userStatus = -1;
+  int m_generalConsent = -1;
+  int m_adConsent = -1;
+  bool m_popupShown = false;
 };
 
 class GPSLocationManager {

@@ -60,18 +60,18 @@ std::string PreferenceSecurityManager::getCipherKey() {
 }
 
 void PreferenceSecurityManager::addSecuredKey(std::string key, UserPreferenceKey::EKeyType type) {
-  _securedKeys.emplace_back(std::move(key), type);
+  m_securedKeys.emplace_back(std::move(key), type);
 }
 
 bool PreferenceSecurityManager::isKeySecured(std::string key) const {
-  for (const auto& k : _securedKeys)
+  for (const auto& k : m_securedKeys)
     if (k.key == key) return true;
   return false;
 }
 
 void PreferenceSecurityManager::writeCipher(const std::string& key, const std::string& valueText) {
   if (!isKeySecured(key)) return;
-  _store->setStringForKey(getKeyWithCipherPrefix(key).c_str(), getCipheredValue(valueText));
+  m_store->setStringForKey(getKeyWithCipherPrefix(key).c_str(), getCipheredValue(valueText));
 }
 
 void PreferenceSecurityManager::checkAndSetSecureCiphersForInt(const std::string& key, int value) {
@@ -115,31 +115,31 @@ std::string PreferenceSecurityManager::getDecipheredValue(std::string cipherText
 
 std::vector<PreferenceSecurityStatus> PreferenceSecurityManager::verifyAllSecureKeys() {
   std::vector<PreferenceSecurityStatus> statuses;
-  for (const auto& k : _securedKeys) {
+  for (const auto& k : m_securedKeys) {
     PreferenceSecurityStatus status;
     status.key = k;
     std::string value;
     bool present = false;
     switch (k.type) {
       case UserPreferenceKey::STRING:
-        value = _store->getStringForKey(k.key.c_str(), "");
+        value = m_store->getStringForKey(k.key.c_str(), "");
         present = !value.empty();
         break;
       case UserPreferenceKey::INT64: {
-        long v = _store->getInt64ForKey(k.key.c_str(), -1);
+        long v = m_store->getInt64ForKey(k.key.c_str(), -1);
         present = v != -1;
         value = Utils::int64ToString(v);
         break;
       }
       case UserPreferenceKey::INT: {
-        int v = _store->getIntegerForKey(k.key.c_str(), -1);
+        int v = m_store->getIntegerForKey(k.key.c_str(), -1);
         present = v != -1;
         value = Utils::intToString(v);
         break;
       }
     }
     if (present) {
-      const std::string cipher = _store->getStringForKey(getKeyWithCipherPrefix(k.key).c_str(), "");
+      const std::string cipher = m_store->getStringForKey(getKeyWithCipherPrefix(k.key).c_str(), "");
       if (cipher.empty()) {
         status.error = EUserPreferenceSecurityError::CIPHER_VALUE_NOT_PRESENT;
       } else if (cipher != getCipheredValue(value)) {
@@ -157,7 +157,7 @@ std::vector<PreferenceSecurityStatus> PreferenceSecurityManager::takeActionOnSec
   std::vector<PreferenceSecurityStatus> issues;
   for (const auto& s : statuses) {
     if (s.error == EUserPreferenceSecurityError::NONE) continue;
-    if (s.error == EUserPreferenceSecurityError::CIPHER_VALUE_NOT_PRESENT && _store->isFirstLaunchAfterUpgrade())
+    if (s.error == EUserPreferenceSecurityError::CIPHER_VALUE_NOT_PRESENT && m_store->isFirstLaunchAfterUpgrade())
       continue;
     issues.push_back(s);
   }
@@ -192,43 +192,43 @@ std::string PreferenceSecurityManager::getJsonStringForSecurityErrors(
 GameUserPreferences* GameUserPreferences::getInstance() { return g_instance; }
 void GameUserPreferences::setInstance(GameUserPreferences* instance) { g_instance = instance; }
 
-GameUserPreferences::GameUserPreferences() : _security(new PreferenceSecurityManager(this)) {}
-GameUserPreferences::~GameUserPreferences() { delete _security; }
+GameUserPreferences::GameUserPreferences() : m_security(new PreferenceSecurityManager(this)) {}
+GameUserPreferences::~GameUserPreferences() { delete m_security; }
 
 void GameUserPreferences::initFromUserDefaults() {
   const int version = configuredAppVersion();
-  _firstLaunchAppVersion = store()->getIntegerForKey(GameUserPreferencesKeys::FIRST_APPVERSION, -1);
-  if (_firstLaunchAppVersion == -1) store()->setIntegerForKey(GameUserPreferencesKeys::FIRST_APPVERSION, version);
-  _previousLaunchAppVersion = store()->getIntegerForKey(GameUserPreferencesKeys::PREV_LAUNCH_APPVERSION, -1);
+  m_firstLaunchAppVersion = store()->getIntegerForKey(GameUserPreferencesKeys::FIRST_APPVERSION, -1);
+  if (m_firstLaunchAppVersion == -1) store()->setIntegerForKey(GameUserPreferencesKeys::FIRST_APPVERSION, version);
+  m_previousLaunchAppVersion = store()->getIntegerForKey(GameUserPreferencesKeys::PREV_LAUNCH_APPVERSION, -1);
   store()->setIntegerForKey(GameUserPreferencesKeys::PREV_LAUNCH_APPVERSION, version);
   store()->flush();
 }
 
 bool GameUserPreferences::isFirstLaunchAfterUpgrade() const {
-  return _previousLaunchAppVersion < configuredAppVersion();
+  return m_previousLaunchAppVersion < configuredAppVersion();
 }
 
 bool GameUserPreferences::getBoolForKey(const char* key, bool defaultValue) {
-  auto it = _boolCache.find(key);
-  if (it != _boolCache.end()) return it->second;
+  auto it = m_boolCache.find(key);
+  if (it != m_boolCache.end()) return it->second;
   bool value = store()->getBoolForKey(key, defaultValue);
-  if (value != defaultValue) _boolCache[key] = value;
+  if (value != defaultValue) m_boolCache[key] = value;
   return value;
 }
 
 int GameUserPreferences::getIntegerForKey(const char* key, int defaultValue) {
-  auto it = _intCache.find(key);
-  if (it != _intCache.end()) return it->second;
+  auto it = m_intCache.find(key);
+  if (it != m_intCache.end()) return it->second;
   int value = store()->getIntegerForKey(key, defaultValue);
-  if (value != defaultValue) _intCache[key] = value;
+  if (value != defaultValue) m_intCache[key] = value;
   return value;
 }
 
 std::string GameUserPreferences::getStringForKey(const char* key, const std::string& defaultValue) {
-  auto it = _stringCache.find(key);
-  if (it != _stringCache.end()) return it->second;
+  auto it = m_stringCache.find(key);
+  if (it != m_stringCache.end()) return it->second;
   std::string value = store()->getStringForKey(key, defaultValue);
-  if (value != defaultValue) _stringCache[key] = value;
+  if (value != defaultValue) m_stringCache[key] = value;
   return value;
 }
 
@@ -237,27 +237,27 @@ long GameUserPreferences::getInt64ForKey(const char* key, long defaultValue) {
 }
 
 void GameUserPreferences::setBoolForKey(const char* key, bool value) {
-  _boolCache[key] = value;
+  m_boolCache[key] = value;
   store()->setBoolForKey(key, value);
   store()->flush();
 }
 
 void GameUserPreferences::setIntegerForKey(const char* key, int value) {
-  _security->checkAndSetSecureCiphersForInt(key, value);
-  _intCache[key] = value;
+  m_security->checkAndSetSecureCiphersForInt(key, value);
+  m_intCache[key] = value;
   store()->setIntegerForKey(key, value);
   store()->flush();
 }
 
 void GameUserPreferences::setStringForKey(const char* key, const std::string& value) {
-  _security->checkAndSetSecureCiphersForString(key, value);
-  _stringCache[key] = value;
+  m_security->checkAndSetSecureCiphersForString(key, value);
+  m_stringCache[key] = value;
   store()->setStringForKey(key, value);
   store()->flush();
 }
 
 void GameUserPreferences::setInt64ForKey(const char* key, long value) {
-  _security->checkAndSetSecureCiphersForInt64(key, value);
+  m_security->checkAndSetSecureCiphersForInt64(key, value);
   setStringForKey(key, Utils::int64ToString(value));
 }
 

@@ -91,7 +91,7 @@ class GameUserPreferences;
 // Guards chosen keys with a cipher entry that ties the value to this device.
 class PreferenceSecurityManager {
  public:
-  explicit PreferenceSecurityManager(GameUserPreferences* store) : _store(store) {}
+  explicit PreferenceSecurityManager(GameUserPreferences* store) : m_store(store) {}
 
   void addSecuredKey(std::string key, UserPreferenceKey::EKeyType type);
   bool isKeySecured(std::string key) const;
@@ -116,8 +116,8 @@ class PreferenceSecurityManager {
  private:
   void writeCipher(const std::string& key, const std::string& valueText);
 
-  GameUserPreferences* _store;
-  std::vector<UserPreferenceKey> _securedKeys;
+  GameUserPreferences* m_store;
+  std::vector<UserPreferenceKey> m_securedKeys;
 };
 
 class GameUserPreferences {
@@ -153,19 +153,19 @@ class GameUserPreferences {
   long getNumberOfTimesRateAppShown();
   void incrementNumberOfTimesRateAppShown();
 
-  int getFirstLaunchAppVersion() const { return _firstLaunchAppVersion; }
-  int getPreviousLaunchAppVersion() const { return _previousLaunchAppVersion; }
+  int getFirstLaunchAppVersion() const { return m_firstLaunchAppVersion; }
+  int getPreviousLaunchAppVersion() const { return m_previousLaunchAppVersion; }
   bool isFirstLaunchAfterUpgrade() const;
-  PreferenceSecurityManager* getSecurityManager() { return _security; }
+  PreferenceSecurityManager* getSecurityManager() { return m_security; }
 
   GameUserPreferences(const GameUserPreferences&) = delete;
   GameUserPreferences& operator=(const GameUserPreferences&) = delete;
 
  private:
-  int _firstLaunchAppVersion = -1;
-  int _previousLaunchAppVersion = -1;
-  std::map<std::string, bool> _boolCache;
-  std::map<std::string, int> _intCache;
-  std::map<std::string, std::string> _stringCache;
-  PreferenceSecurityManager* _security;
+  int m_firstLaunchAppVersion = -1;
+  int m_previousLaunchAppVersion = -1;
+  std::map<std::string, bool> m_boolCache;
+  std::map<std::string, int> m_intCache;
+  std::map<std::string, std::string> m_stringCache;
+  PreferenceSecurityManager* m_security;
 };

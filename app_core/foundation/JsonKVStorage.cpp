@@ -10,7 +10,7 @@
 std::string JsonKVStorage::getFullPath() const {
   std::string folder = eng::FileUtils::getInstance()->getWritablePath();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  return folder + "/" + _fileName;
+  return folder + "/" + m_fileName;
 }
 
 bool JsonKVStorage::isFileExist() const { return eng::FileUtils::getInstance()->isFileExist(getFullPath()); }
@@ -39,21 +39,21 @@ void JsonKVStorage::loadFromJsonObject(const rapidjson::Value& value) {
     std::string key(it->name.GetString(), it->name.GetStringLength());
     const rapidjson::Value& v = it->value;
     if (v.IsBool()) {
-      _bools[key] = v.GetBool();
+      m_bools[key] = v.GetBool();
     } else if (v.IsString()) {
-      _strings[key] = std::string(v.GetString(), v.GetStringLength());
+      m_strings[key] = std::string(v.GetString(), v.GetStringLength());
     } else if (v.IsInt64()) {
-      _integers[key] = v.GetInt64();
+      m_integers[key] = v.GetInt64();
     }
   }
 }
 
 void JsonKVStorage::getJsonObject(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) const {
   if (!value.IsObject()) value.SetObject();
-  for (const auto& [k, v] : _bools) value.AddMember(rapidjson::Value(k.c_str(), allocator), rapidjson::Value(v), allocator);
-  for (const auto& [k, v] : _integers)
+  for (const auto& [k, v] : m_bools) value.AddMember(rapidjson::Value(k.c_str(), allocator), rapidjson::Value(v), allocator);
+  for (const auto& [k, v] : m_integers)
     value.AddMember(rapidjson::Value(k.c_str(), allocator), rapidjson::Value(static_cast<int64_t>(v)), allocator);
-  for (const auto& [k, v] : _strings)
+  for (const auto& [k, v] : m_strings)
     value.AddMember(rapidjson::Value(k.c_str(), allocator),
                     rapidjson::Value(v.c_str(), static_cast<rapidjson::SizeType>(v.size()), allocator), allocator);
 }
@@ -77,35 +77,35 @@ bool JsonKVStorage::flushToFile() {
 }
 
 void JsonKVStorage::setBoolForKey(const std::string& key, bool value) {
-  _bools[key] = value;
+  m_bools[key] = value;
   flushToFile();
 }
 void JsonKVStorage::setIntegerForKey(const std::string& key, int value) {
-  _integers[key] = value;
+  m_integers[key] = value;
   flushToFile();
 }
 void JsonKVStorage::setInt64ForKey(const std::string& key, long value) {
-  _integers[key] = value;
+  m_integers[key] = value;
   flushToFile();
 }
 void JsonKVStorage::setStringForKey(const std::string& key, const std::string& value) {
-  _strings[key] = value;
+  m_strings[key] = value;
   flushToFile();
 }
 
 bool JsonKVStorage::getBoolForKey(const std::string& key, bool defaultValue) const {
-  auto it = _bools.find(key);
-  return it == _bools.end() ? defaultValue : it->second;
+  auto it = m_bools.find(key);
+  return it == m_bools.end() ? defaultValue : it->second;
 }
 int JsonKVStorage::getIntegerForKey(const std::string& key, int defaultValue) const {
-  auto it = _integers.find(key);
-  return it == _integers.end() ? defaultValue : static_cast<int>(static_cast<uint32_t>(it->second));
+  auto it = m_integers.find(key);
+  return it == m_integers.end() ? defaultValue : static_cast<int>(static_cast<uint32_t>(it->second));
 }
 long JsonKVStorage::getInt64ForKey(const std::string& key, long defaultValue) const {
-  auto it = _integers.find(key);
-  return it == _integers.end() ? defaultValue : static_cast<long>(it->second);
+  auto it = m_integers.find(key);
+  return it == m_integers.end() ? defaultValue : static_cast<long>(it->second);
 }
 std::string JsonKVStorage::getStringForKey(const std::string& key, const std::string& defaultValue) const {
-  auto it = _strings.find(key);
-  return it == _strings.end() ? defaultValue : it->second;
+  auto it = m_strings.find(key);
+  return it == m_strings.end() ? defaultValue : it->second;
 }

@@ -10,7 +10,7 @@
 
 class JsonKVStorage {
  public:
-  explicit JsonKVStorage(std::string fileName) : _fileName(std::move(fileName)) {}
+  explicit JsonKVStorage(std::string fileName) : m_fileName(std::move(fileName)) {}
 
   std::string getFullPath() const;
   bool isFileExist() const;
@@ -33,8 +33,8 @@ class JsonKVStorage {
   std::string getStringForKey(const std::string& key, const std::string& defaultValue) const;
 
  private:
-  std::string _fileName;
-  std::map<std::string, bool> _bools;
-  std::map<std::string, int64_t> _integers;
-  std::map<std::string, std::string> _strings;
+  std::string m_fileName;
+  std::map<std::string, bool> m_bools;
+  std::map<std::string, int64_t> m_integers;
+  std::map<std::string, std::string> m_strings;
 };

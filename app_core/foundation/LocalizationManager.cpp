@@ -21,7 +21,7 @@ LocalizationManager* g_localization = nullptr;
 LocalizationManager* LocalizationManager::getInstance() {
   if (!g_localization) {
     g_localization = new LocalizationManager();
-    g_localization->loadTranslationsForLanguage(g_localization->_current, false);
+    g_localization->loadTranslationsForLanguage(g_localization->m_current, false);
   }
   return g_localization;
 }
@@ -31,15 +31,15 @@ void LocalizationManager::destroyInstanceForTests() {
   g_localization = nullptr;
 }
 
-LocalizationManager::LocalizationManager() : _current(AppSettings::getInstance()->getPreferedLanguage()) {}
+LocalizationManager::LocalizationManager() : m_current(AppSettings::getInstance()->getPreferedLanguage()) {}
 
 void LocalizationManager::setCurrentLanguageAndLoadData(ELanguage language) {
-  _current = language;
+  m_current = language;
   loadTranslationsForLanguage(language, false);
 }
 
 void LocalizationManager::loadTranslationsForLanguage(ELanguage language, bool inverse) {
-  _tables.clear();
+  m_tables.clear();
   const std::string content = eng::FileUtils::getInstance()->getStringFromFile(ELanguage_getTranslationFile(language));
   std::map<std::string, std::string> table;
   rapidjson::Document doc;
@@ -55,22 +55,22 @@ void LocalizationManager::loadTranslationsForLanguage(ELanguage language, bool i
       std::printf("\n translation value for key = %s = \t", key.c_str());
       std::printf("%s\t \n", text.c_str());
       if (inverse) {
-        _inverse[text] = key;
+        m_inverse[text] = key;
       } else {
         table[key] = text;
       }
     }
   }
-  if (!inverse) _tables[language] = std::move(table);
+  if (!inverse) m_tables[language] = std::move(table);
 }
 
-std::string LocalizationManager::getTranslationFor(std::string key) { return getTranslationFor(std::move(key), _current); }
+std::string LocalizationManager::getTranslationFor(std::string key) { return getTranslationFor(std::move(key), m_current); }
 
 std::string LocalizationManager::getTranslationFor(std::string key, ELanguage language) {
-  auto table = _tables.find(language);
-  if (table == _tables.end()) {
+  auto table = m_tables.find(language);
+  if (table == m_tables.end()) {
     loadTranslationsForLanguage(language, false);
-    table = _tables.find(language);
+    table = m_tables.find(language);
   }
   auto it = table->second.find(key);
   return it == table->second.end() ? key : it->second;
@@ -83,12 +83,12 @@ void LocalizationManager::loadInverseTranslations() {
 }
 
 std::string LocalizationManager::getInverseTranslationFor(std::string text) const {
-  auto it = _inverse.find(text);
-  return it == _inverse.end() ? text : it->second;
+  auto it = m_inverse.find(text);
+  return it == m_inverse.end() ? text : it->second;
 }
 
 std::string LocalizationManager::getLocalizedFontFile(std::string fontPath) const {
-  return getLocalizedFontFile(std::move(fontPath), _current);
+  return getLocalizedFontFile(std::move(fontPath), m_current);
 }
 
 std::string LocalizationManager::getLocalizedFontFile(std::string fontPath, ELanguage language) const {
@@ -98,7 +98,7 @@ std::string LocalizationManager::getLocalizedFontFile(std::string fontPath, ELan
 std::string LocalizationManager::getFontPathForString(const std::string& text, std::string defaultFontPath) const {
   if (!Utils::doesStringContainNonEnglishChars(text)) return defaultFontPath;
   if (UnicodeUtil::utf8_hasArabicChars(text)) return std::string();
-  return _current == ELanguage::HINDI ? kHindiFont : kFallbackFont;
+  return m_current == ELanguage::HINDI ? kHindiFont : kFallbackFont;
 }
 
 LocalizationManager::FontRanges LocalizationManager::getSupportedFontRangesByTTFPath(std::string fontPath) {
@@ -145,7 +145,7 @@ void LocalizationManager::setFontAndStringForUILabel(eng::Label* label, std::str
 }
 
 void LocalizationManager::translateNodeRecursive(eng::Node* node) {
-  if (!node || _current == ELanguage::ENGLISH) return;
+  if (!node || m_current == ELanguage::ENGLISH) return;
   if (auto* button = dynamic_cast<eng::ui::Button*>(node)) {
     button->setTitleText(getTranslationFor(button->getTitleText()));
     button->setTitleFontName(getLocalizedFontFile(button->getTitleFontName()));

@@ -27,7 +27,7 @@ class LocalizationManager {
   static void destroyInstanceForTests();
 
   void setCurrentLanguageAndLoadData(ELanguage language);
-  ELanguage getCurrentLanguage() const { return _current; }
+  ELanguage getCurrentLanguage() const { return m_current; }
   void loadTranslationsForLanguage(ELanguage language, bool inverse);
   std::string getTranslationFor(std::string key);
   std::string getTranslationFor(std::string key, ELanguage language);
@@ -53,7 +53,7 @@ class LocalizationManager {
  private:
   LocalizationManager();
 
-  ELanguage _current = ELanguage::ENGLISH;
-  std::map<ELanguage, std::map<std::string, std::string>> _tables;
-  std::map<std::string, std::string> _inverse;
+  ELanguage m_current = ELanguage::ENGLISH;
+  std::map<ELanguage, std::map<std::string, std::string>> m_tables;
+  std::map<std::string, std::string> m_inverse;
 };

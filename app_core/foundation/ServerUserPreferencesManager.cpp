@@ -64,9 +64,9 @@ ServerUserPreferencesManager* ServerUserPreferencesManager::getInstance() {
 void ServerUserPreferencesManager::resetForTests() {
   received = false;
   preferences.clear();
-  _pending.clear();
-  _unconfirmed.clear();
-  _changeCounter.clear();
+  m_pending.clear();
+  m_unconfirmed.clear();
+  m_changeCounter.clear();
 }
 
 void ServerUserPreferencesManager::setInt64ForKey(const std::string& name, long value) {
@@ -118,23 +118,23 @@ void ServerUserPreferencesManager::syncPreferenceToServer(std::string name, long
   record.name = std::move(name);
   record.numericValue = numericValue;
   record.stringValue = std::move(stringValue);
-  ++_changeCounter[record.name];
-  _pending.erase(record.name);  // this update supersedes an unconfirmed older one
+  ++m_changeCounter[record.name];
+  m_pending.erase(record.name);  // this update supersedes an unconfirmed older one
   resendPendingUpdates();
   sendUpdate(record);
 }
 
 void ServerUserPreferencesManager::resendPendingUpdates() {
-  for (auto it = _unconfirmed.begin(); it != _unconfirmed.end();) {
+  for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();) {
     if (it->second.alive.expired()) {
-      if (_changeCounter[it->first] == it->second.change) _pending[it->first] = it->second.record;
-      it = _unconfirmed.erase(it);
+      if (m_changeCounter[it->first] == it->second.change) m_pending[it->first] = it->second.record;
+      it = m_unconfirmed.erase(it);
     } else {
       ++it;
     }
   }
-  auto pending = std::move(_pending);
-  _pending.clear();
+  auto pending = std::move(m_pending);
+  m_pending.clear();
   for (const auto& [name, record] : pending) sendUpdate(record);
 }
 
@@ -146,23 +146,23 @@ void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& r
   auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
   request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params));
   request->setRequestType(eng::HttpRequest::Type::GET);
-  const uint64_t change = _changeCounter[record.name];
+  const uint64_t change = m_changeCounter[record.name];
   // Held by the request's callbacks, so it lives exactly as long as the request does.
   auto alive = std::make_shared<char>(0);
-  _unconfirmed[record.name] = Unconfirmed{record, change, alive};
+  m_unconfirmed[record.name] = Unconfirmed{record, change, alive};
   RestAPIAuthHandler::getInstance()->submitRequest(
       request,
       [this, name = record.name, change, alive](rapidjson::Document&, eng::HttpResponse*) {
         std::printf("\n success!!! syncPreferenceToServer  ");
-        auto it = _unconfirmed.find(name);
-        if (it != _unconfirmed.end() && it->second.change == change) _unconfirmed.erase(it);
+        auto it = m_unconfirmed.find(name);
+        if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
       },
       [this, record, change, alive](rapidjson::Document&, eng::HttpResponse*) {
         std::printf("\n error!!! syncPreferenceToServer failed block");
-        auto it = _unconfirmed.find(record.name);
-        if (it != _unconfirmed.end() && it->second.change == change) _unconfirmed.erase(it);
+        auto it = m_unconfirmed.find(record.name);
+        if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
         // Keep the update for the next sync unless a newer one for the name has been sent since.
-        if (_changeCounter[record.name] == change) _pending[record.name] = record;
+        if (m_changeCounter[record.name] == change) m_pending[record.name] = record;
       });
   request->release();
 }
@@ -196,7 +196,7 @@ void ServerUserPreferencesManager::savePreferencesReceivedFromServer(std::vector
   for (auto& record : records) {
     if (record.name.empty()) continue;
     // A local change the backend has not confirmed yet is newer than what the backend holds.
-    if (_pending.count(record.name)) continue;
+    if (m_pending.count(record.name)) continue;
     preferences[record.name] = record;
   }
 }

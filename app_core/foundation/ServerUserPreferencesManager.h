@@ -49,7 +49,7 @@ class ServerUserPreferencesManager {
   std::map<std::string, ServerUserPreferenceModel> preferences;
 
   // Names whose last update the backend did not confirm; they are sent again with the next sync.
-  const std::map<std::string, ServerUserPreferenceModel>& pendingUpdates() const { return _pending; }
+  const std::map<std::string, ServerUserPreferenceModel>& pendingUpdates() const { return m_pending; }
   // Empties the map and the flags; for tests.
   void resetForTests();
 
@@ -66,8 +66,8 @@ class ServerUserPreferencesManager {
     std::weak_ptr<void> alive;
   };
 
-  std::map<std::string, ServerUserPreferenceModel> _pending;
-  std::map<std::string, Unconfirmed> _unconfirmed;
+  std::map<std::string, ServerUserPreferenceModel> m_pending;
+  std::map<std::string, Unconfirmed> m_unconfirmed;
   // Bumped on every local change of a name, so a late reply to an older update is not taken for the newest.
-  std::map<std::string, uint64_t> _changeCounter;
+  std::map<std::string, uint64_t> m_changeCounter;
 };

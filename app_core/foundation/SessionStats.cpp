@@ -21,29 +21,29 @@ void SessionStats::resetForTests() {
   g_stats = nullptr;
 }
 
-SessionStats::SessionStats() : _sessionStart(Utils::getTimeInMillis()) {}
+SessionStats::SessionStats() : m_sessionStart(Utils::getTimeInMillis()) {}
 
-void SessionStats::sessionStarted() { _sessionStart = Utils::getTimeInMillis(); }
-int64_t SessionStats::getSessionDurationMs() const { return Utils::getTimeInMillis() - _sessionStart; }
-void SessionStats::updateOnUserEnteredToTable() { _tableEntered = Utils::getTimeInMillis(); }
-void SessionStats::updateOnUserExitedTheTable() { _tableLeft = Utils::getTimeInMillis(); }
+void SessionStats::sessionStarted() { m_sessionStart = Utils::getTimeInMillis(); }
+int64_t SessionStats::getSessionDurationMs() const { return Utils::getTimeInMillis() - m_sessionStart; }
+void SessionStats::updateOnUserEnteredToTable() { m_tableEntered = Utils::getTimeInMillis(); }
+void SessionStats::updateOnUserExitedTheTable() { m_tableLeft = Utils::getTimeInMillis(); }
 
 int64_t SessionStats::getLastInTableDurationMs() const {
-  if (_tableEntered == 0 || _tableLeft == 0) return 0;
-  return _tableLeft - _tableEntered;
+  if (m_tableEntered == 0 || m_tableLeft == 0) return 0;
+  return m_tableLeft - m_tableEntered;
 }
 
 void SessionStats::resetFriendRequestLimitIfNeeded() {
   const int64_t now = Utils::getTimeInSecs();
-  if (_friendRequestWindowStart < now - kFriendRequestWindowSecs) {
-    _friendRequestsSent = 0;
-    _friendRequestWindowStart = now;
+  if (m_friendRequestWindowStart < now - kFriendRequestWindowSecs) {
+    m_friendRequestsSent = 0;
+    m_friendRequestWindowStart = now;
   }
 }
 
 void SessionStats::incrementFriendReuestsSent() {
   resetFriendRequestLimitIfNeeded();
-  ++_friendRequestsSent;
+  ++m_friendRequestsSent;
 }
 
 bool SessionStats::hasReachedFriendRequestLimit() {
@@ -51,7 +51,7 @@ bool SessionStats::hasReachedFriendRequestLimit() {
   AppConfig* config = AppConfig::Ins();
   const int limit = config ? config->friendRequestLimit : 10;
   // The limit is the number of requests allowed in a window: with 10 sent, the 11th is refused.
-  return _friendRequestsSent >= limit;
+  return m_friendRequestsSent >= limit;
 }
 
 NotificationTokenManager* NotificationTokenManager::getInstance() {
@@ -66,8 +66,8 @@ void NotificationTokenManager::resetForTests() {
 
 void NotificationTokenManager::checkAndSendToken() {
   UserDetailManager* user = UserDetailManager::inst();
-  if (!user || user->getUserId() <= 0 || _handled) return;
+  if (!user || user->getUserId() <= 0 || m_handled) return;
   const std::string token = PlatformUtilities::getFirebaseNotificationToken();
   if (!token.empty()) ServerRestAPI::getInstance()->sendNotificationTokenToServer(token);
-  _handled = true;
+  m_handled = true;
 }

@@ -14,8 +14,8 @@ class SessionStats {
   void updateOnUserEnteredToTable();
   void updateOnUserExitedTheTable();
   int64_t getLastInTableDurationMs() const;
-  void setLastGameMode(EGameMode mode) { _lastGameMode = mode; }
-  EGameMode getLastGameMode() const { return _lastGameMode; }
+  void setLastGameMode(EGameMode mode) { m_lastGameMode = mode; }
+  EGameMode getLastGameMode() const { return m_lastGameMode; }
 
   void resetFriendRequestLimitIfNeeded();
   void incrementFriendReuestsSent();
@@ -29,12 +29,12 @@ class SessionStats {
  private:
   SessionStats();
 
-  int64_t _friendRequestWindowStart = 0;
-  int32_t _friendRequestsSent = 0;
-  int64_t _sessionStart;
-  int64_t _tableEntered = 0;
-  int64_t _tableLeft = 0;
-  EGameMode _lastGameMode = 1;
+  int64_t m_friendRequestWindowStart = 0;
+  int32_t m_friendRequestsSent = 0;
+  int64_t m_sessionStart;
+  int64_t m_tableEntered = 0;
+  int64_t m_tableLeft = 0;
+  EGameMode m_lastGameMode = 1;
 };
 
 // Sends the device's push-notification token to the backend once per run.
@@ -46,5 +46,5 @@ class NotificationTokenManager {
 
  private:
   NotificationTokenManager() = default;
-  bool _handled = false;
+  bool m_handled = false;
 };

@@ -56,7 +56,7 @@ bool DBConnectionManager::initStaticDBConnection() {
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   const std::string destination = folder + "/" + name;
   // Close the old handle before its file is replaced.
-  _connections.erase(STATIC);
+  m_connections.erase(STATIC);
   const std::string source = packagedPath(files, name, destination);
   if (source.empty() || source == destination) {
     if (source.empty()) eng::log("DBConnectionManager: packaged %s not found", name.c_str());
@@ -69,7 +69,7 @@ bool DBConnectionManager::initStaticDBConnection() {
   }
   if (!files->isFileExist(destination)) return false;
   try {
-    _connections[STATIC] = std::make_unique<SQLite::Database>(destination, SQLite::OPEN_READONLY);
+    m_connections[STATIC] = std::make_unique<SQLite::Database>(destination, SQLite::OPEN_READONLY);
   } catch (const std::exception& e) {
     eng::log("DBConnectionManager: could not open %s: %s", name.c_str(), e.what());
     return false;
@@ -78,8 +78,8 @@ bool DBConnectionManager::initStaticDBConnection() {
 }
 
 SQLite::Database* DBConnectionManager::getConnection(EDatabaseType type) const {
-  auto it = _connections.find(type);
-  return it == _connections.end() ? nullptr : it->second.get();
+  auto it = m_connections.find(type);
+  return it == m_connections.end() ? nullptr : it->second.get();
 }
 
 SQLite::Database* DbCurrency::getConnection() { return DBConnectionManager::getInstance()->getConnection(STATIC); }
@@ -96,8 +96,8 @@ std::vector<std::shared_ptr<DbCurrency>> DbCurrency::getAllSorted(ECurrency curr
     query.bind(1, static_cast<int>(currency));
     while (query.executeStep()) {
       auto row = std::make_shared<DbCurrency>();
-      row->_type = query.getColumn(0).getInt();
-      row->_name = query.getColumn(1).getString();
+      row->m_type = query.getColumn(0).getInt();
+      row->m_name = query.getColumn(1).getString();
       rows.push_back(row);
     }
   } catch (const std::exception& e) {
@@ -117,11 +117,11 @@ std::shared_ptr<DbCurrencyLevel> DbCurrencyLevel::getLevel(ECurrency currency, l
     query.bind(3, static_cast<int64_t>(balance));
     if (!query.executeStep()) return nullptr;
     auto row = std::make_shared<DbCurrencyLevel>();
-    row->_first = query.getColumn(0).getInt();
-    row->_level = query.getColumn(1).getInt();
-    row->_min = static_cast<long>(query.getColumn(2).getInt64());
-    row->_max = static_cast<long>(query.getColumn(3).getInt64());
-    row->_fifth = static_cast<long>(query.getColumn(4).getInt64());
+    row->m_first = query.getColumn(0).getInt();
+    row->m_level = query.getColumn(1).getInt();
+    row->m_min = static_cast<long>(query.getColumn(2).getInt64());
+    row->m_max = static_cast<long>(query.getColumn(3).getInt64());
+    row->m_fifth = static_cast<long>(query.getColumn(4).getInt64());
     return row;
   } catch (const std::exception& e) {
     eng::log("DbCurrencyLevel: query failed: %s", e.what());

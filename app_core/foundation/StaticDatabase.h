@@ -31,19 +31,19 @@ class DBConnectionManager {
 
  private:
   DBConnectionManager() = default;
-  std::map<EDatabaseType, std::unique_ptr<SQLite::Database>> _connections;
+  std::map<EDatabaseType, std::unique_ptr<SQLite::Database>> m_connections;
 };
 
 class DbCurrency : public std::enable_shared_from_this<DbCurrency> {
  public:
   static SQLite::Database* getConnection();
   static std::vector<std::shared_ptr<DbCurrency>> getAllSorted(ECurrency currency);
-  int getType() const { return _type; }
-  const std::string& getName() const { return _name; }
+  int getType() const { return m_type; }
+  const std::string& getName() const { return m_name; }
 
  private:
-  int _type = 0;
-  std::string _name;
+  int m_type = 0;
+  std::string m_name;
 };
 
 class DbCurrencyLevel : public std::enable_shared_from_this<DbCurrencyLevel> {
@@ -52,18 +52,18 @@ class DbCurrencyLevel : public std::enable_shared_from_this<DbCurrencyLevel> {
   // The level row whose [min, max] holds the balance (max -1: no upper bound); null when none does.
   static std::shared_ptr<DbCurrencyLevel> getLevel(ECurrency currency, long balance);
 
-  int getFirstColumn() const { return _first; }
-  long getMin() const { return _min; }
-  long getMax() const { return _max; }
-  int getLevel() const { return _level; }
-  long getFifthColumn() const { return _fifth; }
+  int getFirstColumn() const { return m_first; }
+  long getMin() const { return m_min; }
+  long getMax() const { return m_max; }
+  int getLevel() const { return m_level; }
+  long getFifthColumn() const { return m_fifth; }
 
  private:
-  int _first = 0;
-  long _min = 0;
-  long _max = 0;
-  int _level = 0;
-  long _fifth = 0;
+  int m_first = 0;
+  long m_min = 0;
+  long m_max = 0;
+  int m_level = 0;
+  long m_fifth = 0;
 };
 
 // Developer self-test of the SQLite layer: reads the table `test` of "static.db" in the writable folder.

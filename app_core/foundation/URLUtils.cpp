@@ -6,13 +6,13 @@ void HTTPHeader::addHeaderField(std::string name, std::string value) {
     if (name.empty()) {
         return;
     }
-    fields_[std::move(name)] = std::move(value);
+    m_fields[std::move(name)] = std::move(value);
 }
 
 std::vector<std::string> HTTPHeader::toLines() const {
     std::vector<std::string> lines;
-    lines.reserve(fields_.size());
-    for (const auto& [name, value] : fields_) {
+    lines.reserve(m_fields.size());
+    for (const auto& [name, value] : m_fields) {
         lines.push_back(name + ": " + value);
     }
     return lines;
@@ -30,8 +30,8 @@ std::string HTTPHeader::toString() const {
 }
 
 void HTTPHeader::merge(const HTTPHeader& other) {
-    for (const auto& [name, value] : other.fields_) {
-        fields_[name] = value;
+    for (const auto& [name, value] : other.m_fields) {
+        m_fields[name] = value;
     }
 }
 
@@ -39,12 +39,12 @@ void URLParams::addParam(std::string name, std::string value) {
     if (name.empty()) {
         return;
     }
-    params_[std::move(name)] = std::move(value);
+    m_params[std::move(name)] = std::move(value);
 }
 
 std::string URLParams::getString() const {
     std::string out;
-    for (const auto& [name, value] : params_) {
+    for (const auto& [name, value] : m_params) {
         if (!out.empty()) {
             out += '&';
         }

@@ -15,10 +15,10 @@ public:
     std::string toString() const;
     // Copies every field of the other header over this one's fields of the same name.
     void merge(const HTTPHeader& other);
-    const std::map<std::string, std::string>& getFields() const { return fields_; }
+    const std::map<std::string, std::string>& getFields() const { return m_fields; }
 
 private:
-    std::map<std::string, std::string> fields_;
+    std::map<std::string, std::string> m_fields;
 };
 
 // Query parameters of one REST request. Values are kept raw and encoded when the query text is made.
@@ -28,10 +28,10 @@ public:
     void addParam(std::string name, std::string value);
     // name=encoded(value) joined with "&", in name order; empty when there are no parameters.
     std::string getString() const;
-    const std::map<std::string, std::string>& getParams() const { return params_; }
+    const std::map<std::string, std::string>& getParams() const { return m_params; }
 
 private:
-    std::map<std::string, std::string> params_;
+    std::map<std::string, std::string> m_params;
 };
 
 class URLUtils {

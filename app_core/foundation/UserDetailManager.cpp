@@ -28,14 +28,14 @@ void UserDetailManager::destroyForTests() {
   g_user = nullptr;
 }
 
-UserDetailManager::UserDetailManager(IFacebookHelper* facebook) : _facebook(facebook) {
+UserDetailManager::UserDetailManager(IFacebookHelper* facebook) : m_facebook(facebook) {
   auto update = [this] { createOrUpdateUserInfoOnRestServer(); };
   // One connection per signal: a name change is sent to the backend once.
-  _connections.emplace_back(SignalManager::onNameChanged.connect(update));
-  _connections.emplace_back(SignalManager::onFacebookLogin.connect(update));
-  _connections.emplace_back(SignalManager::onFacebookLogout.connect(update));
-  _connections.emplace_back(SignalManager::onUserInfoUpdateOnRestServer.connect([] {}));
-  _connections.emplace_back(SignalManager::onProfilePicChanged.connect(update));
+  m_connections.emplace_back(SignalManager::onNameChanged.connect(update));
+  m_connections.emplace_back(SignalManager::onFacebookLogin.connect(update));
+  m_connections.emplace_back(SignalManager::onFacebookLogout.connect(update));
+  m_connections.emplace_back(SignalManager::onUserInfoUpdateOnRestServer.connect([] {}));
+  m_connections.emplace_back(SignalManager::onProfilePicChanged.connect(update));
 }
 
 long UserDetailManager::getUserId() { return prefs()->getInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, -1); }
@@ -69,7 +69,7 @@ void UserDetailManager::createNewUserOnGameStartIfNeeded() {
 }
 
 void UserDetailManager::createOrUpdateUserInfoOnRestServer() {
-  const std::string facebookId = _facebook ? _facebook->getUserId() : std::string();
+  const std::string facebookId = m_facebook ? m_facebook->getUserId() : std::string();
   const std::string name = prefs()->getStringForKey(GameUserPreferencesKeys::KEY_USER_NAME, kDefaultDisplayName);
   const long userId = getUserId();
   const std::string deviceId = PlatformUtilities::getDeviceId1();

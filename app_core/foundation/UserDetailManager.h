@@ -29,6 +29,6 @@ class UserDetailManager {
 
  private:
   explicit UserDetailManager(IFacebookHelper* facebook);
-  IFacebookHelper* _facebook;
-  std::vector<boost::signals2::scoped_connection> _connections;
+  IFacebookHelper* m_facebook;
+  std::vector<boost::signals2::scoped_connection> m_connections;
 };

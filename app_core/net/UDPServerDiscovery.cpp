@@ -49,7 +49,7 @@ bool UDPServerDiscoveryClient::sendProbe(const std::string& host, const std::str
     sockaddr_in target{};
     std::memcpy(&target, resolved->ai_addr, sizeof(target));
     freeaddrinfo(resolved);
-    target.sin_port = htons(static_cast<uint16_t>(port_));
+    target.sin_port = htons(static_cast<uint16_t>(m_port));
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &target.sin_addr, ip, sizeof(ip));
     std::printf("UDPServerDiscoveryClient: sending data to '%s' (IP : %s) \n", host.c_str(), ip);
@@ -128,28 +128,28 @@ bool UDPServerDiscoveryServer::bindSocket(const std::string& address, int port) 
         close(fd);
         return false;
     }
-    fd_ = fd;
+    m_fd = fd;
     return true;
 }
 
 int UDPServerDiscoveryServer::getBoundPort() const {
-    if (fd_ < 0) {
+    if (m_fd < 0) {
         return -1;
     }
     sockaddr_in local{};
     socklen_t length = sizeof(local);
-    if (getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) < 0) {
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) < 0) {
         return -1;
     }
     return ntohs(local.sin_port);
 }
 
 bool UDPServerDiscoveryServer::receiveOnce(std::string* received, int timeoutMs) {
-    if (fd_ < 0) {
+    if (m_fd < 0) {
         return false;
     }
     if (timeoutMs >= 0) {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) {
             return false;
         }
@@ -158,7 +158,7 @@ bool UDPServerDiscoveryServer::receiveOnce(std::string* received, int timeoutMs)
     char buffer[kMaxDatagram + 1] = {};
     sockaddr_in from{};
     socklen_t fromLength = sizeof(from);
-    ssize_t n = recvfrom(fd_, buffer, kMaxDatagram, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    ssize_t n = recvfrom(m_fd, buffer, kMaxDatagram, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0) {
         std::printf("UDPServerDiscoveryServer: cannot receive data \n");
         std::fflush(stdout);
@@ -176,8 +176,8 @@ bool UDPServerDiscoveryServer::receiveOnce(std::string* received, int timeoutMs)
 }
 
 void UDPServerDiscoveryServer::closeSocket() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
     }
 }

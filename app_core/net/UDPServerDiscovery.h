@@ -17,11 +17,11 @@ public:
     // The same probe sent to a given host from a given local address.
     bool sendProbe(const std::string& host, const std::string& localAddress = "0.0.0.0");
 
-    int getPort() const { return port_; }
+    int getPort() const { return m_port; }
 
 private:
-    explicit UDPServerDiscoveryClient(int port) : port_(port) {}
-    int port_;
+    explicit UDPServerDiscoveryClient(int port) : m_port(port) {}
+    int m_port;
 };
 
 class UDPServerDiscoveryServer {
@@ -46,10 +46,10 @@ public:
     bool receiveOnce(std::string* received, int timeoutMs = -1);
     void closeSocket();
 
-    int getPort() const { return port_; }
+    int getPort() const { return m_port; }
 
 private:
-    explicit UDPServerDiscoveryServer(int port) : port_(port) {}
-    int port_;
-    int fd_ = -1;
+    explicit UDPServerDiscoveryServer(int port) : m_port(port) {}
+    int m_port;
+    int m_fd = -1;
 };

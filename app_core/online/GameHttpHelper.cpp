@@ -13,31 +13,31 @@ GameHttpHelper* GameHttpHelper::inst() {
 }
 
 void GameHttpHelper::Semaphore::release() {
-  std::lock_guard<std::mutex> lock(_mutex);
-  ++_count;
-  _cv.notify_one();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_count;
+  m_cv.notify_one();
 }
 
 void GameHttpHelper::Semaphore::acquire() {
-  std::unique_lock<std::mutex> lock(_mutex);
-  _cv.wait(lock, [this] { return _count > 0; });
-  --_count;
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_cv.wait(lock, [this] { return m_count > 0; });
+  --m_count;
 }
 
 void GameHttpHelper::lazyInitThreadSemphore() {
-  if (_workersStarted) return;
-  _workersStarted = true;
+  if (m_workersStarted) return;
+  m_workersStarted = true;
   std::thread([this] { networkThread(); }).detach();
   std::thread([this] { networkThread2(); }).detach();
 }
 
 void GameHttpHelper::prepare(WzNetHttpRequest* request) {
   lazyInitThreadSemphore();
-  if (!request->callerUrlTaken) {
-    request->callerUrl = request->getUrl();
-    request->callerUrlTaken = true;
+  if (!request->m_callerUrlTaken) {
+    request->m_callerUrl = request->getUrl();
+    request->m_callerUrlTaken = true;
   }
-  request->setUrl(URLUtils::addParamsToURL(request->callerUrl, request->params));
+  request->setUrl(URLUtils::addParamsToURL(request->m_callerUrl, request->params));
   request->setHeaders(request->header.toLines());
   request->setResponseCallback(
       [this](eng::HttpClient* client, eng::HttpResponse* response) { onHttpRequestCompleted(client, response); });
@@ -47,7 +47,7 @@ void GameHttpHelper::prepare(WzNetHttpRequest* request) {
 void GameHttpHelper::submitRequest(WzNetHttpRequest* request, bool keepSequence) {
   if (!request) return;
   prepare(request);
-  if (!keepSequence) request->sequence = _nextSequence++;
+  if (!keepSequence) request->sequence = m_nextSequence++;
   addRequestToQueue(request);
 }
 
@@ -67,7 +67,7 @@ void GameHttpHelper::addRequestToQueue(WzNetHttpRequest* request) {
 }
 
 void GameHttpHelper::updateHeaderInQueuedRequests(const HTTPHeader& fields, EHttpRequestType kind) {
-  for (Queue* queue : {&_rest, &_download}) {
+  for (Queue* queue : {&m_rest, &m_download}) {
     std::lock_guard<std::mutex> lock(queue->heapMutex);
     for (WzNetHttpRequest* request : queue->heap) {
       if (request->kind != kind) continue;
@@ -91,8 +91,8 @@ void GameHttpHelper::processRequest(WzNetHttpRequest* request, bool immediate) {
   }
 }
 
-void GameHttpHelper::networkThread() { serve(_rest); }
-void GameHttpHelper::networkThread2() { serve(_download); }
+void GameHttpHelper::networkThread() { serve(m_rest); }
+void GameHttpHelper::networkThread2() { serve(m_download); }
 
 void GameHttpHelper::serve(Queue& queue) {
   for (;;) {
@@ -150,15 +150,15 @@ void GameHttpHelper::onHttpRequestCompleted(eng::HttpClient* client, eng::HttpRe
     }
   }
   // Only now may the worker of this queue send its next request.
-  (request->priority == 0 ? _download : _rest).slot.release();
+  (request->priority == 0 ? m_download : m_rest).slot.release();
 }
 
 size_t GameHttpHelper::queuedRestCount() {
-  std::lock_guard<std::mutex> lock(_rest.heapMutex);
-  return _rest.heap.size();
+  std::lock_guard<std::mutex> lock(m_rest.heapMutex);
+  return m_rest.heap.size();
 }
 
 size_t GameHttpHelper::queuedDownloadCount() {
-  std::lock_guard<std::mutex> lock(_download.heapMutex);
-  return _download.heap.size();
+  std::lock_guard<std::mutex> lock(m_download.heapMutex);
+  return m_download.heap.size();
 }

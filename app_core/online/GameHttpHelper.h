@@ -44,12 +44,12 @@ class GameHttpHelper {
    public:
     void release();
     void acquire();
-    std::mutex& mutex() { return _mutex; }
+    std::mutex& mutex() { return m_mutex; }
 
    private:
-    std::mutex _mutex;
-    std::condition_variable _cv;
-    long _count = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    long m_count = 0;
   };
 
   struct Queue {
@@ -66,10 +66,10 @@ class GameHttpHelper {
   void networkThread();
   void networkThread2();
   void serve(Queue& queue);
-  Queue& queueFor(const WzNetHttpRequest* request) { return request->priority == 0 ? _download : _rest; }
+  Queue& queueFor(const WzNetHttpRequest* request) { return request->priority == 0 ? m_download : m_rest; }
 
-  bool _workersStarted = false;
-  int64_t _nextSequence = 0;
-  Queue _rest;
-  Queue _download;
+  bool m_workersStarted = false;
+  int64_t m_nextSequence = 0;
+  Queue m_rest;
+  Queue m_download;
 };

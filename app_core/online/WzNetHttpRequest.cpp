@@ -1,4 +1,4 @@
 #include "app_core/online/WzNetHttpRequest.h"
 
 WzNetHttpRequest::WzNetHttpRequest(EHttpRequestType k, bool imm, const URLParams& p, const HTTPHeader& h)
-    : kind(k), params(p), header(h), immediate(imm) {}
+    : kind(k), params(p), header(h), m_immediate(imm) {}

@@ -29,7 +29,7 @@ class WzNetHttpRequest : public eng::HttpRequest {
 
   void addParam(const std::string& name, const std::string& value) { params.addParam(name, value); }
   EHttpRequestType getKind() const { return kind; }
-  bool isImmediate() const { return immediate; }
+  bool isImmediate() const { return m_immediate; }
 
   EHttpRequestType kind;
   URLParams params;
@@ -43,9 +43,9 @@ class WzNetHttpRequest : public eng::HttpRequest {
 
  private:
   friend class GameHttpHelper;
-  bool immediate;
+  bool m_immediate;
   // The address as the caller set it, before the queue appended the parameters: a request sent
   // again is rebuilt from it, so its query string is not repeated.
-  std::string callerUrl;
-  bool callerUrlTaken = false;
+  std::string m_callerUrl;
+  bool m_callerUrlTaken = false;
 };

@@ -33,10 +33,10 @@ BannedUserDetails* BannedUserDetails::getIns() {
 }
 
 bool BannedUserDetails::readDetailsFromFile(std::string name) {
-    fileName = std::move(name);
-    srvlog::log(2, "Loading banned user list from file:" + fileName);
+    m_fileName = std::move(name);
+    srvlog::log(2, "Loading banned user list from file:" + m_fileName);
     unsigned long length = 0;
-    unsigned char* data = Utils::getFileData(fileName, "r", &length);
+    unsigned char* data = Utils::getFileData(m_fileName, "r", &length);
     if (data == nullptr) {
         srvlog::log(2, "BannedUserDetails: file data nullptr");
         return false;
@@ -72,7 +72,7 @@ bool BannedUserDetails::readDetailsFromData(const char* json) {
 }
 
 bool BannedUserDetails::reload() {
-    srvlog::log(2, "Loading banned user list from file:" + fileName);
-    if (fileName.empty()) return false;
-    return readDetailsFromFile(fileName);
+    srvlog::log(2, "Loading banned user list from file:" + m_fileName);
+    if (m_fileName.empty()) return false;
+    return readDetailsFromFile(m_fileName);
 }

@@ -27,12 +27,12 @@ public:
     bool isIsolatedHacker(int64_t userId) const { return hackersIsolated.count(userId) != 0; }
     bool isBannedIPAddress(const std::string& address) const { return bannedIPAddresses.count(address) != 0; }
 
-    const std::string& getFileName() const { return fileName; }
+    const std::string& getFileName() const { return m_fileName; }
 
     std::unordered_set<int64_t> permanentBannedUserIds;
     std::unordered_set<int64_t> hackersIsolated;
     std::unordered_set<std::string> bannedIPAddresses;
 
 private:
-    std::string fileName;
+    std::string m_fileName;
 };

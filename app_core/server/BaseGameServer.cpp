@@ -25,46 +25,46 @@ void closeListening(EncryptedSocket& socket) {
 
 }  // namespace
 
-BaseGameServer::BaseGameServer(ServerConfig* cfg) : config(cfg) {
-    if (config) {
-        srvlog::setLevel(config->server_log_level);
-        encryptionEnabled.store(config->encryption_enabled);
+BaseGameServer::BaseGameServer(ServerConfig* cfg) : m_config(cfg) {
+    if (m_config) {
+        srvlog::setLevel(m_config->server_log_level);
+        m_encryptionEnabled.store(m_config->encryption_enabled);
     }
 }
 
 BaseGameServer::ListenSettings BaseGameServer::getListenSettings() {
-    std::lock_guard<std::mutex> guard(configLock);
+    std::lock_guard<std::mutex> guard(m_configLock);
     ListenSettings settings;
-    settings.gamePort = config->game_server_port;
-    settings.httpPort = config->http_listen_port;
-    settings.httpEnabled = config->enable_http_server;
-    settings.allInterfaces = config->listen_all_interfaces;
+    settings.gamePort = m_config->game_server_port;
+    settings.httpPort = m_config->http_listen_port;
+    settings.httpEnabled = m_config->enable_http_server;
+    settings.allInterfaces = m_config->listen_all_interfaces;
     return settings;
 }
 
 BaseGameServer::~BaseGameServer() { shutdown(); }
 
-void BaseGameServer::setEventListner(IGameServerEventListener* l) { listener = l; }
+void BaseGameServer::setEventListner(IGameServerEventListener* l) { m_listener = l; }
 
 void BaseGameServer::reloadConfig() {
-    if (!config) return;
-    std::lock_guard<std::mutex> guard(configLock);
-    config->reload();
-    encryptionEnabled.store(config->encryption_enabled);
+    if (!m_config) return;
+    std::lock_guard<std::mutex> guard(m_configLock);
+    m_config->reload();
+    m_encryptionEnabled.store(m_config->encryption_enabled);
 }
 
 void BaseGameServer::sleepUnlessShutdown(int64_t millis) {
-    std::unique_lock<std::mutex> lock(sleepLock);
-    sleepCondition.wait_for(lock, std::chrono::milliseconds(millis), [this] { return shuttingDown.load(); });
+    std::unique_lock<std::mutex> lock(m_sleepLock);
+    m_sleepCondition.wait_for(lock, std::chrono::milliseconds(millis), [this] { return m_shuttingDown.load(); });
 }
 
 int BaseGameServer::startServer() {
-    if (shuttingDown.load()) return 0;
+    if (m_shuttingDown.load()) return 0;
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
-    if (!validator) validator = createFlatbufferValidator();
+    if (!m_validator) m_validator = createFlatbufferValidator();
 
-    std::lock_guard<std::mutex> guard(lifecycleLock);
-    if (running.load()) return port.load();
+    std::lock_guard<std::mutex> guard(m_lifecycleLock);
+    if (m_running.load()) return m_port.load();
 
     const ListenSettings settings = getListenSettings();
     auto socket = std::make_shared<EncryptedSocket>();
@@ -79,25 +79,25 @@ int BaseGameServer::startServer() {
         return 0;
     }
     srvlog::log(2, "Server Started running on");
-    port.store(-1);
-    port.store(settings.gamePort != 0 ? settings.gamePort : socket->GetSockBindPort());
+    m_port.store(-1);
+    m_port.store(settings.gamePort != 0 ? settings.gamePort : socket->GetSockBindPort());
     socket->Listen();
-    listenSocket = socket;
+    m_listenSocket = socket;
 
     try {
-        acceptThreads.emplace_back([this] { acceptThread(this); });
+        m_acceptThreads.emplace_back([this] { acceptThread(this); });
         srvlog::log(3, "\n Thread created successfully\n");
     } catch (const std::system_error&) {
         srvlog::log(3, "\ncan't create thread");
     }
 
-    if (!loopStarted) {
+    if (!m_loopStarted) {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setstacksize(&attr, netthread::effectiveStackSize(kLoopThreadStack));
         // Joinable rather than detached, so shutdown can wait for the loop to end.
-        if (pthread_create(&loopThread, &attr, &BaseGameServer::readThread, this) == 0) {
-            loopStarted = true;
+        if (pthread_create(&m_loopThread, &attr, &BaseGameServer::readThread, this) == 0) {
+            m_loopStarted = true;
             srvlog::log(3, "\n Thread created successfully\n");
         } else {
             srvlog::log(3, "\ncan't create thread");
@@ -105,32 +105,32 @@ int BaseGameServer::startServer() {
         pthread_attr_destroy(&attr);
     }
 
-    running.store(true);
-    return port.load();
+    m_running.store(true);
+    return m_port.load();
 }
 
 void BaseGameServer::stopServer() {
     {
-        std::lock_guard<std::mutex> guard(lifecycleLock);
-        if (listenSocket) {
-            closeListening(*listenSocket);
-            listenSocket.reset();
+        std::lock_guard<std::mutex> guard(m_lifecycleLock);
+        if (m_listenSocket) {
+            closeListening(*m_listenSocket);
+            m_listenSocket.reset();
         }
-        running.store(false);
+        m_running.store(false);
     }
-    if (listener) listener->onGameServerStopped();
+    if (m_listener) m_listener->onGameServerStopped();
 }
 
 std::shared_ptr<EncryptedSocket> BaseGameServer::getListenSocket() {
-    std::lock_guard<std::mutex> guard(lifecycleLock);
-    return listenSocket;
+    std::lock_guard<std::mutex> guard(m_lifecycleLock);
+    return m_listenSocket;
 }
 
 void BaseGameServer::startMonitorThread() {
-    std::lock_guard<std::mutex> guard(lifecycleLock);
-    if (monitor.joinable() || shuttingDown.load()) return;
+    std::lock_guard<std::mutex> guard(m_lifecycleLock);
+    if (m_monitor.joinable() || m_shuttingDown.load()) return;
     try {
-        monitor = std::thread([this] { monitorThread(this); });
+        m_monitor = std::thread([this] { monitorThread(this); });
         srvlog::log(3, "\n Thread created successfully\n");
     } catch (const std::system_error&) {
         srvlog::log(3, "\ncan't create thread");
@@ -139,10 +139,10 @@ void BaseGameServer::startMonitorThread() {
 
 void* BaseGameServer::monitorThread(void* self) {
     auto* server = static_cast<BaseGameServer*>(self);
-    while (!server->shuttingDown.load()) {
+    while (!server->m_shuttingDown.load()) {
         server->sleepUnlessShutdown(1000);
-        if (server->shuttingDown.load()) break;
-        if (!server->running.load()) server->startServer();
+        if (server->m_shuttingDown.load()) break;
+        if (!server->m_running.load()) server->startServer();
     }
     return nullptr;
 }
@@ -160,8 +160,8 @@ void* BaseGameServer::readThread(void* self) {
 void BaseGameServer::acceptThreadLooop() {
     std::shared_ptr<EncryptedSocket> listening;
     {
-        std::lock_guard<std::mutex> guard(lifecycleLock);
-        listening = listenSocket;
+        std::lock_guard<std::mutex> guard(m_lifecycleLock);
+        listening = m_listenSocket;
     }
     if (!listening) return;
     while (true) {
@@ -171,31 +171,31 @@ void BaseGameServer::acceptThreadLooop() {
             srvlog::log(3, "ERROR on accept");
             bool stillCurrent = false;
             {
-                std::lock_guard<std::mutex> guard(lifecycleLock);
-                stillCurrent = listenSocket == listening;
+                std::lock_guard<std::mutex> guard(m_lifecycleLock);
+                stillCurrent = m_listenSocket == listening;
             }
             // A stop already made (or a shutdown) closed this socket on purpose: nothing more to do.
-            if (stillCurrent && !shuttingDown.load()) stopServer();
+            if (stillCurrent && !m_shuttingDown.load()) stopServer();
             return;
         }
-        if (shuttingDown.load()) {
+        if (m_shuttingDown.load()) {
             accepted->markToClose(false);
             return;
         }
         accepted->setKeepAlive(5);
         srvlog::log(3, "New socket connection");
         {
-            std::lock_guard<std::mutex> guard(handshakeLock);
-            handshakes.push_back(accepted);
-            ++handshakesRunning;
+            std::lock_guard<std::mutex> guard(m_handshakeLock);
+            m_handshakes.push_back(accepted);
+            ++m_handshakesRunning;
         }
         auto* arg = new std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>(this, accepted);
         const bool started = netthread::startDetached(kHandshakeThreadStack, [arg] { handShakeThread(arg); });
         if (!started) {
             delete arg;
-            std::lock_guard<std::mutex> guard(handshakeLock);
-            --handshakesRunning;
-            handshakeDone.notify_all();
+            std::lock_guard<std::mutex> guard(m_handshakeLock);
+            --m_handshakesRunning;
+            m_handshakeDone.notify_all();
         }
     }
 }
@@ -208,12 +208,12 @@ void* BaseGameServer::handShakeThread(void* arg) {
     server->runHandshake(socket);
     socket.reset();
     {
-        std::lock_guard<std::mutex> guard(server->handshakeLock);
-        for (auto it = server->handshakes.begin(); it != server->handshakes.end();) {
-            it = it->expired() ? server->handshakes.erase(it) : std::next(it);
+        std::lock_guard<std::mutex> guard(server->m_handshakeLock);
+        for (auto it = server->m_handshakes.begin(); it != server->m_handshakes.end();) {
+            it = it->expired() ? server->m_handshakes.erase(it) : std::next(it);
         }
-        --server->handshakesRunning;
-        server->handshakeDone.notify_all();
+        --server->m_handshakesRunning;
+        server->m_handshakeDone.notify_all();
     }
     return nullptr;
 }
@@ -221,12 +221,12 @@ void* BaseGameServer::handShakeThread(void* arg) {
 void BaseGameServer::runHandshake(std::shared_ptr<EncryptedSocket> socket) {
     bool ok = false;
     try {
-        ServerHandShaker shaker(socket, encryptionEnabled.load(), validator.get());
+        ServerHandShaker shaker(socket, m_encryptionEnabled.load(), m_validator.get());
         ok = shaker.shakeHands();
     } catch (const SocketException&) {
         ok = false;
     }
-    if (ok && !shuttingDown.load()) {
+    if (ok && !m_shuttingDown.load()) {
         onHandShakeComplete(socket);
     } else {
         // Never registered: end the connection now rather than when the last reference goes.
@@ -235,24 +235,24 @@ void BaseGameServer::runHandshake(std::shared_ptr<EncryptedSocket> socket) {
 }
 
 void BaseGameServer::shutdown() {
-    if (shuttingDown.exchange(true)) {
+    if (m_shuttingDown.exchange(true)) {
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(sleepLock);
-        sleepCondition.notify_all();
+        std::lock_guard<std::mutex> lock(m_sleepLock);
+        m_sleepCondition.notify_all();
     }
-    if (monitor.joinable()) monitor.join();
+    if (m_monitor.joinable()) m_monitor.join();
 
     std::vector<std::thread> accepts;
     {
-        std::lock_guard<std::mutex> guard(lifecycleLock);
-        if (listenSocket) {
-            closeListening(*listenSocket);
-            listenSocket.reset();
+        std::lock_guard<std::mutex> guard(m_lifecycleLock);
+        if (m_listenSocket) {
+            closeListening(*m_listenSocket);
+            m_listenSocket.reset();
         }
-        running.store(false);
-        accepts.swap(acceptThreads);
+        m_running.store(false);
+        accepts.swap(m_acceptThreads);
     }
     for (auto& t : accepts) {
         if (t.joinable()) t.join();
@@ -260,17 +260,17 @@ void BaseGameServer::shutdown() {
 
     // End handshakes still under way and wait for their threads, which call into this object.
     {
-        std::unique_lock<std::mutex> lock(handshakeLock);
-        for (auto& weak : handshakes) {
+        std::unique_lock<std::mutex> lock(m_handshakeLock);
+        for (auto& weak : m_handshakes) {
             if (auto s = weak.lock()) s->markToClose(false);
         }
-        handshakeDone.wait(lock, [this] { return handshakesRunning == 0; });
-        handshakes.clear();
+        m_handshakeDone.wait(lock, [this] { return m_handshakesRunning == 0; });
+        m_handshakes.clear();
     }
 
-    if (loopStarted) {
-        pthread_join(loopThread, nullptr);
-        loopStarted = false;
+    if (m_loopStarted) {
+        pthread_join(m_loopThread, nullptr);
+        m_loopStarted = false;
     }
     onShutdown();
 }

@@ -66,10 +66,10 @@ public:
     void reloadConfig();
     void setEventListner(IGameServerEventListener* listener);
 
-    int getPort() const { return port.load(); }
-    bool isRunning() const { return running.load(); }
-    ServerConfig* getConfig() const { return config; }
-    FlatBufferMessageValidator* getValidator() const { return validator.get(); }
+    int getPort() const { return m_port.load(); }
+    bool isRunning() const { return m_running.load(); }
+    ServerConfig* getConfig() const { return m_config; }
+    FlatBufferMessageValidator* getValidator() const { return m_validator.get(); }
 
     // The settings read outside the server lock (by the accept, handshake and monitor threads),
     // copied under the configuration lock so that a reload never races them.
@@ -87,7 +87,7 @@ public:
 
 protected:
     // True once shutdown began; long-running loops end when they see it.
-    bool isShuttingDown() const { return shuttingDown.load(); }
+    bool isShuttingDown() const { return m_shuttingDown.load(); }
     // Sleeps up to millis, waking early at shutdown.
     void sleepUnlessShutdown(int64_t millis);
     // The current listening socket (empty while stopped).
@@ -95,31 +95,31 @@ protected:
     // Hooks for the layer above: close every client at shutdown.
     virtual void onShutdown() {}
 
-    std::atomic<int> port{-1};
-    std::atomic<bool> running{false};
-    ServerConfig* config;
-    std::shared_ptr<EncryptedSocket> listenSocket;
-    IGameServerEventListener* listener = nullptr;
-    std::unique_ptr<FlatBufferMessageValidator> validator;
+    std::atomic<int> m_port{-1};
+    std::atomic<bool> m_running{false};
+    ServerConfig* m_config;
+    std::shared_ptr<EncryptedSocket> m_listenSocket;
+    IGameServerEventListener* m_listener = nullptr;
+    std::unique_ptr<FlatBufferMessageValidator> m_validator;
 
 private:
     void runHandshake(std::shared_ptr<EncryptedSocket> socket);
 
     // Guards the start/stop state (listening socket, thread handles); never held while calling out.
-    std::mutex lifecycleLock;
+    std::mutex m_lifecycleLock;
     // Held while the configuration reloads and while the threads outside the server lock copy it.
-    std::mutex configLock;
-    std::atomic<bool> encryptionEnabled{true};
-    std::atomic<bool> shuttingDown{false};
-    std::mutex sleepLock;
-    std::condition_variable sleepCondition;
-    bool loopStarted = false;
-    pthread_t loopThread{};
-    std::thread monitor;
-    std::vector<std::thread> acceptThreads;
+    std::mutex m_configLock;
+    std::atomic<bool> m_encryptionEnabled{true};
+    std::atomic<bool> m_shuttingDown{false};
+    std::mutex m_sleepLock;
+    std::condition_variable m_sleepCondition;
+    bool m_loopStarted = false;
+    pthread_t m_loopThread{};
+    std::thread m_monitor;
+    std::vector<std::thread> m_acceptThreads;
     // Connections whose handshake is still running, so shutdown can end them and wait.
-    std::mutex handshakeLock;
-    std::condition_variable handshakeDone;
-    std::list<std::weak_ptr<EncryptedSocket>> handshakes;
-    int handshakesRunning = 0;
+    std::mutex m_handshakeLock;
+    std::condition_variable m_handshakeDone;
+    std::list<std::weak_ptr<EncryptedSocket>> m_handshakes;
+    int m_handshakesRunning = 0;
 };

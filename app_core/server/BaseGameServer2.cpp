@@ -41,7 +41,7 @@ bool ServerUtils::clientAllowedReconnect(std::shared_ptr<ClientInfo> client, Ser
 }
 
 BaseGameServer2::BaseGameServer2(ServerConfig* cfg)
-    : BaseGameServer(cfg), clientManager(std::make_shared<ServerClientInfoManager>()) {}
+    : BaseGameServer(cfg), m_clientManager(std::make_shared<ServerClientInfoManager>()) {}
 
 BaseGameServer2::~BaseGameServer2() { shutdown(); }
 
@@ -50,10 +50,10 @@ int BaseGameServer2::startServer() {
     const ListenSettings settings = getListenSettings();
     if (bound != 0 && settings.httpEnabled) {
         std::lock_guard<std::mutex> guard(httpLock());
-        if (!httpManager) {
+        if (!m_httpManager) {
             auto manager = std::make_unique<HttpManager>(this, settings.httpPort, settings.allInterfaces);
             if (manager->startServer()) {
-                httpManager = std::move(manager);
+                m_httpManager = std::move(manager);
             } else {
                 srvlog::log(1, "admin HTTP server could not listen on port " + std::to_string(settings.httpPort));
             }
@@ -66,7 +66,7 @@ void BaseGameServer2::stopServer() {
     std::unique_ptr<HttpManager> manager;
     {
         std::lock_guard<std::mutex> guard(httpLock());
-        manager = std::move(httpManager);
+        manager = std::move(m_httpManager);
     }
     if (manager) manager->stopServer();
     BaseGameServer::stopServer();
@@ -74,45 +74,45 @@ void BaseGameServer2::stopServer() {
 
 int BaseGameServer2::getHttpPort() const {
     std::lock_guard<std::mutex> guard(httpLock());
-    return httpManager ? httpManager->getPort() : 0;
+    return m_httpManager ? m_httpManager->getPort() : 0;
 }
 
 void BaseGameServer2::onShutdown() {
     std::unique_ptr<HttpManager> manager;
     {
         std::lock_guard<std::mutex> guard(httpLock());
-        manager = std::move(httpManager);
+        manager = std::move(m_httpManager);
     }
     if (manager) manager->stopServer();
 
-    std::lock_guard<std::mutex> lock(serverLock);
-    for (auto& [sid, client] : clientManager->getClients()) {
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    for (auto& [sid, client] : m_clientManager->getClients()) {
         if (client) client->markClosed(false);
     }
-    clientManager->getClients().clear();
+    m_clientManager->getClients().clear();
 }
 
 void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) {
-    std::lock_guard<std::mutex> lock(serverLock);
+    std::lock_guard<std::mutex> lock(m_serverLock);
     socket->setLastPingTime(Utils::getTimeInMillis());
     auto client = ClientInfo::createNew(socket);
     socket->setSessionId(client->sid);
     socket->startReading();
     socket->startWriting();
-    clientManager->addNewClient(client);
+    m_clientManager->addNewClient(client);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Sending
 
 int BaseGameServer2::sendToClientId(long sid, const char* data, int len) {
-    auto client = clientManager->getClientOfId(sid);
+    auto client = m_clientManager->getClientOfId(sid);
     if (!client || !client->socket) return 0;
     return client->socket->sendExactSafe(const_cast<char*>(data), len);
 }
 
 int BaseGameServer2::sendFrameToClientId(long sid, uint16_t type, const char* payload, int len) {
-    auto client = clientManager->getClientOfId(sid);
+    auto client = m_clientManager->getClientOfId(sid);
     if (!client || !client->socket) return 0;
     char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(type, static_cast<uint16_t>(len)).toBytes(header);
@@ -124,7 +124,7 @@ int BaseGameServer2::sendFrameToClientId(long sid, uint16_t type, const char* pa
 void BaseGameServer2::PingAll() {
     char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(RfbMsg::kPing, 0).toBytes(header);
-    for (auto& [sid, client] : clientManager->getClients()) {
+    for (auto& [sid, client] : m_clientManager->getClients()) {
         if (client && client->socket && client->socket->isConnected()) {
             client->socket->sendExactSafe(header, rfbClientToServerMsg::kSize);
         }
@@ -132,7 +132,7 @@ void BaseGameServer2::PingAll() {
 }
 
 void BaseGameServer2::sendRoomRankToClient(long sid, int rank, long prize, int points) {
-    auto client = clientManager->getClientOfId(sid);
+    auto client = m_clientManager->getClientOfId(sid);
     if (!client) return;
     flatbuffers::FlatBufferBuilder builder(1024);
     FBSRoomRankingBuilder table(builder);
@@ -147,8 +147,8 @@ void BaseGameServer2::sendRoomRankToClient(long sid, int rank, long prize, int p
 }
 
 bool BaseGameServer2::sendChatToSID(std::string text, long senderSid, long receiverSid) {
-    std::lock_guard<std::mutex> lock(serverLock);
-    auto receiver = clientManager->getClientOfId(receiverSid);
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    auto receiver = m_clientManager->getClientOfId(receiverSid);
     if (!receiver) return false;
     auto chat = ChatMessage::create(text, senderSid, receiverSid);
     flatbuffers::FlatBufferBuilder builder(1024);
@@ -162,26 +162,26 @@ bool BaseGameServer2::sendChatToSID(std::string text, long senderSid, long recei
 // Admin operations
 
 bool BaseGameServer2::kickUserWithSID(long sid) {
-    std::lock_guard<std::mutex> lock(serverLock);
-    if (!config->admin_kick_enabled) return false;
-    auto client = clientManager->getClientOfId(sid);
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    if (!m_config->admin_kick_enabled) return false;
+    auto client = m_clientManager->getClientOfId(sid);
     if (!client) return false;
     client->clientState = kStateAdminKicked;
     return true;
 }
 
 void BaseGameServer2::reloadBotDetails_http() {
-    BotDetails::getIns()->reloadBotDetails_http(config);
+    BotDetails::getIns()->reloadBotDetails_http(m_config);
     reloadConfig();
 }
 
 std::string BaseGameServer2::getAllChatHistory() {
-    std::lock_guard<std::mutex> lock(serverLock);
+    std::lock_guard<std::mutex> lock(m_serverLock);
     return {};
 }
 
 void BaseGameServer2::sendRoomSwitchMessages() {
-    for (auto& [sid, client] : clientManager->getClients()) {
+    for (auto& [sid, client] : m_clientManager->getClients()) {
         if (client && client->switchedRoom) {
             client->switchedRoom = false;
             srvlog::log(2, "user switched to another room, SID = " + std::to_string(sid));
@@ -193,29 +193,29 @@ void BaseGameServer2::sendRoomSwitchMessages() {
 // The game-logic loop
 
 void BaseGameServer2::sleepForFPS() {
-    const float period = 1000.0f / static_cast<float>(loopFps > 0 ? loopFps : 1);
-    const int64_t elapsed = Utils::getTimeInMillis() - lastTickTime;
+    const float period = 1000.0f / static_cast<float>(m_loopFps > 0 ? m_loopFps : 1);
+    const int64_t elapsed = Utils::getTimeInMillis() - m_lastTickTime;
     if (static_cast<float>(elapsed) < period) {
         const auto wait = static_cast<int64_t>(period - static_cast<float>(elapsed));
         if (wait >= 1) sleepUnlessShutdown(wait);
     } else {
         std::this_thread::yield();
     }
-    lastTickTime = Utils::getTimeInMillis();
+    m_lastTickTime = Utils::getTimeInMillis();
 }
 
 void BaseGameServer2::readThreadLoop() {
     {
-        std::lock_guard<std::mutex> lock(serverLock);
-        loopFps = config->main_loop_fps;
+        std::lock_guard<std::mutex> lock(m_serverLock);
+        m_loopFps = m_config->main_loop_fps;
     }
-    lastTickTime = Utils::getTimeInMillis();
+    m_lastTickTime = Utils::getTimeInMillis();
     while (!isShuttingDown()) {
         srvlog::log(3, kLoopLine);
         sleepForFPS();
         if (isShuttingDown()) break;
 
-        std::lock_guard<std::mutex> lock(serverLock);
+        std::lock_guard<std::mutex> lock(m_serverLock);
         checkConnections();
         removeClosedClients();
         try {
@@ -225,21 +225,21 @@ void BaseGameServer2::readThreadLoop() {
         }
         takeMessages();
         // The sleep runs without the lock, so it uses this copy rather than the configuration.
-        loopFps = config->main_loop_fps;
+        m_loopFps = m_config->main_loop_fps;
     }
 }
 
 void BaseGameServer2::checkConnections() {
     const int64_t nowMs = Utils::getTimeInMillis();
     const int64_t nowSecs = Utils::getTimeInSecs();
-    for (auto& [sid, client] : clientManager->getClients()) {
+    for (auto& [sid, client] : m_clientManager->getClients()) {
         srvlog::log(3, kLoopLine);
         if (!client) continue;
         const std::shared_ptr<EncryptedSocket>& socket = client->socket;
         const bool connected = socket && socket->isConnected();
 
-        if (connected && config->ping_enabled && nowMs - socket->getLastPingTime() > config->ping_timeout) {
-            client->markClosed(ServerUtils::clientAllowedReconnect(client, config));
+        if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
+            client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
             srvlog::log(2, "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));
         } else if (client->clientState == kStateBankruptIdle) {
             srvlog::log(2, "readThreadLoop:: disconnecting because of bankruptcy idel SID: " + std::to_string(sid));
@@ -254,13 +254,13 @@ void BaseGameServer2::checkConnections() {
             srvlog::log(2, "readThreadLoop:: disconnecting because close message received.");
             client->markClosed(false);
         } else if (!connected && client->reconnectAllowed) {
-            const bool gracefully = !socket || (client->appVersion < config->min_app_version_for_close_msg
+            const bool gracefully = !socket || (client->appVersion < m_config->min_app_version_for_close_msg
                                                     ? socket->isPeerClosed()
                                                     : socket->isClosedGracefully());
-            const bool oldApp = client->appVersion < config->min_app_version_to_reconnect;
+            const bool oldApp = client->appVersion < m_config->min_app_version_to_reconnect;
             const bool doubtful = socket && socket->isDoubtfulPeer();
             const int64_t seconds = socket ? nowSecs - socket->getCloseTime() : 0;
-            const bool timedOut = seconds >= config->socket_reconnect_timeout_secs;
+            const bool timedOut = seconds >= m_config->socket_reconnect_timeout_secs;
             if (gracefully || oldApp || doubtful || timedOut) {
                 srvlog::log(2, "readThreadLoop:: marking retry=false because of "
                                "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
@@ -274,7 +274,7 @@ void BaseGameServer2::checkConnections() {
 }
 
 void BaseGameServer2::removeClosedClients() {
-    auto& clients = clientManager->getClients();
+    auto& clients = m_clientManager->getClients();
     for (auto it = clients.begin(); it != clients.end();) {
         std::shared_ptr<ClientInfo> client = it->second;
         ++it;  // the game layer may erase the current record
@@ -289,9 +289,9 @@ void BaseGameServer2::removeClosedClients() {
 void BaseGameServer2::takeMessages() {
     // The handlers may add or remove records, so walk a snapshot of this tick's clients (kept
     // between ticks so that its storage is reused).
-    std::vector<std::shared_ptr<ClientInfo>>& clients = tickClients;
+    std::vector<std::shared_ptr<ClientInfo>>& clients = m_tickClients;
     clients.clear();
-    for (auto& [sid, client] : clientManager->getClients()) {
+    for (auto& [sid, client] : m_clientManager->getClients()) {
         if (client) clients.push_back(client);
     }
     struct ReleaseSnapshot {
@@ -313,18 +313,18 @@ void BaseGameServer2::takeMessages() {
                     client->markClosed(false);
                     break;
                 }
-                if (header.length != 0) socket->readExactSafe(payloadBuffer.data(), header.length);
+                if (header.length != 0) socket->readExactSafe(m_payloadBuffer.data(), header.length);
                 if (!socket->isConnected()) break;
 
                 IGameRoom* room = nullptr;
-                if (client->roomId != -1 && roomManager) room = roomManager->getRoomWithId(client->roomId);
+                if (client->roomId != -1 && m_roomManager) room = m_roomManager->getRoomWithId(client->roomId);
 
-                if (!validator || !validator->checkMessageValidityForRoom(room, header, payloadBuffer.data())) {
+                if (!m_validator || !m_validator->checkMessageValidityForRoom(room, header, m_payloadBuffer.data())) {
                     srvlog::log(2, "checkMessageValidityForRoom() : Message validation failed, possible attack");
                     client->markClosed(false);
                     break;
                 }
-                onMessageFromClient(client, room, socket, header, payloadBuffer.data());
+                onMessageFromClient(client, room, socket, header, m_payloadBuffer.data());
             }
         } catch (const SocketException&) {
             srvlog::log(3, "readThreadLoop*******************Exception:closing socket*************");
@@ -476,11 +476,11 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
         client->markClosed(false);
         srvlog::log(2, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
                            ", name =" + client->name);
-    } else if (config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
+    } else if (m_config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
         client->markClosed(false);
         srvlog::log(2, "**Banned user disconnected before joining** userid=" + std::to_string(client->userId) +
                            ", name =" + client->name);
-    } else if (config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
+    } else if (m_config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
         client->markClosed(false);
         srvlog::log(2, "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
                            ", name =" + client->name + ", ip=" + client->ipAddress);
@@ -501,7 +501,7 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     std::shared_ptr<ClientInfo> result = client;
     std::vector<std::shared_ptr<ClientInfo>> duplicates;
     if (client->userId >= 1) {
-        for (auto& [sid, other] : clientManager->getClients()) {
+        for (auto& [sid, other] : m_clientManager->getClients()) {
             if (!other || other == client || other->sid == client->sid) continue;
             if (other->userId == client->userId && other->name == client->name) {
                 duplicates.push_back(other);
@@ -512,7 +512,7 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         }
     }
 
-    if (reconnecting && ServerUtils::clientAllowedReconnect(client, config) && duplicates.size() == 1) {
+    if (reconnecting && ServerUtils::clientAllowedReconnect(client, m_config) && duplicates.size() == 1) {
         std::shared_ptr<ClientInfo> held = duplicates.front();
         // The old connection, if it still lives, is ended: one player, one connection.
         if (held->socket && held->socket != client->socket) held->socket->markToClose(false);
@@ -521,7 +521,7 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         destroyCLInfoOnReconn(client);
         srvlog::log(2, Utils::string_format("Client reconnected old-SID=%lld, new-sid=%lld",
                                             static_cast<long long>(held->sid), static_cast<long long>(client->sid)));
-        IGameRoom* room = roomManager ? roomManager->getRoomWithId(held->roomId) : nullptr;
+        IGameRoom* room = m_roomManager ? m_roomManager->getRoomWithId(held->roomId) : nullptr;
         if (room) {
             room->setGSBroadCastPending(true);
         } else {

@@ -71,9 +71,9 @@ public:
     // Waits out the rest of the tick period and stamps the tick.
     void sleepForFPS();
 
-    std::mutex& getServerLock() { return serverLock; }
-    std::shared_ptr<ServerClientInfoManager> getClientManager() const { return clientManager; }
-    int64_t getLastTickTime() const { return lastTickTime; }
+    std::mutex& getServerLock() { return m_serverLock; }
+    std::shared_ptr<ServerClientInfoManager> getClientManager() const { return m_clientManager; }
+    int64_t getLastTickTime() const { return m_lastTickTime; }
     // The admin interface's port while it runs, else 0.
     int getHttpPort() const;
 
@@ -88,12 +88,12 @@ protected:
     static constexpr int kStateIdleKick = 6;
     static constexpr int kStateAdminKicked = 10;
 
-    std::mutex serverLock;
-    int64_t lastTickTime = 0;
-    int64_t lastPingTime = 0;
-    std::unique_ptr<HttpManager> httpManager;
-    std::shared_ptr<IRoomManager> roomManager;
-    std::shared_ptr<ServerClientInfoManager> clientManager;
+    std::mutex m_serverLock;
+    int64_t m_lastTickTime = 0;
+    int64_t m_lastPingTime = 0;
+    std::unique_ptr<HttpManager> m_httpManager;
+    std::shared_ptr<IRoomManager> m_roomManager;
+    std::shared_ptr<ServerClientInfoManager> m_clientManager;
 
 private:
     void checkConnections();
@@ -103,10 +103,10 @@ private:
                           const char* payload, int len);
     void relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload);
 
-    std::array<char, kPayloadBufferSize> payloadBuffer{};
-    std::vector<std::shared_ptr<ClientInfo>> tickClients;
+    std::array<char, kPayloadBufferSize> m_payloadBuffer{};
+    std::vector<std::shared_ptr<ClientInfo>> m_tickClients;
     // main_loop_fps as of the last tick (loop thread only).
-    int loopFps = 1;
+    int m_loopFps = 1;
 };
 
 namespace ServerUtils {

@@ -34,16 +34,16 @@ void BotDetails::addGuestBots(long firstId, int count, bool randomNumbers) {
         BotInfo info;
         info.botId = firstId + k;
         const long number = randomNumbers ? (std::rand() % 7000 + 2000) : (info.botId + 1);
-        info.name = namePrefix + std::to_string(number);
+        info.name = m_namePrefix + std::to_string(number);
         info.profilePicId = std::rand() % 10 + 1;
         info.isVIP = false;
-        info.userId = nextUserId++;
-        bots[info.botId] = info;
+        info.userId = m_nextUserId++;
+        m_bots[info.botId] = info;
     }
 }
 
 BotListReadResult BotDetails::readBotDetailsFromData(const char* json, bool cdnPictures, long firstCdnPicture, int) {
-    nextUserId = kFirstBotUserId;
+    m_nextUserId = kFirstBotUserId;
     BotListReadResult result{0, kFirstListedBotId};
 
     rapidjson::Document doc;
@@ -74,12 +74,12 @@ BotListReadResult BotDetails::readBotDetailsFromData(const char* json, bool cdnP
         info.fbid = textOf(element, "fbid");
         info.profilePicId = static_cast<int64_t>(i % 10) + 1;
         info.isVIP = (i % 10) == 0;
-        info.userId = nextUserId++;
+        info.userId = m_nextUserId++;
         if (cdnPictures) {
             info.cdnProfilePicId = std::to_string(static_cast<long>(i) + firstCdnPicture);
             info.nameV2 = textOf(element, "nameV2");
         }
-        bots[info.botId] = info;
+        m_bots[info.botId] = info;
     }
     result.botsRead = static_cast<int>(list.Size());
     result.nextFreeId = kFirstListedBotId + result.botsRead;
@@ -87,8 +87,8 @@ BotListReadResult BotDetails::readBotDetailsFromData(const char* json, bool cdnP
 }
 
 void BotDetails::readBotDetailsFromFile(std::string fileName, ServerConfig* config) {
-    botListLoaded = true;
-    botListFileName = fileName;
+    m_botListLoaded = true;
+    m_botListFileName = fileName;
 
     BotListReadResult read{0, kFirstListedBotId};
     unsigned long length = 0;
@@ -118,16 +118,16 @@ void BotDetails::shuffle(std::vector<int64_t>& ids) {
 }
 
 void BotDetails::refillTotalBotPoolIfNeeded(ServerConfig* config, bool force) {
-    if (!totalPool.empty() && !force) return;
-    totalPool.clear();
-    if (botListLoaded) {
-        readBotDetailsFromFile(botListFileName, config);
+    if (!m_totalPool.empty() && !force) return;
+    m_totalPool.clear();
+    if (m_botListLoaded) {
+        readBotDetailsFromFile(m_botListFileName, config);
     }
-    totalPool.reserve(bots.size());
-    for (const auto& entry : bots) {
-        totalPool.push_back(entry.first);
+    m_totalPool.reserve(m_bots.size());
+    for (const auto& entry : m_bots) {
+        m_totalPool.push_back(entry.first);
     }
-    shuffle(totalPool);
+    shuffle(m_totalPool);
 }
 
 int64_t BotDetails::dealOne(ServerConfig* config) {
@@ -136,25 +136,25 @@ int64_t BotDetails::dealOne(ServerConfig* config) {
     const int64_t interval = config ? config->bot_batch_change_interval : 3600;
     const int64_t batchSize = config ? config->bot_batch_size : 10;
     const int64_t now = Utils::getTimeInSecs();
-    if (batchPool.empty() || batchStartTime < 0 || now - batchStartTime > interval) {
-        batchStartTime = now;
-        batchPool.clear();
+    if (m_batchPool.empty() || m_batchStartTime < 0 || now - m_batchStartTime > interval) {
+        m_batchStartTime = now;
+        m_batchPool.clear();
         for (int64_t n = 0; n < batchSize; ++n) {
             refillTotalBotPoolIfNeeded(config, false);
-            if (totalPool.empty()) break;  // no bots at all
-            batchPool.push_back(totalPool.back());
-            totalPool.pop_back();
+            if (m_totalPool.empty()) break;  // no bots at all
+            m_batchPool.push_back(m_totalPool.back());
+            m_totalPool.pop_back();
         }
     }
-    if (availablePool.empty()) {
-        availablePool = batchPool;
-        shuffle(availablePool);
+    if (m_availablePool.empty()) {
+        m_availablePool = m_batchPool;
+        shuffle(m_availablePool);
     }
-    if (availablePool.empty()) {
+    if (m_availablePool.empty()) {
         return kNoBotId;  // empty batch: nothing to deal
     }
-    const int64_t id = availablePool.back();
-    availablePool.pop_back();
+    const int64_t id = m_availablePool.back();
+    m_availablePool.pop_back();
     return id;
 }
 
@@ -167,13 +167,13 @@ int64_t BotDetails::getRandomBotId(std::vector<long> excluded, ServerConfig* con
     // What is left of the current pass plus one whole batch: past that, dealing would only repeat
     // ids already refused, so a room holding every id of the batch would spin until the batch changes.
     const int64_t batchSize = config ? config->bot_batch_size : 10;
-    const int64_t attempts = static_cast<int64_t>(availablePool.size()) + std::max<int64_t>(batchSize, 0) + 1;
+    const int64_t attempts = static_cast<int64_t>(m_availablePool.size()) + std::max<int64_t>(batchSize, 0) + 1;
     for (int64_t n = 0; n < attempts; ++n) {
         const int64_t id = dealOne(config);
         if (id == kNoBotId) break;
         if (!isExcluded(id)) return id;
     }
-    for (const auto& entry : bots) {
+    for (const auto& entry : m_bots) {
         if (!isExcluded(entry.first)) return entry.first;
     }
     return kNoBotId;
@@ -181,19 +181,19 @@ int64_t BotDetails::getRandomBotId(std::vector<long> excluded, ServerConfig* con
 
 void BotDetails::reloadBotDetails_http(ServerConfig* config) {
     refillTotalBotPoolIfNeeded(config, true);
-    batchPool.clear();
-    availablePool.clear();
+    m_batchPool.clear();
+    m_availablePool.clear();
 }
 
 const BotInfo* BotDetails::find(long botId) const {
-    auto it = bots.find(botId);
-    return it == bots.end() ? nullptr : &it->second;
+    auto it = m_bots.find(botId);
+    return it == m_bots.end() ? nullptr : &it->second;
 }
 
 const BotInfo* BotDetails::randomRecord() const {
-    if (bots.empty()) return nullptr;
-    auto it = bots.begin();
-    std::advance(it, static_cast<long>(static_cast<size_t>(std::rand()) % bots.size()));
+    if (m_bots.empty()) return nullptr;
+    auto it = m_bots.begin();
+    std::advance(it, static_cast<long>(static_cast<size_t>(std::rand()) % m_bots.size()));
     return &it->second;
 }
 
@@ -245,11 +245,11 @@ void BotDetails::logAllPools() {
     };
     srvlog::log(2, "--------Pool output-------------");
     srvlog::log(2, "--------total pool-------------");
-    for (int64_t id : totalPool) srvlog::log(2, line(id));
+    for (int64_t id : m_totalPool) srvlog::log(2, line(id));
     srvlog::log(2, "--------stable pool-------------");
-    for (int64_t id : batchPool) srvlog::log(2, line(id));
+    for (int64_t id : m_batchPool) srvlog::log(2, line(id));
     srvlog::log(2, "--------stable pool-------------");
-    for (int64_t id : availablePool) srvlog::log(2, line(id));
+    for (int64_t id : m_availablePool) srvlog::log(2, line(id));
 }
 
 std::string BaseBot::getFBID() const { return BotDetails::getIns()->getFBIDForId(static_cast<long>(botId)); }

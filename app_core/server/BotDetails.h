@@ -46,8 +46,8 @@ public:
     // Tests make their own pools; the game server uses getIns().
     BotDetails() = default;
 
-    void setNamePrefix(const std::string& prefix) { namePrefix = prefix; }
-    const std::string& getNamePrefix() const { return namePrefix; }
+    void setNamePrefix(const std::string& prefix) { m_namePrefix = prefix; }
+    const std::string& getNamePrefix() const { return m_namePrefix; }
 
     void addGuestBots(long firstId, int count, bool randomNumbers);
     void readBotDetailsFromFile(std::string fileName, ServerConfig* config);
@@ -71,11 +71,11 @@ public:
     void logAllPools();
 
     // Read access for diagnostics and tests.
-    const std::map<int64_t, BotInfo>& getBots() const { return bots; }
-    const std::vector<int64_t>& getTotalPool() const { return totalPool; }
-    const std::vector<int64_t>& getBatchPool() const { return batchPool; }
-    const std::vector<int64_t>& getAvailablePool() const { return availablePool; }
-    bool isBotListLoaded() const { return botListLoaded; }
+    const std::map<int64_t, BotInfo>& getBots() const { return m_bots; }
+    const std::vector<int64_t>& getTotalPool() const { return m_totalPool; }
+    const std::vector<int64_t>& getBatchPool() const { return m_batchPool; }
+    const std::vector<int64_t>& getAvailablePool() const { return m_availablePool; }
+    bool isBotListLoaded() const { return m_botListLoaded; }
 
 private:
     static void shuffle(std::vector<int64_t>& ids);
@@ -84,15 +84,15 @@ private:
     const BotInfo* find(long botId) const;
     int64_t dealOne(ServerConfig* config);
 
-    std::map<int64_t, BotInfo> bots;
-    std::vector<int64_t> totalPool;
-    std::vector<int64_t> batchPool;
-    std::vector<int64_t> availablePool;
-    bool botListLoaded = false;
-    std::string botListFileName;
-    int64_t nextUserId = kFirstBotUserId;
-    int64_t batchStartTime = -1;
-    std::string namePrefix = "Guest";
+    std::map<int64_t, BotInfo> m_bots;
+    std::vector<int64_t> m_totalPool;
+    std::vector<int64_t> m_batchPool;
+    std::vector<int64_t> m_availablePool;
+    bool m_botListLoaded = false;
+    std::string m_botListFileName;
+    int64_t m_nextUserId = kFirstBotUserId;
+    int64_t m_batchStartTime = -1;
+    std::string m_namePrefix = "Guest";
 };
 
 // A plain bot seat: when it last acted, how long it waits next, and whose identity it plays.

@@ -27,7 +27,7 @@ void reply(httplib::Response& res, const std::string& body) {
 
 }  // namespace
 
-HttpManager::HttpManager(BaseGameServer2* s, int p, bool all) : server(s), port(p), allInterfaces(all) {}
+HttpManager::HttpManager(BaseGameServer2* s, int p, bool all) : m_server(s), m_port(p), m_allInterfaces(all) {}
 
 HttpManager::~HttpManager() { stopServer(); }
 
@@ -60,14 +60,14 @@ bool HttpManager::kickCheckValue(const std::string& secret, long sid, int64_t* o
 }
 
 bool HttpManager::startServer() {
-    srvlog::log(2, "------------------------" + std::to_string(port) + "------------------------\n");
-    http = std::make_unique<httplib::Server>();
-    http->new_task_queue = [] { return new httplib::ThreadPool(1); };
+    srvlog::log(2, "------------------------" + std::to_string(m_port) + "------------------------\n");
+    m_http = std::make_unique<httplib::Server>();
+    m_http->new_task_queue = [] { return new httplib::ThreadPool(1); };
     // One worker: a connection held open would keep every other operator waiting.
-    http->set_keep_alive_max_count(1);
+    m_http->set_keep_alive_max_count(1);
     // Refused and failed requests go to the server log: path and status only, never the query, which
     // carries the admin key.
-    http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    m_http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         if (res.status >= 400) {
             srvlog::log(2, "admin http: " + req.method + " " + req.path + " -> " + std::to_string(res.status));
         }
@@ -83,7 +83,7 @@ bool HttpManager::startServer() {
                 return false;
             }
         }
-        const std::string& expected = server->getConfig()->admin_key;
+        const std::string& expected = m_server->getConfig()->admin_key;
         if (expected.empty() || !req.has_param("adminkey") ||
             !constantTimeEquals(req.get_param_value("adminkey"), expected)) {
             res.status = 403;
@@ -93,7 +93,7 @@ bool HttpManager::startServer() {
         return true;
     };
     const auto route = [this, admitted](const char* path, std::function<std::string(const httplib::Request&)> act) {
-        http->Get(path, [admitted, act](const httplib::Request& req, httplib::Response& res) {
+        m_http->Get(path, [admitted, act](const httplib::Request& req, httplib::Response& res) {
             if (!admitted(req, res)) return;
             reply(res, act(req));
         });
@@ -142,46 +142,46 @@ bool HttpManager::startServer() {
         }
     });
 
-    const std::string host = allInterfaces ? "0.0.0.0" : "127.0.0.1";
-    if (port == 0) {
-        const int chosen = http->bind_to_any_port(host);
+    const std::string host = m_allInterfaces ? "0.0.0.0" : "127.0.0.1";
+    if (m_port == 0) {
+        const int chosen = m_http->bind_to_any_port(host);
         if (chosen <= 0) return false;
-        boundPort = chosen;
+        m_boundPort = chosen;
     } else {
-        if (!http->bind_to_port(host, port)) return false;
-        boundPort = port;
+        if (!m_http->bind_to_port(host, m_port)) return false;
+        m_boundPort = m_port;
     }
-    worker = std::thread([this] { http->listen_after_bind(); });
+    m_worker = std::thread([this] { m_http->listen_after_bind(); });
     return true;
 }
 
 void HttpManager::stopServer() {
-    if (http) http->stop();
-    if (worker.joinable()) worker.join();
-    boundPort = 0;
+    if (m_http) m_http->stop();
+    if (m_worker.joinable()) m_worker.join();
+    m_boundPort = 0;
 }
 
 bool HttpManager::sendAdminChat(std::string chatstr, std::string tosid) {
     const long sid = static_cast<long>(Utils::stringToInt64(tosid));
-    return server->sendChatToSID(chatstr, sid, sid);
+    return m_server->sendChatToSID(chatstr, sid, sid);
 }
 
 std::string HttpManager::kickUserWithSID(const char* sid, const char* hashkey) {
     const long target = static_cast<long>(Utils::stringToInt64(sid));
     const int64_t given = Utils::stringToInt64(hashkey);
     int64_t expected = 0;
-    if (!kickCheckValue(server->getConfig()->admin_kick_secret, target, &expected) || given != expected) {
+    if (!kickCheckValue(m_server->getConfig()->admin_kick_secret, target, &expected) || given != expected) {
         return "hash key failed";
     }
-    return server->kickUserWithSID(target) ? "done" : "failed";
+    return m_server->kickUserWithSID(target) ? "done" : "failed";
 }
 
-std::string HttpManager::getServerStatus() { return server->getServerStatus(); }
+std::string HttpManager::getServerStatus() { return m_server->getServerStatus(); }
 
 std::string HttpManager::reloadServerConfig() {
-    std::lock_guard<std::mutex> lock(server->getServerLock());
+    std::lock_guard<std::mutex> lock(m_server->getServerLock());
     try {
-        server->reloadConfig();
+        m_server->reloadConfig();
         return "done";
     } catch (const std::exception& e) {
         srvlog::log(1, std::string("reload of the configuration failed, keeping the running one: ") + e.what());
@@ -190,10 +190,10 @@ std::string HttpManager::reloadServerConfig() {
 }
 
 std::string HttpManager::reloadBotDetails() {
-    std::lock_guard<std::mutex> lock(server->getServerLock());
+    std::lock_guard<std::mutex> lock(m_server->getServerLock());
     try {
-        server->reloadBotDetails_http();
-        server->reloadConfig();
+        m_server->reloadBotDetails_http();
+        m_server->reloadConfig();
         return "done";
     } catch (const std::exception& e) {
         srvlog::log(1, std::string("reload of the bot list and configuration failed, keeping the running "
@@ -204,7 +204,7 @@ std::string HttpManager::reloadBotDetails() {
 }
 
 std::string HttpManager::reloadBannedList() {
-    std::lock_guard<std::mutex> lock(server->getServerLock());
+    std::lock_guard<std::mutex> lock(m_server->getServerLock());
     if (BannedUserDetails::getIns()->reload()) return "done";
     srvlog::log(1, "reload of the banned list failed, keeping the running lists");
     return "failed";

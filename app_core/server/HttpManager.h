@@ -26,7 +26,7 @@ public:
     bool startServer();
     void stopServer();
     // The bound port (the chosen one when configured as 0), or 0 when not running.
-    int getPort() const { return boundPort; }
+    int getPort() const { return m_boundPort; }
 
     bool sendAdminChat(std::string chatstr, std::string tosid);
     // "done" when the check value matched and the client was marked for the kick; "hash key failed"
@@ -51,12 +51,12 @@ public:
     static constexpr size_t kMaxQueryValue = 999;
 
 private:
-    BaseGameServer2* server;
-    int port;
-    bool allInterfaces;
-    int boundPort = 0;
-    std::unique_ptr<httplib::Server> http;
-    std::thread worker;
+    BaseGameServer2* m_server;
+    int m_port;
+    bool m_allInterfaces;
+    int m_boundPort = 0;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_worker;
 };
 
 // The server's outgoing HTTP executor: accepts requests and sends nothing.

@@ -21,13 +21,13 @@ public:
     // The first record (lowest session id) whose user id is at least 1 and equals userId.
     std::shared_ptr<ClientInfo> getClientOfUserId(long userId) const;
 
-    Map& getClients() { return clients; }
-    const Map& getClients() const { return clients; }
-    size_t size() const { return clients.size(); }
+    Map& getClients() { return m_clients; }
+    const Map& getClients() const { return m_clients; }
+    size_t size() const { return m_clients.size(); }
 
-    Map::iterator begin() { return clients.begin(); }
-    Map::iterator end() { return clients.end(); }
+    Map::iterator begin() { return m_clients.begin(); }
+    Map::iterator end() { return m_clients.end(); }
 
 private:
-    Map clients;
+    Map m_clients;
 };

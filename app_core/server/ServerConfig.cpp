@@ -11,18 +11,18 @@ using KeyMap = std::map<std::string, std::string>;
 // present, so on a reload a key that vanished keeps its last value.
 class KeyReader {
 public:
-    explicit KeyReader(const KeyMap& map) : map_(map) {}
+    explicit KeyReader(const KeyMap& map) : m_map(map) {}
 
     const std::string& required(const char* key) const {
-        auto it = map_.find(key);
-        if (it == map_.end()) {
+        auto it = m_map.find(key);
+        if (it == m_map.end()) {
             throw ServerConfigError(key, std::string("missing required configuration key: ") + key);
         }
         return it->second;
     }
     const std::string* optional(const char* key) const {
-        auto it = map_.find(key);
-        return it == map_.end() ? nullptr : &it->second;
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
     }
 
     void reqInt(const char* key, int32_t& out) const { out = Utils::stringToInt(required(key)); }
@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    const KeyMap& map_;
+    const KeyMap& m_map;
 };
 
 }  // namespace

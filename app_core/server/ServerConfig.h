@@ -15,11 +15,11 @@
 class ServerConfigError : public std::out_of_range {
 public:
     ServerConfigError(const std::string& key, const std::string& what)
-        : std::out_of_range(what), key_(key) {}
-    const std::string& key() const { return key_; }
+        : std::out_of_range(what), m_key(key) {}
+    const std::string& key() const { return m_key; }
 
 private:
-    std::string key_;
+    std::string m_key;
 };
 
 // Every setting of the game server. Built once from the packaged key=value text (or a file) and kept

@@ -116,13 +116,13 @@ bool startScene(const std::string& layout, std::string& error) {
 
 class DemoApp : public eng::Application {
  public:
-  explicit DemoApp(std::string layout) : _layout(std::move(layout)) {}
+  explicit DemoApp(std::string layout) : m_layout(std::move(layout)) {}
   bool applicationDidFinishLaunching() override {
     auto* director = eng::Director::getInstance();
     director->setDesignResolutionSize(kWidth, kHeight);
     std::string error;
-    if (!startScene(_layout, error)) {
-      std::fprintf(stderr, "engine_demo: cannot load layout '%s': %s\n", _layout.c_str(), error.c_str());
+    if (!startScene(m_layout, error)) {
+      std::fprintf(stderr, "engine_demo: cannot load layout '%s': %s\n", m_layout.c_str(), error.c_str());
       return false;
     }
     // Escape (the back key) ends the demo.
@@ -137,7 +137,7 @@ class DemoApp : public eng::Application {
   }
 
  private:
-  std::string _layout;
+  std::string m_layout;
 };
 
 }  // namespace

@@ -55,34 +55,34 @@ public:
 
     void periodicCheck() override {
         const auto start = Clock::now();
-        if (tickOpen) record(tickWork);
+        if (m_tickOpen) record(m_tickWork);
         LudoGameServer::periodicCheck();
-        tickWork = Clock::now() - start;
-        tickOpen = true;
+        m_tickWork = Clock::now() - start;
+        m_tickOpen = true;
     }
     void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
                              std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                              const char* payload) override {
         const auto start = Clock::now();
         LudoGameServer::onMessageFromClient(client, room, socket, header, payload);
-        tickWork += Clock::now() - start;
+        m_tickWork += Clock::now() - start;
     }
 
     std::vector<int64_t> takeTicks() {
-        std::lock_guard<std::mutex> guard(ticksLock);
-        return std::move(ticks);
+        std::lock_guard<std::mutex> guard(m_ticksLock);
+        return std::move(m_ticks);
     }
 
 private:
     void record(Clock::duration work) {
-        std::lock_guard<std::mutex> guard(ticksLock);
-        ticks.push_back(std::chrono::duration_cast<std::chrono::microseconds>(work).count());
+        std::lock_guard<std::mutex> guard(m_ticksLock);
+        m_ticks.push_back(std::chrono::duration_cast<std::chrono::microseconds>(work).count());
     }
 
-    bool tickOpen = false;
-    Clock::duration tickWork{};
-    std::mutex ticksLock;
-    std::vector<int64_t> ticks;
+    bool m_tickOpen = false;
+    Clock::duration m_tickWork{};
+    std::mutex m_ticksLock;
+    std::vector<int64_t> m_ticks;
 };
 
 std::string configText(const Options& o) {

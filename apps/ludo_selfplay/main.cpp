@@ -104,56 +104,56 @@ bool legalPosition(const Piece& p) {
 
 class Game {
 public:
-    Game(long number, EGameId gameId, int players) : number_(number) {
-        setup_ = LudoGameSetup::createShared(gameId, 1, static_cast<signed char>(players), 4, 20000);
+    Game(long number, EGameId gameId, int players) : m_number(number) {
+        m_setup = LudoGameSetup::createShared(gameId, 1, static_cast<signed char>(players), 4, 20000);
         std::vector<long> sids;
         for (int i = 0; i < players; ++i) sids.push_back(100 + i);
-        setup_->initializePockets(sids);
-        state_ = std::make_unique<LudoGameState>(gameId);
+        m_setup->initializePockets(sids);
+        m_state = std::make_unique<LudoGameState>(gameId);
         if (gameId == EGameId::KESTREL) {
             // Bots bring their own choice; each seat also gets a random mix of the other powers, as
             // players who join with powers do, so every power is exercised.
             std::map<long, std::vector<Power>> powers;
             for (long sid : sids) {
-                for (EPiecePower p : LudoBot::selectPowersOnGameStart(*setup_)) powers[sid].emplace_back(-1, p, 0);
+                for (EPiecePower p : LudoBot::selectPowersOnGameStart(*m_setup)) powers[sid].emplace_back(-1, p, 0);
                 const int extra = std::rand() % 4;
                 for (int k = 0; k < extra; ++k) {
                     powers[sid].emplace_back(-1, static_cast<EPiecePower>(5 + std::rand() % 5), 0);
                 }
             }
-            state_->initPowersForPockets(*setup_, powers);
+            m_state->initPowersForPockets(*m_setup, powers);
         }
     }
 
     // Plays the game to its end; returns false with the failure filled in when a rule breaks.
     bool play(Failure* failure, long* states, std::vector<double>* decisionsUs) {
         auto fail = [&](const std::string& rule) {
-            *failure = Failure{number_, state_->state, rule};
+            *failure = Failure{m_number, m_state->state, rule};
             return false;
         };
-        if (!state_->moveToNextState(*setup_) || state_->state != LUDO_STATE_REVEAL_DICE) return fail("start");
-        long lastCounter = state_->changeCounter;
-        const size_t pieceCount = static_cast<size_t>(setup_->players) * 4;
+        if (!m_state->moveToNextState(*m_setup) || m_state->state != LUDO_STATE_REVEAL_DICE) return fail("start");
+        long lastCounter = m_state->changeCounter;
+        const size_t pieceCount = static_cast<size_t>(m_setup->players) * 4;
         for (long step = 0;; ++step) {
             if (step > 200000) return fail("game does not end");
-            if (state_->pieces.size() != pieceCount) return fail("piece count");
+            if (m_state->pieces.size() != pieceCount) return fail("piece count");
             std::set<int> ids;
-            for (const Piece& p : state_->pieces) {
+            for (const Piece& p : m_state->pieces) {
                 if (!ids.insert(p.pieceId).second) return fail("piece ids unique");
                 if (!legalPosition(p)) return fail("legal position of piece " + std::to_string(p.pieceId));
             }
-            if (state_->state == LUDO_STATE_RANKED) break;
+            if (m_state->state == LUDO_STATE_RANKED) break;
             if (!act(fail, decisionsUs)) return false;
-            if (state_->changeCounter <= lastCounter) return fail("change counter rising");
-            lastCounter = state_->changeCounter;
+            if (m_state->changeCounter <= lastCounter) return fail("change counter rising");
+            lastCounter = m_state->changeCounter;
             ++*states;
         }
-        state_->state = LUDO_STATE_FINISHED;
-        state_->incrementChangeCounter();
-        if (!state_->isGameOver()) return fail("finished");
+        m_state->state = LUDO_STATE_FINISHED;
+        m_state->incrementChangeCounter();
+        if (!m_state->isGameOver()) return fail("finished");
         std::set<int> ranks;
-        for (long sid : setup_->getAllClientSIDsPlaying()) ranks.insert(stats_.getRankForSID(sid));
-        const int n = setup_->players;
+        for (long sid : m_setup->getAllClientSIDsPlaying()) ranks.insert(m_stats.getRankForSID(sid));
+        const int n = m_setup->players;
         if (static_cast<int>(ranks.size()) != n || *ranks.begin() != 1 || *ranks.rbegin() != n)
             return fail("ranks 1..n");
         return true;
@@ -162,8 +162,8 @@ public:
 private:
     template <typename Fail>
     bool act(Fail& fail, std::vector<double>* decisionsUs) {
-        LudoGameState& s = *state_;
-        const LudoGameSetup& setup = *setup_;
+        LudoGameState& s = *m_state;
+        const LudoGameSetup& setup = *m_setup;
         switch (s.state) {
             case LUDO_STATE_REVEAL_DICE: {
                 // Mostly one die at a time as the board does; now and then the whole chain at once.
@@ -184,8 +184,8 @@ private:
 
     template <typename Fail>
     bool playChoice(Fail& fail, std::vector<double>* decisionsUs) {
-        LudoGameState& s = *state_;
-        const LudoGameSetup& setup = *setup_;
+        LudoGameState& s = *m_state;
+        const LudoGameSetup& setup = *m_setup;
         const PowerActivateAction& current = s.currentPowerAction;
         if (s.state == LUDO_STATE_PLAYER_CHOICE && current.power != EPiecePower_NONE && current.sid > 0 &&
             current.targetPieceIds.empty() && current.targetPositions.empty()) {
@@ -207,7 +207,7 @@ private:
         auto sequence = LudoBot::movePiece(s, setup, LudoBot::kDefaultIQ);
         decisionsUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         if (sequence && !sequence->moves.empty()) {
-            if (!s.onPieceMoveActionByClient(setup, &stats_, sequence->moves.front())) return fail("bot move accepted");
+            if (!s.onPieceMoveActionByClient(setup, &m_stats, sequence->moves.front())) return fail("bot move accepted");
             return true;
         }
         if (s.isSetToShowPowerSkipButton(setup)) {
@@ -217,10 +217,10 @@ private:
         return fail("some action possible in the choice state");
     }
 
-    long number_;
-    std::shared_ptr<LudoGameSetup> setup_;
-    std::unique_ptr<LudoGameState> state_;
-    RankBook stats_;
+    long m_number;
+    std::shared_ptr<LudoGameSetup> m_setup;
+    std::unique_ptr<LudoGameState> m_state;
+    RankBook m_stats;
 };
 
 }  // namespace

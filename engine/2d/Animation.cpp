@@ -17,9 +17,9 @@ Animation* Animation::create() {
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
   auto* a = create();
   if (!a) return nullptr;
-  a->_frames = frames;
-  a->_delayPerUnit = delayPerUnit;
-  a->_loops = loops;
+  a->m_frames = frames;
+  a->m_delayPerUnit = delayPerUnit;
+  a->m_loops = loops;
   return a;
 }
 
@@ -31,8 +31,8 @@ bool Animation::addSpriteFrameWithFile(const std::string& file) {
 }
 
 Animation* Animation::clone() const {
-  auto* a = createWithSpriteFrames(_frames, _delayPerUnit, _loops);
-  if (a) a->_restoreOriginalFrame = _restoreOriginalFrame;
+  auto* a = createWithSpriteFrames(m_frames, m_delayPerUnit, m_loops);
+  if (a) a->m_restoreOriginalFrame = m_restoreOriginalFrame;
   return a;
 }
 

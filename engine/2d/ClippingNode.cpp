@@ -40,58 +40,58 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 ClippingNode::ClippingNode() = default;
 
 ClippingNode::~ClippingNode() {
-  if (_stencil) {
-    if (_stencil->isRunning()) _stencil->onExit();
-    _stencil->release();
+  if (m_stencil) {
+    if (m_stencil->isRunning()) m_stencil->onExit();
+    m_stencil->release();
   }
   releaseTextures();
 }
 
 void ClippingNode::releaseTextures() {
-  if (Renderer::isAlive(_rendererId)) {
-    if (_content) SDL_DestroyTexture(_content);
-    if (_mask) SDL_DestroyTexture(_mask);
-    if (_out) SDL_DestroyTexture(_out);
+  if (Renderer::isAlive(m_rendererId)) {
+    if (m_content) SDL_DestroyTexture(m_content);
+    if (m_mask) SDL_DestroyTexture(m_mask);
+    if (m_out) SDL_DestroyTexture(m_out);
   }
-  _content = _mask = _out = nullptr;
-  _texW = _texH = 0;
+  m_content = m_mask = m_out = nullptr;
+  m_texW = m_texH = 0;
 }
 
 void ClippingNode::setStencil(Node* stencil) {
-  if (stencil == _stencil) return;
+  if (stencil == m_stencil) return;
   if (stencil) stencil->retain();
-  if (_stencil) {
-    if (_stencil->isRunning()) _stencil->onExit();
-    _stencil->release();
+  if (m_stencil) {
+    if (m_stencil->isRunning()) m_stencil->onExit();
+    m_stencil->release();
   }
-  _stencil = stencil;
-  if (_stencil && _running) _stencil->onEnter();
+  m_stencil = stencil;
+  if (m_stencil && m_running) m_stencil->onEnter();
 }
 
 void ClippingNode::onEnter() {
   Node::onEnter();
-  if (_stencil && !_stencil->isRunning()) _stencil->onEnter();
+  if (m_stencil && !m_stencil->isRunning()) m_stencil->onEnter();
 }
 
 void ClippingNode::onExit() {
-  if (_stencil && _stencil->isRunning()) _stencil->onExit();
+  if (m_stencil && m_stencil->isRunning()) m_stencil->onExit();
   Node::onExit();
 }
 
 void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
-  if (!_visible) return;
-  if (!_stencil) {
+  if (!m_visible) return;
+  if (!m_stencil) {
     // Nothing to clip against: an inverted clip shows everything, a plain one nothing.
-    if (_inverted) Node::visit(renderer, parentTransform, parentDirty);
+    if (m_inverted) Node::visit(renderer, parentTransform, parentDirty);
     return;
   }
   AffineTransform self = parentTransform.concat(getNodeToParentTransform());
   Size frame = renderer->getOutputSize();
   Rect region(0, 0, frame.width, frame.height);
-  if (!_inverted) {
+  if (!m_inverted) {
     Rect acc;
     bool any = false;
-    drawnBounds(_stencil, self, acc, any);
+    drawnBounds(m_stencil, self, acc, any);
     if (!any) return;
     float x0 = std::max(0.f, std::floor(acc.getMinX())), y0 = std::max(0.f, std::floor(acc.getMinY()));
     float x1 = std::min(frame.width, std::ceil(acc.getMaxX())), y1 = std::min(frame.height, std::ceil(acc.getMaxY()));
@@ -100,15 +100,15 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   }
   int w = static_cast<int>(region.size.width), h = static_cast<int>(region.size.height);
   if (w <= 0 || h <= 0) return;
-  if (_rendererId != renderer->getId() || w > _texW || h > _texH) {
+  if (m_rendererId != renderer->getId() || w > m_texW || h > m_texH) {
     releaseTextures();
-    _rendererId = renderer->getId();
-    _texW = w;
-    _texH = h;
-    _content = renderer->createTargetTexture(w, h);
-    _mask = renderer->createTargetTexture(w, h);
-    _out = renderer->createStreamingTexture(w, h);
-    if (!_content || !_mask || !_out) {
+    m_rendererId = renderer->getId();
+    m_texW = w;
+    m_texH = h;
+    m_content = renderer->createTargetTexture(w, h);
+    m_mask = renderer->createTargetTexture(w, h);
+    m_out = renderer->createStreamingTexture(w, h);
+    if (!m_content || !m_mask || !m_out) {
       releaseTextures();
       return;
     }
@@ -116,44 +116,44 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   // Draw the children and the stencil apart, moved so the region starts at the texture's corner.
   AffineTransform shift{1.f, 0.f, 0.f, 1.f, -region.getMinX(), -region.getMinY()};
   size_t n = static_cast<size_t>(w) * h * 4;
-  _contentPixels.resize(n);
-  _maskPixels.resize(n);
-  renderer->beginPass(_content);
+  m_contentPixels.resize(n);
+  m_maskPixels.resize(n);
+  renderer->beginPass(m_content);
   Node::visit(renderer, shift.concat(parentTransform), parentDirty);
-  bool ok = renderer->readPixels(0, 0, w, h, _contentPixels.data());
+  bool ok = renderer->readPixels(0, 0, w, h, m_contentPixels.data());
   renderer->endPass();
-  renderer->beginPass(_mask);
-  _stencil->visit(renderer, shift.concat(self), true);
-  ok = ok && renderer->readPixels(0, 0, w, h, _maskPixels.data());
+  renderer->beginPass(m_mask);
+  m_stencil->visit(renderer, shift.concat(self), true);
+  ok = ok && renderer->readPixels(0, 0, w, h, m_maskPixels.data());
   renderer->endPass();
-  _drawTransform = self;
+  m_drawTransform = self;
   if (!ok) return;
 
   // Keep the children's pixels where the stencil passes. Pixels drawn on a transparent pass carry
   // their colour multiplied by their alpha; divide it out so the blend onto the frame is right.
-  int cut = _alphaThreshold >= 1.f ? 0 : static_cast<int>(std::lround(std::max(0.f, _alphaThreshold) * 255.f));
+  int cut = m_alphaThreshold >= 1.f ? 0 : static_cast<int>(std::lround(std::max(0.f, m_alphaThreshold) * 255.f));
   for (size_t i = 0; i < n; i += 4) {
-    bool pass = _maskPixels[i + 3] > cut;
-    if (_inverted) pass = !pass;
-    unsigned a = _contentPixels[i + 3];
+    bool pass = m_maskPixels[i + 3] > cut;
+    if (m_inverted) pass = !pass;
+    unsigned a = m_contentPixels[i + 3];
     if (!pass || a == 0) {
-      _contentPixels[i + 3] = 0;
+      m_contentPixels[i + 3] = 0;
       continue;
     }
     if (a < 255)
       for (int k = 0; k < 3; ++k)
-        _contentPixels[i + k] = static_cast<unsigned char>(std::min(255u, (_contentPixels[i + k] * 255u + a / 2) / a));
+        m_contentPixels[i + k] = static_cast<unsigned char>(std::min(255u, (m_contentPixels[i + k] * 255u + a / 2) / a));
   }
   SDL_Rect area{0, 0, w, h};
-  SDL_UpdateTexture(_out, &area, _contentPixels.data(), w * 4);
-  float u = static_cast<float>(w) / static_cast<float>(_texW), v = static_cast<float>(h) / static_cast<float>(_texH);
+  SDL_UpdateTexture(m_out, &area, m_contentPixels.data(), w * 4);
+  float u = static_cast<float>(w) / static_cast<float>(m_texW), v = static_cast<float>(h) / static_cast<float>(m_texH);
   Color4B white = Color4B::WHITE;
   Vertex quad[4] = {{region.getMinX(), region.getMinY(), white, 0.f, 0.f},
                     {region.getMaxX(), region.getMinY(), white, u, 0.f},
                     {region.getMinX(), region.getMaxY(), white, 0.f, v},
                     {region.getMaxX(), region.getMaxY(), white, u, v}};
   static const int idx[6] = {0, 1, 2, 2, 1, 3};
-  renderer->drawTriangles(_out, quad, 4, idx, 6, BlendMode::Alpha);
+  renderer->drawTriangles(m_out, quad, 4, idx, 6, BlendMode::Alpha);
 }
 
 }  // namespace eng

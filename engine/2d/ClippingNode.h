@@ -17,11 +17,11 @@ class ClippingNode : public Node {
   ~ClippingNode() override;
 
   void setStencil(Node* stencil);
-  Node* getStencil() const { return _stencil; }
-  void setAlphaThreshold(float threshold) { _alphaThreshold = threshold; }
-  float getAlphaThreshold() const { return _alphaThreshold; }
-  void setInverted(bool inverted) { _inverted = inverted; }
-  bool isInverted() const { return _inverted; }
+  Node* getStencil() const { return m_stencil; }
+  void setAlphaThreshold(float threshold) { m_alphaThreshold = threshold; }
+  float getAlphaThreshold() const { return m_alphaThreshold; }
+  void setInverted(bool inverted) { m_inverted = inverted; }
+  bool isInverted() const { return m_inverted; }
 
   void onEnter() override;
   void onExit() override;
@@ -29,15 +29,15 @@ class ClippingNode : public Node {
 
  private:
   void releaseTextures();
-  Node* _stencil = nullptr;
-  float _alphaThreshold = 1.f;
-  bool _inverted = false;
-  SDL_Texture* _content = nullptr;
-  SDL_Texture* _mask = nullptr;
-  SDL_Texture* _out = nullptr;
-  unsigned _rendererId = 0;
-  int _texW = 0, _texH = 0;
-  std::vector<unsigned char> _contentPixels, _maskPixels;
+  Node* m_stencil = nullptr;
+  float m_alphaThreshold = 1.f;
+  bool m_inverted = false;
+  SDL_Texture* m_content = nullptr;
+  SDL_Texture* m_mask = nullptr;
+  SDL_Texture* m_out = nullptr;
+  unsigned m_rendererId = 0;
+  int m_texW = 0, m_texH = 0;
+  std::vector<unsigned char> m_contentPixels, m_maskPixels;
 };
 
 }  // namespace eng

@@ -14,9 +14,9 @@ DrawNode* DrawNode::create() { return createHelper<DrawNode>(); }
 DrawNode::DrawNode() = default;
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
-  _vertices.push_back({a, color});
-  _vertices.push_back({b, color});
-  _vertices.push_back({c, color});
+  m_vertices.push_back({a, color});
+  m_vertices.push_back({b, color});
+  m_vertices.push_back({c, color});
 }
 
 void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color) {
@@ -48,7 +48,7 @@ void DrawNode::drawSolidRect(const Vec2& o, const Vec2& d, const Color4F& color)
 
 void DrawNode::drawRect(const Vec2& o, const Vec2& d, const Color4F& color) {
   Vec2 v[4] = {o, {d.x, o.y}, d, {o.x, d.y}};
-  drawPolygon(v, 4, Color4F(0, 0, 0, 0), _lineWidth, color);
+  drawPolygon(v, 4, Color4F(0, 0, 0, 0), m_lineWidth, color);
 }
 
 void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
@@ -74,7 +74,7 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
     float a = angle + 2.f * kPi * static_cast<float>(i) / static_cast<float>(segments);
     pts[i] = center + Vec2(std::cos(a), std::sin(a)) * radius;
   }
-  drawPolygon(pts.data(), static_cast<int>(segments), Color4F(0, 0, 0, 0), _lineWidth, color);
+  drawPolygon(pts.data(), static_cast<int>(segments), Color4F(0, 0, 0, 0), m_lineWidth, color);
   if (drawLineToCenter) drawLine(center, pts[0], color);
 }
 
@@ -89,15 +89,15 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
 }
 
 void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) {
-  drawSegment(from, to, _lineWidth * 0.5f, color);
+  drawSegment(from, to, m_lineWidth * 0.5f, color);
 }
 
-void DrawNode::clear() { _vertices.clear(); }
+void DrawNode::clear() { m_vertices.clear(); }
 
 Rect DrawNode::getShapesBounds() const {
-  if (_vertices.empty()) return Rect::ZERO;
-  float x0 = _vertices[0].p.x, x1 = x0, y0 = _vertices[0].p.y, y1 = y0;
-  for (const auto& v : _vertices) {
+  if (m_vertices.empty()) return Rect::ZERO;
+  float x0 = m_vertices[0].p.x, x1 = x0, y0 = m_vertices[0].p.y, y1 = y0;
+  for (const auto& v : m_vertices) {
     x0 = std::min(x0, v.p.x);
     x1 = std::max(x1, v.p.x);
     y0 = std::min(y0, v.p.y);
@@ -107,22 +107,22 @@ Rect DrawNode::getShapesBounds() const {
 }
 
 void DrawNode::draw(Renderer* renderer, const AffineTransform& t) {
-  if (_vertices.empty() || _displayedOpacity == 0) return;
-  float o = _displayedOpacity / 255.f;
-  Color4F tint(_displayedColor, 1.f);
-  _scratch.resize(_vertices.size());
-  for (size_t i = 0; i < _vertices.size(); ++i) {
-    const auto& lv = _vertices[i];
+  if (m_vertices.empty() || m_displayedOpacity == 0) return;
+  float o = m_displayedOpacity / 255.f;
+  Color4F tint(m_displayedColor, 1.f);
+  m_scratch.resize(m_vertices.size());
+  for (size_t i = 0; i < m_vertices.size(); ++i) {
+    const auto& lv = m_vertices[i];
     Vec2 p = t.apply(lv.p);
     Color4B c = Color4F(lv.c.r * tint.r, lv.c.g * tint.g, lv.c.b * tint.b, lv.c.a * o).toColor4B();
-    _scratch[i] = {p.x, p.y, c, 0.f, 0.f};
+    m_scratch[i] = {p.x, p.y, c, 0.f, 0.f};
   }
-  if (_indices.size() != _vertices.size()) {
-    _indices.resize(_vertices.size());
-    for (size_t i = 0; i < _indices.size(); ++i) _indices[i] = static_cast<int>(i);
+  if (m_indices.size() != m_vertices.size()) {
+    m_indices.resize(m_vertices.size());
+    for (size_t i = 0; i < m_indices.size(); ++i) m_indices[i] = static_cast<int>(i);
   }
-  renderer->drawTriangles(static_cast<Texture2D*>(nullptr), _scratch.data(), static_cast<int>(_scratch.size()),
-                          _indices.data(), static_cast<int>(_indices.size()), _blend);
+  renderer->drawTriangles(static_cast<Texture2D*>(nullptr), m_scratch.data(), static_cast<int>(m_scratch.size()),
+                          m_indices.data(), static_cast<int>(m_indices.size()), m_blend);
 }
 
 }  // namespace eng

@@ -29,14 +29,14 @@ class DrawNode : public Node {
   // A line with round-less square ends, `radius` half its width.
   void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
   void drawLine(const Vec2& from, const Vec2& to, const Color4F& color);
-  void setLineWidth(float width) { _lineWidth = width; }
-  float getLineWidth() const { return _lineWidth; }
+  void setLineWidth(float width) { m_lineWidth = width; }
+  float getLineWidth() const { return m_lineWidth; }
   void clear();
 
   // The rectangle the shapes cover, in node space.
   Rect getShapesBounds() const;
-  bool isEmpty() const { return _vertices.empty(); }
-  void setBlendMode(BlendMode b) { _blend = b; }
+  bool isEmpty() const { return m_vertices.empty(); }
+  void setBlendMode(BlendMode b) { m_blend = b; }
 
   void draw(Renderer* renderer, const AffineTransform& transform) override;
 
@@ -48,11 +48,11 @@ class DrawNode : public Node {
   void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
   void addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color);
 
-  std::vector<LocalVertex> _vertices;  // triangles, three at a time
-  std::vector<Vertex> _scratch;
-  std::vector<int> _indices;
-  float _lineWidth = 1.f;
-  BlendMode _blend = BlendMode::Alpha;
+  std::vector<LocalVertex> m_vertices;  // triangles, three at a time
+  std::vector<Vertex> m_scratch;
+  std::vector<int> m_indices;
+  float m_lineWidth = 1.f;
+  BlendMode m_blend = BlendMode::Alpha;
 };
 
 }  // namespace eng

@@ -34,19 +34,19 @@ class FontCache {
       return nullptr;
     }
     auto key = std::make_tuple(path, size, outline);
-    if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f) {
       log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
       return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    _fonts.emplace(key, f);
+    m_fonts.emplace(key, f);
     return f;
   }
 
  private:
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
 };
 
 SDL_Surface* renderText(TTF_Font* f, const std::string& text, const Color4B& c, int wrap, TextHAlignment align) {
@@ -158,28 +158,28 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 Label::Label() {
-  _anchorPoint = Vec2::ANCHOR_MIDDLE;
-  _systemFontName = "Helvetica";
+  m_anchorPoint = Vec2::ANCHOR_MIDDLE;
+  m_systemFontName = "Helvetica";
 }
 
 Label::~Label() {
-  if (_rendered) _rendered->release();
+  if (m_rendered) m_rendered->release();
 }
 
 bool Label::init() {
-  _ttf.fontFilePath = systemFontFile(_systemFontName);
+  m_ttf.fontFilePath = systemFontFile(m_systemFontName);
   return true;
 }
 
 void Label::setString(const std::string& text) {
-  if (text == _text && !_dirty) return;
-  _text = text;
+  if (text == m_text && !m_dirty) return;
+  m_text = text;
   markDirty();
 }
 
 int Label::getStringLength() const {
-  auto end = utf8::find_invalid(_text.begin(), _text.end());
-  return static_cast<int>(utf8::distance(_text.begin(), end));
+  auto end = utf8::find_invalid(m_text.begin(), m_text.end());
+  return static_cast<int>(utf8::distance(m_text.begin(), end));
 }
 
 bool Label::setTTFConfig(const TTFConfig& config) {
@@ -189,110 +189,110 @@ bool Label::setTTFConfig(const TTFConfig& config) {
     return false;
   }
   if (!FontCache::get().font(full, std::max(1, static_cast<int>(std::lround(config.fontSize))), 0)) return false;
-  _ttf = config;
-  _ttf.fontFilePath = full;
-  _isSystemFont = false;
-  if (config.outlineSize > 0) _outlineSize = config.outlineSize;
+  m_ttf = config;
+  m_ttf.fontFilePath = full;
+  m_isSystemFont = false;
+  if (config.outlineSize > 0) m_outlineSize = config.outlineSize;
   markDirty();
   return true;
 }
 
 void Label::setSystemFontName(const std::string& name) {
-  _systemFontName = name;
-  _isSystemFont = true;
-  _ttf.fontFilePath = systemFontFile(name);
+  m_systemFontName = name;
+  m_isSystemFont = true;
+  m_ttf.fontFilePath = systemFontFile(name);
   markDirty();
 }
 
 void Label::setSystemFontSize(float size) {
-  _ttf.fontSize = size;
+  m_ttf.fontSize = size;
   markDirty();
 }
 
 void Label::setFontSize(float size) {
-  _ttf.fontSize = size;
+  m_ttf.fontSize = size;
   markDirty();
 }
 
 float Label::getLineHeight() const {
-  TTF_Font* f = FontCache::get().font(_ttf.fontFilePath, std::max(1, static_cast<int>(std::lround(_ttf.fontSize))), 0);
+  TTF_Font* f = FontCache::get().font(m_ttf.fontFilePath, std::max(1, static_cast<int>(std::lround(m_ttf.fontSize))), 0);
   return f ? static_cast<float>(TTF_FontLineSkip(f)) : 0.f;
 }
 
 void Label::setTextColor(const Color4B& color) {
-  if (color == _textColor) return;
-  _textColor = color;
+  if (color == m_textColor) return;
+  m_textColor = color;
   markDirty();
 }
 
 void Label::enableOutline(const Color4B& color, int size) {
-  _outlineColor = color;
-  _outlineSize = size > 0 ? size : 1;
+  m_outlineColor = color;
+  m_outlineSize = size > 0 ? size : 1;
   markDirty();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blur) {
-  _shadowEnabled = true;
-  _shadowColor = color;
-  _shadowOffset = offset;
-  _shadowBlur = blur;
+  m_shadowEnabled = true;
+  m_shadowColor = color;
+  m_shadowOffset = offset;
+  m_shadowBlur = blur;
   markDirty();
 }
 
 void Label::disableEffect() { disableEffect(LabelEffect::ALL); }
 
 void Label::disableEffect(LabelEffect effect) {
-  if (effect == LabelEffect::OUTLINE || effect == LabelEffect::ALL) _outlineSize = 0;
-  if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) _shadowEnabled = false;
+  if (effect == LabelEffect::OUTLINE || effect == LabelEffect::ALL) m_outlineSize = 0;
+  if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) m_shadowEnabled = false;
   markDirty();
 }
 
 void Label::setDimensions(float width, float height) {
   Size d(std::max(0.f, width), std::max(0.f, height));
-  if (d == _dimensions) return;
-  _dimensions = d;
+  if (d == m_dimensions) return;
+  m_dimensions = d;
   markDirty();
 }
 
 void Label::setMaxLineWidth(float width) {
-  if (width == _maxLineWidth) return;
-  _maxLineWidth = std::max(0.f, width);
+  if (width == m_maxLineWidth) return;
+  m_maxLineWidth = std::max(0.f, width);
   markDirty();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment h) {
-  if (h == _hAlign) return;
-  _hAlign = h;
+  if (h == m_hAlign) return;
+  m_hAlign = h;
   markDirty();
 }
 
 void Label::setVerticalAlignment(TextVAlignment v) {
-  if (v == _vAlign) return;
-  _vAlign = v;
+  if (v == m_vAlign) return;
+  m_vAlign = v;
   markDirty();
 }
 
 void Label::updateContent() {
-  _dirty = false;
-  if (_rendered) {
-    _rendered->release();
-    _rendered = nullptr;
+  m_dirty = false;
+  if (m_rendered) {
+    m_rendered->release();
+    m_rendered = nullptr;
   }
-  _textSize = Size::ZERO;
-  _numLines = 0;
-  int size = std::max(1, static_cast<int>(std::lround(_ttf.fontSize)));
-  TTF_Font* font = FontCache::get().font(_ttf.fontFilePath, size, 0);
-  if (font && !_text.empty()) {
-    int wrap = static_cast<int>(_dimensions.width > 0 ? _dimensions.width : _maxLineWidth);
-    int o = _outlineSize;
+  m_textSize = Size::ZERO;
+  m_numLines = 0;
+  int size = std::max(1, static_cast<int>(std::lround(m_ttf.fontSize)));
+  TTF_Font* font = FontCache::get().font(m_ttf.fontFilePath, size, 0);
+  if (font && !m_text.empty()) {
+    int wrap = static_cast<int>(m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth);
+    int o = m_outlineSize;
     if (wrap > 0 && o > 0) wrap = std::max(1, wrap - 2 * o);
-    SDL_Surface* body = renderText(font, _text, _textColor, wrap, _hAlign);
+    SDL_Surface* body = renderText(font, m_text, m_textColor, wrap, m_hAlign);
     if (body) {
       // The text's box: the glyphs, grown by the outline on every side.
       SDL_Surface* box = body;
       if (o > 0) {
-        TTF_Font* outlineFont = FontCache::get().font(_ttf.fontFilePath, size, o);
-        SDL_Surface* ring = outlineFont ? renderText(outlineFont, _text, _outlineColor, wrap > 0 ? wrap + 2 * o : 0, _hAlign) : nullptr;
+        TTF_Font* outlineFont = FontCache::get().font(m_ttf.fontFilePath, size, o);
+        SDL_Surface* ring = outlineFont ? renderText(outlineFont, m_text, m_outlineColor, wrap > 0 ? wrap + 2 * o : 0, m_hAlign) : nullptr;
         if (ring) {
           box = blankSurface(std::max(ring->w, body->w + 2 * o), std::max(ring->h, body->h + 2 * o));
           blit(ring, box, 0, 0);
@@ -301,14 +301,14 @@ void Label::updateContent() {
           SDL_FreeSurface(body);
         }
       }
-      _textSize = Size(static_cast<float>(box->w), static_cast<float>(box->h));
+      m_textSize = Size(static_cast<float>(box->w), static_cast<float>(box->h));
       int skip = TTF_FontLineSkip(font);
-      _numLines = skip > 0 ? std::max(1, (body == box ? box->h : box->h - 2 * o) / skip) : 1;
+      m_numLines = skip > 0 ? std::max(1, (body == box ? box->h : box->h - 2 * o) / skip) : 1;
       SDL_Surface* final = box;
-      if (_shadowEnabled) {
+      if (m_shadowEnabled) {
         // The shadow is the text's shape in the shadow colour, outside the content box.
-        int dx = static_cast<int>(std::lround(_shadowOffset.width));
-        int dy = static_cast<int>(std::lround(-_shadowOffset.height));  // y down in pixels
+        int dx = static_cast<int>(std::lround(m_shadowOffset.width));
+        int dy = static_cast<int>(std::lround(-m_shadowOffset.height));  // y down in pixels
         SDL_Surface* shade = blankSurface(box->w, box->h);
         SDL_LockSurface(shade);
         SDL_LockSurface(box);
@@ -316,56 +316,56 @@ void Label::updateContent() {
           auto* src = static_cast<unsigned char*>(box->pixels) + y * box->pitch;
           auto* dst = static_cast<unsigned char*>(shade->pixels) + y * shade->pitch;
           for (int x = 0; x < box->w; ++x) {
-            dst[x * 4 + 0] = _shadowColor.r;
-            dst[x * 4 + 1] = _shadowColor.g;
-            dst[x * 4 + 2] = _shadowColor.b;
-            dst[x * 4 + 3] = static_cast<unsigned char>(src[x * 4 + 3] * _shadowColor.a / 255);
+            dst[x * 4 + 0] = m_shadowColor.r;
+            dst[x * 4 + 1] = m_shadowColor.g;
+            dst[x * 4 + 2] = m_shadowColor.b;
+            dst[x * 4 + 3] = static_cast<unsigned char>(src[x * 4 + 3] * m_shadowColor.a / 255);
           }
         }
         SDL_UnlockSurface(box);
-        if (_shadowBlur > 0) boxBlurAlpha(shade, _shadowBlur);
+        if (m_shadowBlur > 0) boxBlurAlpha(shade, m_shadowBlur);
         SDL_UnlockSurface(shade);
         final = blankSurface(box->w + std::abs(dx), box->h + std::abs(dy));
         blit(shade, final, std::max(dx, 0), std::max(dy, 0));
         blit(box, final, std::max(-dx, 0), std::max(-dy, 0));
-        _shadowOrigin = {static_cast<float>(std::max(-dx, 0)), static_cast<float>(std::max(-dy, 0))};
+        m_shadowOrigin = {static_cast<float>(std::max(-dx, 0)), static_cast<float>(std::max(-dy, 0))};
         SDL_FreeSurface(shade);
         SDL_FreeSurface(box);
       } else {
-        _shadowOrigin = Vec2::ZERO;
+        m_shadowOrigin = Vec2::ZERO;
       }
-      _rendered = new Texture2D();
-      if (!_rendered->initWithSurface(final)) {
+      m_rendered = new Texture2D();
+      if (!m_rendered->initWithSurface(final)) {
         SDL_FreeSurface(final);
-        _rendered->release();
-        _rendered = nullptr;
+        m_rendered->release();
+        m_rendered = nullptr;
       }
     }
   }
-  Size content(_dimensions.width > 0 ? _dimensions.width : _textSize.width,
-               _dimensions.height > 0 ? _dimensions.height : _textSize.height);
+  Size content(m_dimensions.width > 0 ? m_dimensions.width : m_textSize.width,
+               m_dimensions.height > 0 ? m_dimensions.height : m_textSize.height);
   setContentSize(content);
 }
 
 void Label::copyPropertiesTo(Label* o) const {
   BatchUpdate batch(o);
   copyNodePropertiesTo(o);
-  o->_ttf = _ttf;
-  o->_systemFontName = _systemFontName;
-  o->_isSystemFont = _isSystemFont;
-  o->_textColor = _textColor;
-  o->_outlineColor = _outlineColor;
-  o->_outlineSize = _outlineSize;
-  o->_shadowEnabled = _shadowEnabled;
-  o->_shadowColor = _shadowColor;
-  o->_shadowOffset = _shadowOffset;
-  o->_shadowBlur = _shadowBlur;
-  o->_dimensions = _dimensions;
-  o->_maxLineWidth = _maxLineWidth;
-  o->_hAlign = _hAlign;
-  o->_vAlign = _vAlign;
-  o->_text = _text;
-  o->_dirty = true;
+  o->m_ttf = m_ttf;
+  o->m_systemFontName = m_systemFontName;
+  o->m_isSystemFont = m_isSystemFont;
+  o->m_textColor = m_textColor;
+  o->m_outlineColor = m_outlineColor;
+  o->m_outlineSize = m_outlineSize;
+  o->m_shadowEnabled = m_shadowEnabled;
+  o->m_shadowColor = m_shadowColor;
+  o->m_shadowOffset = m_shadowOffset;
+  o->m_shadowBlur = m_shadowBlur;
+  o->m_dimensions = m_dimensions;
+  o->m_maxLineWidth = m_maxLineWidth;
+  o->m_hAlign = m_hAlign;
+  o->m_vAlign = m_vAlign;
+  o->m_text = m_text;
+  o->m_dirty = true;
 }
 
 Label* Label::clone() const {
@@ -375,20 +375,20 @@ Label* Label::clone() const {
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& t) {
-  if (!_rendered || _displayedOpacity == 0) return;
+  if (!m_rendered || m_displayedOpacity == 0) return;
   // Place the text's box in the content box by the alignment.
   float bx = 0.f, by = 0.f;
-  if (_dimensions.width > 0) {
-    float room = _dimensions.width - _textSize.width;
-    bx = _hAlign == TextHAlignment::CENTER ? room * 0.5f : _hAlign == TextHAlignment::RIGHT ? room : 0.f;
+  if (m_dimensions.width > 0) {
+    float room = m_dimensions.width - m_textSize.width;
+    bx = m_hAlign == TextHAlignment::CENTER ? room * 0.5f : m_hAlign == TextHAlignment::RIGHT ? room : 0.f;
   }
-  if (_dimensions.height > 0) {
-    float room = _dimensions.height - _textSize.height;
-    by = _vAlign == TextVAlignment::TOP ? room : _vAlign == TextVAlignment::CENTER ? room * 0.5f : 0.f;
+  if (m_dimensions.height > 0) {
+    float room = m_dimensions.height - m_textSize.height;
+    by = m_vAlign == TextVAlignment::TOP ? room : m_vAlign == TextVAlignment::CENTER ? room * 0.5f : 0.f;
   }
-  float w = static_cast<float>(_rendered->getPixelsWide()), h = static_cast<float>(_rendered->getPixelsHigh());
-  Rect rect(bx - _shadowOrigin.x, by + _textSize.height + _shadowOrigin.y - h, w, h);
-  renderer->drawTexturedQuad(t, _rendered, rect, Rect(0, 0, w, h), Color4B(_displayedColor, _displayedOpacity),
+  float w = static_cast<float>(m_rendered->getPixelsWide()), h = static_cast<float>(m_rendered->getPixelsHigh());
+  Rect rect(bx - m_shadowOrigin.x, by + m_textSize.height + m_shadowOrigin.y - h, w, h);
+  renderer->drawTexturedQuad(t, m_rendered, rect, Rect(0, 0, w, h), Color4B(m_displayedColor, m_displayedOpacity),
                              BlendMode::Alpha);
 }
 

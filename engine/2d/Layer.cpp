@@ -45,16 +45,16 @@ bool LayerColor::initWithColor(const Color4B& color) {
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
   if (!Layer::init()) return false;
-  _realColor = _displayedColor = {color.r, color.g, color.b};
-  _realOpacity = _displayedOpacity = color.a;
+  m_realColor = m_displayedColor = {color.r, color.g, color.b};
+  m_realOpacity = m_displayedOpacity = color.a;
   setContentSize({width, height});
   return true;
 }
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& transform) {
-  if (_displayedOpacity == 0) return;
-  Color4B c{_displayedColor, _displayedOpacity};
-  renderer->drawSolidQuad(transform, Rect(0, 0, _contentSize.width, _contentSize.height), c, _blend);
+  if (m_displayedOpacity == 0) return;
+  Color4B c{m_displayedColor, m_displayedOpacity};
+  renderer->drawSolidQuad(transform, Rect(0, 0, m_contentSize.width, m_contentSize.height), c, m_blend);
 }
 
 }  // namespace eng

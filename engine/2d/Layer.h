@@ -23,17 +23,17 @@ class LayerColor : public Layer {
   virtual bool initWithColor(const Color4B& color, float width, float height);
   bool initWithColor(const Color4B& color);
 
-  void changeWidth(float w) { setContentSize({w, _contentSize.height}); }
-  void changeHeight(float h) { setContentSize({_contentSize.width, h}); }
+  void changeWidth(float w) { setContentSize({w, m_contentSize.height}); }
+  void changeHeight(float h) { setContentSize({m_contentSize.width, h}); }
   void changeWidthAndHeight(float w, float h) { setContentSize({w, h}); }
-  void setBlendMode(BlendMode mode) { _blend = mode; }
+  void setBlendMode(BlendMode mode) { m_blend = mode; }
 
   void draw(Renderer* renderer, const AffineTransform& transform) override;
 
   LayerColor() = default;
 
  protected:
-  BlendMode _blend = BlendMode::Alpha;
+  BlendMode m_blend = BlendMode::Alpha;
 };
 
 }  // namespace eng

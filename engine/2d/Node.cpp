@@ -23,11 +23,11 @@ Node* Node::create() { return createHelper<Node>(); }
 Node::Node() = default;
 
 Node::~Node() {
-  for (Node* child : _children) child->_parent = nullptr;
-  _children.clear();
-  for (Node* child : _protectedChildren) child->_parent = nullptr;
-  _protectedChildren.clear();
-  if (_userObject) _userObject->release();
+  for (Node* child : m_children) child->m_parent = nullptr;
+  m_children.clear();
+  for (Node* child : m_protectedChildren) child->m_parent = nullptr;
+  m_protectedChildren.clear();
+  if (m_userObject) m_userObject->release();
   if (Director::hasInstance()) {
     Director* d = Director::getInstance();
     d->getScheduler()->unscheduleAllForTarget(this);
@@ -40,123 +40,123 @@ bool Node::init() { return true; }
 
 void Node::setUserObject(Ref* object) {
   if (object) object->retain();
-  if (_userObject) _userObject->release();
-  _userObject = object;
+  if (m_userObject) m_userObject->release();
+  m_userObject = object;
 }
 
 // ---------------------------------------------------------------- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_name : ""); }
+void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0, child ? child->m_name : ""); }
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->_name : ""); }
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_name : ""); }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
   if (!child) return;
-  child->_tag = tag;
-  addChild(child, localZOrder, child->_name);
+  child->m_tag = tag;
+  addChild(child, localZOrder, child->m_name);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
   if (!child || child == this) return;
-  if (child->_parent) {
+  if (child->m_parent) {
     // A node has one parent: adding it elsewhere is a caller's fault; keep the tree sound.
     return;
   }
-  child->_name = name;
+  child->m_name = name;
   insertChild(child, localZOrder);
-  if (_running) {
+  if (m_running) {
     child->onEnter();
     child->onEnterTransitionDidFinish();
   }
-  if (_cascadeColor) child->updateDisplayedColor(_displayedColor);
-  if (_cascadeOpacity) child->updateDisplayedOpacity(_displayedOpacity);
-  if (child->_usingNormalizedPosition) child->updateNormalizedPosition();
+  if (m_cascadeColor) child->updateDisplayedColor(m_displayedColor);
+  if (m_cascadeOpacity) child->updateDisplayedOpacity(m_displayedOpacity);
+  if (child->m_usingNormalizedPosition) child->updateNormalizedPosition();
 }
 
 void Node::insertChild(Node* child, int z) {
-  _children.pushBack(child);
-  child->_localZOrder = z;
-  child->_orderOfArrival = ++g_orderOfArrival;
-  child->_parent = this;
-  _reorderChildDirty = true;
+  m_children.pushBack(child);
+  child->m_localZOrder = z;
+  child->m_orderOfArrival = ++g_orderOfArrival;
+  child->m_parent = this;
+  m_reorderChildDirty = true;
 }
 
 void Node::addProtectedChild(Node* child, int localZOrder) {
-  if (!child || child == this || child->_parent) return;
-  _protectedChildren.pushBack(child);
-  child->_localZOrder = localZOrder;
-  child->_orderOfArrival = ++g_orderOfArrival;
-  child->_parent = this;
-  _reorderProtectedDirty = true;
-  if (_running) {
+  if (!child || child == this || child->m_parent) return;
+  m_protectedChildren.pushBack(child);
+  child->m_localZOrder = localZOrder;
+  child->m_orderOfArrival = ++g_orderOfArrival;
+  child->m_parent = this;
+  m_reorderProtectedDirty = true;
+  if (m_running) {
     child->onEnter();
     child->onEnterTransitionDidFinish();
   }
-  if (_cascadeColor) child->updateDisplayedColor(_displayedColor);
-  if (_cascadeOpacity) child->updateDisplayedOpacity(_displayedOpacity);
-  if (child->_usingNormalizedPosition) child->updateNormalizedPosition();
+  if (m_cascadeColor) child->updateDisplayedColor(m_displayedColor);
+  if (m_cascadeOpacity) child->updateDisplayedOpacity(m_displayedOpacity);
+  if (child->m_usingNormalizedPosition) child->updateNormalizedPosition();
 }
 
 // Takes a child out of the running tree; the caller removes it from its list.
 void Node::detachChild(Node* child, bool cleanupNode) {
-  if (_running) {
+  if (m_running) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
   if (cleanupNode) child->cleanup();
-  child->_parent = nullptr;
+  child->m_parent = nullptr;
 }
 
 void Node::removeProtectedChild(Node* child, bool cleanupNode) {
-  if (!child || child->_parent != this) return;
-  long index = _protectedChildren.getIndex(child);
+  if (!child || child->m_parent != this) return;
+  long index = m_protectedChildren.getIndex(child);
   if (index < 0) return;
   detachChild(child, cleanupNode);
-  _protectedChildren.erase(static_cast<size_t>(index));
+  m_protectedChildren.erase(static_cast<size_t>(index));
 }
 
 void Node::removeAllProtectedChildren() {
-  Vector<Node*> old = _protectedChildren;
+  Vector<Node*> old = m_protectedChildren;
   for (Node* child : old) detachChild(child, true);
-  _protectedChildren.clear();
+  m_protectedChildren.clear();
 }
 
 Node* Node::getChildByTag(int tag) const {
-  for (Node* c : _children)
-    if (c->_tag == tag) return c;
+  for (Node* c : m_children)
+    if (c->m_tag == tag) return c;
   return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-  for (Node* c : _children)
-    if (c->_name == name) return c;
+  for (Node* c : m_children)
+    if (c->m_name == name) return c;
   return nullptr;
 }
 
 Node* Node::findChildByName(const std::string& name) const {
-  for (Node* c : _children)
-    if (c->_name == name) return c;
-  for (Node* c : _children)
+  for (Node* c : m_children)
+    if (c->m_name == name) return c;
+  for (Node* c : m_children)
     if (Node* found = c->findChildByName(name)) return found;
   return nullptr;
 }
 
 Scene* Node::getScene() const {
   const Node* n = this;
-  while (n->_parent) n = n->_parent;
+  while (n->m_parent) n = n->m_parent;
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 void Node::removeFromParentAndCleanup(bool cleanupNode) {
-  if (_parent) _parent->removeChild(this, cleanupNode);
+  if (m_parent) m_parent->removeChild(this, cleanupNode);
 }
 
 void Node::removeChild(Node* child, bool cleanupNode) {
-  if (!child || child->_parent != this) return;
-  long index = _children.getIndex(child);
+  if (!child || child->m_parent != this) return;
+  long index = m_children.getIndex(child);
   if (index < 0) return;
   detachChild(child, cleanupNode);
-  _children.erase(static_cast<size_t>(index));
+  m_children.erase(static_cast<size_t>(index));
 }
 
 void Node::removeChildByTag(int tag, bool cleanupNode) {
@@ -169,139 +169,139 @@ void Node::removeChildByName(const std::string& name, bool cleanupNode) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanupNodes) {
   // Exit hooks may touch the tree: work on a retained copy.
-  Vector<Node*> old = _children;
+  Vector<Node*> old = m_children;
   for (Node* child : old) detachChild(child, cleanupNodes);
-  _children.clear();
+  m_children.clear();
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-  if (!child || child->_parent != this) return;
-  child->_localZOrder = localZOrder;
-  child->_orderOfArrival = ++g_orderOfArrival;
-  if (_protectedChildren.contains(child))
-    _reorderProtectedDirty = true;
+  if (!child || child->m_parent != this) return;
+  child->m_localZOrder = localZOrder;
+  child->m_orderOfArrival = ++g_orderOfArrival;
+  if (m_protectedChildren.contains(child))
+    m_reorderProtectedDirty = true;
   else
-    _reorderChildDirty = true;
+    m_reorderChildDirty = true;
 }
 
 void Node::setLocalZOrder(int z) {
-  if (_parent)
-    _parent->reorderChild(this, z);
+  if (m_parent)
+    m_parent->reorderChild(this, z);
   else
-    _localZOrder = z;
+    m_localZOrder = z;
 }
 
 void Node::sortAllChildren() {
   auto order = [](const Node* a, const Node* b) {
-    return a->_localZOrder < b->_localZOrder ||
-           (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
+    return a->m_localZOrder < b->m_localZOrder ||
+           (a->m_localZOrder == b->m_localZOrder && a->m_orderOfArrival < b->m_orderOfArrival);
   };
-  if (_reorderChildDirty) {
-    std::stable_sort(_children.raw().begin(), _children.raw().end(), order);
-    _reorderChildDirty = false;
+  if (m_reorderChildDirty) {
+    std::stable_sort(m_children.raw().begin(), m_children.raw().end(), order);
+    m_reorderChildDirty = false;
   }
-  if (_reorderProtectedDirty) {
-    std::stable_sort(_protectedChildren.raw().begin(), _protectedChildren.raw().end(), order);
-    _reorderProtectedDirty = false;
+  if (m_reorderProtectedDirty) {
+    std::stable_sort(m_protectedChildren.raw().begin(), m_protectedChildren.raw().end(), order);
+    m_reorderProtectedDirty = false;
   }
 }
 
 // ---------------------------------------------------------------- geometry
 
 void Node::setPosition(const Vec2& position) {
-  _position = position;
-  _usingNormalizedPosition = false;
-  _transformDirty = true;
+  m_position = position;
+  m_usingNormalizedPosition = false;
+  m_transformDirty = true;
 }
 
 void Node::setNormalizedPosition(const Vec2& position) {
-  _normalizedPosition = position;
-  _usingNormalizedPosition = true;
+  m_normalizedPosition = position;
+  m_usingNormalizedPosition = true;
   updateNormalizedPosition();
 }
 
 void Node::updateNormalizedPosition() {
-  if (!_usingNormalizedPosition) return;
-  Size ps = _parent ? _parent->_contentSize : Size{};
-  _position = {_normalizedPosition.x * ps.width, _normalizedPosition.y * ps.height};
-  _transformDirty = true;
+  if (!m_usingNormalizedPosition) return;
+  Size ps = m_parent ? m_parent->m_contentSize : Size{};
+  m_position = {m_normalizedPosition.x * ps.width, m_normalizedPosition.y * ps.height};
+  m_transformDirty = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-  _anchorPoint = anchor;
-  _transformDirty = true;
+  m_anchorPoint = anchor;
+  m_transformDirty = true;
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-  _ignoreAnchorPointForPosition = ignore;
-  _transformDirty = true;
+  m_ignoreAnchorPointForPosition = ignore;
+  m_transformDirty = true;
 }
 
 void Node::setContentSize(const Size& size) {
-  if (size == _contentSize) return;
-  _contentSize = size;
-  _transformDirty = true;
-  for (Node* c : _children)
-    if (c->_usingNormalizedPosition) c->updateNormalizedPosition();
-  for (Node* c : _protectedChildren)
-    if (c->_usingNormalizedPosition) c->updateNormalizedPosition();
+  if (size == m_contentSize) return;
+  m_contentSize = size;
+  m_transformDirty = true;
+  for (Node* c : m_children)
+    if (c->m_usingNormalizedPosition) c->updateNormalizedPosition();
+  for (Node* c : m_protectedChildren)
+    if (c->m_usingNormalizedPosition) c->updateNormalizedPosition();
   onContentSizeChanged();
 }
 
 Rect Node::getBoundingBox() const {
-  return getNodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
+  return getNodeToParentTransform().applyToRect(Rect(0, 0, m_contentSize.width, m_contentSize.height));
 }
 
 void Node::setScale(float sx, float sy) {
-  _scaleX = sx;
-  _scaleY = sy;
-  _transformDirty = true;
+  m_scaleX = sx;
+  m_scaleY = sy;
+  m_transformDirty = true;
 }
 
 void Node::setRotation(float degrees) {
-  _rotation = degrees;
-  _transformDirty = true;
+  m_rotation = degrees;
+  m_transformDirty = true;
 }
 
 void Node::setSkewX(float degrees) {
-  _skewX = degrees;
-  _transformDirty = true;
+  m_skewX = degrees;
+  m_transformDirty = true;
 }
 
 void Node::setSkewY(float degrees) {
-  _skewY = degrees;
-  _transformDirty = true;
+  m_skewY = degrees;
+  m_transformDirty = true;
 }
 
 bool Node::isVisibleInTree() const {
-  for (const Node* n = this; n; n = n->_parent)
-    if (!n->_visible) return false;
+  for (const Node* n = this; n; n = n->m_parent)
+    if (!n->m_visible) return false;
   return true;
 }
 
 const AffineTransform& Node::getNodeToParentTransform() const {
-  if (!_transformDirty) return _transform;
+  if (!m_transformDirty) return m_transform;
   Vec2 ap = getAnchorPointInPoints();
-  Vec2 t = _position;
-  if (_ignoreAnchorPointForPosition) t += ap;
-  float r = _rotation * kDegToRad;
+  Vec2 t = m_position;
+  if (m_ignoreAnchorPointForPosition) t += ap;
+  float r = m_rotation * kDegToRad;
   float c = std::cos(r), s = std::sin(r);
   // Rotation is clockwise on screen (y up), then skew, then scale, all about the anchor point.
   AffineTransform rot{c, -s, s, c, 0.f, 0.f};
-  AffineTransform skew{1.f, std::tan(_skewY * kDegToRad), std::tan(_skewX * kDegToRad), 1.f, 0.f, 0.f};
-  AffineTransform scale{_scaleX, 0.f, 0.f, _scaleY, 0.f, 0.f};
+  AffineTransform skew{1.f, std::tan(m_skewY * kDegToRad), std::tan(m_skewX * kDegToRad), 1.f, 0.f, 0.f};
+  AffineTransform scale{m_scaleX, 0.f, 0.f, m_scaleY, 0.f, 0.f};
   AffineTransform m = rot.concat(skew).concat(scale);
   Vec2 shifted = m.apply(-ap);
   m.tx = t.x + shifted.x;
   m.ty = t.y + shifted.y;
-  _transform = m;
-  _transformDirty = false;
-  return _transform;
+  m_transform = m;
+  m_transformDirty = false;
+  return m_transform;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
   AffineTransform t = getNodeToParentTransform();
-  for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform().concat(t);
+  for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform().concat(t);
   return t;
 }
 
@@ -321,93 +321,93 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToN
 
 bool Node::hitTest(const Vec2& worldPoint) const {
   Vec2 p = convertToNodeSpace(worldPoint);
-  return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p);
+  return Rect(0, 0, m_contentSize.width, m_contentSize.height).containsPoint(p);
 }
 
 // ---------------------------------------------------------------- colour
 
 void Node::setColor(const Color3B& color) {
-  _realColor = color;
-  Color3B parentColor = (_parent && _parent->_cascadeColor) ? _parent->_displayedColor : Color3B::WHITE;
+  m_realColor = color;
+  Color3B parentColor = (m_parent && m_parent->m_cascadeColor) ? m_parent->m_displayedColor : Color3B::WHITE;
   updateDisplayedColor(parentColor);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-  _displayedColor = {static_cast<uint8_t>(_realColor.r * parentColor.r / 255),
-                     static_cast<uint8_t>(_realColor.g * parentColor.g / 255),
-                     static_cast<uint8_t>(_realColor.b * parentColor.b / 255)};
-  for (Node* c : _children) c->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
-  for (Node* c : _protectedChildren) c->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
+  m_displayedColor = {static_cast<uint8_t>(m_realColor.r * parentColor.r / 255),
+                     static_cast<uint8_t>(m_realColor.g * parentColor.g / 255),
+                     static_cast<uint8_t>(m_realColor.b * parentColor.b / 255)};
+  for (Node* c : m_children) c->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::WHITE);
+  for (Node* c : m_protectedChildren) c->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::WHITE);
 }
 
 void Node::setOpacity(uint8_t opacity) {
-  _realOpacity = opacity;
-  uint8_t parentOpacity = (_parent && _parent->_cascadeOpacity) ? _parent->_displayedOpacity : 255;
+  m_realOpacity = opacity;
+  uint8_t parentOpacity = (m_parent && m_parent->m_cascadeOpacity) ? m_parent->m_displayedOpacity : 255;
   updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-  _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
-  for (Node* c : _children) c->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
-  for (Node* c : _protectedChildren) c->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
+  m_displayedOpacity = static_cast<uint8_t>(m_realOpacity * parentOpacity / 255);
+  for (Node* c : m_children) c->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
+  for (Node* c : m_protectedChildren) c->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-  _cascadeColor = enabled;
-  for (Node* c : _children) c->updateDisplayedColor(enabled ? _displayedColor : Color3B::WHITE);
-  for (Node* c : _protectedChildren) c->updateDisplayedColor(enabled ? _displayedColor : Color3B::WHITE);
+  m_cascadeColor = enabled;
+  for (Node* c : m_children) c->updateDisplayedColor(enabled ? m_displayedColor : Color3B::WHITE);
+  for (Node* c : m_protectedChildren) c->updateDisplayedColor(enabled ? m_displayedColor : Color3B::WHITE);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-  _cascadeOpacity = enabled;
-  for (Node* c : _children) c->updateDisplayedOpacity(enabled ? _displayedOpacity : 255);
-  for (Node* c : _protectedChildren) c->updateDisplayedOpacity(enabled ? _displayedOpacity : 255);
+  m_cascadeOpacity = enabled;
+  for (Node* c : m_children) c->updateDisplayedOpacity(enabled ? m_displayedOpacity : 255);
+  for (Node* c : m_protectedChildren) c->updateDisplayedOpacity(enabled ? m_displayedOpacity : 255);
 }
 
 // ---------------------------------------------------------------- life cycle
 
 void Node::onEnter() {
-  _running = true;
+  m_running = true;
   resume();
   // Children may be added or removed by enter hooks: iterate over retained copies.
-  Vector<Node*> parts = _protectedChildren;
+  Vector<Node*> parts = m_protectedChildren;
   for (Node* c : parts)
-    if (c->_parent == this && !c->_running) c->onEnter();
-  Vector<Node*> copy = _children;
+    if (c->m_parent == this && !c->m_running) c->onEnter();
+  Vector<Node*> copy = m_children;
   for (Node* c : copy)
-    if (c->_parent == this && !c->_running) c->onEnter();
-  if (_onEnterCallback) _onEnterCallback();
+    if (c->m_parent == this && !c->m_running) c->onEnter();
+  if (m_onEnterCallback) m_onEnterCallback();
 }
 
 void Node::onEnterTransitionDidFinish() {
-  Vector<Node*> copy = _children;
-  copy.pushBack(_protectedChildren);
+  Vector<Node*> copy = m_children;
+  copy.pushBack(m_protectedChildren);
   for (Node* c : copy)
-    if (c->_parent == this) c->onEnterTransitionDidFinish();
+    if (c->m_parent == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-  Vector<Node*> copy = _children;
-  copy.pushBack(_protectedChildren);
+  Vector<Node*> copy = m_children;
+  copy.pushBack(m_protectedChildren);
   for (Node* c : copy)
-    if (c->_parent == this) c->onExitTransitionDidStart();
+    if (c->m_parent == this) c->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-  if (_onExitCallback) _onExitCallback();
+  if (m_onExitCallback) m_onExitCallback();
   pause();
-  _running = false;
-  Vector<Node*> copy = _children;
-  copy.pushBack(_protectedChildren);
+  m_running = false;
+  Vector<Node*> copy = m_children;
+  copy.pushBack(m_protectedChildren);
   for (Node* c : copy)
-    if (c->_parent == this && c->_running) c->onExit();
+    if (c->m_parent == this && c->m_running) c->onExit();
 }
 
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
-  for (Node* c : _children) c->cleanup();
-  for (Node* c : _protectedChildren) c->cleanup();
+  for (Node* c : m_children) c->cleanup();
+  for (Node* c : m_protectedChildren) c->cleanup();
 }
 
 void Node::pause() {
@@ -428,7 +428,7 @@ void Node::resume() {
 
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
-  Director::getInstance()->getActionManager()->addAction(action, this, !_running);
+  Director::getInstance()->getActionManager()->addAction(action, this, !m_running);
   return action;
 }
 
@@ -451,7 +451,7 @@ size_t Node::getNumberOfRunningActionsByTag(int tag) const {
 // ---------------------------------------------------------------- scheduling
 
 void Node::scheduleUpdateWithPriority(int priority) {
-  Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !_running,
+  Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !m_running,
                                                          [this](float dt) { update(dt); });
 }
 
@@ -469,7 +469,7 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-  Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !_running,
+  Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !m_running,
                                                    key);
 }
 
@@ -489,40 +489,40 @@ void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->u
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
   (void)parentDirty;
-  if (!_visible) return;
-  _drawTransform = parentTransform.concat(getNodeToParentTransform());
+  if (!m_visible) return;
+  m_drawTransform = parentTransform.concat(getNodeToParentTransform());
   sortAllChildren();
   size_t i = 0, j = 0;
-  const auto& kids = _children.data();
-  const auto& parts = _protectedChildren.data();
-  for (; i < kids.size() && kids[i]->_localZOrder < 0; ++i) kids[i]->visit(renderer, _drawTransform, true);
-  for (; j < parts.size() && parts[j]->_localZOrder < 0; ++j) parts[j]->visit(renderer, _drawTransform, true);
-  draw(renderer, _drawTransform);
-  for (; j < parts.size(); ++j) parts[j]->visit(renderer, _drawTransform, true);
-  for (; i < kids.size(); ++i) kids[i]->visit(renderer, _drawTransform, true);
+  const auto& kids = m_children.data();
+  const auto& parts = m_protectedChildren.data();
+  for (; i < kids.size() && kids[i]->m_localZOrder < 0; ++i) kids[i]->visit(renderer, m_drawTransform, true);
+  for (; j < parts.size() && parts[j]->m_localZOrder < 0; ++j) parts[j]->visit(renderer, m_drawTransform, true);
+  draw(renderer, m_drawTransform);
+  for (; j < parts.size(); ++j) parts[j]->visit(renderer, m_drawTransform, true);
+  for (; i < kids.size(); ++i) kids[i]->visit(renderer, m_drawTransform, true);
 }
 
 void Node::draw(Renderer*, const AffineTransform&) {}
 
 void Node::copyNodePropertiesTo(Node* to) const {
-  to->setName(_name);
-  to->setTag(_tag);
-  to->setAnchorPoint(_anchorPoint);
-  to->setIgnoreAnchorPointForPosition(_ignoreAnchorPointForPosition);
-  if (_usingNormalizedPosition)
-    to->setNormalizedPosition(_normalizedPosition);
+  to->setName(m_name);
+  to->setTag(m_tag);
+  to->setAnchorPoint(m_anchorPoint);
+  to->setIgnoreAnchorPointForPosition(m_ignoreAnchorPointForPosition);
+  if (m_usingNormalizedPosition)
+    to->setNormalizedPosition(m_normalizedPosition);
   else
-    to->setPosition(_position);
-  to->setScale(_scaleX, _scaleY);
-  to->setRotation(_rotation);
-  to->setSkewX(_skewX);
-  to->setSkewY(_skewY);
-  to->setLocalZOrder(_localZOrder);
-  to->setVisible(_visible);
-  to->setCascadeColorEnabled(_cascadeColor);
-  to->setCascadeOpacityEnabled(_cascadeOpacity);
-  to->setColor(_realColor);
-  to->setOpacity(_realOpacity);
+    to->setPosition(m_position);
+  to->setScale(m_scaleX, m_scaleY);
+  to->setRotation(m_rotation);
+  to->setSkewX(m_skewX);
+  to->setSkewY(m_skewY);
+  to->setLocalZOrder(m_localZOrder);
+  to->setVisible(m_visible);
+  to->setCascadeColorEnabled(m_cascadeColor);
+  to->setCascadeOpacityEnabled(m_cascadeOpacity);
+  to->setColor(m_realColor);
+  to->setOpacity(m_realOpacity);
 }
 
 }  // namespace eng

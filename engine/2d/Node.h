@@ -35,9 +35,9 @@ class Node : public Ref {
   Node* findChildByName(const std::string& name) const;
   template <class T>
   T findChildByName(const std::string& name) const { return dynamic_cast<T>(findChildByName(name)); }
-  const Vector<Node*>& getChildren() const { return _children; }
-  size_t getChildrenCount() const { return _children.size(); }
-  Node* getParent() const { return _parent; }
+  const Vector<Node*>& getChildren() const { return m_children; }
+  size_t getChildrenCount() const { return m_children.size(); }
+  Node* getParent() const { return m_parent; }
   Scene* getScene() const;
 
   virtual void removeFromParent() { removeFromParentAndCleanup(true); }
@@ -54,83 +54,83 @@ class Node : public Ref {
   void addProtectedChild(Node* child, int localZOrder = 0);
   void removeProtectedChild(Node* child, bool cleanup = true);
   void removeAllProtectedChildren();
-  const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
+  const Vector<Node*>& getProtectedChildren() const { return m_protectedChildren; }
 
   virtual void reorderChild(Node* child, int localZOrder);
   virtual void setLocalZOrder(int z);
-  int getLocalZOrder() const { return _localZOrder; }
+  int getLocalZOrder() const { return m_localZOrder; }
   void sortAllChildren();  // children and protected children by z, then order of arrival
 
-  void setTag(int tag) { _tag = tag; }
-  int getTag() const { return _tag; }
-  void setName(const std::string& name) { _name = name; }
-  const std::string& getName() const { return _name; }
-  void setUserData(void* data) { _userData = data; }
-  void* getUserData() const { return _userData; }
+  void setTag(int tag) { m_tag = tag; }
+  int getTag() const { return m_tag; }
+  void setName(const std::string& name) { m_name = name; }
+  const std::string& getName() const { return m_name; }
+  void setUserData(void* data) { m_userData = data; }
+  void* getUserData() const { return m_userData; }
   void setUserObject(Ref* object);
-  Ref* getUserObject() const { return _userObject; }
+  Ref* getUserObject() const { return m_userObject; }
 
   // ---- geometry (parent space, y up, rotation in degrees clockwise)
   virtual void setPosition(const Vec2& position);
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-  const Vec2& getPosition() const { return _position; }
-  void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
-  void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
-  float getPositionX() const { return _position.x; }
-  float getPositionY() const { return _position.y; }
+  const Vec2& getPosition() const { return m_position; }
+  void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
+  void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
+  float getPositionX() const { return m_position.x; }
+  float getPositionY() const { return m_position.y; }
   // A position in fractions of the parent's content size; it follows the parent's size.
   virtual void setNormalizedPosition(const Vec2& position);
-  Vec2 getNormalizedPosition() const { return _normalizedPosition; }
-  bool usesNormalizedPosition() const { return _usingNormalizedPosition; }
+  Vec2 getNormalizedPosition() const { return m_normalizedPosition; }
+  bool usesNormalizedPosition() const { return m_usingNormalizedPosition; }
   // Copies what every node has (name, tag, position, anchor, scale, rotation, skew, visibility,
   // z-order, colour, opacity and their cascading) onto another node; copies of templates use it.
   void copyNodePropertiesTo(Node* to) const;
 
   virtual void setAnchorPoint(const Vec2& anchor);
-  const Vec2& getAnchorPoint() const { return _anchorPoint; }
+  const Vec2& getAnchorPoint() const { return m_anchorPoint; }
   Vec2 getAnchorPointInPoints() const {
-    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
   }
   // When set, the position is that of the bottom-left corner whatever the anchor (layers, scenes).
   void setIgnoreAnchorPointForPosition(bool ignore);
-  bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+  bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
 
   virtual void setContentSize(const Size& size);
-  const Size& getContentSize() const { return _contentSize; }
+  const Size& getContentSize() const { return m_contentSize; }
   // The node's rectangle in its parent's space.
   Rect getBoundingBox() const;
 
   virtual void setScale(float scale) { setScale(scale, scale); }
   virtual void setScale(float sx, float sy);
-  void setScaleX(float sx) { setScale(sx, _scaleY); }
-  void setScaleY(float sy) { setScale(_scaleX, sy); }
-  float getScale() const { return _scaleX; }
-  float getScaleX() const { return _scaleX; }
-  float getScaleY() const { return _scaleY; }
+  void setScaleX(float sx) { setScale(sx, m_scaleY); }
+  void setScaleY(float sy) { setScale(m_scaleX, sy); }
+  float getScale() const { return m_scaleX; }
+  float getScaleX() const { return m_scaleX; }
+  float getScaleY() const { return m_scaleY; }
   virtual void setRotation(float degrees);
-  float getRotation() const { return _rotation; }
+  float getRotation() const { return m_rotation; }
   virtual void setSkewX(float degrees);
   virtual void setSkewY(float degrees);
-  float getSkewX() const { return _skewX; }
-  float getSkewY() const { return _skewY; }
+  float getSkewX() const { return m_skewX; }
+  float getSkewY() const { return m_skewY; }
 
-  virtual void setVisible(bool visible) { _visible = visible; }
-  bool isVisible() const { return _visible; }
+  virtual void setVisible(bool visible) { m_visible = visible; }
+  bool isVisible() const { return m_visible; }
   // Visible and every ancestor visible.
   bool isVisibleInTree() const;
 
   // ---- colour and opacity. Displayed values are own values times the parent's displayed values
   // when the parent cascades them (opacity cascades by default, colour does not).
   virtual void setColor(const Color3B& color);
-  const Color3B& getColor() const { return _realColor; }
-  const Color3B& getDisplayedColor() const { return _displayedColor; }
+  const Color3B& getColor() const { return m_realColor; }
+  const Color3B& getDisplayedColor() const { return m_displayedColor; }
   virtual void setOpacity(uint8_t opacity);
-  uint8_t getOpacity() const { return _realOpacity; }
-  uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+  uint8_t getOpacity() const { return m_realOpacity; }
+  uint8_t getDisplayedOpacity() const { return m_displayedOpacity; }
   void setCascadeColorEnabled(bool enabled);
-  bool isCascadeColorEnabled() const { return _cascadeColor; }
+  bool isCascadeColorEnabled() const { return m_cascadeColor; }
   void setCascadeOpacityEnabled(bool enabled);
-  bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
+  bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
   virtual void updateDisplayedColor(const Color3B& parentColor);
   virtual void updateDisplayedOpacity(uint8_t parentOpacity);
 
@@ -155,9 +155,9 @@ class Node : public Ref {
   virtual void onExit();
   // Stops the node's actions and callbacks, and its children's.
   virtual void cleanup();
-  bool isRunning() const { return _running; }
-  void setOnEnterCallback(std::function<void()> cb) { _onEnterCallback = std::move(cb); }
-  void setOnExitCallback(std::function<void()> cb) { _onExitCallback = std::move(cb); }
+  bool isRunning() const { return m_running; }
+  void setOnEnterCallback(std::function<void()> cb) { m_onEnterCallback = std::move(cb); }
+  void setOnExitCallback(std::function<void()> cb) { m_onExitCallback = std::move(cb); }
 
   // ---- actions
   Action* runAction(Action* action);
@@ -190,8 +190,8 @@ class Node : public Ref {
   virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty);
   virtual void draw(Renderer* renderer, const AffineTransform& transform);
   // The transform of the last visit (node to screen pixels, y down); used for hit tests of drawn nodes.
-  const AffineTransform& getLastDrawTransform() const { return _drawTransform; }
-  unsigned getOrderOfArrival() const { return _orderOfArrival; }
+  const AffineTransform& getLastDrawTransform() const { return m_drawTransform; }
+  unsigned getOrderOfArrival() const { return m_orderOfArrival; }
 
   Node();
   ~Node() override;
@@ -200,45 +200,45 @@ class Node : public Ref {
   void detachChild(Node* child, bool cleanupNode);
 
  protected:
-  void childrenAltered() { _reorderChildDirty = true; }
-  void setTransformDirty() { _transformDirty = true; }
+  void childrenAltered() { m_reorderChildDirty = true; }
+  void setTransformDirty() { m_transformDirty = true; }
   virtual void onContentSizeChanged() {}
   void updateNormalizedPosition();
   void insertChild(Node* child, int z);
 
-  Vector<Node*> _children;
-  Vector<Node*> _protectedChildren;
-  bool _reorderProtectedDirty = false;
-  Node* _parent = nullptr;
-  std::string _name;
-  int _tag = kInvalidTag;
-  int _localZOrder = 0;
-  unsigned _orderOfArrival = 0;
-  void* _userData = nullptr;
-  Ref* _userObject = nullptr;
+  Vector<Node*> m_children;
+  Vector<Node*> m_protectedChildren;
+  bool m_reorderProtectedDirty = false;
+  Node* m_parent = nullptr;
+  std::string m_name;
+  int m_tag = kInvalidTag;
+  int m_localZOrder = 0;
+  unsigned m_orderOfArrival = 0;
+  void* m_userData = nullptr;
+  Ref* m_userObject = nullptr;
 
-  Vec2 _position;
-  Vec2 _normalizedPosition;
-  bool _usingNormalizedPosition = false;
-  Vec2 _anchorPoint;
-  Size _contentSize;
-  bool _ignoreAnchorPointForPosition = false;
-  float _scaleX = 1.f, _scaleY = 1.f;
-  float _rotation = 0.f;
-  float _skewX = 0.f, _skewY = 0.f;
-  bool _visible = true;
+  Vec2 m_position;
+  Vec2 m_normalizedPosition;
+  bool m_usingNormalizedPosition = false;
+  Vec2 m_anchorPoint;
+  Size m_contentSize;
+  bool m_ignoreAnchorPointForPosition = false;
+  float m_scaleX = 1.f, m_scaleY = 1.f;
+  float m_rotation = 0.f;
+  float m_skewX = 0.f, m_skewY = 0.f;
+  bool m_visible = true;
 
-  Color3B _realColor, _displayedColor;
-  uint8_t _realOpacity = 255, _displayedOpacity = 255;
-  bool _cascadeColor = false, _cascadeOpacity = true;
+  Color3B m_realColor, m_displayedColor;
+  uint8_t m_realOpacity = 255, m_displayedOpacity = 255;
+  bool m_cascadeColor = false, m_cascadeOpacity = true;
 
-  bool _running = false;
-  bool _reorderChildDirty = false;
-  mutable bool _transformDirty = true;
-  mutable AffineTransform _transform;
-  AffineTransform _drawTransform;
+  bool m_running = false;
+  bool m_reorderChildDirty = false;
+  mutable bool m_transformDirty = true;
+  mutable AffineTransform m_transform;
+  AffineTransform m_drawTransform;
 
-  std::function<void()> _onEnterCallback, _onExitCallback;
+  std::function<void()> m_onEnterCallback, m_onExitCallback;
 };
 
 }  // namespace eng

@@ -70,15 +70,15 @@ ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
   return nullptr;
 }
 
-ParticleSystem::ParticleSystem() : _rng(g_seed++) { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
+ParticleSystem::ParticleSystem() : m_rng(g_seed++) { m_anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
 ParticleSystem::~ParticleSystem() {
-  if (_texture) _texture->release();
+  if (m_texture) m_texture->release();
 }
 
 bool ParticleSystem::initWithTotalParticles(int count) {
-  _total = std::max(0, count);
-  _particles.reserve(static_cast<size_t>(_total));
+  m_total = std::max(0, count);
+  m_particles.reserve(static_cast<size_t>(m_total));
   setTexture(defaultTexture());
   scheduleUpdate();
   return true;
@@ -114,42 +114,42 @@ bool ParticleSystem::initWithFile(const std::string& file) {
   };
   auto vec = [&](const char* k) { return Vec2(arr(k, 0, 0.f), arr(k, 1, 0.f)); };
   if (!initWithTotalParticles(static_cast<int>(num("maxParticles", 100)))) return false;
-  _duration = num("duration", kDurationInfinity);
-  _life = num("life", 1.f);
-  _lifeVar = num("lifeVar", 0.f);
-  _emissionRate = num("emissionRate", _life > 0 ? static_cast<float>(_total) / _life : 0.f);
-  _angle = num("angle", 90.f);
-  _angleVar = num("angleVar", 0.f);
-  _startSize = num("startSize", 10.f);
-  _startSizeVar = num("startSizeVar", 0.f);
-  _endSize = num("endSize", kStartSizeEqualToEndSize);
-  _endSizeVar = num("endSizeVar", 0.f);
-  _startSpin = num("startSpin", 0.f);
-  _startSpinVar = num("startSpinVar", 0.f);
-  _endSpin = num("endSpin", 0.f);
-  _endSpinVar = num("endSpinVar", 0.f);
-  _startColor = color("startColor", {1, 1, 1, 1});
-  _startColorVar = color("startColorVar", {0, 0, 0, 0});
-  _endColor = color("endColor", {1, 1, 1, 0});
-  _endColorVar = color("endColorVar", {0, 0, 0, 0});
-  _sourcePosition = vec("sourcePosition");
-  _posVar = vec("posVar");
-  _gravity = vec("gravity");
-  _speed = num("speed", 0.f);
-  _speedVar = num("speedVar", 0.f);
-  _radialAccel = num("radialAccel", 0.f);
-  _radialAccelVar = num("radialAccelVar", 0.f);
-  _tangentialAccel = num("tangentialAccel", 0.f);
-  _tangentialAccelVar = num("tangentialAccelVar", 0.f);
-  _startRadius = num("startRadius", 0.f);
-  _startRadiusVar = num("startRadiusVar", 0.f);
-  _endRadius = num("endRadius", kStartRadiusEqualToEndRadius);
-  _endRadiusVar = num("endRadiusVar", 0.f);
-  _rotatePerSecond = num("rotatePerSecond", 0.f);
-  _rotatePerSecondVar = num("rotatePerSecondVar", 0.f);
-  if (auto it = doc.FindMember("additive"); it != doc.MemberEnd() && it->value.IsBool()) _additive = it->value.GetBool();
+  m_duration = num("duration", kDurationInfinity);
+  m_life = num("life", 1.f);
+  m_lifeVar = num("lifeVar", 0.f);
+  m_emissionRate = num("emissionRate", m_life > 0 ? static_cast<float>(m_total) / m_life : 0.f);
+  m_angle = num("angle", 90.f);
+  m_angleVar = num("angleVar", 0.f);
+  m_startSize = num("startSize", 10.f);
+  m_startSizeVar = num("startSizeVar", 0.f);
+  m_endSize = num("endSize", kStartSizeEqualToEndSize);
+  m_endSizeVar = num("endSizeVar", 0.f);
+  m_startSpin = num("startSpin", 0.f);
+  m_startSpinVar = num("startSpinVar", 0.f);
+  m_endSpin = num("endSpin", 0.f);
+  m_endSpinVar = num("endSpinVar", 0.f);
+  m_startColor = color("startColor", {1, 1, 1, 1});
+  m_startColorVar = color("startColorVar", {0, 0, 0, 0});
+  m_endColor = color("endColor", {1, 1, 1, 0});
+  m_endColorVar = color("endColorVar", {0, 0, 0, 0});
+  m_sourcePosition = vec("sourcePosition");
+  m_posVar = vec("posVar");
+  m_gravity = vec("gravity");
+  m_speed = num("speed", 0.f);
+  m_speedVar = num("speedVar", 0.f);
+  m_radialAccel = num("radialAccel", 0.f);
+  m_radialAccelVar = num("radialAccelVar", 0.f);
+  m_tangentialAccel = num("tangentialAccel", 0.f);
+  m_tangentialAccelVar = num("tangentialAccelVar", 0.f);
+  m_startRadius = num("startRadius", 0.f);
+  m_startRadiusVar = num("startRadiusVar", 0.f);
+  m_endRadius = num("endRadius", kStartRadiusEqualToEndRadius);
+  m_endRadiusVar = num("endRadiusVar", 0.f);
+  m_rotatePerSecond = num("rotatePerSecond", 0.f);
+  m_rotatePerSecondVar = num("rotatePerSecondVar", 0.f);
+  if (auto it = doc.FindMember("additive"); it != doc.MemberEnd() && it->value.IsBool()) m_additive = it->value.GetBool();
   if (auto it = doc.FindMember("emitterMode"); it != doc.MemberEnd() && it->value.IsString())
-    _mode = std::string(it->value.GetString()) == "radius" ? Mode::RADIUS : Mode::GRAVITY;
+    m_mode = std::string(it->value.GetString()) == "radius" ? Mode::RADIUS : Mode::GRAVITY;
   if (auto it = doc.FindMember("texture"); it != doc.MemberEnd() && it->value.IsString()) {
     std::string rel = it->value.GetString();
     std::string beside = (std::filesystem::path(full).parent_path() / rel).string();
@@ -164,92 +164,92 @@ bool ParticleSystem::initWithFile(const std::string& file) {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
   if (texture) texture->retain();
-  if (_texture) _texture->release();
-  _texture = texture;
+  if (m_texture) m_texture->release();
+  m_texture = texture;
 }
 
 void ParticleSystem::setTotalParticles(int count) {
-  _total = std::max(0, count);
-  if (_particles.size() > static_cast<size_t>(_total)) _particles.resize(static_cast<size_t>(_total));
+  m_total = std::max(0, count);
+  if (m_particles.size() > static_cast<size_t>(m_total)) m_particles.resize(static_cast<size_t>(m_total));
 }
 
 void ParticleSystem::resetSystem() {
-  _active = true;
-  _elapsed = 0.f;
-  _emitCounter = 0.f;
-  _particles.clear();
+  m_active = true;
+  m_elapsed = 0.f;
+  m_emitCounter = 0.f;
+  m_particles.clear();
 }
 
 void ParticleSystem::stopSystem() {
-  _active = false;
-  _elapsed = _duration;
-  _emitCounter = 0.f;
+  m_active = false;
+  m_elapsed = m_duration;
+  m_emitCounter = 0.f;
 }
 
-float ParticleSystem::rnd() { return std::uniform_real_distribution<float>(-1.f, 1.f)(_rng); }
+float ParticleSystem::rnd() { return std::uniform_real_distribution<float>(-1.f, 1.f)(m_rng); }
 
 void ParticleSystem::addParticle() {
   Particle p{};
-  p.timeToLive = std::max(0.f, _life + _lifeVar * rnd());
+  p.timeToLive = std::max(0.f, m_life + m_lifeVar * rnd());
   float ttl = std::max(p.timeToLive, 1e-4f);
-  p.pos = {_sourcePosition.x + _posVar.x * rnd(), _sourcePosition.y + _posVar.y * rnd()};
-  Color4F start = clampColor({_startColor.r + _startColorVar.r * rnd(), _startColor.g + _startColorVar.g * rnd(),
-                              _startColor.b + _startColorVar.b * rnd(), _startColor.a + _startColorVar.a * rnd()});
-  Color4F end = clampColor({_endColor.r + _endColorVar.r * rnd(), _endColor.g + _endColorVar.g * rnd(),
-                            _endColor.b + _endColorVar.b * rnd(), _endColor.a + _endColorVar.a * rnd()});
+  p.pos = {m_sourcePosition.x + m_posVar.x * rnd(), m_sourcePosition.y + m_posVar.y * rnd()};
+  Color4F start = clampColor({m_startColor.r + m_startColorVar.r * rnd(), m_startColor.g + m_startColorVar.g * rnd(),
+                              m_startColor.b + m_startColorVar.b * rnd(), m_startColor.a + m_startColorVar.a * rnd()});
+  Color4F end = clampColor({m_endColor.r + m_endColorVar.r * rnd(), m_endColor.g + m_endColorVar.g * rnd(),
+                            m_endColor.b + m_endColorVar.b * rnd(), m_endColor.a + m_endColorVar.a * rnd()});
   p.color = start;
   p.deltaColor = {(end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl, (end.a - start.a) / ttl};
-  p.size = std::max(0.f, _startSize + _startSizeVar * rnd());
-  p.deltaSize = _endSize == kStartSizeEqualToEndSize ? 0.f
-                                                     : (std::max(0.f, _endSize + _endSizeVar * rnd()) - p.size) / ttl;
-  float startSpin = _startSpin + _startSpinVar * rnd(), endSpin = _endSpin + _endSpinVar * rnd();
+  p.size = std::max(0.f, m_startSize + m_startSizeVar * rnd());
+  p.deltaSize = m_endSize == kStartSizeEqualToEndSize ? 0.f
+                                                     : (std::max(0.f, m_endSize + m_endSizeVar * rnd()) - p.size) / ttl;
+  float startSpin = m_startSpin + m_startSpinVar * rnd(), endSpin = m_endSpin + m_endSpinVar * rnd();
   p.rotation = startSpin;
   p.deltaRotation = (endSpin - startSpin) / ttl;
-  float a = (_angle + _angleVar * rnd()) * kDegToRad;
-  if (_mode == Mode::GRAVITY) {
-    p.dir = Vec2(std::cos(a), std::sin(a)) * (_speed + _speedVar * rnd());
-    p.radialAccel = _radialAccel + _radialAccelVar * rnd();
-    p.tangentialAccel = _tangentialAccel + _tangentialAccelVar * rnd();
+  float a = (m_angle + m_angleVar * rnd()) * kDegToRad;
+  if (m_mode == Mode::GRAVITY) {
+    p.dir = Vec2(std::cos(a), std::sin(a)) * (m_speed + m_speedVar * rnd());
+    p.radialAccel = m_radialAccel + m_radialAccelVar * rnd();
+    p.tangentialAccel = m_tangentialAccel + m_tangentialAccelVar * rnd();
   } else {
-    float startRadius = _startRadius + _startRadiusVar * rnd();
-    float endRadius = _endRadius == kStartRadiusEqualToEndRadius ? startRadius : _endRadius + _endRadiusVar * rnd();
+    float startRadius = m_startRadius + m_startRadiusVar * rnd();
+    float endRadius = m_endRadius == kStartRadiusEqualToEndRadius ? startRadius : m_endRadius + m_endRadiusVar * rnd();
     p.radius = startRadius;
     p.deltaRadius = (endRadius - startRadius) / ttl;
     p.angle = a;
-    p.degreesPerSecond = (_rotatePerSecond + _rotatePerSecondVar * rnd()) * kDegToRad;
-    p.pos = _sourcePosition + Vec2(-std::cos(a), -std::sin(a)) * startRadius;
+    p.degreesPerSecond = (m_rotatePerSecond + m_rotatePerSecondVar * rnd()) * kDegToRad;
+    p.pos = m_sourcePosition + Vec2(-std::cos(a), -std::sin(a)) * startRadius;
   }
-  _particles.push_back(p);
+  m_particles.push_back(p);
 }
 
 void ParticleSystem::update(float dt) {
-  if (_active && _emissionRate > 0.f) {
-    float rate = 1.f / _emissionRate;
-    if (_particles.size() < static_cast<size_t>(_total)) _emitCounter += dt;
-    while (_particles.size() < static_cast<size_t>(_total) && _emitCounter > rate) {
+  if (m_active && m_emissionRate > 0.f) {
+    float rate = 1.f / m_emissionRate;
+    if (m_particles.size() < static_cast<size_t>(m_total)) m_emitCounter += dt;
+    while (m_particles.size() < static_cast<size_t>(m_total) && m_emitCounter > rate) {
       addParticle();
-      _emitCounter -= rate;
+      m_emitCounter -= rate;
     }
-    _elapsed += dt;
-    if (_duration != kDurationInfinity && _elapsed > _duration) stopSystem();
+    m_elapsed += dt;
+    if (m_duration != kDurationInfinity && m_elapsed > m_duration) stopSystem();
   }
-  for (size_t i = 0; i < _particles.size();) {
-    Particle& p = _particles[i];
+  for (size_t i = 0; i < m_particles.size();) {
+    Particle& p = m_particles[i];
     p.timeToLive -= dt;
     if (p.timeToLive <= 0.f) {
-      p = _particles.back();
-      _particles.pop_back();
+      p = m_particles.back();
+      m_particles.pop_back();
       continue;
     }
-    if (_mode == Mode::GRAVITY) {
-      Vec2 radial = (p.pos - _sourcePosition).getNormalized();
+    if (m_mode == Mode::GRAVITY) {
+      Vec2 radial = (p.pos - m_sourcePosition).getNormalized();
       Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
-      p.dir += (radial * p.radialAccel + tangential + _gravity) * dt;
+      p.dir += (radial * p.radialAccel + tangential + m_gravity) * dt;
       p.pos += p.dir * dt;
     } else {
       p.angle += p.degreesPerSecond * dt;
       p.radius += p.deltaRadius * dt;
-      p.pos = _sourcePosition + Vec2(-std::cos(p.angle), -std::sin(p.angle)) * p.radius;
+      p.pos = m_sourcePosition + Vec2(-std::cos(p.angle), -std::sin(p.angle)) * p.radius;
     }
     p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt, p.color.b + p.deltaColor.b * dt,
                p.color.a + p.deltaColor.a * dt};
@@ -257,7 +257,7 @@ void ParticleSystem::update(float dt) {
     p.rotation += p.deltaRotation * dt;
     ++i;
   }
-  if (!_active && _particles.empty() && _autoRemove && _parent) {
+  if (!m_active && m_particles.empty() && m_autoRemove && m_parent) {
     // Kept alive to the end of the frame: this update is still running.
     retain();
     removeFromParentAndCleanup(true);
@@ -266,13 +266,13 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t) {
-  if (_particles.empty() || !_texture || _displayedOpacity == 0) return;
-  float o = _displayedOpacity / 255.f;
-  Color4F tint(_displayedColor, 1.f);
-  _verts.resize(_particles.size() * 4);
-  _indices.resize(_particles.size() * 6);
+  if (m_particles.empty() || !m_texture || m_displayedOpacity == 0) return;
+  float o = m_displayedOpacity / 255.f;
+  Color4F tint(m_displayedColor, 1.f);
+  m_verts.resize(m_particles.size() * 4);
+  m_indices.resize(m_particles.size() * 6);
   size_t v = 0, k = 0;
-  for (const Particle& p : _particles) {
+  for (const Particle& p : m_particles) {
     float h = p.size * 0.5f;
     float r = -p.rotation * kDegToRad;  // spin is clockwise
     float c = std::cos(r), s = std::sin(r);
@@ -282,15 +282,15 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& t) {
     for (int i = 0; i < 4; ++i) {
       Vec2 q(corners[i].x * c - corners[i].y * s + p.pos.x, corners[i].x * s + corners[i].y * c + p.pos.y);
       Vec2 sp = t.apply(q);
-      _verts[v + static_cast<size_t>(i)] = {sp.x, sp.y, col, uv[i][0], uv[i][1]};
+      m_verts[v + static_cast<size_t>(i)] = {sp.x, sp.y, col, uv[i][0], uv[i][1]};
     }
     int b = static_cast<int>(v);
     int quad[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-    for (int i = 0; i < 6; ++i) _indices[k++] = quad[i];
+    for (int i = 0; i < 6; ++i) m_indices[k++] = quad[i];
     v += 4;
   }
-  renderer->drawTriangles(_texture, _verts.data(), static_cast<int>(v), _indices.data(), static_cast<int>(k),
-                          _additive ? BlendMode::Additive : BlendMode::Alpha);
+  renderer->drawTriangles(m_texture, m_verts.data(), static_cast<int>(v), m_indices.data(), static_cast<int>(k),
+                          m_additive ? BlendMode::Additive : BlendMode::Alpha);
 }
 
 }  // namespace eng

@@ -42,58 +42,58 @@ class ParticleSystem : public Node {
 
   void resetSystem();
   void stopSystem();  // no new particles; the living ones finish
-  bool isActive() const { return _active; }
-  size_t getParticleCount() const { return _particles.size(); }
+  bool isActive() const { return m_active; }
+  size_t getParticleCount() const { return m_particles.size(); }
   void setTotalParticles(int count);
-  int getTotalParticles() const { return _total; }
+  int getTotalParticles() const { return m_total; }
   // Removes the node once it has stopped and its last particle died.
-  void setAutoRemoveOnFinish(bool v) { _autoRemove = v; }
-  bool isAutoRemoveOnFinish() const { return _autoRemove; }
-  void setRandomSeed(unsigned seed) { _rng.seed(seed); }
+  void setAutoRemoveOnFinish(bool v) { m_autoRemove = v; }
+  bool isAutoRemoveOnFinish() const { return m_autoRemove; }
+  void setRandomSeed(unsigned seed) { m_rng.seed(seed); }
 
   void setTexture(Texture2D* texture);
-  Texture2D* getTexture() const { return _texture; }
-  void setBlendAdditive(bool additive) { _additive = additive; }
-  bool isBlendAdditive() const { return _additive; }
-  void setEmitterMode(Mode mode) { _mode = mode; }
-  Mode getEmitterMode() const { return _mode; }
+  Texture2D* getTexture() const { return m_texture; }
+  void setBlendAdditive(bool additive) { m_additive = additive; }
+  bool isBlendAdditive() const { return m_additive; }
+  void setEmitterMode(Mode mode) { m_mode = mode; }
+  Mode getEmitterMode() const { return m_mode; }
 
 #define ENG_PARTICLE_PROP(T, Name, member) \
   void set##Name(T v) { member = v; }      \
   T get##Name() const { return member; }
-  ENG_PARTICLE_PROP(float, Duration, _duration)
-  ENG_PARTICLE_PROP(float, EmissionRate, _emissionRate)
-  ENG_PARTICLE_PROP(float, Life, _life)
-  ENG_PARTICLE_PROP(float, LifeVar, _lifeVar)
-  ENG_PARTICLE_PROP(float, Angle, _angle)
-  ENG_PARTICLE_PROP(float, AngleVar, _angleVar)
-  ENG_PARTICLE_PROP(float, StartSize, _startSize)
-  ENG_PARTICLE_PROP(float, StartSizeVar, _startSizeVar)
-  ENG_PARTICLE_PROP(float, EndSize, _endSize)
-  ENG_PARTICLE_PROP(float, EndSizeVar, _endSizeVar)
-  ENG_PARTICLE_PROP(float, StartSpin, _startSpin)
-  ENG_PARTICLE_PROP(float, StartSpinVar, _startSpinVar)
-  ENG_PARTICLE_PROP(float, EndSpin, _endSpin)
-  ENG_PARTICLE_PROP(float, EndSpinVar, _endSpinVar)
-  ENG_PARTICLE_PROP(const Color4F&, StartColor, _startColor)
-  ENG_PARTICLE_PROP(const Color4F&, StartColorVar, _startColorVar)
-  ENG_PARTICLE_PROP(const Color4F&, EndColor, _endColor)
-  ENG_PARTICLE_PROP(const Color4F&, EndColorVar, _endColorVar)
-  ENG_PARTICLE_PROP(const Vec2&, SourcePosition, _sourcePosition)
-  ENG_PARTICLE_PROP(const Vec2&, PosVar, _posVar)
-  ENG_PARTICLE_PROP(const Vec2&, Gravity, _gravity)
-  ENG_PARTICLE_PROP(float, Speed, _speed)
-  ENG_PARTICLE_PROP(float, SpeedVar, _speedVar)
-  ENG_PARTICLE_PROP(float, RadialAccel, _radialAccel)
-  ENG_PARTICLE_PROP(float, RadialAccelVar, _radialAccelVar)
-  ENG_PARTICLE_PROP(float, TangentialAccel, _tangentialAccel)
-  ENG_PARTICLE_PROP(float, TangentialAccelVar, _tangentialAccelVar)
-  ENG_PARTICLE_PROP(float, StartRadius, _startRadius)
-  ENG_PARTICLE_PROP(float, StartRadiusVar, _startRadiusVar)
-  ENG_PARTICLE_PROP(float, EndRadius, _endRadius)
-  ENG_PARTICLE_PROP(float, EndRadiusVar, _endRadiusVar)
-  ENG_PARTICLE_PROP(float, RotatePerSecond, _rotatePerSecond)
-  ENG_PARTICLE_PROP(float, RotatePerSecondVar, _rotatePerSecondVar)
+  ENG_PARTICLE_PROP(float, Duration, m_duration)
+  ENG_PARTICLE_PROP(float, EmissionRate, m_emissionRate)
+  ENG_PARTICLE_PROP(float, Life, m_life)
+  ENG_PARTICLE_PROP(float, LifeVar, m_lifeVar)
+  ENG_PARTICLE_PROP(float, Angle, m_angle)
+  ENG_PARTICLE_PROP(float, AngleVar, m_angleVar)
+  ENG_PARTICLE_PROP(float, StartSize, m_startSize)
+  ENG_PARTICLE_PROP(float, StartSizeVar, m_startSizeVar)
+  ENG_PARTICLE_PROP(float, EndSize, m_endSize)
+  ENG_PARTICLE_PROP(float, EndSizeVar, m_endSizeVar)
+  ENG_PARTICLE_PROP(float, StartSpin, m_startSpin)
+  ENG_PARTICLE_PROP(float, StartSpinVar, m_startSpinVar)
+  ENG_PARTICLE_PROP(float, EndSpin, m_endSpin)
+  ENG_PARTICLE_PROP(float, EndSpinVar, m_endSpinVar)
+  ENG_PARTICLE_PROP(const Color4F&, StartColor, m_startColor)
+  ENG_PARTICLE_PROP(const Color4F&, StartColorVar, m_startColorVar)
+  ENG_PARTICLE_PROP(const Color4F&, EndColor, m_endColor)
+  ENG_PARTICLE_PROP(const Color4F&, EndColorVar, m_endColorVar)
+  ENG_PARTICLE_PROP(const Vec2&, SourcePosition, m_sourcePosition)
+  ENG_PARTICLE_PROP(const Vec2&, PosVar, m_posVar)
+  ENG_PARTICLE_PROP(const Vec2&, Gravity, m_gravity)
+  ENG_PARTICLE_PROP(float, Speed, m_speed)
+  ENG_PARTICLE_PROP(float, SpeedVar, m_speedVar)
+  ENG_PARTICLE_PROP(float, RadialAccel, m_radialAccel)
+  ENG_PARTICLE_PROP(float, RadialAccelVar, m_radialAccelVar)
+  ENG_PARTICLE_PROP(float, TangentialAccel, m_tangentialAccel)
+  ENG_PARTICLE_PROP(float, TangentialAccelVar, m_tangentialAccelVar)
+  ENG_PARTICLE_PROP(float, StartRadius, m_startRadius)
+  ENG_PARTICLE_PROP(float, StartRadiusVar, m_startRadiusVar)
+  ENG_PARTICLE_PROP(float, EndRadius, m_endRadius)
+  ENG_PARTICLE_PROP(float, EndRadiusVar, m_endRadiusVar)
+  ENG_PARTICLE_PROP(float, RotatePerSecond, m_rotatePerSecond)
+  ENG_PARTICLE_PROP(float, RotatePerSecondVar, m_rotatePerSecondVar)
 #undef ENG_PARTICLE_PROP
 
   void update(float dt) override;
@@ -110,29 +110,29 @@ class ParticleSystem : public Node {
   float rnd();  // -1 .. 1
   void addParticle();
 
-  std::vector<Particle> _particles;
-  int _total = 0;
-  bool _active = true;
-  bool _autoRemove = false;
-  float _elapsed = 0.f, _emitCounter = 0.f;
-  Texture2D* _texture = nullptr;
-  bool _additive = false;
-  Mode _mode = Mode::GRAVITY;
-  std::mt19937 _rng;
+  std::vector<Particle> m_particles;
+  int m_total = 0;
+  bool m_active = true;
+  bool m_autoRemove = false;
+  float m_elapsed = 0.f, m_emitCounter = 0.f;
+  Texture2D* m_texture = nullptr;
+  bool m_additive = false;
+  Mode m_mode = Mode::GRAVITY;
+  std::mt19937 m_rng;
 
-  float _duration = kDurationInfinity, _emissionRate = 0.f, _life = 1.f, _lifeVar = 0.f;
-  float _angle = 90.f, _angleVar = 0.f;
-  float _startSize = 10.f, _startSizeVar = 0.f, _endSize = kStartSizeEqualToEndSize, _endSizeVar = 0.f;
-  float _startSpin = 0.f, _startSpinVar = 0.f, _endSpin = 0.f, _endSpinVar = 0.f;
-  Color4F _startColor{1, 1, 1, 1}, _startColorVar{0, 0, 0, 0}, _endColor{1, 1, 1, 0}, _endColorVar{0, 0, 0, 0};
-  Vec2 _sourcePosition, _posVar, _gravity;
-  float _speed = 0.f, _speedVar = 0.f, _radialAccel = 0.f, _radialAccelVar = 0.f;
-  float _tangentialAccel = 0.f, _tangentialAccelVar = 0.f;
-  float _startRadius = 0.f, _startRadiusVar = 0.f, _endRadius = kStartRadiusEqualToEndRadius, _endRadiusVar = 0.f;
-  float _rotatePerSecond = 0.f, _rotatePerSecondVar = 0.f;
+  float m_duration = kDurationInfinity, m_emissionRate = 0.f, m_life = 1.f, m_lifeVar = 0.f;
+  float m_angle = 90.f, m_angleVar = 0.f;
+  float m_startSize = 10.f, m_startSizeVar = 0.f, m_endSize = kStartSizeEqualToEndSize, m_endSizeVar = 0.f;
+  float m_startSpin = 0.f, m_startSpinVar = 0.f, m_endSpin = 0.f, m_endSpinVar = 0.f;
+  Color4F m_startColor{1, 1, 1, 1}, m_startColorVar{0, 0, 0, 0}, m_endColor{1, 1, 1, 0}, m_endColorVar{0, 0, 0, 0};
+  Vec2 m_sourcePosition, m_posVar, m_gravity;
+  float m_speed = 0.f, m_speedVar = 0.f, m_radialAccel = 0.f, m_radialAccelVar = 0.f;
+  float m_tangentialAccel = 0.f, m_tangentialAccelVar = 0.f;
+  float m_startRadius = 0.f, m_startRadiusVar = 0.f, m_endRadius = kStartRadiusEqualToEndRadius, m_endRadiusVar = 0.f;
+  float m_rotatePerSecond = 0.f, m_rotatePerSecondVar = 0.f;
 
-  std::vector<Vertex> _verts;
-  std::vector<int> _indices;
+  std::vector<Vertex> m_verts;
+  std::vector<int> m_indices;
 };
 
 // The quad emitter is the only kind here.

@@ -29,10 +29,10 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
   return nullptr;
 }
 
-ProgressTimer::ProgressTimer() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
+ProgressTimer::ProgressTimer() { m_anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
 ProgressTimer::~ProgressTimer() {
-  if (_sprite) _sprite->release();
+  if (m_sprite) m_sprite->release();
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
@@ -42,32 +42,32 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 
 void ProgressTimer::setSprite(Sprite* sprite) {
   if (sprite) sprite->retain();
-  if (_sprite) _sprite->release();
-  _sprite = sprite;
+  if (m_sprite) m_sprite->release();
+  m_sprite = sprite;
   setContentSize(sprite ? sprite->getContentSize() : Size::ZERO);
 }
 
-void ProgressTimer::setPercentage(float percentage) { _percentage = std::clamp(percentage, 0.f, 100.f); }
+void ProgressTimer::setPercentage(float percentage) { m_percentage = std::clamp(percentage, 0.f, 100.f); }
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint) {
-  _midpoint = {std::clamp(midpoint.x, 0.f, 1.f), std::clamp(midpoint.y, 0.f, 1.f)};
+  m_midpoint = {std::clamp(midpoint.x, 0.f, 1.f), std::clamp(midpoint.y, 0.f, 1.f)};
 }
 
 void ProgressTimer::shownPolygon(std::vector<Vec2>& out) const {
   out.clear();
-  float p = _percentage / 100.f;
+  float p = m_percentage / 100.f;
   if (p <= 0.f) return;
-  if (_type == Type::BAR) {
-    float fx = _barChangeRate.x * p + (1.f - _barChangeRate.x);
-    float fy = _barChangeRate.y * p + (1.f - _barChangeRate.y);
-    float x0 = _midpoint.x * (1.f - fx), y0 = _midpoint.y * (1.f - fy);
+  if (m_type == Type::BAR) {
+    float fx = m_barChangeRate.x * p + (1.f - m_barChangeRate.x);
+    float fy = m_barChangeRate.y * p + (1.f - m_barChangeRate.y);
+    float x0 = m_midpoint.x * (1.f - fx), y0 = m_midpoint.y * (1.f - fy);
     out = {{x0, y0}, {x0 + fx, y0}, {x0 + fx, y0 + fy}, {x0, y0 + fy}};
     return;
   }
   // Radial: from 12 o'clock, clockwise (or not), around the midpoint.
-  const Vec2 c = _midpoint;
+  const Vec2 c = m_midpoint;
   float sweep = p * kTwoPi;
-  float dir = _reverse ? -1.f : 1.f;
+  float dir = m_reverse ? -1.f : 1.f;
   auto at = [&](float a) { return exitPoint(c, Vec2(std::sin(a) * dir, std::cos(a))); };
   // The progress angle at which the sweep passes each corner.
   struct Corner {
@@ -91,37 +91,37 @@ void ProgressTimer::shownPolygon(std::vector<Vec2>& out) const {
 }
 
 void ProgressTimer::draw(Renderer* renderer, const AffineTransform& t) {
-  if (!_sprite || !_sprite->getTexture() || _displayedOpacity == 0) return;
-  shownPolygon(_poly);
-  if (_poly.size() < 3) return;
-  Texture2D* tex = _sprite->getTexture();
-  const Rect& tr = _sprite->getTextureRect();
+  if (!m_sprite || !m_sprite->getTexture() || m_displayedOpacity == 0) return;
+  shownPolygon(m_poly);
+  if (m_poly.size() < 3) return;
+  Texture2D* tex = m_sprite->getTexture();
+  const Rect& tr = m_sprite->getTextureRect();
   float tw = static_cast<float>(tex->getPixelsWide()), th = static_cast<float>(tex->getPixelsHigh());
-  Size cs = _contentSize;
-  Color3B sc = _sprite->getColor();
-  Color4B col(static_cast<uint8_t>(sc.r * _displayedColor.r / 255), static_cast<uint8_t>(sc.g * _displayedColor.g / 255),
-              static_cast<uint8_t>(sc.b * _displayedColor.b / 255),
-              static_cast<uint8_t>(_sprite->getOpacity() * _displayedOpacity / 255));
-  bool fx = _sprite->isFlippedX(), fy = _sprite->isFlippedY();
-  _verts.resize(_poly.size());
-  for (size_t i = 0; i < _poly.size(); ++i) {
-    Vec2 f = _poly[i];
+  Size cs = m_contentSize;
+  Color3B sc = m_sprite->getColor();
+  Color4B col(static_cast<uint8_t>(sc.r * m_displayedColor.r / 255), static_cast<uint8_t>(sc.g * m_displayedColor.g / 255),
+              static_cast<uint8_t>(sc.b * m_displayedColor.b / 255),
+              static_cast<uint8_t>(m_sprite->getOpacity() * m_displayedOpacity / 255));
+  bool fx = m_sprite->isFlippedX(), fy = m_sprite->isFlippedY();
+  m_verts.resize(m_poly.size());
+  for (size_t i = 0; i < m_poly.size(); ++i) {
+    Vec2 f = m_poly[i];
     Vec2 p = t.apply({f.x * cs.width, f.y * cs.height});
     float ux = fx ? 1.f - f.x : f.x, uy = fy ? f.y : 1.f - f.y;
-    _verts[i] = {p.x, p.y, col, (tr.getMinX() + ux * tr.size.width) / tw, (tr.getMinY() + uy * tr.size.height) / th};
+    m_verts[i] = {p.x, p.y, col, (tr.getMinX() + ux * tr.size.width) / tw, (tr.getMinY() + uy * tr.size.height) / th};
   }
-  _indices.clear();
-  if (_type == Type::BAR) {
-    _indices = {0, 1, 2, 0, 2, 3};
+  m_indices.clear();
+  if (m_type == Type::BAR) {
+    m_indices = {0, 1, 2, 0, 2, 3};
   } else {
-    for (size_t i = 1; i + 1 < _poly.size(); ++i) {
-      _indices.push_back(0);
-      _indices.push_back(static_cast<int>(i));
-      _indices.push_back(static_cast<int>(i + 1));
+    for (size_t i = 1; i + 1 < m_poly.size(); ++i) {
+      m_indices.push_back(0);
+      m_indices.push_back(static_cast<int>(i));
+      m_indices.push_back(static_cast<int>(i + 1));
     }
   }
-  renderer->drawTriangles(tex, _verts.data(), static_cast<int>(_verts.size()), _indices.data(),
-                          static_cast<int>(_indices.size()), _sprite->getBlendMode());
+  renderer->drawTriangles(tex, m_verts.data(), static_cast<int>(m_verts.size()), m_indices.data(),
+                          static_cast<int>(m_indices.size()), m_sprite->getBlendMode());
 }
 
 }  // namespace eng

@@ -19,35 +19,35 @@ class ProgressTimer : public Node, public Progressable {
   bool initWithSprite(Sprite* sprite);
 
   void setSprite(Sprite* sprite);
-  Sprite* getSprite() const { return _sprite; }
-  void setType(Type type) { _type = type; }
-  Type getType() const { return _type; }
+  Sprite* getSprite() const { return m_sprite; }
+  void setType(Type type) { m_type = type; }
+  Type getType() const { return m_type; }
   void setPercentage(float percentage) override;
-  float getPercentage() const override { return _percentage; }
+  float getPercentage() const override { return m_percentage; }
   // Radial: counter-clockwise instead of clockwise.
-  void setReverseDirection(bool reverse) { _reverse = reverse; }
-  bool isReverseDirection() const { return _reverse; }
+  void setReverseDirection(bool reverse) { m_reverse = reverse; }
+  bool isReverseDirection() const { return m_reverse; }
   // Radial: the centre of the sweep; bar: where the bar grows from (fractions of the size).
   void setMidpoint(const Vec2& midpoint);
-  const Vec2& getMidpoint() const { return _midpoint; }
+  const Vec2& getMidpoint() const { return m_midpoint; }
   // Bar: how much each axis grows with the percentage (1, 0) = horizontal bar.
-  void setBarChangeRate(const Vec2& rate) { _barChangeRate = rate; }
-  const Vec2& getBarChangeRate() const { return _barChangeRate; }
+  void setBarChangeRate(const Vec2& rate) { m_barChangeRate = rate; }
+  const Vec2& getBarChangeRate() const { return m_barChangeRate; }
 
   void draw(Renderer* renderer, const AffineTransform& transform) override;
 
  private:
   // Points of the shown area in fractions of the sprite (x right, y up).
   void shownPolygon(std::vector<Vec2>& out) const;
-  Sprite* _sprite = nullptr;
-  Type _type = Type::RADIAL;
-  float _percentage = 0.f;
-  bool _reverse = false;
-  Vec2 _midpoint{0.5f, 0.5f};
-  Vec2 _barChangeRate{1.f, 1.f};
-  std::vector<Vec2> _poly;
-  std::vector<Vertex> _verts;
-  std::vector<int> _indices;
+  Sprite* m_sprite = nullptr;
+  Type m_type = Type::RADIAL;
+  float m_percentage = 0.f;
+  bool m_reverse = false;
+  Vec2 m_midpoint{0.5f, 0.5f};
+  Vec2 m_barChangeRate{1.f, 1.f};
+  std::vector<Vec2> m_poly;
+  std::vector<Vertex> m_verts;
+  std::vector<int> m_indices;
 };
 
 }  // namespace eng

@@ -28,24 +28,24 @@ class Scale9Sprite : public Node {
   bool setTexture(const std::string& file);
   void setSpriteFrame(SpriteFrame* frame);
   bool setSpriteFrame(const std::string& name);
-  Texture2D* getTexture() const { return _texture; }
-  const Rect& getTextureRect() const { return _rect; }
-  const std::string& getResourceName() const { return _fileName; }
+  Texture2D* getTexture() const { return m_texture; }
+  const Rect& getTextureRect() const { return m_rect; }
+  const std::string& getResourceName() const { return m_fileName; }
 
   void setCapInsets(const Rect& insets);
-  const Rect& getCapInsets() const { return _capInsets; }
+  const Rect& getCapInsets() const { return m_capInsets; }
   void setPreferredSize(const Size& size) { setContentSize(size); }
-  const Size& getPreferredSize() const { return _contentSize; }
+  const Size& getPreferredSize() const { return m_contentSize; }
   // The picture's size in design units.
-  Size getOriginalSize() const { return _rect.size * (1.f / contentScale()); }
+  Size getOriginalSize() const { return m_rect.size * (1.f / contentScale()); }
   // Off: the whole picture stretches like a plain sprite.
-  void setScale9Enabled(bool enabled) { _scale9Enabled = enabled; }
-  bool isScale9Enabled() const { return _scale9Enabled; }
-  void setFlippedX(bool f) { _flipX = f; }
-  void setFlippedY(bool f) { _flipY = f; }
-  bool isFlippedX() const { return _flipX; }
-  bool isFlippedY() const { return _flipY; }
-  void setBlendMode(BlendMode b) { _blend = b; }
+  void setScale9Enabled(bool enabled) { m_scale9Enabled = enabled; }
+  bool isScale9Enabled() const { return m_scale9Enabled; }
+  void setFlippedX(bool f) { m_flipX = f; }
+  void setFlippedY(bool f) { m_flipY = f; }
+  bool isFlippedX() const { return m_flipX; }
+  bool isFlippedY() const { return m_flipY; }
+  void setBlendMode(BlendMode b) { m_blend = b; }
 
   virtual Scale9Sprite* clone() const;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
@@ -53,13 +53,13 @@ class Scale9Sprite : public Node {
  private:
   Rect effectiveInsets() const;
   static float contentScale();
-  Texture2D* _texture = nullptr;
-  std::string _fileName;
-  Rect _rect;
-  Rect _capInsets;
-  bool _scale9Enabled = true;
-  bool _flipX = false, _flipY = false;
-  BlendMode _blend = BlendMode::Alpha;
+  Texture2D* m_texture = nullptr;
+  std::string m_fileName;
+  Rect m_rect;
+  Rect m_capInsets;
+  bool m_scale9Enabled = true;
+  bool m_flipX = false, m_flipY = false;
+  BlendMode m_blend = BlendMode::Alpha;
 };
 
 }  // namespace eng

@@ -43,32 +43,32 @@ class Sprite : public Node {
   bool setTexture(const std::string& file);
   // Replaces the texture; the rectangle becomes the whole texture.
   virtual void setTexture(Texture2D* texture);
-  Texture2D* getTexture() const { return _texture; }
+  Texture2D* getTexture() const { return m_texture; }
   // The part of the texture shown, in texture pixels (origin top-left); the content size follows it
   // (divided by the director's content scale factor).
   virtual void setTextureRect(const Rect& rect);
   virtual void setTextureRect(const Rect& rect, const Size& untrimmedSize);
-  const Rect& getTextureRect() const { return _rect; }
+  const Rect& getTextureRect() const { return m_rect; }
   void setSpriteFrame(SpriteFrame* frame);
   bool setSpriteFrame(const std::string& name);
   SpriteFrame* getSpriteFrame() const;  // a frame of what is shown now (autoreleased when made up)
   bool isFrameDisplayed(const SpriteFrame* frame) const;
-  const std::string& getResourceName() const { return _fileName; }
+  const std::string& getResourceName() const { return m_fileName; }
 
   void setFlippedX(bool flipped);
   void setFlippedY(bool flipped);
-  bool isFlippedX() const { return _flipX; }
-  bool isFlippedY() const { return _flipY; }
-  void setBlendMode(BlendMode blend) { _blend = blend; }
-  BlendMode getBlendMode() const { return _blend; }
+  bool isFlippedX() const { return m_flipX; }
+  bool isFlippedY() const { return m_flipY; }
+  void setBlendMode(BlendMode blend) { m_blend = blend; }
+  BlendMode getBlendMode() const { return m_blend; }
 
   // The drawn corners. Subclasses may reshape the quad in onQuadReset(), called whenever it is rebuilt.
-  const Quad& getQuad() const { return _quad; }
-  Quad& getQuadForUpdate() { return _quad; }
+  const Quad& getQuad() const { return m_quad; }
+  Quad& getQuadForUpdate() { return m_quad; }
   // Where the picture is drawn in node space (design units) before the trim offset; called when the
   // texture rect is set.
   virtual void setVertexRect(const Rect& rect);
-  const Rect& getVertexRect() const { return _vertexRect; }
+  const Rect& getVertexRect() const { return m_vertexRect; }
   // Sets the quad's texture coordinates from a rectangle in texture pixels.
   virtual void setTextureCoords(const Rect& rect);
 
@@ -82,16 +82,16 @@ class Sprite : public Node {
   virtual void onQuadReset() {}
   void updateQuadPositions();
 
-  Texture2D* _texture = nullptr;
-  SpriteFrame* _frame = nullptr;  // the frame last set, if any
-  std::string _fileName;
-  Rect _rect;
-  Rect _vertexRect;
-  Vec2 _frameOffset;  // texture pixels
-  float _pointScale = 1.f;
-  Quad _quad;
-  bool _flipX = false, _flipY = false;
-  BlendMode _blend = BlendMode::Alpha;
+  Texture2D* m_texture = nullptr;
+  SpriteFrame* m_frame = nullptr;  // the frame last set, if any
+  std::string m_fileName;
+  Rect m_rect;
+  Rect m_vertexRect;
+  Vec2 m_frameOffset;  // texture pixels
+  float m_pointScale = 1.f;
+  Quad m_quad;
+  bool m_flipX = false, m_flipY = false;
+  BlendMode m_blend = BlendMode::Alpha;
 };
 
 }  // namespace eng

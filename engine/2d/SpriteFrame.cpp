@@ -32,21 +32,21 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 }
 
 SpriteFrame::~SpriteFrame() {
-  if (_texture) _texture->release();
+  if (m_texture) m_texture->release();
 }
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& originalSize) {
   if (!texture) return false;
   texture->retain();
-  if (_texture) _texture->release();
-  _texture = texture;
-  _rect = rect;
-  _offset = offset;
-  _originalSize = originalSize;
+  if (m_texture) m_texture->release();
+  m_texture = texture;
+  m_rect = rect;
+  m_offset = offset;
+  m_originalSize = originalSize;
   return true;
 }
 
-SpriteFrame* SpriteFrame::clone() const { return createWithTexture(_texture, _rect, _offset, _originalSize); }
+SpriteFrame* SpriteFrame::clone() const { return createWithTexture(m_texture, m_rect, m_offset, m_originalSize); }
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
   // Never destroyed: textures must not outlive SDL at process exit.
@@ -89,18 +89,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
     Size src(num(f, "sourceW", r.size.width), num(f, "sourceH", r.size.height));
     if (SpriteFrame* frame = SpriteFrame::createWithTexture(tex, r, off, src)) addSpriteFrame(frame, it->name.GetString());
   }
-  _loadedFiles.insert(full);
+  m_loadedFiles.insert(full);
   return true;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& sheetFile) const {
-  return _loadedFiles.count(FileUtils::getInstance()->fullPathForFilename(sheetFile)) > 0;
+  return m_loadedFiles.count(FileUtils::getInstance()->fullPathForFilename(sheetFile)) > 0;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
   if (!frame) return;
   frame->retain();
-  auto [it, inserted] = _frames.try_emplace(name, frame);
+  auto [it, inserted] = m_frames.try_emplace(name, frame);
   if (!inserted) {
     it->second->release();
     it->second = frame;
@@ -108,21 +108,21 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
-  auto it = _frames.find(name);
-  return it == _frames.end() ? nullptr : it->second;
+  auto it = m_frames.find(name);
+  return it == m_frames.end() ? nullptr : it->second;
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-  auto it = _frames.find(name);
-  if (it == _frames.end()) return;
+  auto it = m_frames.find(name);
+  if (it == m_frames.end()) return;
   it->second->release();
-  _frames.erase(it);
+  m_frames.erase(it);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-  for (auto& [k, f] : _frames) f->release();
-  _frames.clear();
-  _loadedFiles.clear();
+  for (auto& [k, f] : m_frames) f->release();
+  m_frames.clear();
+  m_loadedFiles.clear();
 }
 
 }  // namespace eng

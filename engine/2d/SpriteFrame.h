@@ -28,17 +28,17 @@ class SpriteFrame : public Ref {
   ~SpriteFrame() override;
   bool initWithTexture(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& originalSize);
 
-  Texture2D* getTexture() const { return _texture; }
-  const Rect& getRect() const { return _rect; }
-  const Vec2& getOffset() const { return _offset; }
-  const Size& getOriginalSize() const { return _originalSize; }
+  Texture2D* getTexture() const { return m_texture; }
+  const Rect& getRect() const { return m_rect; }
+  const Vec2& getOffset() const { return m_offset; }
+  const Size& getOriginalSize() const { return m_originalSize; }
   SpriteFrame* clone() const;
 
  private:
-  Texture2D* _texture = nullptr;
-  Rect _rect;
-  Vec2 _offset;
-  Size _originalSize;
+  Texture2D* m_texture = nullptr;
+  Rect m_rect;
+  Vec2 m_offset;
+  Size m_originalSize;
 };
 
 class SpriteFrameCache {
@@ -55,8 +55,8 @@ class SpriteFrameCache {
 
  private:
   SpriteFrameCache() = default;
-  std::unordered_map<std::string, SpriteFrame*> _frames;
-  std::unordered_set<std::string> _loadedFiles;
+  std::unordered_map<std::string, SpriteFrame*> m_frames;
+  std::unordered_set<std::string> m_loadedFiles;
 };
 
 }  // namespace eng

@@ -5,43 +5,43 @@
 namespace eng {
 
 void Action::startWithTarget(Node* target) {
-  _originalTarget = _target = target;
+  m_originalTarget = m_target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() { m_target = nullptr; }
 
 void ActionInstant::startWithTarget(Node* target) {
   Action::startWithTarget(target);
-  _done = false;
+  m_done = false;
 }
 
 void ActionInstant::step(float) {
-  _done = true;
+  m_done = true;
   update(1.f);
 }
 
 bool ActionInterval::initWithDuration(float d) {
-  _duration = std::max(d, 0.f);
-  _elapsed = 0.f;
-  _firstTick = true;
+  m_duration = std::max(d, 0.f);
+  m_elapsed = 0.f;
+  m_firstTick = true;
   return true;
 }
 
 void ActionInterval::startWithTarget(Node* target) {
   Action::startWithTarget(target);
-  _elapsed = 0.f;
-  _firstTick = true;
+  m_elapsed = 0.f;
+  m_firstTick = true;
 }
 
 void ActionInterval::step(float dt) {
-  if (_firstTick) {
-    _firstTick = false;
-    _elapsed = 0.f;
+  if (m_firstTick) {
+    m_firstTick = false;
+    m_elapsed = 0.f;
   }
   // The frame that starts an action counts: an action of d seconds is done after d seconds of steps.
-  _elapsed += dt;
-  float t = _duration > 0.f ? std::clamp(_elapsed / _duration, 0.f, 1.f) : 1.f;
-  if (_elapsed >= _duration - kTimeEpsilon) t = 1.f;
+  m_elapsed += dt;
+  float t = m_duration > 0.f ? std::clamp(m_elapsed / m_duration, 0.f, 1.f) : 1.f;
+  if (m_elapsed >= m_duration - kTimeEpsilon) t = 1.f;
   update(t);
 }
 

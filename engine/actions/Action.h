@@ -22,37 +22,37 @@ class Action : public Ref {
   // The action's state at `t` in [0, 1].
   virtual void update(float t) { (void)t; }
 
-  Node* getTarget() const { return _target; }
-  Node* getOriginalTarget() const { return _originalTarget; }
-  void setTarget(Node* target) { _target = target; }
-  int getTag() const { return _tag; }
-  void setTag(int tag) { _tag = tag; }
+  Node* getTarget() const { return m_target; }
+  Node* getOriginalTarget() const { return m_originalTarget; }
+  void setTarget(Node* target) { m_target = target; }
+  int getTag() const { return m_tag; }
+  void setTag(int tag) { m_tag = tag; }
 
  protected:
   Action() = default;
-  Node* _target = nullptr;
-  Node* _originalTarget = nullptr;
-  int _tag = kInvalidTag;
+  Node* m_target = nullptr;
+  Node* m_originalTarget = nullptr;
+  int m_tag = kInvalidTag;
 };
 
 class FiniteTimeAction : public Action {
  public:
-  float getDuration() const { return _duration; }
-  void setDuration(float d) { _duration = d; }
+  float getDuration() const { return m_duration; }
+  void setDuration(float d) { m_duration = d; }
 
  protected:
-  float _duration = 0.f;
+  float m_duration = 0.f;
 };
 
 // An action that completes at once on its first step.
 class ActionInstant : public FiniteTimeAction {
  public:
-  bool isDone() const override { return _done; }
+  bool isDone() const override { return m_done; }
   void startWithTarget(Node* target) override;
   void step(float dt) override;
 
  protected:
-  bool _done = false;
+  bool m_done = false;
 };
 
 // An action that runs over its duration.
@@ -61,14 +61,14 @@ class ActionInterval : public FiniteTimeAction {
   bool initWithDuration(float d);
   // Sums of float frame times fall a hair short of round durations; that hair still counts as done.
   static constexpr float kTimeEpsilon = 1e-5f;
-  bool isDone() const override { return !_firstTick && _elapsed >= _duration - kTimeEpsilon; }
+  bool isDone() const override { return !m_firstTick && m_elapsed >= m_duration - kTimeEpsilon; }
   void startWithTarget(Node* target) override;
   void step(float dt) override;
-  float getElapsed() const { return _elapsed; }
+  float getElapsed() const { return m_elapsed; }
 
  protected:
-  float _elapsed = 0.f;
-  bool _firstTick = true;
+  float m_elapsed = 0.f;
+  bool m_firstTick = true;
 };
 
 }  // namespace eng

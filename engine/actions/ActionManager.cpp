@@ -10,8 +10,8 @@ namespace eng {
 ActionManager::~ActionManager() { removeAllActions(); purge(); }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
-  auto it = _targets.find(target);
-  return it == _targets.end() ? nullptr : it->second;
+  auto it = m_targets.find(target);
+  return it == m_targets.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -20,8 +20,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!e) {
     e = new Entry{target, {}, paused};
     target->retain();
-    _targets.emplace(target, e);
-    _order.push_back(e);
+    m_targets.emplace(target, e);
+    m_order.push_back(e);
   }
   action->retain();
   e->actions.push_back(action);
@@ -35,12 +35,12 @@ void ActionManager::dropAction(Entry& e, size_t index) {
   // A removed action is stopped, so a sequence whose callback removed it goes no further.
   if (a->getTarget()) a->stop();
   a->release();
-  if (!_updating) purge();
+  if (!m_updating) purge();
 }
 
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
-  for (Entry* e : _order) {
+  for (Entry* e : m_order) {
     for (size_t i = 0; i < e->actions.size(); ++i) {
       if (e->actions[i] == action) {
         dropAction(*e, i);
@@ -64,31 +64,31 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
   Entry* e = find(target);
   if (!e) return;
-  bool was = _updating;
-  _updating = true;
+  bool was = m_updating;
+  m_updating = true;
   for (size_t i = 0; i < e->actions.size(); ++i)
     if (e->actions[i] && e->actions[i]->getTag() == tag) dropAction(*e, i);
-  _updating = was;
-  if (!_updating) purge();
+  m_updating = was;
+  if (!m_updating) purge();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
   Entry* e = find(target);
   if (!e) return;
-  bool was = _updating;
-  _updating = true;
+  bool was = m_updating;
+  m_updating = true;
   for (size_t i = 0; i < e->actions.size(); ++i) dropAction(*e, i);
-  _updating = was;
-  if (!_updating) purge();
+  m_updating = was;
+  if (!m_updating) purge();
 }
 
 void ActionManager::removeAllActions() {
-  bool was = _updating;
-  _updating = true;
-  for (Entry* e : _order)
+  bool was = m_updating;
+  m_updating = true;
+  for (Entry* e : m_order)
     for (size_t i = 0; i < e->actions.size(); ++i) dropAction(*e, i);
-  _updating = was;
-  if (!_updating) purge();
+  m_updating = was;
+  if (!m_updating) purge();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -124,14 +124,14 @@ void ActionManager::purge() {
   // Entries without actions go, and with them the reference on their target; releasing a target
   // may delete it and, through its destructor, call back in here.
   std::vector<Node*> toRelease;
-  for (auto it = _order.begin(); it != _order.end();) {
+  for (auto it = m_order.begin(); it != m_order.end();) {
     Entry* e = *it;
     e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     if (e->actions.empty()) {
-      _targets.erase(e->target);
+      m_targets.erase(e->target);
       toRelease.push_back(e->target);
       delete e;
-      it = _order.erase(it);
+      it = m_order.erase(it);
     } else {
       ++it;
     }
@@ -140,11 +140,11 @@ void ActionManager::purge() {
 }
 
 void ActionManager::update(float dt) {
-  _updating = true;
+  m_updating = true;
   // Only what runs at the start of the frame steps this frame; actions added meanwhile start next frame.
-  size_t targetCount = _order.size();
+  size_t targetCount = m_order.size();
   for (size_t ti = 0; ti < targetCount; ++ti) {
-    Entry* e = _order[ti];
+    Entry* e = m_order[ti];
     if (e->paused) continue;
     size_t count = e->actions.size();
     for (size_t i = 0; i < count; ++i) {
@@ -157,7 +157,7 @@ void ActionManager::update(float dt) {
       if (e->paused) break;
     }
   }
-  _updating = false;
+  m_updating = false;
   purge();
 }
 

@@ -41,9 +41,9 @@ class ActionManager {
   void dropAction(Entry& e, size_t index);
   void purge();
 
-  std::unordered_map<const Node*, Entry*> _targets;
-  std::vector<Entry*> _order;  // targets in the order their first action came
-  bool _updating = false;
+  std::unordered_map<const Node*, Entry*> m_targets;
+  std::vector<Entry*> m_order;  // targets in the order their first action came
+  bool m_updating = false;
 };
 
 }  // namespace eng

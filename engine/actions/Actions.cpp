@@ -37,17 +37,17 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
 }
 bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
   ActionInterval::initWithDuration(duration);
-  _delta = delta;
+  m_delta = delta;
   return true;
 }
-MoveBy* MoveBy::clone() const { return copyTag(MoveBy::create(_duration, _delta), this); }
-MoveBy* MoveBy::reverse() const { return MoveBy::create(_duration, -_delta); }
+MoveBy* MoveBy::clone() const { return copyTag(MoveBy::create(m_duration, m_delta), this); }
+MoveBy* MoveBy::reverse() const { return MoveBy::create(m_duration, -m_delta); }
 void MoveBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _start = target->getPosition();
+  m_start = target->getPosition();
 }
 void MoveBy::update(float t) {
-  if (_target) _target->setPosition(_start + _delta * t);
+  if (m_target) m_target->setPosition(m_start + m_delta * t);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
@@ -56,13 +56,13 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
 }
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
   ActionInterval::initWithDuration(duration);
-  _end = position;
+  m_end = position;
   return true;
 }
-MoveTo* MoveTo::clone() const { return copyTag(MoveTo::create(_duration, _end), this); }
+MoveTo* MoveTo::clone() const { return copyTag(MoveTo::create(m_duration, m_end), this); }
 void MoveTo::startWithTarget(Node* target) {
   MoveBy::startWithTarget(target);
-  _delta = _end - _start;
+  m_delta = m_end - m_start;
 }
 
 // ------------------------------------------------------------------ scale
@@ -73,36 +73,36 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
 }
 bool ScaleTo::initWithDuration(float duration, float sx, float sy) {
   ActionInterval::initWithDuration(duration);
-  _endX = sx;
-  _endY = sy;
+  m_endX = sx;
+  m_endY = sy;
   return true;
 }
-ScaleTo* ScaleTo::clone() const { return copyTag(ScaleTo::create(_duration, _endX, _endY), this); }
+ScaleTo* ScaleTo::clone() const { return copyTag(ScaleTo::create(m_duration, m_endX, m_endY), this); }
 void ScaleTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _startX = target->getScaleX();
-  _startY = target->getScaleY();
-  _deltaX = _endX - _startX;
-  _deltaY = _endY - _startY;
+  m_startX = target->getScaleX();
+  m_startY = target->getScaleY();
+  m_deltaX = m_endX - m_startX;
+  m_deltaY = m_endY - m_startY;
 }
 void ScaleTo::update(float t) {
-  if (_target) _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
+  if (m_target) m_target->setScale(m_startX + m_deltaX * t, m_startY + m_deltaY * t);
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
   auto* a = new (std::nothrow) ScaleBy();
   return adopt(a, a && a->initWithDuration(duration, sx, sy));
 }
-ScaleBy* ScaleBy::clone() const { return copyTag(ScaleBy::create(_duration, _endX, _endY), this); }
+ScaleBy* ScaleBy::clone() const { return copyTag(ScaleBy::create(m_duration, m_endX, m_endY), this); }
 ScaleBy* ScaleBy::reverse() const {
-  return ScaleBy::create(_duration, _endX != 0 ? 1.f / _endX : 0.f, _endY != 0 ? 1.f / _endY : 0.f);
+  return ScaleBy::create(m_duration, m_endX != 0 ? 1.f / m_endX : 0.f, m_endY != 0 ? 1.f / m_endY : 0.f);
 }
 void ScaleBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _startX = target->getScaleX();
-  _startY = target->getScaleY();
-  _deltaX = _startX * _endX - _startX;
-  _deltaY = _startY * _endY - _startY;
+  m_startX = target->getScaleX();
+  m_startY = target->getScaleY();
+  m_deltaX = m_startX * m_endX - m_startX;
+  m_deltaY = m_startY * m_endY - m_startY;
 }
 
 // ------------------------------------------------------------------ rotate
@@ -113,20 +113,20 @@ RotateTo* RotateTo::create(float duration, float degrees) {
 }
 bool RotateTo::initWithDuration(float duration, float degrees) {
   ActionInterval::initWithDuration(duration);
-  _end = degrees;
+  m_end = degrees;
   return true;
 }
-RotateTo* RotateTo::clone() const { return copyTag(RotateTo::create(_duration, _end), this); }
+RotateTo* RotateTo::clone() const { return copyTag(RotateTo::create(m_duration, m_end), this); }
 void RotateTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   // Turn the short way round.
-  _start = std::fmod(target->getRotation(), 360.f);
-  _delta = std::fmod(_end - _start, 360.f);
-  if (_delta > 180.f) _delta -= 360.f;
-  if (_delta < -180.f) _delta += 360.f;
+  m_start = std::fmod(target->getRotation(), 360.f);
+  m_delta = std::fmod(m_end - m_start, 360.f);
+  if (m_delta > 180.f) m_delta -= 360.f;
+  if (m_delta < -180.f) m_delta += 360.f;
 }
 void RotateTo::update(float t) {
-  if (_target) _target->setRotation(_start + _delta * t);
+  if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
@@ -135,17 +135,17 @@ RotateBy* RotateBy::create(float duration, float degrees) {
 }
 bool RotateBy::initWithDuration(float duration, float degrees) {
   ActionInterval::initWithDuration(duration);
-  _delta = degrees;
+  m_delta = degrees;
   return true;
 }
-RotateBy* RotateBy::clone() const { return copyTag(RotateBy::create(_duration, _delta), this); }
-RotateBy* RotateBy::reverse() const { return RotateBy::create(_duration, -_delta); }
+RotateBy* RotateBy::clone() const { return copyTag(RotateBy::create(m_duration, m_delta), this); }
+RotateBy* RotateBy::reverse() const { return RotateBy::create(m_duration, -m_delta); }
 void RotateBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _start = target->getRotation();
+  m_start = target->getRotation();
 }
 void RotateBy::update(float t) {
-  if (_target) _target->setRotation(_start + _delta * t);
+  if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
 
 // ------------------------------------------------------------------ skew
@@ -156,35 +156,35 @@ SkewTo* SkewTo::create(float duration, float sx, float sy) {
 }
 bool SkewTo::initWithDuration(float duration, float sx, float sy) {
   ActionInterval::initWithDuration(duration);
-  _endX = sx;
-  _endY = sy;
+  m_endX = sx;
+  m_endY = sy;
   return true;
 }
-SkewTo* SkewTo::clone() const { return copyTag(SkewTo::create(_duration, _endX, _endY), this); }
+SkewTo* SkewTo::clone() const { return copyTag(SkewTo::create(m_duration, m_endX, m_endY), this); }
 void SkewTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _startX = target->getSkewX();
-  _startY = target->getSkewY();
-  _deltaX = _endX - _startX;
-  _deltaY = _endY - _startY;
+  m_startX = target->getSkewX();
+  m_startY = target->getSkewY();
+  m_deltaX = m_endX - m_startX;
+  m_deltaY = m_endY - m_startY;
 }
 void SkewTo::update(float t) {
-  if (!_target) return;
-  _target->setSkewX(_startX + _deltaX * t);
-  _target->setSkewY(_startY + _deltaY * t);
+  if (!m_target) return;
+  m_target->setSkewX(m_startX + m_deltaX * t);
+  m_target->setSkewY(m_startY + m_deltaY * t);
 }
 
 SkewBy* SkewBy::create(float duration, float sx, float sy) {
   auto* a = new (std::nothrow) SkewBy();
   return adopt(a, a && a->initWithDuration(duration, sx, sy));
 }
-SkewBy* SkewBy::clone() const { return copyTag(SkewBy::create(_duration, _endX, _endY), this); }
+SkewBy* SkewBy::clone() const { return copyTag(SkewBy::create(m_duration, m_endX, m_endY), this); }
 void SkewBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _startX = target->getSkewX();
-  _startY = target->getSkewY();
-  _deltaX = _endX;
-  _deltaY = _endY;
+  m_startX = target->getSkewX();
+  m_startY = target->getSkewY();
+  m_deltaX = m_endX;
+  m_deltaY = m_endY;
 }
 
 // ------------------------------------------------------------------ bezier
@@ -195,35 +195,35 @@ BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
 }
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
   ActionInterval::initWithDuration(duration);
-  _config = config;
+  m_config = config;
   return true;
 }
-BezierBy* BezierBy::clone() const { return copyTag(BezierBy::create(_duration, _config), this); }
+BezierBy* BezierBy::clone() const { return copyTag(BezierBy::create(m_duration, m_config), this); }
 void BezierBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _start = target->getPosition();
+  m_start = target->getPosition();
 }
 void BezierBy::update(float t) {
-  if (!_target) return;
+  if (!m_target) return;
   float u = 1.f - t;
   // From the start (0) through both control points to the end, all relative to the start.
-  Vec2 p = _config.controlPoint_1 * (3 * u * u * t) + _config.controlPoint_2 * (3 * u * t * t) +
-           _config.endPosition * (t * t * t);
-  _target->setPosition(_start + p);
+  Vec2 p = m_config.controlPoint_1 * (3 * u * u * t) + m_config.controlPoint_2 * (3 * u * t * t) +
+           m_config.endPosition * (t * t * t);
+  m_target->setPosition(m_start + p);
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
   auto* a = new (std::nothrow) BezierTo();
   bool ok = a && a->initWithDuration(duration, config);
-  if (ok) a->_absolute = config;
+  if (ok) a->m_absolute = config;
   return adopt(a, ok);
 }
-BezierTo* BezierTo::clone() const { return copyTag(BezierTo::create(_duration, _absolute), this); }
+BezierTo* BezierTo::clone() const { return copyTag(BezierTo::create(m_duration, m_absolute), this); }
 void BezierTo::startWithTarget(Node* target) {
   BezierBy::startWithTarget(target);
-  _config.controlPoint_1 = _absolute.controlPoint_1 - _start;
-  _config.controlPoint_2 = _absolute.controlPoint_2 - _start;
-  _config.endPosition = _absolute.endPosition - _start;
+  m_config.controlPoint_1 = m_absolute.controlPoint_1 - m_start;
+  m_config.controlPoint_2 = m_absolute.controlPoint_2 - m_start;
+  m_config.endPosition = m_absolute.endPosition - m_start;
 }
 
 // ------------------------------------------------------------------ fade and tint
@@ -234,31 +234,31 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
 }
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
   ActionInterval::initWithDuration(duration);
-  _to = opacity;
+  m_to = opacity;
   return true;
 }
-FadeTo* FadeTo::clone() const { return copyTag(FadeTo::create(_duration, _to), this); }
+FadeTo* FadeTo::clone() const { return copyTag(FadeTo::create(m_duration, m_to), this); }
 void FadeTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _from = target->getOpacity();
+  m_from = target->getOpacity();
 }
 void FadeTo::update(float t) {
-  if (_target) _target->setOpacity(static_cast<uint8_t>(std::lround(lerp(_from, _to, t))));
+  if (m_target) m_target->setOpacity(static_cast<uint8_t>(std::lround(lerp(m_from, m_to, t))));
 }
 
 FadeIn* FadeIn::create(float duration) {
   auto* a = new (std::nothrow) FadeIn();
   return adopt(a, a && a->initWithDuration(duration, 255));
 }
-FadeIn* FadeIn::clone() const { return copyTag(FadeIn::create(_duration), this); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
+FadeIn* FadeIn::clone() const { return copyTag(FadeIn::create(m_duration), this); }
+FadeTo* FadeIn::reverse() const { return FadeOut::create(m_duration); }
 
 FadeOut* FadeOut::create(float duration) {
   auto* a = new (std::nothrow) FadeOut();
   return adopt(a, a && a->initWithDuration(duration, 0));
 }
-FadeOut* FadeOut::clone() const { return copyTag(FadeOut::create(_duration), this); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
+FadeOut* FadeOut::clone() const { return copyTag(FadeOut::create(m_duration), this); }
+FadeTo* FadeOut::reverse() const { return FadeIn::create(m_duration); }
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
   auto* a = new (std::nothrow) TintTo();
@@ -266,18 +266,18 @@ TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
 }
 bool TintTo::initWithDuration(float duration, uint8_t r, uint8_t g, uint8_t b) {
   ActionInterval::initWithDuration(duration);
-  _to = {r, g, b};
+  m_to = {r, g, b};
   return true;
 }
-TintTo* TintTo::clone() const { return copyTag(TintTo::create(_duration, _to.r, _to.g, _to.b), this); }
+TintTo* TintTo::clone() const { return copyTag(TintTo::create(m_duration, m_to.r, m_to.g, m_to.b), this); }
 void TintTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _from = target->getColor();
+  m_from = target->getColor();
 }
 void TintTo::update(float t) {
-  if (!_target) return;
+  if (!m_target) return;
   auto c = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(lerp(a, b, t))); };
-  _target->setColor({c(_from.r, _to.r), c(_from.g, _to.g), c(_from.b, _to.b)});
+  m_target->setColor({c(m_from.r, m_to.r), c(m_from.g, m_to.g), c(m_from.b, m_to.b)});
 }
 
 TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
@@ -286,25 +286,25 @@ TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
 }
 bool TintBy::initWithDuration(float duration, int16_t dr, int16_t dg, int16_t db) {
   ActionInterval::initWithDuration(duration);
-  _dr = dr;
-  _dg = dg;
-  _db = db;
+  m_dr = dr;
+  m_dg = dg;
+  m_db = db;
   return true;
 }
-TintBy* TintBy::clone() const { return copyTag(TintBy::create(_duration, _dr, _dg, _db), this); }
+TintBy* TintBy::clone() const { return copyTag(TintBy::create(m_duration, m_dr, m_dg, m_db), this); }
 TintBy* TintBy::reverse() const {
-  return TintBy::create(_duration, static_cast<int16_t>(-_dr), static_cast<int16_t>(-_dg), static_cast<int16_t>(-_db));
+  return TintBy::create(m_duration, static_cast<int16_t>(-m_dr), static_cast<int16_t>(-m_dg), static_cast<int16_t>(-m_db));
 }
 void TintBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _from = target->getColor();
+  m_from = target->getColor();
 }
 void TintBy::update(float t) {
-  if (!_target) return;
+  if (!m_target) return;
   auto c = [t](uint8_t a, int16_t d) {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(a + d * t)), 0, 255));
   };
-  _target->setColor({c(_from.r, _dr), c(_from.g, _dg), c(_from.b, _db)});
+  m_target->setColor({c(m_from.r, m_dr), c(m_from.g, m_dg), c(m_from.b, m_db)});
 }
 
 // ------------------------------------------------------------------ delay
@@ -313,7 +313,7 @@ DelayTime* DelayTime::create(float duration) {
   auto* a = new (std::nothrow) DelayTime();
   return adopt(a, a && a->initWithDuration(duration));
 }
-DelayTime* DelayTime::clone() const { return copyTag(DelayTime::create(_duration), this); }
+DelayTime* DelayTime::clone() const { return copyTag(DelayTime::create(m_duration), this); }
 
 // ------------------------------------------------------------------ sequence
 
@@ -332,12 +332,12 @@ Sequence* Sequence::createWithList(std::initializer_list<FiniteTimeAction*> acti
 }
 
 bool Sequence::initWithActions(const Vector<FiniteTimeAction*>& actions) {
-  _actions = actions;
-  _ends.clear();
+  m_actions = actions;
+  m_ends.clear();
   float total = 0.f;
-  for (FiniteTimeAction* a : _actions) {
+  for (FiniteTimeAction* a : m_actions) {
     total += a->getDuration();
-    _ends.push_back(total);
+    m_ends.push_back(total);
   }
   ActionInterval::initWithDuration(total);
   return true;
@@ -345,42 +345,42 @@ bool Sequence::initWithActions(const Vector<FiniteTimeAction*>& actions) {
 
 Sequence* Sequence::clone() const {
   Vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* a : _actions) copies.pushBack(static_cast<FiniteTimeAction*>(a->clone()));
+  for (FiniteTimeAction* a : m_actions) copies.pushBack(static_cast<FiniteTimeAction*>(a->clone()));
   return copyTag(Sequence::create(copies), this);
 }
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _current = 0;
-  _currentStarted = false;
+  m_current = 0;
+  m_currentStarted = false;
 }
 
 void Sequence::stop() {
-  if (_current < _actions.size() && _currentStarted) _actions.at(_current)->stop();
-  _currentStarted = false;
+  if (m_current < m_actions.size() && m_currentStarted) m_actions.at(m_current)->stop();
+  m_currentStarted = false;
   ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
-  Node* target = _target;
+  Node* target = m_target;
   if (!target) return;
-  float now = t * _duration;
+  float now = t * m_duration;
   bool atEnd = t >= 1.f;
   // Finish every action whose time has passed, in order, then move the current one along.
-  while (_current < _actions.size()) {
-    FiniteTimeAction* a = _actions.at(_current);
-    float start = _current == 0 ? 0.f : _ends[_current - 1];
-    float end = _ends[_current];
-    if (!_currentStarted) {
+  while (m_current < m_actions.size()) {
+    FiniteTimeAction* a = m_actions.at(m_current);
+    float start = m_current == 0 ? 0.f : m_ends[m_current - 1];
+    float end = m_ends[m_current];
+    if (!m_currentStarted) {
       a->startWithTarget(target);
-      _currentStarted = true;
+      m_currentStarted = true;
     }
     if (atEnd || now >= end) {
       a->update(1.f);
-      if (!_target) return;  // the action stopped this sequence (a callback removed it)
+      if (!m_target) return;  // the action stopped this sequence (a callback removed it)
       a->stop();
-      ++_current;
-      _currentStarted = false;
+      ++m_current;
+      m_currentStarted = false;
       continue;
     }
     float d = end - start;
@@ -406,43 +406,43 @@ Spawn* Spawn::createWithList(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 bool Spawn::initWithActions(const Vector<FiniteTimeAction*>& actions) {
-  _actions = actions;
+  m_actions = actions;
   float longest = 0.f;
-  for (FiniteTimeAction* a : _actions) longest = std::max(longest, a->getDuration());
+  for (FiniteTimeAction* a : m_actions) longest = std::max(longest, a->getDuration());
   ActionInterval::initWithDuration(longest);
   return true;
 }
 
 Spawn* Spawn::clone() const {
   Vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* a : _actions) copies.pushBack(static_cast<FiniteTimeAction*>(a->clone()));
+  for (FiniteTimeAction* a : m_actions) copies.pushBack(static_cast<FiniteTimeAction*>(a->clone()));
   return copyTag(Spawn::create(copies), this);
 }
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _finished.assign(_actions.size(), false);
-  for (FiniteTimeAction* a : _actions) a->startWithTarget(target);
+  m_finished.assign(m_actions.size(), false);
+  for (FiniteTimeAction* a : m_actions) a->startWithTarget(target);
 }
 
 void Spawn::stop() {
-  for (size_t i = 0; i < _actions.size(); ++i)
-    if (i < _finished.size() && !_finished[i]) _actions.at(i)->stop();
+  for (size_t i = 0; i < m_actions.size(); ++i)
+    if (i < m_finished.size() && !m_finished[i]) m_actions.at(i)->stop();
   ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
-  float now = t * _duration;
-  for (size_t i = 0; i < _actions.size(); ++i) {
-    if (!_target) return;
-    if (_finished[i]) continue;
-    FiniteTimeAction* a = _actions.at(i);
+  float now = t * m_duration;
+  for (size_t i = 0; i < m_actions.size(); ++i) {
+    if (!m_target) return;
+    if (m_finished[i]) continue;
+    FiniteTimeAction* a = m_actions.at(i);
     float d = a->getDuration();
     float local = d > 0.f ? std::clamp(now / d, 0.f, 1.f) : 1.f;
     if (t >= 1.f) local = 1.f;
     a->update(local);
     if (local >= 1.f) {
-      _finished[i] = true;
+      m_finished[i] = true;
       a->stop();
     }
   }
@@ -456,45 +456,45 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
   if (!a) return nullptr;
   a->ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times));
   action->retain();
-  a->_inner = action;
-  a->_times = times;
+  a->m_inner = action;
+  a->m_times = times;
   a->autorelease();
   return a;
 }
 
 Repeat::~Repeat() {
-  if (_inner) _inner->release();
+  if (m_inner) m_inner->release();
 }
 
 Repeat* Repeat::clone() const {
-  return copyTag(Repeat::create(static_cast<FiniteTimeAction*>(_inner->clone()), _times), this);
+  return copyTag(Repeat::create(static_cast<FiniteTimeAction*>(m_inner->clone()), m_times), this);
 }
 
 void Repeat::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _completed = 0;
-  if (_times > 0) _inner->startWithTarget(target);
+  m_completed = 0;
+  if (m_times > 0) m_inner->startWithTarget(target);
 }
 
 void Repeat::stop() {
-  if (_completed < _times) _inner->stop();
+  if (m_completed < m_times) m_inner->stop();
   ActionInterval::stop();
 }
 
-bool Repeat::isDone() const { return _completed >= _times || ActionInterval::isDone(); }
+bool Repeat::isDone() const { return m_completed >= m_times || ActionInterval::isDone(); }
 
 void Repeat::update(float t) {
-  if (!_target || _times == 0) return;
-  float total = t * static_cast<float>(_times);
-  unsigned whole = t >= 1.f ? _times : std::min(_times, static_cast<unsigned>(total));
-  while (_completed < whole) {
-    _inner->update(1.f);
-    if (!_target) return;
-    _inner->stop();
-    ++_completed;
-    if (_completed < _times) _inner->startWithTarget(_target);
+  if (!m_target || m_times == 0) return;
+  float total = t * static_cast<float>(m_times);
+  unsigned whole = t >= 1.f ? m_times : std::min(m_times, static_cast<unsigned>(total));
+  while (m_completed < whole) {
+    m_inner->update(1.f);
+    if (!m_target) return;
+    m_inner->stop();
+    ++m_completed;
+    if (m_completed < m_times) m_inner->startWithTarget(m_target);
   }
-  if (_completed < _times) _inner->update(total - static_cast<float>(_completed));
+  if (m_completed < m_times) m_inner->update(total - static_cast<float>(m_completed));
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
@@ -502,39 +502,39 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
   auto* a = new (std::nothrow) RepeatForever();
   if (!a) return nullptr;
   action->retain();
-  a->_inner = action;
+  a->m_inner = action;
   a->autorelease();
   return a;
 }
 
 RepeatForever::~RepeatForever() {
-  if (_inner) _inner->release();
+  if (m_inner) m_inner->release();
 }
 
 RepeatForever* RepeatForever::clone() const {
-  return copyTag(RepeatForever::create(static_cast<ActionInterval*>(_inner->clone())), this);
+  return copyTag(RepeatForever::create(static_cast<ActionInterval*>(m_inner->clone())), this);
 }
 
 void RepeatForever::startWithTarget(Node* target) {
   Action::startWithTarget(target);
-  _inner->startWithTarget(target);
+  m_inner->startWithTarget(target);
 }
 
 void RepeatForever::stop() {
-  _inner->stop();
+  m_inner->stop();
   Action::stop();
 }
 
 void RepeatForever::step(float dt) {
-  if (!_target) return;
-  _inner->step(dt);
+  if (!m_target) return;
+  m_inner->step(dt);
   // Carry the time past the end into the next round, so loops keep time over many frames.
   int guard = 0;
-  while (_target && _inner->isDone() && guard++ < 64) {
-    float over = _inner->getElapsed() - _inner->getDuration();
-    _inner->startWithTarget(_target);
-    if (_inner->getDuration() <= 0.f) break;
-    _inner->step(std::max(0.f, over));
+  while (m_target && m_inner->isDone() && guard++ < 64) {
+    float over = m_inner->getElapsed() - m_inner->getDuration();
+    m_inner->startWithTarget(m_target);
+    if (m_inner->getDuration() <= 0.f) break;
+    m_inner->step(std::max(0.f, over));
   }
 }
 
@@ -542,60 +542,60 @@ void RepeatForever::step(float dt) {
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
   auto* a = new (std::nothrow) CallFunc();
-  if (a) a->_fn = std::move(fn);
+  if (a) a->m_fn = std::move(fn);
   return adopt(a, a != nullptr);
 }
-CallFunc* CallFunc::clone() const { return copyTag(CallFunc::create(_fn), this); }
+CallFunc* CallFunc::clone() const { return copyTag(CallFunc::create(m_fn), this); }
 void CallFunc::update(float) {
-  if (_fn) _fn();
+  if (m_fn) m_fn();
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
   auto* a = new (std::nothrow) CallFuncN();
-  if (a) a->_fn = std::move(fn);
+  if (a) a->m_fn = std::move(fn);
   return adopt(a, a != nullptr);
 }
-CallFuncN* CallFuncN::clone() const { return copyTag(CallFuncN::create(_fn), this); }
+CallFuncN* CallFuncN::clone() const { return copyTag(CallFuncN::create(m_fn), this); }
 void CallFuncN::update(float) {
-  if (_fn) _fn(_target);
+  if (m_fn) m_fn(m_target);
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
   auto* a = new (std::nothrow) RemoveSelf();
-  if (a) a->_cleanup = cleanup;
+  if (a) a->m_cleanup = cleanup;
   return adopt(a, a != nullptr);
 }
-RemoveSelf* RemoveSelf::clone() const { return copyTag(RemoveSelf::create(_cleanup), this); }
+RemoveSelf* RemoveSelf::clone() const { return copyTag(RemoveSelf::create(m_cleanup), this); }
 void RemoveSelf::update(float) {
-  if (_target) _target->removeFromParentAndCleanup(_cleanup);
+  if (m_target) m_target->removeFromParentAndCleanup(m_cleanup);
 }
 
 Show* Show::create() { return adopt(new (std::nothrow) Show(), true); }
 Show* Show::clone() const { return copyTag(Show::create(), this); }
 void Show::update(float) {
-  if (_target) _target->setVisible(true);
+  if (m_target) m_target->setVisible(true);
 }
 
 Hide* Hide::create() { return adopt(new (std::nothrow) Hide(), true); }
 Hide* Hide::clone() const { return copyTag(Hide::create(), this); }
 void Hide::update(float) {
-  if (_target) _target->setVisible(false);
+  if (m_target) m_target->setVisible(false);
 }
 
 ToggleVisibility* ToggleVisibility::create() { return adopt(new (std::nothrow) ToggleVisibility(), true); }
 ToggleVisibility* ToggleVisibility::clone() const { return copyTag(ToggleVisibility::create(), this); }
 void ToggleVisibility::update(float) {
-  if (_target) _target->setVisible(!_target->isVisible());
+  if (m_target) m_target->setVisible(!m_target->isVisible());
 }
 
 Place* Place::create(const Vec2& position) {
   auto* a = new (std::nothrow) Place();
-  if (a) a->_position = position;
+  if (a) a->m_position = position;
   return adopt(a, a != nullptr);
 }
-Place* Place::clone() const { return copyTag(Place::create(_position), this); }
+Place* Place::clone() const { return copyTag(Place::create(m_position), this); }
 void Place::update(float) {
-  if (_target) _target->setPosition(_position);
+  if (m_target) m_target->setPosition(m_position);
 }
 
 // ------------------------------------------------------------------ animate
@@ -606,49 +606,49 @@ Animate* Animate::create(Animation* animation) {
   if (!a) return nullptr;
   a->ActionInterval::initWithDuration(animation->getDuration());
   animation->retain();
-  a->_animation = animation;
+  a->m_animation = animation;
   a->autorelease();
   return a;
 }
 
 Animate::~Animate() {
-  if (_animation) _animation->release();
-  if (_original) _original->release();
+  if (m_animation) m_animation->release();
+  if (m_original) m_original->release();
 }
 
-Animate* Animate::clone() const { return copyTag(Animate::create(_animation->clone()), this); }
+Animate* Animate::clone() const { return copyTag(Animate::create(m_animation->clone()), this); }
 
 void Animate::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  if (_original) {
-    _original->release();
-    _original = nullptr;
+  if (m_original) {
+    m_original->release();
+    m_original = nullptr;
   }
-  if (auto* s = dynamic_cast<Sprite*>(target); s && _animation->getRestoreOriginalFrame()) {
-    _original = s->getSpriteFrame();
-    if (_original) _original->retain();
+  if (auto* s = dynamic_cast<Sprite*>(target); s && m_animation->getRestoreOriginalFrame()) {
+    m_original = s->getSpriteFrame();
+    if (m_original) m_original->retain();
   }
-  _lastIndex = -1;
+  m_lastIndex = -1;
 }
 
 void Animate::stop() {
-  if (auto* s = dynamic_cast<Sprite*>(_target); s && _original && _animation->getRestoreOriginalFrame())
-    s->setSpriteFrame(_original);
+  if (auto* s = dynamic_cast<Sprite*>(m_target); s && m_original && m_animation->getRestoreOriginalFrame())
+    s->setSpriteFrame(m_original);
   ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-  auto* s = dynamic_cast<Sprite*>(_target);
-  const auto& frames = _animation->getFrames();
+  auto* s = dynamic_cast<Sprite*>(m_target);
+  const auto& frames = m_animation->getFrames();
   if (!s || frames.empty()) return;
   size_t n = frames.size();
-  unsigned loops = std::max(1u, _animation->getLoops());
+  unsigned loops = std::max(1u, m_animation->getLoops());
   // Each frame shows for one delay unit; the last frame of the last loop stays at the end.
   auto units = static_cast<size_t>(t * static_cast<float>(n * loops));
   size_t index = t >= 1.f ? n - 1 : units % n;
-  if (static_cast<int>(index) != _lastIndex) {
+  if (static_cast<int>(index) != m_lastIndex) {
     s->setSpriteFrame(frames.at(index));
-    _lastIndex = static_cast<int>(index);
+    m_lastIndex = static_cast<int>(index);
   }
 }
 
@@ -658,28 +658,28 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
   auto* a = new (std::nothrow) ProgressFromTo();
   if (!a) return nullptr;
   a->ActionInterval::initWithDuration(duration);
-  a->_from = fromPercentage;
-  a->_to = toPercentage;
+  a->m_from = fromPercentage;
+  a->m_to = toPercentage;
   return adopt(a, true);
 }
-ProgressFromTo* ProgressFromTo::clone() const { return copyTag(ProgressFromTo::create(_duration, _from, _to), this); }
-ProgressFromTo* ProgressFromTo::reverse() const { return ProgressFromTo::create(_duration, _to, _from); }
+ProgressFromTo* ProgressFromTo::clone() const { return copyTag(ProgressFromTo::create(m_duration, m_from, m_to), this); }
+ProgressFromTo* ProgressFromTo::reverse() const { return ProgressFromTo::create(m_duration, m_to, m_from); }
 void ProgressFromTo::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); }
 void ProgressFromTo::update(float t) {
-  if (auto* p = dynamic_cast<Progressable*>(_target)) p->setPercentage(lerp(_from, _to, t));
+  if (auto* p = dynamic_cast<Progressable*>(m_target)) p->setPercentage(lerp(m_from, m_to, t));
 }
 
 ProgressTo* ProgressTo::create(float duration, float percentage) {
   auto* a = new (std::nothrow) ProgressTo();
   if (!a) return nullptr;
   a->ActionInterval::initWithDuration(duration);
-  a->_to = percentage;
+  a->m_to = percentage;
   return adopt(a, true);
 }
-ProgressTo* ProgressTo::clone() const { return copyTag(ProgressTo::create(_duration, _to), this); }
+ProgressTo* ProgressTo::clone() const { return copyTag(ProgressTo::create(m_duration, m_to), this); }
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  if (auto* p = dynamic_cast<Progressable*>(target)) _from = p->getPercentage();
+  if (auto* p = dynamic_cast<Progressable*>(target)) m_from = p->getPercentage();
 }
 
 }  // namespace eng

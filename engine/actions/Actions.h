@@ -31,7 +31,7 @@ class MoveBy : public ActionInterval {
   void update(float t) override;
 
  protected:
-  Vec2 _delta, _start;
+  Vec2 m_delta, m_start;
 };
 
 class MoveTo : public MoveBy {
@@ -43,7 +43,7 @@ class MoveTo : public MoveBy {
   void startWithTarget(Node* target) override;
 
  private:
-  Vec2 _end;
+  Vec2 m_end;
 };
 
 class ScaleTo : public ActionInterval {
@@ -56,7 +56,7 @@ class ScaleTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  float _endX = 1, _endY = 1, _startX = 1, _startY = 1, _deltaX = 0, _deltaY = 0;
+  float m_endX = 1, m_endY = 1, m_startX = 1, m_startY = 1, m_deltaX = 0, m_deltaY = 0;
 };
 
 class ScaleBy : public ScaleTo {
@@ -77,7 +77,7 @@ class RotateTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  float _end = 0, _start = 0, _delta = 0;
+  float m_end = 0, m_start = 0, m_delta = 0;
 };
 
 class RotateBy : public ActionInterval {
@@ -90,7 +90,7 @@ class RotateBy : public ActionInterval {
   void update(float t) override;
 
  protected:
-  float _delta = 0, _start = 0;
+  float m_delta = 0, m_start = 0;
 };
 
 class SkewTo : public ActionInterval {
@@ -102,7 +102,7 @@ class SkewTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  float _endX = 0, _endY = 0, _startX = 0, _startY = 0, _deltaX = 0, _deltaY = 0;
+  float m_endX = 0, m_endY = 0, m_startX = 0, m_startY = 0, m_deltaX = 0, m_deltaY = 0;
 };
 
 class SkewBy : public SkewTo {
@@ -128,8 +128,8 @@ class BezierBy : public ActionInterval {
   void update(float t) override;
 
  protected:
-  BezierConfig _config;
-  Vec2 _start;
+  BezierConfig m_config;
+  Vec2 m_start;
 };
 
 class BezierTo : public BezierBy {
@@ -139,7 +139,7 @@ class BezierTo : public BezierBy {
   void startWithTarget(Node* target) override;
 
  private:
-  BezierConfig _absolute;
+  BezierConfig m_absolute;
 };
 
 // ------------------------------------------------------------------ colour
@@ -153,7 +153,7 @@ class FadeTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  uint8_t _to = 255, _from = 255;
+  uint8_t m_to = 255, m_from = 255;
 };
 
 class FadeIn : public FadeTo {
@@ -180,7 +180,7 @@ class TintTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  Color3B _to, _from;
+  Color3B m_to, m_from;
 };
 
 class TintBy : public ActionInterval {
@@ -193,8 +193,8 @@ class TintBy : public ActionInterval {
   void update(float t) override;
 
  protected:
-  int16_t _dr = 0, _dg = 0, _db = 0;
-  Color3B _from;
+  int16_t m_dr = 0, m_dg = 0, m_db = 0;
+  Color3B m_from;
 };
 
 // ------------------------------------------------------------------ time and composition
@@ -219,14 +219,14 @@ class Sequence : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  const Vector<FiniteTimeAction*>& getActions() const { return _actions; }
+  const Vector<FiniteTimeAction*>& getActions() const { return m_actions; }
 
  private:
   bool initWithActions(const Vector<FiniteTimeAction*>& actions);
-  Vector<FiniteTimeAction*> _actions;
-  std::vector<float> _ends;  // end time of each action from the start
-  size_t _current = 0;
-  bool _currentStarted = false;
+  Vector<FiniteTimeAction*> m_actions;
+  std::vector<float> m_ends;  // end time of each action from the start
+  size_t m_current = 0;
+  bool m_currentStarted = false;
 };
 
 // Runs its actions together; it lasts as long as the longest.
@@ -245,8 +245,8 @@ class Spawn : public ActionInterval {
 
  private:
   bool initWithActions(const Vector<FiniteTimeAction*>& actions);
-  Vector<FiniteTimeAction*> _actions;
-  std::vector<bool> _finished;
+  Vector<FiniteTimeAction*> m_actions;
+  std::vector<bool> m_finished;
 };
 
 class Repeat : public ActionInterval {
@@ -260,8 +260,8 @@ class Repeat : public ActionInterval {
   bool isDone() const override;
 
  private:
-  FiniteTimeAction* _inner = nullptr;
-  unsigned _times = 1, _completed = 0;
+  FiniteTimeAction* m_inner = nullptr;
+  unsigned m_times = 1, m_completed = 0;
 };
 
 class RepeatForever : public Action {
@@ -273,10 +273,10 @@ class RepeatForever : public Action {
   void startWithTarget(Node* target) override;
   void stop() override;
   void step(float dt) override;
-  ActionInterval* getInnerAction() const { return _inner; }
+  ActionInterval* getInnerAction() const { return m_inner; }
 
  private:
-  ActionInterval* _inner = nullptr;
+  ActionInterval* m_inner = nullptr;
 };
 
 // ------------------------------------------------------------------ instant actions
@@ -288,7 +288,7 @@ class CallFunc : public ActionInstant {
   void update(float t) override;
 
  private:
-  std::function<void()> _fn;
+  std::function<void()> m_fn;
 };
 
 class CallFuncN : public ActionInstant {
@@ -298,7 +298,7 @@ class CallFuncN : public ActionInstant {
   void update(float t) override;
 
  private:
-  std::function<void(Node*)> _fn;
+  std::function<void(Node*)> m_fn;
 };
 
 class RemoveSelf : public ActionInstant {
@@ -308,7 +308,7 @@ class RemoveSelf : public ActionInstant {
   void update(float t) override;
 
  private:
-  bool _cleanup = true;
+  bool m_cleanup = true;
 };
 
 class Show : public ActionInstant {
@@ -339,7 +339,7 @@ class Place : public ActionInstant {
   void update(float t) override;
 
  private:
-  Vec2 _position;
+  Vec2 m_position;
 };
 
 // ------------------------------------------------------------------ frames and progress
@@ -353,12 +353,12 @@ class Animate : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  Animation* getAnimation() const { return _animation; }
+  Animation* getAnimation() const { return m_animation; }
 
  private:
-  Animation* _animation = nullptr;
-  SpriteFrame* _original = nullptr;
-  int _lastIndex = -1;
+  Animation* m_animation = nullptr;
+  SpriteFrame* m_original = nullptr;
+  int m_lastIndex = -1;
 };
 
 // Changes a Progressable target's percentage.
@@ -371,7 +371,7 @@ class ProgressFromTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  float _from = 0, _to = 100;
+  float m_from = 0, m_to = 100;
 };
 
 class ProgressTo : public ProgressFromTo {

@@ -10,20 +10,20 @@ class ActionEase : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  ActionInterval* getInnerAction() const { return _inner; }
+  ActionInterval* getInnerAction() const { return m_inner; }
   virtual float ease(float t) const = 0;
 
  protected:
   bool initWithAction(ActionInterval* action);
-  ActionInterval* _inner = nullptr;
+  ActionInterval* m_inner = nullptr;
 };
 
 class EaseRateAction : public ActionEase {
  public:
-  float getRate() const { return _rate; }
+  float getRate() const { return m_rate; }
 
  protected:
-  float _rate = 2.f;
+  float m_rate = 2.f;
 };
 
 class EaseIn : public EaseRateAction {
@@ -61,7 +61,7 @@ class EaseElasticIn : public ActionEase {
   float ease(float t) const override;
 
  private:
-  float _period = 0.3f;
+  float m_period = 0.3f;
 };
 
 class EaseElasticOut : public ActionEase {
@@ -71,7 +71,7 @@ class EaseElasticOut : public ActionEase {
   float ease(float t) const override;
 
  private:
-  float _period = 0.3f;
+  float m_period = 0.3f;
 };
 
 }  // namespace eng

@@ -42,18 +42,18 @@ void AudioEngine::destroyInstance() {
 }
 
 AudioEngine::~AudioEngine() {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
-  _chunks.clear();
-  _music.clear();
+  m_chunks.clear();
+  m_music.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioEngine::open() {
-  if (_tried) return _open;
-  _tried = true;
+  if (m_tried) return m_open;
+  m_tried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log("AudioEngine: no audio (%s); sounds are silent", SDL_GetError());
     return false;
@@ -65,15 +65,15 @@ bool AudioEngine::open() {
     return false;
   }
   Mix_AllocateChannels(kChannels);
-  _channelIds.assign(kChannels, 0);
-  _open = true;
+  m_channelIds.assign(kChannels, 0);
+  m_open = true;
   return true;
 }
 
 bool AudioEngine::isAvailable() { return open(); }
 
 AudioEngine::Chunk* AudioEngine::chunkFor(const std::string& path) {
-  if (auto it = _chunks.find(path); it != _chunks.end()) return it->second.get();
+  if (auto it = m_chunks.find(path); it != m_chunks.end()) return it->second.get();
   Data d = FileUtils::getInstance()->getDataFromFile(path);
   if (d.isNull() || d.getSize() == 0) {
     log("AudioEngine: sound %s not found", path.c_str());
@@ -87,20 +87,20 @@ AudioEngine::Chunk* AudioEngine::chunkFor(const std::string& path) {
   }
   auto chunk = std::make_unique<Chunk>();
   chunk->chunk = c;
-  return _chunks.emplace(path, std::move(chunk)).first->second.get();
+  return m_chunks.emplace(path, std::move(chunk)).first->second.get();
 }
 
 bool AudioEngine::preloadEffect(const std::string& path) { return open() && chunkFor(path) != nullptr; }
 
 void AudioEngine::unloadEffect(const std::string& path) {
-  auto it = _chunks.find(path);
-  if (it == _chunks.end()) return;
+  auto it = m_chunks.find(path);
+  if (it == m_chunks.end()) return;
   for (int ch = 0; ch < kChannels; ++ch)
     if (Mix_GetChunk(ch) == it->second->chunk && Mix_Playing(ch)) {
       Mix_HaltChannel(ch);
-      _channelIds[static_cast<size_t>(ch)] = 0;
+      m_channelIds[static_cast<size_t>(ch)] = 0;
     }
-  _chunks.erase(it);
+  m_chunks.erase(it);
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
@@ -110,49 +110,49 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
   if (!c) return 0;
   int ch = Mix_PlayChannel(-1, c->chunk, loop ? -1 : 0);
   if (ch < 0 || ch >= kChannels) return 0;
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain * _effectsVolume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain * m_effectsVolume, 0.f, 1.f) * MIX_MAX_VOLUME)));
   float p = std::clamp(pan, -1.f, 1.f);
   Mix_SetPanning(ch, static_cast<Uint8>(std::lround(127.f * (1.f - p))), static_cast<Uint8>(std::lround(127.f * (1.f + p))));
-  unsigned id = ++_nextId;
-  if (id == 0) id = ++_nextId;
-  _channelIds[static_cast<size_t>(ch)] = id;
+  unsigned id = ++m_nextId;
+  if (id == 0) id = ++m_nextId;
+  m_channelIds[static_cast<size_t>(ch)] = id;
   return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-  if (!_open || id == 0) return;
+  if (!m_open || id == 0) return;
   for (int ch = 0; ch < kChannels; ++ch)
-    if (_channelIds[static_cast<size_t>(ch)] == id) {
+    if (m_channelIds[static_cast<size_t>(ch)] == id) {
       Mix_HaltChannel(ch);
-      _channelIds[static_cast<size_t>(ch)] = 0;
+      m_channelIds[static_cast<size_t>(ch)] = 0;
     }
 }
 
 void AudioEngine::pauseEffect(unsigned id) {
-  if (!_open || id == 0) return;
+  if (!m_open || id == 0) return;
   for (int ch = 0; ch < kChannels; ++ch)
-    if (_channelIds[static_cast<size_t>(ch)] == id) Mix_Pause(ch);
+    if (m_channelIds[static_cast<size_t>(ch)] == id) Mix_Pause(ch);
 }
 
 void AudioEngine::resumeEffect(unsigned id) {
-  if (!_open || id == 0) return;
+  if (!m_open || id == 0) return;
   for (int ch = 0; ch < kChannels; ++ch)
-    if (_channelIds[static_cast<size_t>(ch)] == id) Mix_Resume(ch);
+    if (m_channelIds[static_cast<size_t>(ch)] == id) Mix_Resume(ch);
 }
 
 void AudioEngine::stopAllEffects() {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_HaltChannel(-1);
-  std::fill(_channelIds.begin(), _channelIds.end(), 0);
+  std::fill(m_channelIds.begin(), m_channelIds.end(), 0);
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
-  _effectsVolume = std::clamp(volume, 0.f, 1.f);
-  if (_open) Mix_Volume(-1, static_cast<int>(std::lround(_effectsVolume * MIX_MAX_VOLUME)));
+  m_effectsVolume = std::clamp(volume, 0.f, 1.f);
+  if (m_open) Mix_Volume(-1, static_cast<int>(std::lround(m_effectsVolume * MIX_MAX_VOLUME)));
 }
 
 AudioEngine::Music* AudioEngine::musicFor(const std::string& path) {
-  if (auto it = _music.find(path); it != _music.end()) return it->second.get();
+  if (auto it = m_music.find(path); it != m_music.end()) return it->second.get();
   auto m = std::make_unique<Music>();
   m->bytes = FileUtils::getInstance()->getDataFromFile(path);
   if (m->bytes.isNull() || m->bytes.getSize() == 0) {
@@ -165,7 +165,7 @@ AudioEngine::Music* AudioEngine::musicFor(const std::string& path) {
     log("AudioEngine: cannot decode %s: %s", path.c_str(), Mix_GetError());
     return nullptr;
   }
-  return _music.emplace(path, std::move(m)).first->second.get();
+  return m_music.emplace(path, std::move(m)).first->second.get();
 }
 
 bool AudioEngine::preloadBackgroundMusic(const std::string& path) { return open() && musicFor(path) != nullptr; }
@@ -176,55 +176,55 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
   if (!m) return;
   Mix_HaltMusic();
   // A music other than the new one is dropped; the mixer plays one at a time.
-  for (auto it = _music.begin(); it != _music.end();) it = it->first == path ? std::next(it) : _music.erase(it);
-  Mix_VolumeMusic(static_cast<int>(std::lround(_musicVolume * MIX_MAX_VOLUME)));
+  for (auto it = m_music.begin(); it != m_music.end();) it = it->first == path ? std::next(it) : m_music.erase(it);
+  Mix_VolumeMusic(static_cast<int>(std::lround(m_musicVolume * MIX_MAX_VOLUME)));
   if (Mix_PlayMusic(m->music, loop ? -1 : 1) != 0) {
     log("AudioEngine: cannot play %s: %s", path.c_str(), Mix_GetError());
     return;
   }
-  _currentMusic = path;
-  _musicPaused = false;
+  m_currentMusic = path;
+  m_musicPaused = false;
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_HaltMusic();
-  _musicPaused = false;
+  m_musicPaused = false;
   if (releaseData) {
-    _music.erase(_currentMusic);
-    _currentMusic.clear();
+    m_music.erase(m_currentMusic);
+    m_currentMusic.clear();
   }
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_PauseMusic();
-  _musicPaused = true;
+  m_musicPaused = true;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_ResumeMusic();
-  _musicPaused = false;
+  m_musicPaused = false;
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return _open && Mix_PlayingMusic() && !_musicPaused; }
+bool AudioEngine::isBackgroundMusicPlaying() const { return m_open && Mix_PlayingMusic() && !m_musicPaused; }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
-  _musicVolume = std::clamp(volume, 0.f, 1.f);
-  if (_open) Mix_VolumeMusic(static_cast<int>(std::lround(_musicVolume * MIX_MAX_VOLUME)));
+  m_musicVolume = std::clamp(volume, 0.f, 1.f);
+  if (m_open) Mix_VolumeMusic(static_cast<int>(std::lround(m_musicVolume * MIX_MAX_VOLUME)));
 }
 
 void AudioEngine::pauseAll() {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_Pause(-1);
   if (Mix_PlayingMusic()) Mix_PauseMusic();
 }
 
 void AudioEngine::resumeAll() {
-  if (!_open) return;
+  if (!m_open) return;
   Mix_Resume(-1);
-  if (!_musicPaused) Mix_ResumeMusic();
+  if (!m_musicPaused) Mix_ResumeMusic();
 }
 
 }  // namespace eng

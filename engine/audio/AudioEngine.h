@@ -29,7 +29,7 @@ class AudioEngine {
   void resumeEffect(unsigned id);
   void stopAllEffects();
   void setEffectsVolume(float volume);  // 0..1
-  float getEffectsVolume() const { return _effectsVolume; }
+  float getEffectsVolume() const { return m_effectsVolume; }
 
   // ---- background music (one at a time)
   bool preloadBackgroundMusic(const std::string& path);
@@ -40,7 +40,7 @@ class AudioEngine {
   void resumeBackgroundMusic();
   bool isBackgroundMusicPlaying() const;
   void setBackgroundMusicVolume(float volume);  // 0..1
-  float getBackgroundMusicVolume() const { return _musicVolume; }
+  float getBackgroundMusicVolume() const { return m_musicVolume; }
 
   // The app going to the background and back.
   void pauseAll();
@@ -56,15 +56,15 @@ class AudioEngine {
   Chunk* chunkFor(const std::string& path);
   Music* musicFor(const std::string& path);
 
-  bool _tried = false;
-  bool _open = false;
-  float _effectsVolume = 1.f, _musicVolume = 1.f;
-  unsigned _nextId = 0;
-  std::unordered_map<std::string, std::unique_ptr<Chunk>> _chunks;
-  std::unordered_map<std::string, std::unique_ptr<Music>> _music;
-  std::vector<unsigned> _channelIds;  // id playing on each mixer channel (0: none)
-  std::string _currentMusic;
-  bool _musicPaused = false;
+  bool m_tried = false;
+  bool m_open = false;
+  float m_effectsVolume = 1.f, m_musicVolume = 1.f;
+  unsigned m_nextId = 0;
+  std::unordered_map<std::string, std::unique_ptr<Chunk>> m_chunks;
+  std::unordered_map<std::string, std::unique_ptr<Music>> m_music;
+  std::vector<unsigned> m_channelIds;  // id playing on each mixer channel (0: none)
+  std::string m_currentMusic;
+  bool m_musicPaused = false;
 };
 
 }  // namespace eng

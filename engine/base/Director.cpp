@@ -38,52 +38,52 @@ void Director::destroyInstance() {
     AutoreleasePool::getInstance()->clear();
     return;
   }
-  if (d->_runningScene) {
-    d->_runningScene->onExitTransitionDidStart();
-    d->_runningScene->onExit();
-    d->_runningScene->cleanup();
-    d->_runningScene->release();
-    d->_runningScene = nullptr;
+  if (d->m_runningScene) {
+    d->m_runningScene->onExitTransitionDidStart();
+    d->m_runningScene->onExit();
+    d->m_runningScene->cleanup();
+    d->m_runningScene->release();
+    d->m_runningScene = nullptr;
   }
-  if (d->_nextScene) {
-    d->_nextScene->release();
-    d->_nextScene = nullptr;
+  if (d->m_nextScene) {
+    d->m_nextScene->release();
+    d->m_nextScene = nullptr;
   }
-  d->_sceneStack.clear();
+  d->m_sceneStack.clear();
   AutoreleasePool::getInstance()->clear();
   g_director.store(nullptr, std::memory_order_release);
   delete d;
 }
 
 Director::Director()
-    : _scheduler(std::make_unique<Scheduler>()),
-      _actionManager(std::make_unique<ActionManager>()),
-      _eventDispatcher(std::make_unique<EventDispatcher>()),
-      _engineThread(std::this_thread::get_id()) {
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actionManager(std::make_unique<ActionManager>()),
+      m_eventDispatcher(std::make_unique<EventDispatcher>()),
+      m_engineThread(std::this_thread::get_id()) {
   // Actions advance before the nodes' own updates see the frame.
-  ActionManager* am = _actionManager.get();
-  _scheduler->scheduleUpdate(am, Scheduler::kPrioritySystem, false, [am](float dt) { am->update(dt); });
+  ActionManager* am = m_actionManager.get();
+  m_scheduler->scheduleUpdate(am, Scheduler::kPrioritySystem, false, [am](float dt) { am->update(dt); });
 }
 
 Director::~Director() {
-  _scheduler->unscheduleAll();
-  _actionManager->removeAllActions();
-  _renderer.reset();
+  m_scheduler->unscheduleAll();
+  m_actionManager->removeAllActions();
+  m_renderer.reset();
 }
 
 Renderer* Director::getRenderer() {
-  if (!_renderer)
-    _renderer = Renderer::createOffscreen(static_cast<int>(_frameSize.width), static_cast<int>(_frameSize.height));
-  return _renderer.get();
+  if (!m_renderer)
+    m_renderer = Renderer::createOffscreen(static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));
+  return m_renderer.get();
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
-  _renderer = std::move(renderer);
-  if (_renderer) _frameSize = _renderer->getOutputSize();
+  m_renderer = std::move(renderer);
+  if (m_renderer) m_frameSize = m_renderer->getOutputSize();
 }
 
 void Director::runWithScene(Scene* scene) {
-  if (!scene || _runningScene || !_sceneStack.empty()) {
+  if (!scene || m_runningScene || !m_sceneStack.empty()) {
     if (scene) replaceScene(scene);
     return;
   }
@@ -92,118 +92,118 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
   if (!scene) return;
-  if (_sceneStack.empty()) {
+  if (m_sceneStack.empty()) {
     pushScene(scene);
     return;
   }
-  _sendCleanupToScene = true;
-  _sceneStack.replace(_sceneStack.size() - 1, scene);
+  m_sendCleanupToScene = true;
+  m_sceneStack.replace(m_sceneStack.size() - 1, scene);
   scene->retain();
-  if (_nextScene) _nextScene->release();
-  _nextScene = scene;
+  if (m_nextScene) m_nextScene->release();
+  m_nextScene = scene;
 }
 
 void Director::pushScene(Scene* scene) {
   if (!scene) return;
-  _sendCleanupToScene = false;
-  _sceneStack.pushBack(scene);
+  m_sendCleanupToScene = false;
+  m_sceneStack.pushBack(scene);
   scene->retain();
-  if (_nextScene) _nextScene->release();
-  _nextScene = scene;
+  if (m_nextScene) m_nextScene->release();
+  m_nextScene = scene;
 }
 
 void Director::popScene() {
-  if (_sceneStack.empty()) return;
-  _sceneStack.popBack();
-  if (_sceneStack.empty()) {
+  if (m_sceneStack.empty()) return;
+  m_sceneStack.popBack();
+  if (m_sceneStack.empty()) {
     end();
     return;
   }
-  _sendCleanupToScene = true;
-  Scene* s = _sceneStack.back();
+  m_sendCleanupToScene = true;
+  Scene* s = m_sceneStack.back();
   s->retain();
-  if (_nextScene) _nextScene->release();
-  _nextScene = s;
+  if (m_nextScene) m_nextScene->release();
+  m_nextScene = s;
 }
 
-void Director::end() { _ending = true; }
+void Director::end() { m_ending = true; }
 
 void Director::setNextScene() {
-  Scene* next = _nextScene;
-  _nextScene = nullptr;
-  if (_runningScene) {
-    _runningScene->onExitTransitionDidStart();
-    _runningScene->onExit();
-    if (_sendCleanupToScene) _runningScene->cleanup();
-    _runningScene->release();
+  Scene* next = m_nextScene;
+  m_nextScene = nullptr;
+  if (m_runningScene) {
+    m_runningScene->onExitTransitionDidStart();
+    m_runningScene->onExit();
+    if (m_sendCleanupToScene) m_runningScene->cleanup();
+    m_runningScene->release();
   }
-  _runningScene = next;  // the reference taken when it was queued
-  _runningScene->onEnter();
-  _runningScene->onEnterTransitionDidFinish();
+  m_runningScene = next;  // the reference taken when it was queued
+  m_runningScene->onEnter();
+  m_runningScene->onEnterTransitionDidFinish();
 }
 
 void Director::resume() {
-  _paused = false;
-  _haveLastFrame = false;  // the time spent paused is not a frame
+  m_paused = false;
+  m_haveLastFrame = false;  // the time spent paused is not a frame
 }
 
 void Director::mainLoop() {
   auto now = std::chrono::steady_clock::now();
-  float dt = static_cast<float>(_animationInterval);
-  if (_haveLastFrame) dt = std::chrono::duration<float>(now - _lastFrame).count();
-  _lastFrame = now;
-  _haveLastFrame = true;
+  float dt = static_cast<float>(m_animationInterval);
+  if (m_haveLastFrame) dt = std::chrono::duration<float>(now - m_lastFrame).count();
+  m_lastFrame = now;
+  m_haveLastFrame = true;
   // A long stall (debugger, suspended process) must not fast-forward every animation.
   dt = std::clamp(dt, 0.f, 0.25f);
   step(dt);
 }
 
 void Director::step(float dt) {
-  if (_ending) {
-    if (_runningScene) {
-      _runningScene->onExitTransitionDidStart();
-      _runningScene->onExit();
-      _runningScene->cleanup();
-      _runningScene->release();
-      _runningScene = nullptr;
+  if (m_ending) {
+    if (m_runningScene) {
+      m_runningScene->onExitTransitionDidStart();
+      m_runningScene->onExit();
+      m_runningScene->cleanup();
+      m_runningScene->release();
+      m_runningScene = nullptr;
     }
-    if (_nextScene) {
-      _nextScene->release();
-      _nextScene = nullptr;
+    if (m_nextScene) {
+      m_nextScene->release();
+      m_nextScene = nullptr;
     }
-    _sceneStack.clear();
+    m_sceneStack.clear();
     AutoreleasePool::getInstance()->clear();
     return;
   }
-  _deltaTime = dt;
-  if (_nextScene) setNextScene();
-  if (!_paused) _scheduler->update(dt);
-  if (_renderer) drawScene();
+  m_deltaTime = dt;
+  if (m_nextScene) setNextScene();
+  if (!m_paused) m_scheduler->update(dt);
+  if (m_renderer) drawScene();
   AutoreleasePool::getInstance()->clear();
-  ++_totalFrames;
+  ++m_totalFrames;
 }
 
 void Director::drawScene() {
   Renderer* r = getRenderer();
   r->beginFrame();
-  if (_runningScene) _runningScene->visit(r, getScreenTransform(), true);
+  if (m_runningScene) m_runningScene->visit(r, getScreenTransform(), true);
   r->endFrame();
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
   if (width <= 0.f || height <= 0.f) return;
-  _designSize = {width, height};
+  m_designSize = {width, height};
 }
 
 void Director::setFrameSize(float width, float height) {
   if (width <= 0.f || height <= 0.f) return;
-  _frameSize = {width, height};
-  if (_renderer) _renderer->resize(static_cast<int>(width), static_cast<int>(height));
+  m_frameSize = {width, height};
+  if (m_renderer) m_renderer->resize(static_cast<int>(width), static_cast<int>(height));
 }
 
 AffineTransform Director::getScreenTransform() const {
   float sx = getScaleX(), sy = getScaleY();
-  return {sx, 0.f, 0.f, -sy, 0.f, _designSize.height * sy};
+  return {sx, 0.f, 0.f, -sy, 0.f, m_designSize.height * sy};
 }
 
 Vec2 Director::convertToGL(const Vec2& p) const { return getScreenTransform().inverse().apply(p); }

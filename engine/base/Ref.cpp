@@ -5,7 +5,7 @@ namespace eng {
 Ref::~Ref() = default;
 
 void Ref::release() {
-  unsigned before = _referenceCount.fetch_sub(1, std::memory_order_acq_rel);
+  unsigned before = m_referenceCount.fetch_sub(1, std::memory_order_acq_rel);
   assert(before > 0);
   if (before == 1) delete this;
 }
@@ -21,22 +21,22 @@ AutoreleasePool* AutoreleasePool::getInstance() {
   return &pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
 
 void AutoreleasePool::clear() {
-  if (_clearing) return;
-  _clearing = true;
+  if (m_clearing) return;
+  m_clearing = true;
   // Releasing may delete objects whose destructors autorelease others: drain until empty.
-  while (!_objects.empty()) {
+  while (!m_objects.empty()) {
     std::vector<Ref*> batch;
-    batch.swap(_objects);
+    batch.swap(m_objects);
     for (Ref* o : batch) o->release();
   }
-  _clearing = false;
+  m_clearing = false;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
-  return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+  return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
 }  // namespace eng

@@ -21,19 +21,19 @@ class Ref {
   // The count is atomic: objects such as HTTP requests are retained on worker threads and released
   // on the engine thread. Node trees themselves stay on the engine thread.
   void retain() {
-    assert(_referenceCount.load(std::memory_order_relaxed) > 0);
-    _referenceCount.fetch_add(1, std::memory_order_relaxed);
+    assert(m_referenceCount.load(std::memory_order_relaxed) > 0);
+    m_referenceCount.fetch_add(1, std::memory_order_relaxed);
   }
   void release();
   // Hands one reference to the current pool: it is released when the frame ends.
   Ref* autorelease();
-  unsigned getReferenceCount() const { return _referenceCount.load(std::memory_order_relaxed); }
+  unsigned getReferenceCount() const { return m_referenceCount.load(std::memory_order_relaxed); }
 
  protected:
   Ref() = default;
 
  private:
-  std::atomic<unsigned> _referenceCount{1};
+  std::atomic<unsigned> m_referenceCount{1};
 };
 
 // Objects handed over with autorelease(); the director clears the pool at the end of every frame.
@@ -44,11 +44,11 @@ class AutoreleasePool {
   void addObject(Ref* object);
   void clear();
   bool contains(const Ref* object) const;
-  size_t size() const { return _objects.size(); }
+  size_t size() const { return m_objects.size(); }
 
  private:
-  std::vector<Ref*> _objects;
-  bool _clearing = false;
+  std::vector<Ref*> m_objects;
+  bool m_clearing = false;
 };
 
 // Two-phase construction: `new (std::nothrow) T`, then init(); a failed init deletes the object.
@@ -74,20 +74,20 @@ template <class T>
 class RefPtr {
  public:
   RefPtr() = default;
-  RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }  // NOLINT: implicit on purpose
-  RefPtr(const RefPtr& o) : RefPtr(o._p) {}
-  RefPtr(RefPtr&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
-  ~RefPtr() { if (_p) _p->release(); }
-  RefPtr& operator=(RefPtr o) noexcept { std::swap(_p, o._p); return *this; }
-  T* get() const { return _p; }
-  T* operator->() const { return _p; }
-  T& operator*() const { return *_p; }
-  explicit operator bool() const { return _p != nullptr; }
-  operator T*() const { return _p; }  // NOLINT
+  RefPtr(T* p) : m_p(p) { if (m_p) m_p->retain(); }  // NOLINT: implicit on purpose
+  RefPtr(const RefPtr& o) : RefPtr(o.m_p) {}
+  RefPtr(RefPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
+  ~RefPtr() { if (m_p) m_p->release(); }
+  RefPtr& operator=(RefPtr o) noexcept { std::swap(m_p, o.m_p); return *this; }
+  T* get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  T& operator*() const { return *m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+  operator T*() const { return m_p; }  // NOLINT
   void reset() { *this = RefPtr(); }
 
  private:
-  T* _p = nullptr;
+  T* m_p = nullptr;
 };
 
 // A vector that retains what it holds.
@@ -101,21 +101,21 @@ class Vector {
 
   Vector() = default;
   Vector(std::initializer_list<T> list) { for (T o : list) pushBack(o); }
-  Vector(const Vector& o) : _data(o._data) { for (T x : _data) x->retain(); }
-  Vector(Vector&& o) noexcept : _data(std::move(o._data)) {}
+  Vector(const Vector& o) : m_data(o.m_data) { for (T x : m_data) x->retain(); }
+  Vector(Vector&& o) noexcept : m_data(std::move(o.m_data)) {}
   ~Vector() { clear(); }
   Vector& operator=(const Vector& o) {
     if (this != &o) {
-      for (T x : o._data) x->retain();
+      for (T x : o.m_data) x->retain();
       clear();
-      _data = o._data;
+      m_data = o.m_data;
     }
     return *this;
   }
   Vector& operator=(Vector&& o) noexcept {
     if (this != &o) {
       clear();
-      _data = std::move(o._data);
+      m_data = std::move(o.m_data);
     }
     return *this;
   }
@@ -123,24 +123,24 @@ class Vector {
   void pushBack(T o) {
     assert(o);
     o->retain();
-    _data.push_back(o);
+    m_data.push_back(o);
   }
   void pushBack(const Vector& o) { for (T x : o) pushBack(x); }
   void insert(size_t index, T o) {
-    assert(o && index <= _data.size());
+    assert(o && index <= m_data.size());
     o->retain();
-    _data.insert(_data.begin() + static_cast<std::ptrdiff_t>(index), o);
+    m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(index), o);
   }
   void popBack() {
-    if (_data.empty()) return;
-    T last = _data.back();
-    _data.pop_back();
+    if (m_data.empty()) return;
+    T last = m_data.back();
+    m_data.pop_back();
     last->release();
   }
   void eraseObject(T o, bool all = false) {
-    for (auto it = _data.begin(); it != _data.end();) {
+    for (auto it = m_data.begin(); it != m_data.end();) {
       if (*it == o) {
-        it = _data.erase(it);
+        it = m_data.erase(it);
         o->release();
         if (!all) return;
       } else {
@@ -150,50 +150,50 @@ class Vector {
   }
   iterator erase(iterator it) {
     T o = *it;
-    auto next = _data.erase(it);
+    auto next = m_data.erase(it);
     o->release();
     return next;
   }
-  void erase(size_t index) { erase(_data.begin() + static_cast<std::ptrdiff_t>(index)); }
+  void erase(size_t index) { erase(m_data.begin() + static_cast<std::ptrdiff_t>(index)); }
   void replace(size_t index, T o) {
     assert(o);
     o->retain();
-    _data[index]->release();
-    _data[index] = o;
+    m_data[index]->release();
+    m_data[index] = o;
   }
   void clear() {
-    auto old = std::move(_data);
-    _data.clear();
+    auto old = std::move(m_data);
+    m_data.clear();
     for (T x : old) x->release();
   }
-  void reserve(size_t n) { _data.reserve(n); }
+  void reserve(size_t n) { m_data.reserve(n); }
 
-  T at(size_t i) const { return _data.at(i); }
-  T front() const { return _data.front(); }
-  T back() const { return _data.back(); }
-  size_t size() const { return _data.size(); }
-  bool empty() const { return _data.empty(); }
-  bool contains(T o) const { return std::find(_data.begin(), _data.end(), o) != _data.end(); }
+  T at(size_t i) const { return m_data.at(i); }
+  T front() const { return m_data.front(); }
+  T back() const { return m_data.back(); }
+  size_t size() const { return m_data.size(); }
+  bool empty() const { return m_data.empty(); }
+  bool contains(T o) const { return std::find(m_data.begin(), m_data.end(), o) != m_data.end(); }
   long getIndex(T o) const {
-    auto it = std::find(_data.begin(), _data.end(), o);
-    return it == _data.end() ? -1 : static_cast<long>(it - _data.begin());
+    auto it = std::find(m_data.begin(), m_data.end(), o);
+    return it == m_data.end() ? -1 : static_cast<long>(it - m_data.begin());
   }
-  const std::vector<T>& data() const { return _data; }
+  const std::vector<T>& data() const { return m_data; }
 
-  iterator begin() { return _data.begin(); }
-  iterator end() { return _data.end(); }
-  const_iterator begin() const { return _data.begin(); }
-  const_iterator end() const { return _data.end(); }
-  reverse_iterator rbegin() { return _data.rbegin(); }
-  reverse_iterator rend() { return _data.rend(); }
-  const_reverse_iterator rbegin() const { return _data.rbegin(); }
-  const_reverse_iterator rend() const { return _data.rend(); }
+  iterator begin() { return m_data.begin(); }
+  iterator end() { return m_data.end(); }
+  const_iterator begin() const { return m_data.begin(); }
+  const_iterator end() const { return m_data.end(); }
+  reverse_iterator rbegin() { return m_data.rbegin(); }
+  reverse_iterator rend() { return m_data.rend(); }
+  const_reverse_iterator rbegin() const { return m_data.rbegin(); }
+  const_reverse_iterator rend() const { return m_data.rend(); }
 
   // For ordering children without retain/release churn.
-  std::vector<T>& raw() { return _data; }
+  std::vector<T>& raw() { return m_data; }
 
  private:
-  std::vector<T> _data;
+  std::vector<T> m_data;
 };
 
 }  // namespace eng

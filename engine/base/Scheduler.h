@@ -52,8 +52,8 @@ class Scheduler {
   void runOnEngineThread(std::function<void()> fn);
   size_t pendingEngineThreadFunctions() const;
 
-  void setTimeScale(float scale) { _timeScale = scale; }
-  float getTimeScale() const { return _timeScale; }
+  void setTimeScale(float scale) { m_timeScale = scale; }
+  float getTimeScale() const { return m_timeScale; }
 
   // One frame: the queued functions, the updates, then the timers.
   void update(float dt);
@@ -82,15 +82,15 @@ class Scheduler {
   void compact();
   void runFunctions();
 
-  std::vector<Timer*> _timers;
-  std::vector<Update*> _updates;
-  std::unordered_set<const void*> _paused;
-  bool _updating = false;
-  bool _dirty = false;
-  float _timeScale = 1.f;
+  std::vector<Timer*> m_timers;
+  std::vector<Update*> m_updates;
+  std::unordered_set<const void*> m_paused;
+  bool m_updating = false;
+  bool m_dirty = false;
+  float m_timeScale = 1.f;
 
-  mutable std::mutex _functionsMutex;
-  std::vector<std::function<void()>> _functions;
+  mutable std::mutex m_functionsMutex;
+  std::vector<std::function<void()>> m_functions;
 };
 
 }  // namespace eng

@@ -17,7 +17,7 @@ EventListener* EventListenerTouchOneByOne::clone() const {
   l->onTouchMoved = onTouchMoved;
   l->onTouchEnded = onTouchEnded;
   l->onTouchCancelled = onTouchCancelled;
-  l->_swallow = _swallow;
+  l->m_swallow = m_swallow;
   return l;
 }
 

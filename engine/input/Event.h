@@ -13,18 +13,18 @@ class Touch;
 class Event {
  public:
   enum class Type { Touch, Keyboard };
-  explicit Event(Type type) : _type(type) {}
-  Type getType() const { return _type; }
+  explicit Event(Type type) : m_type(type) {}
+  Type getType() const { return m_type; }
   // Stops the event from reaching further listeners.
-  void stopPropagation() { _stopped = true; }
-  bool isStopped() const { return _stopped; }
-  Node* getCurrentTarget() const { return _currentTarget; }
-  void setCurrentTarget(Node* n) { _currentTarget = n; }
+  void stopPropagation() { m_stopped = true; }
+  bool isStopped() const { return m_stopped; }
+  Node* getCurrentTarget() const { return m_currentTarget; }
+  void setCurrentTarget(Node* n) { m_currentTarget = n; }
 
  private:
-  Type _type;
-  bool _stopped = false;
-  Node* _currentTarget = nullptr;
+  Type m_type;
+  bool m_stopped = false;
+  Node* m_currentTarget = nullptr;
 };
 
 enum class KeyCode : int {
@@ -44,25 +44,25 @@ enum class KeyCode : int {
 class EventListener : public Ref {
  public:
   enum class Type { TouchOneByOne, Keyboard };
-  Type getType() const { return _type; }
-  void setEnabled(bool enabled) { _enabled = enabled; }
-  bool isEnabled() const { return _enabled; }
-  bool isPaused() const { return _paused; }
-  Node* getAssociatedNode() const { return _node; }
-  int getFixedPriority() const { return _fixedPriority; }
-  bool isRegistered() const { return _registered; }
+  Type getType() const { return m_type; }
+  void setEnabled(bool enabled) { m_enabled = enabled; }
+  bool isEnabled() const { return m_enabled; }
+  bool isPaused() const { return m_paused; }
+  Node* getAssociatedNode() const { return m_node; }
+  int getFixedPriority() const { return m_fixedPriority; }
+  bool isRegistered() const { return m_registered; }
   virtual EventListener* clone() const = 0;
 
  protected:
-  explicit EventListener(Type type) : _type(type) {}
+  explicit EventListener(Type type) : m_type(type) {}
   friend class EventDispatcher;
-  Type _type;
-  bool _enabled = true;
-  bool _paused = false;
-  bool _registered = false;
-  Node* _node = nullptr;       // scene-graph listeners: the node whose drawing order sets the priority
-  int _fixedPriority = 0;      // fixed listeners: lower first, before scene-graph ones when < 0
-  unsigned _serial = 0;        // order of registration (newest first for keys)
+  Type m_type;
+  bool m_enabled = true;
+  bool m_paused = false;
+  bool m_registered = false;
+  Node* m_node = nullptr;       // scene-graph listeners: the node whose drawing order sets the priority
+  int m_fixedPriority = 0;      // fixed listeners: lower first, before scene-graph ones when < 0
+  unsigned m_serial = 0;        // order of registration (newest first for keys)
 };
 
 // Each touch goes to listeners topmost first; the first whose onTouchBegan returns true claims it
@@ -70,8 +70,8 @@ class EventListener : public Ref {
 class EventListenerTouchOneByOne : public EventListener {
  public:
   static EventListenerTouchOneByOne* create();
-  void setSwallowTouches(bool swallow) { _swallow = swallow; }
-  bool isSwallowTouches() const { return _swallow; }
+  void setSwallowTouches(bool swallow) { m_swallow = swallow; }
+  bool isSwallowTouches() const { return m_swallow; }
   EventListener* clone() const override;
 
   std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -82,8 +82,8 @@ class EventListenerTouchOneByOne : public EventListener {
  private:
   EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
   friend class EventDispatcher;
-  bool _swallow = false;
-  std::vector<int> _claimed;  // ids of the touches this listener claimed
+  bool m_swallow = false;
+  std::vector<int> m_claimed;  // ids of the touches this listener claimed
 };
 
 // Keys go to the newest listener first; a listener stops the rest with event->stopPropagation().

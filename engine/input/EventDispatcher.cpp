@@ -11,38 +11,38 @@ namespace eng {
 
 EventDispatcher::~EventDispatcher() {
   removeAllEventListeners();
-  for (Touch* t : _touches) t->release();
+  for (Touch* t : m_touches) t->release();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-  if (!listener || !node || listener->_registered) return;
+  if (!listener || !node || listener->m_registered) return;
   listener->retain();
-  listener->_registered = true;
-  listener->_node = node;
-  listener->_fixedPriority = 0;
-  listener->_serial = ++_serial;
-  listener->_paused = !node->isRunning();
-  _listeners.push_back(listener);
+  listener->m_registered = true;
+  listener->m_node = node;
+  listener->m_fixedPriority = 0;
+  listener->m_serial = ++m_serial;
+  listener->m_paused = !node->isRunning();
+  m_listeners.push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-  if (!listener || listener->_registered) return;
+  if (!listener || listener->m_registered) return;
   listener->retain();
-  listener->_registered = true;
-  listener->_node = nullptr;
+  listener->m_registered = true;
+  listener->m_node = nullptr;
   // 0 belongs to scene-graph listeners; a fixed listener asking for it comes right after them.
-  listener->_fixedPriority = priority == 0 ? 1 : priority;
-  listener->_serial = ++_serial;
-  listener->_paused = false;
-  _listeners.push_back(listener);
+  listener->m_fixedPriority = priority == 0 ? 1 : priority;
+  listener->m_serial = ++m_serial;
+  listener->m_paused = false;
+  m_listeners.push_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-  auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-  if (it == _listeners.end()) return;
-  _listeners.erase(it);
-  listener->_registered = false;
-  listener->_node = nullptr;
+  auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
+  if (it == m_listeners.end()) return;
+  m_listeners.erase(it);
+  listener->m_registered = false;
+  listener->m_node = nullptr;
   listener->release();
 }
 
@@ -56,33 +56,33 @@ bool isUnder(const Node* node, const Node* root) {
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
   std::vector<EventListener*> gone;
-  for (EventListener* l : _listeners)
-    if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) gone.push_back(l);
+  for (EventListener* l : m_listeners)
+    if (l->m_node && (l->m_node == node || (recursive && isUnder(l->m_node, node)))) gone.push_back(l);
   for (EventListener* l : gone) removeEventListener(l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-  auto all = std::move(_listeners);
-  _listeners.clear();
+  auto all = std::move(m_listeners);
+  m_listeners.clear();
   for (EventListener* l : all) {
-    l->_registered = false;
-    l->_node = nullptr;
+    l->m_registered = false;
+    l->m_node = nullptr;
     l->release();
   }
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
-  for (EventListener* l : _listeners)
-    if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = true;
+  for (EventListener* l : m_listeners)
+    if (l->m_node && (l->m_node == node || (recursive && isUnder(l->m_node, node)))) l->m_paused = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
-  for (EventListener* l : _listeners)
-    if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = false;
+  for (EventListener* l : m_listeners)
+    if (l->m_node && (l->m_node == node || (recursive && isUnder(l->m_node, node)))) l->m_paused = false;
 }
 
 bool EventDispatcher::isActive(const EventListener* l) const {
-  return l->_registered && l->_enabled && !l->_paused && (!l->_node || l->_node->isRunning());
+  return l->m_registered && l->m_enabled && !l->m_paused && (!l->m_node || l->m_node->isRunning());
 }
 
 void EventDispatcher::collect(Node* node, std::vector<Node*>& order) {
@@ -101,15 +101,15 @@ void EventDispatcher::collect(Node* node, std::vector<Node*>& order) {
 std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) {
   std::vector<EventListener*> fixedBefore, graph, fixedAfter;
   bool anyGraph = false;
-  for (EventListener* l : _listeners) {
-    if (l->_type != type) continue;
-    if (l->_node)
+  for (EventListener* l : m_listeners) {
+    if (l->m_type != type) continue;
+    if (l->m_node)
       anyGraph = true;
     else
-      (l->_fixedPriority < 0 ? fixedBefore : fixedAfter).push_back(l);
+      (l->m_fixedPriority < 0 ? fixedBefore : fixedAfter).push_back(l);
   }
   auto byPriority = [](const EventListener* a, const EventListener* b) {
-    return a->_fixedPriority < b->_fixedPriority || (a->_fixedPriority == b->_fixedPriority && a->_serial > b->_serial);
+    return a->m_fixedPriority < b->m_fixedPriority || (a->m_fixedPriority == b->m_fixedPriority && a->m_serial > b->m_serial);
   };
   std::stable_sort(fixedBefore.begin(), fixedBefore.end(), byPriority);
   std::stable_sort(fixedAfter.begin(), fixedAfter.end(), byPriority);
@@ -120,10 +120,10 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
       // Topmost first; a node's newer listeners before its older ones.
       for (auto it = order.rbegin(); it != order.rend(); ++it) {
         size_t start = graph.size();
-        for (EventListener* l : _listeners)
-          if (l->_type == type && l->_node == *it) graph.push_back(l);
+        for (EventListener* l : m_listeners)
+          if (l->m_type == type && l->m_node == *it) graph.push_back(l);
         std::sort(graph.begin() + static_cast<std::ptrdiff_t>(start), graph.end(),
-                  [](const EventListener* a, const EventListener* b) { return a->_serial > b->_serial; });
+                  [](const EventListener* a, const EventListener* b) { return a->m_serial > b->m_serial; });
       }
     }
   }
@@ -143,19 +143,19 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& location) {
-  if (!_enabled) return;
+  if (!m_enabled) return;
   Touch* touch = nullptr;
-  auto found = std::find_if(_touches.begin(), _touches.end(), [id](Touch* t) { return t->getId() == id; });
+  auto found = std::find_if(m_touches.begin(), m_touches.end(), [id](Touch* t) { return t->getId() == id; });
   if (phase == Phase::Began) {
-    if (found != _touches.end()) {
+    if (found != m_touches.end()) {
       // A begin for a touch still in progress: the old one was lost, end it as cancelled first.
       dispatchTouch(Phase::Cancelled, id, (*found)->getLocation());
     }
     touch = Touch::create(id, location);
     touch->retain();
-    _touches.push_back(touch);
+    m_touches.push_back(touch);
   } else {
-    if (found == _touches.end()) return;
+    if (found == m_touches.end()) return;
     touch = *found;
     touch->setLocation(location);
   }
@@ -163,30 +163,30 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& location) {
 
   auto listeners = orderedListeners(EventListener::Type::TouchOneByOne);
   for (EventListener* l : listeners) l->retain();
-  ++_dispatching;
+  ++m_dispatching;
   Event event(Event::Type::Touch);
   for (EventListener* base : listeners) {
     auto* l = static_cast<EventListenerTouchOneByOne*>(base);
     if (phase == Phase::Began) {
       if (!isActive(l) || !l->onTouchBegan) continue;
-      event.setCurrentTarget(l->_node);
+      event.setCurrentTarget(l->m_node);
       if (l->onTouchBegan(touch, &event)) {
-        l->_claimed.push_back(id);
-        if (l->_swallow) break;
+        l->m_claimed.push_back(id);
+        if (l->m_swallow) break;
       }
     } else {
-      auto c = std::find(l->_claimed.begin(), l->_claimed.end(), id);
-      if (c == l->_claimed.end()) continue;
-      if (phase != Phase::Moved) l->_claimed.erase(c);
-      if (!l->_registered) continue;
-      event.setCurrentTarget(l->_node);
+      auto c = std::find(l->m_claimed.begin(), l->m_claimed.end(), id);
+      if (c == l->m_claimed.end()) continue;
+      if (phase != Phase::Moved) l->m_claimed.erase(c);
+      if (!l->m_registered) continue;
+      event.setCurrentTarget(l->m_node);
       if (phase == Phase::Moved && l->onTouchMoved)
         l->onTouchMoved(touch, &event);
       else if (phase == Phase::Ended && l->onTouchEnded)
         l->onTouchEnded(touch, &event);
       else if (phase == Phase::Cancelled && l->onTouchCancelled)
         l->onTouchCancelled(touch, &event);
-      if (l->_swallow) break;
+      if (l->m_swallow) break;
     }
     if (event.isStopped()) break;
   }
@@ -194,15 +194,15 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& location) {
     // Listeners cut off by a swallowing one above still drop their claim on this touch.
     for (EventListener* base : listeners) {
       auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-      l->_claimed.erase(std::remove(l->_claimed.begin(), l->_claimed.end(), id), l->_claimed.end());
+      l->m_claimed.erase(std::remove(l->m_claimed.begin(), l->m_claimed.end(), id), l->m_claimed.end());
     }
-    auto it = std::find(_touches.begin(), _touches.end(), touch);
-    if (it != _touches.end()) {
-      _touches.erase(it);
+    auto it = std::find(m_touches.begin(), m_touches.end(), touch);
+    if (it != m_touches.end()) {
+      m_touches.erase(it);
       touch->release();
     }
   }
-  --_dispatching;
+  --m_dispatching;
   for (EventListener* l : listeners) l->release();
   touch->release();
 }
@@ -212,20 +212,20 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) { dispatchKey(key, true); 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) { dispatchKey(key, false); }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-  if (!_enabled) return;
+  if (!m_enabled) return;
   std::vector<EventListener*> listeners;
-  for (EventListener* l : _listeners)
-    if (l->_type == EventListener::Type::Keyboard) listeners.push_back(l);
+  for (EventListener* l : m_listeners)
+    if (l->m_type == EventListener::Type::Keyboard) listeners.push_back(l);
   // Newest first: the screen or popup opened last answers the back key.
   std::sort(listeners.begin(), listeners.end(),
-            [](const EventListener* a, const EventListener* b) { return a->_serial > b->_serial; });
+            [](const EventListener* a, const EventListener* b) { return a->m_serial > b->m_serial; });
   for (EventListener* l : listeners) l->retain();
   Event event(Event::Type::Keyboard);
   for (EventListener* base : listeners) {
     auto* l = static_cast<EventListenerKeyboard*>(base);
     const auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
     if (!isActive(l) || !handler) continue;
-    event.setCurrentTarget(l->_node);
+    event.setCurrentTarget(l->m_node);
     handler(key, &event);
     if (event.isStopped()) break;
   }

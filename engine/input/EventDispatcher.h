@@ -24,8 +24,8 @@ class EventDispatcher {
   void removeAllEventListeners();
   void pauseEventListenersForTarget(const Node* node, bool recursive = false);
   void resumeEventListenersForTarget(const Node* node, bool recursive = false);
-  void setEnabled(bool enabled) { _enabled = enabled; }
-  bool isEnabled() const { return _enabled; }
+  void setEnabled(bool enabled) { m_enabled = enabled; }
+  bool isEnabled() const { return m_enabled; }
 
   // ---- input sources (the application's event pump, or tests). Locations are in design space.
   void dispatchTouchBegan(int id, const Vec2& location);
@@ -48,11 +48,11 @@ class EventDispatcher {
   void collect(Node* node, std::vector<Node*>& order);
   bool isActive(const EventListener* l) const;
 
-  std::vector<EventListener*> _listeners;  // retained
-  std::vector<class Touch*> _touches;      // retained, the touches in progress
-  unsigned _serial = 0;
-  int _dispatching = 0;
-  bool _enabled = true;
+  std::vector<EventListener*> m_listeners;  // retained
+  std::vector<class Touch*> m_touches;      // retained, the touches in progress
+  unsigned m_serial = 0;
+  int m_dispatching = 0;
+  bool m_enabled = true;
 };
 
 }  // namespace eng

@@ -7,15 +7,15 @@ namespace eng {
 Touch* Touch::create(int id, const Vec2& location) {
   auto* t = new (std::nothrow) Touch();
   if (!t) return nullptr;
-  t->_id = id;
-  t->_location = t->_previous = t->_start = location;
+  t->m_id = id;
+  t->m_location = t->m_previous = t->m_start = location;
   t->autorelease();
   return t;
 }
 
 void Touch::setLocation(const Vec2& location) {
-  _previous = _location;
-  _location = location;
+  m_previous = m_location;
+  m_location = location;
 }
 
 }  // namespace eng

@@ -43,8 +43,8 @@ float applyTimelineEase(TimelineEase ease, float t) {
   return t;
 }
 
-Timeline::Timeline(std::shared_ptr<const TimelineData> data) : _data(std::move(data)) {
-  _endFrame = _data->duration;
+Timeline::Timeline(std::shared_ptr<const TimelineData> data) : m_data(std::move(data)) {
+  m_endFrame = m_data->duration;
 }
 
 Timeline* Timeline::create(std::shared_ptr<const TimelineData> data) {
@@ -55,11 +55,11 @@ Timeline* Timeline::create(std::shared_ptr<const TimelineData> data) {
 }
 
 Action* Timeline::clone() const {
-  auto* copy = Timeline::create(_data);
+  auto* copy = Timeline::create(m_data);
   if (copy) {
-    copy->_endCallbacks = _endCallbacks;
-    copy->_lastFrameCallback = _lastFrameCallback;
-    copy->_speed = _speed;
+    copy->m_endCallbacks = m_endCallbacks;
+    copy->m_lastFrameCallback = m_lastFrameCallback;
+    copy->m_speed = m_speed;
   }
   return copy;
 }
@@ -67,26 +67,26 @@ Action* Timeline::clone() const {
 void Timeline::startWithTarget(Node* target) {
   Action::startWithTarget(target);
   bindTracks();
-  if (_playing) applyFrame(_frame);
+  if (m_playing) applyFrame(m_frame);
 }
 
 void Timeline::stop() {
-  _boundNodes.clear();
-  _boundToRoot.clear();
+  m_boundNodes.clear();
+  m_boundToRoot.clear();
   Action::stop();
 }
 
 void Timeline::bindTracks() {
-  _boundNodes.assign(_data->tracks.size(), nullptr);
-  _boundToRoot.assign(_data->tracks.size(), false);
-  if (_target == nullptr) return;
-  for (size_t i = 0; i < _data->tracks.size(); ++i) {
-    const auto& path = _data->tracks[i].path;
+  m_boundNodes.assign(m_data->tracks.size(), nullptr);
+  m_boundToRoot.assign(m_data->tracks.size(), false);
+  if (m_target == nullptr) return;
+  for (size_t i = 0; i < m_data->tracks.size(); ++i) {
+    const auto& path = m_data->tracks[i].path;
     if (path.empty()) {
-      _boundToRoot[i] = true;  // not held: the root owns this timeline through its actions
+      m_boundToRoot[i] = true;  // not held: the root owns this timeline through its actions
       continue;
     }
-    Node* node = _target;
+    Node* node = m_target;
     for (const auto& name : path) {
       Node* next = node->getChildByName(name);
       // A scroll view keeps its content in its inner container.
@@ -95,91 +95,91 @@ void Timeline::bindTracks() {
       node = next;
       if (node == nullptr) break;
     }
-    _boundNodes[i] = node;
+    m_boundNodes[i] = node;
   }
 }
 
-bool Timeline::hasAnimation(const std::string& name) const { return _data->animations.count(name) != 0; }
+bool Timeline::hasAnimation(const std::string& name) const { return m_data->animations.count(name) != 0; }
 
 void Timeline::setAnimationEndCallback(const std::string& name, Callback callback) {
   if (callback)
-    _endCallbacks[name] = std::move(callback);
+    m_endCallbacks[name] = std::move(callback);
   else
-    _endCallbacks.erase(name);
+    m_endCallbacks.erase(name);
 }
 
 bool Timeline::play(const std::string& animationName, bool loop) {
-  auto it = _data->animations.find(animationName);
-  if (it == _data->animations.end()) return false;
+  auto it = m_data->animations.find(animationName);
+  if (it == m_data->animations.end()) return false;
   gotoFrameAndPlay(it->second.start, it->second.end, loop);
-  _animationName = animationName;
+  m_animationName = animationName;
   return true;
 }
 
 void Timeline::gotoFrameAndPlay(int startFrame, int endFrame, bool loop) {
-  _animationName.clear();
-  _startFrame = std::max(0, startFrame);
-  _endFrame = std::max(_startFrame, endFrame);
-  _loop = loop;
-  _frame = static_cast<float>(_startFrame);
-  _playing = true;
-  if (_target != nullptr) applyFrame(_frame);
+  m_animationName.clear();
+  m_startFrame = std::max(0, startFrame);
+  m_endFrame = std::max(m_startFrame, endFrame);
+  m_loop = loop;
+  m_frame = static_cast<float>(m_startFrame);
+  m_playing = true;
+  if (m_target != nullptr) applyFrame(m_frame);
 }
 
 void Timeline::gotoFrameAndPause(int frame) {
-  _animationName.clear();
-  _playing = false;
-  _frame = static_cast<float>(std::max(0, frame));
-  if (_target != nullptr) applyFrame(_frame);
+  m_animationName.clear();
+  m_playing = false;
+  m_frame = static_cast<float>(std::max(0, frame));
+  if (m_target != nullptr) applyFrame(m_frame);
 }
 
 void Timeline::step(float dt) {
-  if (!_playing || _target == nullptr) return;
+  if (!m_playing || m_target == nullptr) return;
   // Callbacks may remove the layout from its parent or start another animation.
   RefPtr<Timeline> self(this);
-  RefPtr<Node> target(_target);
-  _frame += dt * _data->fps * _speed;
-  const auto end = static_cast<float>(_endFrame);
-  if (_frame < end) {
-    applyFrame(_frame);
+  RefPtr<Node> target(m_target);
+  m_frame += dt * m_data->fps * m_speed;
+  const auto end = static_cast<float>(m_endFrame);
+  if (m_frame < end) {
+    applyFrame(m_frame);
     return;
   }
-  const float span = end - static_cast<float>(_startFrame);
-  if (_loop && span > 0.f) {
+  const float span = end - static_cast<float>(m_startFrame);
+  if (m_loop && span > 0.f) {
     applyFrame(end);
-    float over = std::fmod(_frame - end, span);
-    _frame = static_cast<float>(_startFrame) + over;
+    float over = std::fmod(m_frame - end, span);
+    m_frame = static_cast<float>(m_startFrame) + over;
     reachedEnd();
-    if (_playing && _loop && _target != nullptr) applyFrame(_frame);
+    if (m_playing && m_loop && m_target != nullptr) applyFrame(m_frame);
   } else {
-    _frame = end;
+    m_frame = end;
     applyFrame(end);
-    _playing = false;
+    m_playing = false;
     reachedEnd();
   }
 }
 
 void Timeline::reachedEnd() {
   // Copies: a callback may replace itself.
-  if (!_animationName.empty()) {
-    auto it = _endCallbacks.find(_animationName);
-    if (it != _endCallbacks.end()) {
+  if (!m_animationName.empty()) {
+    auto it = m_endCallbacks.find(m_animationName);
+    if (it != m_endCallbacks.end()) {
       Callback cb = it->second;
       cb();
     }
   }
-  if (_lastFrameCallback) {
-    Callback cb = _lastFrameCallback;
+  if (m_lastFrameCallback) {
+    Callback cb = m_lastFrameCallback;
     cb();
   }
 }
 
 void Timeline::applyFrame(float frame) {
-  if (_boundNodes.size() != _data->tracks.size()) bindTracks();
-  for (size_t i = 0; i < _data->tracks.size(); ++i) {
-    Node* node = _boundToRoot[i] ? _target : _boundNodes[i].get();
+  if (m_boundNodes.size() != m_data->tracks.size()) bindTracks();
+  for (size_t i = 0; i < m_data->tracks.size(); ++i) {
+    Node* node = m_boundToRoot[i] ? m_target : m_boundNodes[i].get();
     if (node == nullptr) continue;
-    const auto& track = _data->tracks[i];
+    const auto& track = m_data->tracks[i];
     const auto& keys = track.keyframes;
     if (keys.empty() || frame < static_cast<float>(keys.front().frame)) continue;
     // The last keyframe at or before the frame, and how far the frame is towards the next one.

@@ -62,25 +62,25 @@ class Timeline : public Action {
   void gotoFrameAndPlay(int startFrame, int endFrame, bool loop);
   // Shows one frame and stops there.
   void gotoFrameAndPause(int frame);
-  void pause() { _playing = false; }
-  void resume() { _playing = _endFrame > _startFrame || _frame < _endFrame; }
-  bool isPlaying() const { return _playing; }
-  bool isLooping() const { return _loop; }
+  void pause() { m_playing = false; }
+  void resume() { m_playing = m_endFrame > m_startFrame || m_frame < m_endFrame; }
+  bool isPlaying() const { return m_playing; }
+  bool isLooping() const { return m_loop; }
 
   bool hasAnimation(const std::string& name) const;
   // Runs every time the named animation reaches its end (each round when looping).
   void setAnimationEndCallback(const std::string& name, Callback callback);
-  void clearAnimationEndCallbacks() { _endCallbacks.clear(); }
+  void clearAnimationEndCallbacks() { m_endCallbacks.clear(); }
   // Runs every time the range being played reaches its end, whatever started it.
-  void setLastFrameCallback(Callback callback) { _lastFrameCallback = std::move(callback); }
+  void setLastFrameCallback(Callback callback) { m_lastFrameCallback = std::move(callback); }
 
-  float getCurrentFrame() const { return _frame; }
-  int getStartFrame() const { return _startFrame; }
-  int getEndFrame() const { return _endFrame; }
-  int getDuration() const { return _data->duration; }
-  void setTimeSpeed(float speed) { _speed = speed; }
-  float getTimeSpeed() const { return _speed; }
-  const std::string& getCurrentAnimationName() const { return _animationName; }
+  float getCurrentFrame() const { return m_frame; }
+  int getStartFrame() const { return m_startFrame; }
+  int getEndFrame() const { return m_endFrame; }
+  int getDuration() const { return m_data->duration; }
+  void setTimeSpeed(float speed) { m_speed = speed; }
+  float getTimeSpeed() const { return m_speed; }
+  const std::string& getCurrentAnimationName() const { return m_animationName; }
 
  protected:
   explicit Timeline(std::shared_ptr<const TimelineData> data);
@@ -90,20 +90,20 @@ class Timeline : public Action {
   void applyFrame(float frame);
   void reachedEnd();
 
-  std::shared_ptr<const TimelineData> _data;
+  std::shared_ptr<const TimelineData> m_data;
   // Bound per track (null when the layout lacks the node); descendants are held so that a node a
   // screen takes out of the layout cannot leave a dangling pointer here.
-  std::vector<RefPtr<Node>> _boundNodes;
-  std::vector<bool> _boundToRoot;
-  std::unordered_map<std::string, Callback> _endCallbacks;
-  Callback _lastFrameCallback;
-  std::string _animationName;
-  float _frame = 0.f;
-  int _startFrame = 0;
-  int _endFrame = 0;
-  float _speed = 1.f;
-  bool _loop = false;
-  bool _playing = false;
+  std::vector<RefPtr<Node>> m_boundNodes;
+  std::vector<bool> m_boundToRoot;
+  std::unordered_map<std::string, Callback> m_endCallbacks;
+  Callback m_lastFrameCallback;
+  std::string m_animationName;
+  float m_frame = 0.f;
+  int m_startFrame = 0;
+  int m_endFrame = 0;
+  float m_speed = 1.f;
+  bool m_loop = false;
+  bool m_playing = false;
 };
 
 }  // namespace eng

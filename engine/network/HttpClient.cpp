@@ -48,44 +48,44 @@ HttpClient* HttpClient::getInstance() {
   return instance;
 }
 
-HttpClient::HttpClient() : _dispatcher(defaultDispatch) {
+HttpClient::HttpClient() : m_dispatcher(defaultDispatch) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  _multi = curl_multi_init();
-  _thread = std::thread([this] { networkLoop(); });
-  _thread.detach();
+  m_multi = curl_multi_init();
+  m_thread = std::thread([this] { networkLoop(); });
+  m_thread.detach();
 }
 
 void HttpClient::send(HttpRequest* request) { enqueue(request, false); }
 void HttpClient::sendImmediate(HttpRequest* request) { enqueue(request, true); }
 
 void HttpClient::setTimeoutForConnectMs(long ms) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _connectTimeoutMs = ms;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_connectTimeoutMs = ms;
 }
 
 void HttpClient::setTimeoutForReadMs(long ms) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _readTimeoutMs = ms;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_readTimeoutMs = ms;
 }
 
 long HttpClient::getTimeoutForConnectMs() const {
-  std::lock_guard<std::mutex> lock(_mutex);
-  return _connectTimeoutMs;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_connectTimeoutMs;
 }
 
 long HttpClient::getTimeoutForReadMs() const {
-  std::lock_guard<std::mutex> lock(_mutex);
-  return _readTimeoutMs;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_readTimeoutMs;
 }
 
 void HttpClient::setSSLVerification(const std::string& caFile) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _caFile = caFile;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_caFile = caFile;
 }
 
 void HttpClient::setDispatcher(Dispatcher dispatcher) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _dispatcher = dispatcher ? std::move(dispatcher) : Dispatcher(defaultDispatch);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_dispatcher = dispatcher ? std::move(dispatcher) : Dispatcher(defaultDispatch);
 }
 
 void HttpClient::enqueue(HttpRequest* request, bool immediate) {
@@ -94,23 +94,23 @@ void HttpClient::enqueue(HttpRequest* request, bool immediate) {
   transfer->request = request;
   transfer->queued = !immediate;
   {
-    std::lock_guard<std::mutex> lock(_mutex);
-    (immediate ? _immediate : _queued).push_back(transfer);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    (immediate ? m_immediate : m_queued).push_back(transfer);
   }
   wake();
 }
 
-void HttpClient::wake() { curl_multi_wakeup(static_cast<CURLM*>(_multi)); }
+void HttpClient::wake() { curl_multi_wakeup(static_cast<CURLM*>(m_multi)); }
 
 void HttpClient::startTransfer(Transfer* t, void* multiHandle) {
   auto* multi = static_cast<CURLM*>(multiHandle);
   long connectMs, readMs;
   std::string caFile;
   {
-    std::lock_guard<std::mutex> lock(_mutex);
-    connectMs = _connectTimeoutMs;
-    readMs = _readTimeoutMs;
-    caFile = _caFile;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    connectMs = m_connectTimeoutMs;
+    readMs = m_readTimeoutMs;
+    caFile = m_caFile;
   }
   HttpRequest* req = t->request.get();
   CURL* easy = curl_easy_init();
@@ -171,14 +171,14 @@ void HttpClient::finishTransfer(Transfer* t, int curlCode) {
     // The error text names the host and cause, never the query string or headers.
     response->setErrorBuffer(t->error[0] ? std::string(t->error) : curl_easy_strerror(static_cast<CURLcode>(curlCode)));
   }
-  curl_multi_remove_handle(static_cast<CURLM*>(_multi), t->easy);
+  curl_multi_remove_handle(static_cast<CURLM*>(m_multi), t->easy);
   curl_easy_cleanup(t->easy);
   curl_slist_free_all(t->headers);
   Dispatcher dispatcher;
   {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (t->queued) _queuedInFlight = false;
-    dispatcher = _dispatcher;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (t->queued) m_queuedInFlight = false;
+    dispatcher = m_dispatcher;
   }
   // Let the loop start the next queued transfer without waiting for the poll to time out.
   if (t->queued) wake();
@@ -192,19 +192,19 @@ void HttpClient::finishTransfer(Transfer* t, int curlCode) {
 }
 
 void HttpClient::networkLoop() {
-  auto* multi = static_cast<CURLM*>(_multi);
+  auto* multi = static_cast<CURLM*>(m_multi);
   for (;;) {
     std::vector<Transfer*> starting;
     {
-      std::lock_guard<std::mutex> lock(_mutex);
-      while (!_immediate.empty()) {
-        starting.push_back(_immediate.front());
-        _immediate.pop_front();
+      std::lock_guard<std::mutex> lock(m_mutex);
+      while (!m_immediate.empty()) {
+        starting.push_back(m_immediate.front());
+        m_immediate.pop_front();
       }
-      if (!_queuedInFlight && !_queued.empty()) {
-        starting.push_back(_queued.front());
-        _queued.pop_front();
-        _queuedInFlight = true;
+      if (!m_queuedInFlight && !m_queued.empty()) {
+        starting.push_back(m_queued.front());
+        m_queued.pop_front();
+        m_queuedInFlight = true;
       }
     }
     for (Transfer* t : starting) startTransfer(t, multi);

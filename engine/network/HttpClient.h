@@ -58,16 +58,16 @@ class HttpClient {
   void finishTransfer(Transfer* transfer, int curlCode);
   void wake();
 
-  mutable std::mutex _mutex;
-  std::deque<Transfer*> _immediate;
-  std::deque<Transfer*> _queued;
-  bool _queuedInFlight = false;
-  long _connectTimeoutMs = 10000;
-  long _readTimeoutMs = 30000;
-  std::string _caFile;
-  Dispatcher _dispatcher;
-  void* _multi = nullptr;
-  std::thread _thread;
+  mutable std::mutex m_mutex;
+  std::deque<Transfer*> m_immediate;
+  std::deque<Transfer*> m_queued;
+  bool m_queuedInFlight = false;
+  long m_connectTimeoutMs = 10000;
+  long m_readTimeoutMs = 30000;
+  std::string m_caFile;
+  Dispatcher m_dispatcher;
+  void* m_multi = nullptr;
+  std::thread m_thread;
 };
 
 }  // namespace eng

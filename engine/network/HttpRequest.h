@@ -21,32 +21,32 @@ class HttpRequest : public Ref {
   HttpRequest() = default;
   ~HttpRequest() override = default;
 
-  void setRequestType(Type type) { _type = type; }
-  Type getRequestType() const { return _type; }
+  void setRequestType(Type type) { m_type = type; }
+  Type getRequestType() const { return m_type; }
 
-  void setUrl(const std::string& url) { _url = url; }
-  const std::string& getUrl() const { return _url; }
+  void setUrl(const std::string& url) { m_url = url; }
+  const std::string& getUrl() const { return m_url; }
 
-  void setRequestData(const char* data, size_t len) { _data.assign(data, data + len); }
-  const std::vector<char>& getRequestData() const { return _data; }
+  void setRequestData(const char* data, size_t len) { m_data.assign(data, data + len); }
+  const std::vector<char>& getRequestData() const { return m_data; }
 
-  void setTag(const std::string& tag) { _tag = tag; }
-  const std::string& getTag() const { return _tag; }
+  void setTag(const std::string& tag) { m_tag = tag; }
+  const std::string& getTag() const { return m_tag; }
 
   // Whole header lines, "Name: value".
-  void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
-  const std::vector<std::string>& getHeaders() const { return _headers; }
+  void setHeaders(const std::vector<std::string>& headers) { m_headers = headers; }
+  const std::vector<std::string>& getHeaders() const { return m_headers; }
 
-  void setResponseCallback(ResponseCallback callback) { _callback = std::move(callback); }
-  const ResponseCallback& getResponseCallback() const { return _callback; }
+  void setResponseCallback(ResponseCallback callback) { m_callback = std::move(callback); }
+  const ResponseCallback& getResponseCallback() const { return m_callback; }
 
  private:
-  Type _type = Type::UNKNOWN;
-  std::string _url;
-  std::vector<char> _data;
-  std::string _tag;
-  std::vector<std::string> _headers;
-  ResponseCallback _callback;
+  Type m_type = Type::UNKNOWN;
+  std::string m_url;
+  std::vector<char> m_data;
+  std::string m_tag;
+  std::vector<std::string> m_headers;
+  ResponseCallback m_callback;
 };
 
 }  // namespace eng

@@ -60,16 +60,16 @@ bool Application::hasDisplay() {
 }
 
 void Application::enterBackground() {
-  if (_background) return;
-  _background = true;
+  if (m_background) return;
+  m_background = true;
   Director::getInstance()->pause();
   AudioEngine::getInstance()->pauseAll();
   applicationDidEnterBackground();
 }
 
 void Application::enterForeground() {
-  if (!_background) return;
-  _background = false;
+  if (!m_background) return;
+  m_background = false;
   applicationWillEnterForeground();
   AudioEngine::getInstance()->resumeAll();
   Director::getInstance()->resume();
@@ -92,7 +92,7 @@ int Application::run(const Options& options) {
       }
     }
   }
-  _window = window;
+  m_window = window;
   if (window && g_keepScreenOn) SDL_DisableScreenSaver();
   std::unique_ptr<Renderer> renderer =
       window ? Renderer::createForWindow(window, true) : Renderer::createOffscreen(options.width, options.height);
@@ -129,7 +129,7 @@ int Application::run(const Options& options) {
   director->step(0.f);  // ends the scenes
   Director::destroyInstance();
   if (window) SDL_DestroyWindow(window);
-  _window = nullptr;
+  m_window = nullptr;
   return 0;
 }
 
@@ -139,7 +139,7 @@ void Application::pumpEvents() {
   auto toDesign = [&](int x, int y) {
     // Window points to frame pixels (they differ on high-density screens), then to design space.
     int ww = 1, wh = 1;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &ww, &wh);
+    SDL_GetWindowSize(static_cast<SDL_Window*>(m_window), &ww, &wh);
     Size frame = d->getFrameSize();
     Vec2 px(static_cast<float>(x) * frame.width / static_cast<float>(std::max(ww, 1)),
             static_cast<float>(y) * frame.height / static_cast<float>(std::max(wh, 1)));
@@ -153,16 +153,16 @@ void Application::pumpEvents() {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
-          _mouseDown = true;
+          m_mouseDown = true;
           input->dispatchTouchBegan(0, toDesign(e.button.x, e.button.y));
         }
         break;
       case SDL_MOUSEMOTION:
-        if (_mouseDown) input->dispatchTouchMoved(0, toDesign(e.motion.x, e.motion.y));
+        if (m_mouseDown) input->dispatchTouchMoved(0, toDesign(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-          _mouseDown = false;
+        if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+          m_mouseDown = false;
           input->dispatchTouchEnded(0, toDesign(e.button.x, e.button.y));
         }
         break;

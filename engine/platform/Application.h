@@ -35,7 +35,7 @@ class Application {
   // pauses in the background and the program's callbacks are called.
   void enterBackground();
   void enterForeground();
-  bool isInBackground() const { return _background; }
+  bool isInBackground() const { return m_background; }
 
   // Whether a real display is available (not the offscreen or dummy video driver, a DISPLAY exists).
   static bool hasDisplay();
@@ -48,9 +48,9 @@ class Application {
 
  private:
   void pumpEvents();
-  bool _background = false;
-  bool _mouseDown = false;
-  void* _window = nullptr;
+  bool m_background = false;
+  bool m_mouseDown = false;
+  void* m_window = nullptr;
 };
 
 // Device services. On the desktop the screen-saver stands for keep-screen-on and vibration is logged.

@@ -53,41 +53,41 @@ std::string FileUtils::withSlash(std::string path) {
 std::string FileUtils::getWritablePath() const {
   std::string path;
   {
-    std::lock_guard lock(_mutex);
-    if (_writablePath.empty()) const_cast<FileUtils*>(this)->_writablePath = withSlash(defaultWritablePath());
-    path = _writablePath;
+    std::lock_guard lock(m_mutex);
+    if (m_writablePath.empty()) const_cast<FileUtils*>(this)->m_writablePath = withSlash(defaultWritablePath());
+    path = m_writablePath;
   }
   createDirectory(path);
   return path;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-  std::lock_guard lock(_mutex);
-  _writablePath = withSlash(path);
-  _fullPathCache.clear();
+  std::lock_guard lock(m_mutex);
+  m_writablePath = withSlash(path);
+  m_fullPathCache.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
-  std::lock_guard lock(_mutex);
-  return _searchPaths;
+  std::lock_guard lock(m_mutex);
+  return m_searchPaths;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-  std::lock_guard lock(_mutex);
-  _searchPaths.clear();
-  for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
-  _fullPathCache.clear();
+  std::lock_guard lock(m_mutex);
+  m_searchPaths.clear();
+  for (const auto& p : paths) m_searchPaths.push_back(withSlash(p));
+  m_fullPathCache.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(m_mutex);
   std::string p = withSlash(path);
-  if (std::find(_searchPaths.begin(), _searchPaths.end(), p) != _searchPaths.end()) return;
+  if (std::find(m_searchPaths.begin(), m_searchPaths.end(), p) != m_searchPaths.end()) return;
   if (front)
-    _searchPaths.insert(_searchPaths.begin(), p);
+    m_searchPaths.insert(m_searchPaths.begin(), p);
   else
-    _searchPaths.push_back(p);
-  _fullPathCache.clear();
+    m_searchPaths.push_back(p);
+  m_fullPathCache.clear();
 }
 
 bool FileUtils::isAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
@@ -95,13 +95,13 @@ bool FileUtils::isAbsolutePath(std::string_view path) { return !path.empty() && 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   if (filename.empty()) return {};
   if (isAbsolutePath(filename)) return filename;
-  std::lock_guard lock(_mutex);
-  if (auto it = _fullPathCache.find(filename); it != _fullPathCache.end()) return it->second;
+  std::lock_guard lock(m_mutex);
+  if (auto it = m_fullPathCache.find(filename); it != m_fullPathCache.end()) return it->second;
   std::error_code ec;
-  for (const auto& dir : _searchPaths) {
+  for (const auto& dir : m_searchPaths) {
     std::string candidate = dir + filename;
     if (fs::exists(candidate, ec)) {
-      _fullPathCache.emplace(filename, candidate);
+      m_fullPathCache.emplace(filename, candidate);
       return candidate;
     }
   }
@@ -132,8 +132,8 @@ bool FileUtils::removeFile(const std::string& path) const {
   std::error_code ec;
   bool removed = fs::remove(path, ec);
   if (removed) {
-    std::lock_guard lock(_mutex);
-    _fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    m_fullPathCache.clear();
   }
   return removed && !ec;
 }
@@ -142,8 +142,8 @@ bool FileUtils::removeDirectory(const std::string& path) const {
   std::error_code ec;
   fs::remove_all(path, ec);
   {
-    std::lock_guard lock(_mutex);
-    _fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    m_fullPathCache.clear();
   }
   return !ec && !fs::exists(path, ec);
 }
@@ -152,8 +152,8 @@ bool FileUtils::renameFile(const std::string& oldPath, const std::string& newPat
   std::error_code ec;
   fs::rename(oldPath, newPath, ec);
   {
-    std::lock_guard lock(_mutex);
-    _fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    m_fullPathCache.clear();
   }
   return !ec;
 }
@@ -183,7 +183,7 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
   std::string full = fullPathForFilename(filename);
   if (full.empty()) {
-    if (_popupNotify) log("FileUtils: file not found: %s", filename.c_str());
+    if (m_popupNotify) log("FileUtils: file not found: %s", filename.c_str());
     return {};
   }
   std::ifstream in(full, std::ios::binary);
@@ -240,14 +240,14 @@ bool FileUtils::writeDataToFile(const void* bytes, size_t size, const std::strin
       ::close(dfd);
     }
   }
-  std::lock_guard lock(_mutex);
-  _fullPathCache.clear();
+  std::lock_guard lock(m_mutex);
+  m_fullPathCache.clear();
   return true;
 }
 
 void FileUtils::purgeCachedEntries() {
-  std::lock_guard lock(_mutex);
-  _fullPathCache.clear();
+  std::lock_guard lock(m_mutex);
+  m_fullPathCache.clear();
 }
 
 }  // namespace eng

@@ -14,16 +14,16 @@ namespace eng {
 class Data {
  public:
   Data() = default;
-  explicit Data(std::vector<unsigned char> bytes) : _bytes(std::move(bytes)), _null(false) {}
-  const unsigned char* getBytes() const { return _bytes.data(); }
-  size_t getSize() const { return _bytes.size(); }
-  bool isNull() const { return _null; }
-  const std::vector<unsigned char>& bytes() const { return _bytes; }
-  std::vector<unsigned char> takeBytes() { _null = true; return std::move(_bytes); }
+  explicit Data(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)), m_null(false) {}
+  const unsigned char* getBytes() const { return m_bytes.data(); }
+  size_t getSize() const { return m_bytes.size(); }
+  bool isNull() const { return m_null; }
+  const std::vector<unsigned char>& bytes() const { return m_bytes; }
+  std::vector<unsigned char> takeBytes() { m_null = true; return std::move(m_bytes); }
 
  private:
-  std::vector<unsigned char> _bytes;
-  bool _null = true;
+  std::vector<unsigned char> m_bytes;
+  bool m_null = true;
 };
 
 // Thread-safe: the REST and download workers use it too.
@@ -71,18 +71,18 @@ class FileUtils {
   void purgeCachedEntries();
 
   // Whether reading a missing file is reported (on the desktop: a log line). On by default.
-  void setPopupNotify(bool notify) { _popupNotify = notify; }
-  bool isPopupNotify() const { return _popupNotify; }
+  void setPopupNotify(bool notify) { m_popupNotify = notify; }
+  bool isPopupNotify() const { return m_popupNotify; }
 
  private:
   FileUtils();
   static std::string withSlash(std::string path);
 
-  mutable std::mutex _mutex;
-  std::string _writablePath;
-  std::vector<std::string> _searchPaths;
-  mutable std::unordered_map<std::string, std::string> _fullPathCache;
-  std::atomic<bool> _popupNotify{true};
+  mutable std::mutex m_mutex;
+  std::string m_writablePath;
+  std::vector<std::string> m_searchPaths;
+  mutable std::unordered_map<std::string, std::string> m_fullPathCache;
+  std::atomic<bool> m_popupNotify{true};
 };
 
 }  // namespace eng

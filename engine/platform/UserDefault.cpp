@@ -36,22 +36,22 @@ void UserDefault::destroyInstance() {
   g_instance.reset();
 }
 
-UserDefault::UserDefault(std::string path) : _path(std::move(path)) { load(); }
+UserDefault::UserDefault(std::string path) : m_path(std::move(path)) { load(); }
 
 void UserDefault::load() {
   // The store is only ever replaced whole by a rename, so the file is the last complete write; a
   // temporary left by an interrupted write is never read.
-  Data d = FileUtils::getInstance()->getDataFromFile(_path);
+  Data d = FileUtils::getInstance()->getDataFromFile(m_path);
   if (d.isNull() || d.getSize() == 0) return;
   rapidjson::Document doc;
   doc.Parse(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
   if (doc.HasParseError() || !doc.IsObject()) {
-    std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty\n", _path.c_str());
+    std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty\n", m_path.c_str());
     return;
   }
   for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
     if (it->value.IsString())
-      _values.emplace(std::string(it->name.GetString(), it->name.GetStringLength()),
+      m_values.emplace(std::string(it->name.GetString(), it->name.GetStringLength()),
                       std::string(it->value.GetString(), it->value.GetStringLength()));
   }
 }
@@ -60,31 +60,31 @@ bool UserDefault::save(bool durable) {
   rapidjson::StringBuffer buf;
   rapidjson::Writer<rapidjson::StringBuffer> w(buf);
   w.StartObject();
-  for (const auto& [k, v] : _values) {
+  for (const auto& [k, v] : m_values) {
     w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
     w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
   }
   w.EndObject();
-  return FileUtils::getInstance()->writeDataToFile(buf.GetString(), buf.GetSize(), _path, durable);
+  return FileUtils::getInstance()->writeDataToFile(buf.GetString(), buf.GetSize(), m_path, durable);
 }
 
 std::optional<std::string> UserDefault::raw(const char* key) const {
   if (!key) return std::nullopt;
-  std::lock_guard lock(_mutex);
-  auto it = _values.find(key);
-  if (it == _values.end()) return std::nullopt;
+  std::lock_guard lock(m_mutex);
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return std::nullopt;
   return it->second;
 }
 
 void UserDefault::put(const char* key, std::string value) {
   if (!key) return;
-  std::lock_guard lock(_mutex);
-  auto [it, inserted] = _values.try_emplace(key, value);
+  std::lock_guard lock(m_mutex);
+  auto [it, inserted] = m_values.try_emplace(key, value);
   if (!inserted) {
     if (it->second == value) return;
     it->second = std::move(value);
   }
-  if (!save(false)) std::fprintf(stderr, "UserDefault: could not write %s\n", _path.c_str());
+  if (!save(false)) std::fprintf(stderr, "UserDefault: could not write %s\n", m_path.c_str());
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) const {
@@ -142,12 +142,12 @@ bool UserDefault::hasKey(const char* key) const { return raw(key).has_value(); }
 
 void UserDefault::deleteValueForKey(const char* key) {
   if (!key) return;
-  std::lock_guard lock(_mutex);
-  if (_values.erase(key) > 0) save(false);
+  std::lock_guard lock(m_mutex);
+  if (m_values.erase(key) > 0) save(false);
 }
 
 bool UserDefault::flush() {
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(m_mutex);
   return save(true);
 }
 

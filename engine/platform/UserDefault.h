@@ -35,7 +35,7 @@ class UserDefault {
   // Syncs the store to disk. Returns false when the file could not be written.
   bool flush();
 
-  std::string getFilePath() const { return _path; }
+  std::string getFilePath() const { return m_path; }
 
  private:
   explicit UserDefault(std::string path);
@@ -44,9 +44,9 @@ class UserDefault {
   void put(const char* key, std::string value);
   bool save(bool durable);
 
-  mutable std::mutex _mutex;
-  std::string _path;
-  std::map<std::string, std::string> _values;
+  mutable std::mutex m_mutex;
+  std::string m_path;
+  std::map<std::string, std::string> m_values;
 };
 
 }  // namespace eng

@@ -21,7 +21,7 @@ Image::~Image() = default;
 bool Image::initWithImageFile(const std::string& path) {
   Data d = FileUtils::getInstance()->getDataFromFile(path);
   if (d.isNull() || d.getSize() == 0) return false;
-  _filePath = FileUtils::getInstance()->fullPathForFilename(path);
+  m_filePath = FileUtils::getInstance()->fullPathForFilename(path);
   return initWithImageData(d.getBytes(), d.getSize());
 }
 
@@ -39,14 +39,14 @@ bool Image::initWithImageData(const unsigned char* data, size_t size) {
 bool Image::initWithSurface(SDL_Surface* surface) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return false;
-  _width = rgba->w;
-  _height = rgba->h;
-  _pixels.resize(static_cast<size_t>(_width) * _height * 4);
+  m_width = rgba->w;
+  m_height = rgba->h;
+  m_pixels.resize(static_cast<size_t>(m_width) * m_height * 4);
   SDL_LockSurface(rgba);
-  for (int y = 0; y < _height; ++y)
-    std::memcpy(_pixels.data() + static_cast<size_t>(y) * _width * 4,
+  for (int y = 0; y < m_height; ++y)
+    std::memcpy(m_pixels.data() + static_cast<size_t>(y) * m_width * 4,
                 static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(_width) * 4);
+                static_cast<size_t>(m_width) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return true;
@@ -56,20 +56,20 @@ bool Image::initWithRawData(const unsigned char* rgba, size_t size, int width, i
   if (!rgba || width <= 0 || height <= 0) return false;
   size_t need = static_cast<size_t>(width) * height * 4;
   if (size < need) return false;
-  _pixels.assign(rgba, rgba + need);
-  _width = width;
-  _height = height;
+  m_pixels.assign(rgba, rgba + need);
+  m_width = width;
+  m_height = height;
   return true;
 }
 
 SDL_Surface* Image::createSurface() const {
-  if (_width <= 0) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (m_width <= 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   SDL_LockSurface(s);
-  for (int y = 0; y < _height; ++y)
+  for (int y = 0; y < m_height; ++y)
     std::memcpy(static_cast<unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                _pixels.data() + static_cast<size_t>(y) * _width * 4, static_cast<size_t>(_width) * 4);
+                m_pixels.data() + static_cast<size_t>(y) * m_width * 4, static_cast<size_t>(m_width) * 4);
   SDL_UnlockSurface(s);
   return s;
 }

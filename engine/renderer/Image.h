@@ -22,14 +22,14 @@ class Image : public Ref {
   bool initWithImageData(const unsigned char* data, size_t size);
   bool initWithRawData(const unsigned char* rgba, size_t size, int width, int height);
 
-  int getWidth() const { return _width; }
-  int getHeight() const { return _height; }
-  PixelFormat getPixelFormat() const { return _width > 0 ? PixelFormat::RGBA8888 : PixelFormat::NONE; }
+  int getWidth() const { return m_width; }
+  int getHeight() const { return m_height; }
+  PixelFormat getPixelFormat() const { return m_width > 0 ? PixelFormat::RGBA8888 : PixelFormat::NONE; }
   int getBitPerPixel() const { return 32; }
   bool hasAlpha() const { return true; }
-  const unsigned char* getData() const { return _pixels.data(); }
-  size_t getDataLen() const { return _pixels.size(); }
-  const std::string& getFilePath() const { return _filePath; }
+  const unsigned char* getData() const { return m_pixels.data(); }
+  size_t getDataLen() const { return m_pixels.size(); }
+  const std::string& getFilePath() const { return m_filePath; }
   bool saveToFile(const std::string& path) const;  // PNG
 
   // A new SDL surface holding a copy of the pixels (the caller frees it).
@@ -37,9 +37,9 @@ class Image : public Ref {
 
  private:
   bool initWithSurface(SDL_Surface* surface);
-  std::vector<unsigned char> _pixels;
-  int _width = 0, _height = 0;
-  std::string _filePath;
+  std::vector<unsigned char> m_pixels;
+  int m_width = 0, m_height = 0;
+  std::string m_filePath;
 };
 
 }  // namespace eng

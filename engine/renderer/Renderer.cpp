@@ -40,54 +40,54 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   std::unique_ptr<Renderer> r(new Renderer());
-  r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFrameFormat);
-  if (!r->_surface) return nullptr;
-  r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
-  if (!r->_renderer) return nullptr;
+  r->m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFrameFormat);
+  if (!r->m_surface) return nullptr;
+  r->m_renderer = SDL_CreateSoftwareRenderer(r->m_surface);
+  if (!r->m_renderer) return nullptr;
   std::lock_guard lock(g_aliveMutex);
-  r->_id = ++g_nextId;
-  g_alive.insert(r->_id);
+  r->m_id = ++g_nextId;
+  g_alive.insert(r->m_id);
   return r;
 }
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync) {
   if (!window) return nullptr;
   std::unique_ptr<Renderer> r(new Renderer());
-  r->_window = window;
+  r->m_window = window;
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  r->_renderer = SDL_CreateRenderer(window, -1, flags);
-  if (!r->_renderer) r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!r->_renderer) return nullptr;
+  r->m_renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r->m_renderer) return nullptr;
   std::lock_guard lock(g_aliveMutex);
-  r->_id = ++g_nextId;
-  g_alive.insert(r->_id);
+  r->m_id = ++g_nextId;
+  g_alive.insert(r->m_id);
   return r;
 }
 
 Renderer::~Renderer() {
   {
     std::lock_guard lock(g_aliveMutex);
-    g_alive.erase(_id);
+    g_alive.erase(m_id);
   }
   // Destroying the renderer frees every texture made for it.
-  if (_renderer) SDL_DestroyRenderer(_renderer);
-  if (_surface) SDL_FreeSurface(_surface);
+  if (m_renderer) SDL_DestroyRenderer(m_renderer);
+  if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 Size Renderer::getOutputSize() const {
   int w = 0, h = 0;
-  if (_surface) {
-    w = _surface->w;
-    h = _surface->h;
-  } else if (_renderer) {
-    SDL_GetRendererOutputSize(_renderer, &w, &h);
+  if (m_surface) {
+    w = m_surface->w;
+    h = m_surface->h;
+  } else if (m_renderer) {
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
   }
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void Renderer::resize(int width, int height) {
-  if (!_surface) return;  // a window's renderer follows its window
-  if (width == _surface->w && height == _surface->h) return;
+  if (!m_surface) return;  // a window's renderer follows its window
+  if (width == m_surface->w && height == m_surface->h) return;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, kFrameFormat);
   if (!s) return;
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -95,31 +95,31 @@ void Renderer::resize(int width, int height) {
     SDL_FreeSurface(s);
     return;
   }
-  SDL_DestroyRenderer(_renderer);
-  SDL_FreeSurface(_surface);
-  _renderer = r;
-  _surface = s;
+  SDL_DestroyRenderer(m_renderer);
+  SDL_FreeSurface(m_surface);
+  m_renderer = r;
+  m_surface = s;
   // Textures belonged to the old renderer: a new id makes every texture build itself again.
   std::lock_guard lock(g_aliveMutex);
-  g_alive.erase(_id);
-  _id = ++g_nextId;
-  g_alive.insert(_id);
+  g_alive.erase(m_id);
+  m_id = ++g_nextId;
+  g_alive.insert(m_id);
 }
 
 void Renderer::beginFrame() {
-  _drawCalls = 0;
-  _clips.clear();
-  _passes.clear();
-  SDL_SetRenderTarget(_renderer, nullptr);
-  _target = nullptr;
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-  SDL_RenderClear(_renderer);
+  m_drawCalls = 0;
+  m_clips.clear();
+  m_passes.clear();
+  SDL_SetRenderTarget(m_renderer, nullptr);
+  m_target = nullptr;
+  SDL_RenderSetClipRect(m_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+  SDL_RenderClear(m_renderer);
 }
 
 void Renderer::endFrame() {
-  if (_window) SDL_RenderPresent(_renderer);
+  if (m_window) SDL_RenderPresent(m_renderer);
 }
 
 void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend) {
@@ -128,10 +128,10 @@ void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const C
     SDL_FRect fr{r.getMinX(), r.getMinY(), r.size.width, r.size.height};
     // An opaque fill needs no blending, and the plain fill is much faster.
     bool opaque = blend == BlendMode::Alpha && color.a == 255;
-    SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : toSDL(blend));
-    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(_renderer, &fr);
-    ++_drawCalls;
+    SDL_SetRenderDrawBlendMode(m_renderer, opaque ? SDL_BLENDMODE_NONE : toSDL(blend));
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(m_renderer, &fr);
+    ++m_drawCalls;
     return;
   }
   Vec2 p[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
@@ -183,14 +183,14 @@ void Renderer::drawTexturedRect(Texture2D* texture, const Rect& r, const Rect& t
   SDL_FRect dst{r.getMinX(), r.getMinY(), r.size.width, r.size.height};
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   if (flip)
-    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
   else
-    SDL_RenderCopyF(_renderer, tex, &src, &dst);
+    SDL_RenderCopyF(m_renderer, tex, &src, &dst);
   if (mod) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
-  ++_drawCalls;
+  ++m_drawCalls;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices,
@@ -203,48 +203,48 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
 void Renderer::drawTriangles(SDL_Texture* tex, const Vertex* vertices, int count, const int* indices, int indexCount,
                              BlendMode blend) {
   if (count <= 0) return;
-  _scratch.resize(static_cast<size_t>(count));
+  m_scratch.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const Vertex& s = vertices[i];
-    _scratch[static_cast<size_t>(i)] = SDL_Vertex{{s.x, s.y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.u, s.v}};
+    m_scratch[static_cast<size_t>(i)] = SDL_Vertex{{s.x, s.y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.u, s.v}};
   }
   if (tex)
     SDL_SetTextureBlendMode(tex, toSDL(blend));
   else
-    SDL_SetRenderDrawBlendMode(_renderer, toSDL(blend));
-  SDL_RenderGeometry(_renderer, tex, _scratch.data(), count, indices, indexCount);
-  ++_drawCalls;
+    SDL_SetRenderDrawBlendMode(m_renderer, toSDL(blend));
+  SDL_RenderGeometry(m_renderer, tex, m_scratch.data(), count, indices, indexCount);
+  ++m_drawCalls;
 }
 
 void Renderer::applyClip() {
-  if (_clips.empty()) {
-    SDL_RenderSetClipRect(_renderer, nullptr);
+  if (m_clips.empty()) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     return;
   }
-  const Rect& c = _clips.back();
+  const Rect& c = m_clips.back();
   SDL_Rect r{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(c.getMinY())),
              static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
   if (r.w <= 0 || r.h <= 0) {
     // An empty clip shows nothing; SDL reads a zero-sized rectangle as "no clip".
     r = {-2, -2, 1, 1};
   }
-  SDL_RenderSetClipRect(_renderer, &r);
+  SDL_RenderSetClipRect(m_renderer, &r);
 }
 
 void Renderer::pushClipRect(const Rect& framePixels) {
   Rect c = framePixels;
-  if (!_clips.empty()) {
-    const Rect& o = _clips.back();
+  if (!m_clips.empty()) {
+    const Rect& o = m_clips.back();
     float x0 = std::max(c.getMinX(), o.getMinX()), y0 = std::max(c.getMinY(), o.getMinY());
     float x1 = std::min(c.getMaxX(), o.getMaxX()), y1 = std::min(c.getMaxY(), o.getMaxY());
     c = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
   }
-  _clips.push_back(c);
+  m_clips.push_back(c);
   applyClip();
 }
 
 void Renderer::popClipRect() {
-  if (!_clips.empty()) _clips.pop_back();
+  if (!m_clips.empty()) m_clips.pop_back();
   applyClip();
 }
 
@@ -253,11 +253,11 @@ Image* Renderer::readFrame() {
   int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
   if (w <= 0 || h <= 0) return nullptr;
   std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-  SDL_Texture* old = _target;
-  if (old) SDL_SetRenderTarget(_renderer, nullptr);
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
-  if (old) SDL_SetRenderTarget(_renderer, old);
+  SDL_Texture* old = m_target;
+  if (old) SDL_SetRenderTarget(m_renderer, nullptr);
+  SDL_RenderSetClipRect(m_renderer, nullptr);
+  int rc = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+  if (old) SDL_SetRenderTarget(m_renderer, old);
   applyClip();
   if (rc != 0) return nullptr;
   Image* img = Image::create();
@@ -268,7 +268,7 @@ Image* Renderer::readFrame() {
 Color4B Renderer::readPixel(int x, int y) {
   unsigned char px[4] = {0, 0, 0, 0};
   SDL_Rect r{x, y, 1, 1};
-  SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+  SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
   return {px[0], px[1], px[2], px[3]};
 }
 
@@ -278,43 +278,43 @@ bool Renderer::savePNG(const std::string& path) {
 }
 
 SDL_Texture* Renderer::createTargetTexture(int width, int height) {
-  SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(width, 1),
+  SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(width, 1),
                                      std::max(height, 1));
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
 
 SDL_Texture* Renderer::createStreamingTexture(int width, int height) {
-  SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+  SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                      std::max(width, 1), std::max(height, 1));
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
 
 void Renderer::beginPass(SDL_Texture* target) {
-  _passes.push_back({_target, std::move(_clips)});
-  _clips.clear();
-  _target = target;
-  SDL_SetRenderTarget(_renderer, target);
+  m_passes.push_back({m_target, std::move(m_clips)});
+  m_clips.clear();
+  m_target = target;
+  SDL_SetRenderTarget(m_renderer, target);
   applyClip();
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-  SDL_RenderClear(_renderer);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+  SDL_RenderClear(m_renderer);
 }
 
 void Renderer::endPass() {
-  if (_passes.empty()) return;
-  Pass p = std::move(_passes.back());
-  _passes.pop_back();
-  _target = p.previous;
-  _clips = std::move(p.clips);
-  SDL_SetRenderTarget(_renderer, _target);
+  if (m_passes.empty()) return;
+  Pass p = std::move(m_passes.back());
+  m_passes.pop_back();
+  m_target = p.previous;
+  m_clips = std::move(p.clips);
+  SDL_SetRenderTarget(m_renderer, m_target);
   applyClip();
 }
 
 bool Renderer::readPixels(int x, int y, int width, int height, unsigned char* rgba) {
   SDL_Rect r{x, y, width, height};
-  return SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, rgba, width * 4) == 0;
+  return SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, rgba, width * 4) == 0;
 }
 
 }  // namespace eng

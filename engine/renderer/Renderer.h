@@ -35,16 +35,16 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  unsigned getId() const { return _id; }
-  SDL_Renderer* getSDLRenderer() const { return _renderer; }
-  bool isOffscreen() const { return _surface != nullptr; }
+  unsigned getId() const { return m_id; }
+  SDL_Renderer* getSDLRenderer() const { return m_renderer; }
+  bool isOffscreen() const { return m_surface != nullptr; }
   Size getOutputSize() const;
   void resize(int width, int height);
-  void setClearColor(const Color4B& c) { _clearColor = c; }
+  void setClearColor(const Color4B& c) { m_clearColor = c; }
 
   void beginFrame();
   void endFrame();
-  unsigned getDrawCalls() const { return _drawCalls; }
+  unsigned getDrawCalls() const { return m_drawCalls; }
 
   // ---- drawing
   void drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend);
@@ -82,26 +82,26 @@ class Renderer {
   void endPass();
   // Reads the pixels of what is drawn now (the current pass, or the frame) as RGBA rows.
   bool readPixels(int x, int y, int width, int height, unsigned char* rgba);
-  SDL_Texture* getTarget() const { return _target; }
+  SDL_Texture* getTarget() const { return m_target; }
 
  private:
   Renderer() = default;
   void applyClip();
 
-  unsigned _id = 0;
-  SDL_Renderer* _renderer = nullptr;
-  SDL_Surface* _surface = nullptr;  // off-screen only
-  SDL_Window* _window = nullptr;
-  SDL_Texture* _target = nullptr;
-  Color4B _clearColor{0, 0, 0, 255};
-  std::vector<Rect> _clips;
+  unsigned m_id = 0;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Surface* m_surface = nullptr;  // off-screen only
+  SDL_Window* m_window = nullptr;
+  SDL_Texture* m_target = nullptr;
+  Color4B m_clearColor{0, 0, 0, 255};
+  std::vector<Rect> m_clips;
   struct Pass {
     SDL_Texture* previous;
     std::vector<Rect> clips;
   };
-  std::vector<Pass> _passes;
-  std::vector<SDL_Vertex> _scratch;
-  unsigned _drawCalls = 0;
+  std::vector<Pass> m_passes;
+  std::vector<SDL_Vertex> m_scratch;
+  unsigned m_drawCalls = 0;
 };
 
 }  // namespace eng

@@ -10,12 +10,12 @@ namespace eng {
 
 Size Texture2D::getContentSize() const {
   float f = Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.f;
-  return {static_cast<float>(_width) / f, static_cast<float>(_height) / f};
+  return {static_cast<float>(m_width) / f, static_cast<float>(m_height) / f};
 }
 
 Texture2D::~Texture2D() {
-  if (_texture && Renderer::isAlive(_rendererId)) SDL_DestroyTexture(_texture);
-  if (_surface) SDL_FreeSurface(_surface);
+  if (m_texture && Renderer::isAlive(m_rendererId)) SDL_DestroyTexture(m_texture);
+  if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 bool Texture2D::initWithImage(const Image* image) {
@@ -25,26 +25,26 @@ bool Texture2D::initWithImage(const Image* image) {
 
 bool Texture2D::initWithSurface(SDL_Surface* surface) {
   if (!surface) return false;
-  if (_surface) SDL_FreeSurface(_surface);
-  if (_texture && Renderer::isAlive(_rendererId)) SDL_DestroyTexture(_texture);
-  _texture = nullptr;
-  _surface = surface;
-  _width = surface->w;
-  _height = surface->h;
+  if (m_surface) SDL_FreeSurface(m_surface);
+  if (m_texture && Renderer::isAlive(m_rendererId)) SDL_DestroyTexture(m_texture);
+  m_texture = nullptr;
+  m_surface = surface;
+  m_width = surface->w;
+  m_height = surface->h;
   return true;
 }
 
 SDL_Texture* Texture2D::getSDLTexture(Renderer* renderer) {
-  if (!_surface || !renderer) return nullptr;
-  if (_texture && _rendererId == renderer->getId()) return _texture;
-  if (_texture && Renderer::isAlive(_rendererId)) SDL_DestroyTexture(_texture);
-  _texture = SDL_CreateTextureFromSurface(renderer->getSDLRenderer(), _surface);
-  _rendererId = renderer->getId();
-  if (_texture) {
-    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(_texture, _linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (!m_surface || !renderer) return nullptr;
+  if (m_texture && m_rendererId == renderer->getId()) return m_texture;
+  if (m_texture && Renderer::isAlive(m_rendererId)) SDL_DestroyTexture(m_texture);
+  m_texture = SDL_CreateTextureFromSurface(renderer->getSDLRenderer(), m_surface);
+  m_rendererId = renderer->getId();
+  if (m_texture) {
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(m_texture, m_linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
-  return _texture;
+  return m_texture;
 }
 
 }  // namespace eng

@@ -20,23 +20,23 @@ class Texture2D : public Ref {
   // Takes ownership of an RGBA32 surface.
   bool initWithSurface(SDL_Surface* surface);
 
-  int getPixelsWide() const { return _width; }
-  int getPixelsHigh() const { return _height; }
-  Size getPixelSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+  int getPixelsWide() const { return m_width; }
+  int getPixelsHigh() const { return m_height; }
+  Size getPixelSize() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }
   // The size in design units: pixels divided by the director's content scale factor.
   Size getContentSize() const;
-  SDL_Surface* getSurface() const { return _surface; }
+  SDL_Surface* getSurface() const { return m_surface; }
   // The renderer's texture, made on first use.
   SDL_Texture* getSDLTexture(Renderer* renderer);
-  void setAntiAliasTexParameters() { _linear = true; }
-  void setAliasTexParameters() { _linear = false; }
+  void setAntiAliasTexParameters() { m_linear = true; }
+  void setAliasTexParameters() { m_linear = false; }
 
  private:
-  SDL_Surface* _surface = nullptr;
-  SDL_Texture* _texture = nullptr;
-  unsigned _rendererId = 0;
-  int _width = 0, _height = 0;
-  bool _linear = true;
+  SDL_Surface* m_surface = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  unsigned m_rendererId = 0;
+  int m_width = 0, m_height = 0;
+  bool m_linear = true;
 };
 
 }  // namespace eng

@@ -21,9 +21,9 @@ std::string TextureCache::keyFor(const std::string& path) const {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
   if (path.empty()) return nullptr;
-  if (auto it = _textures.find(path); it != _textures.end()) return it->second;
+  if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
   std::string key = keyFor(path);
-  if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+  if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
   Image image;
   if (!image.initWithImageFile(path)) return nullptr;
   auto* tex = new Texture2D();
@@ -31,19 +31,19 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     tex->release();
     return nullptr;
   }
-  _textures.emplace(key, tex);
+  m_textures.emplace(key, tex);
   return tex;
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
-  if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+  if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
   if (!image) return nullptr;
   auto* tex = new Texture2D();
   if (!tex->initWithImage(image)) {
     tex->release();
     return nullptr;
   }
-  _textures.emplace(key, tex);
+  m_textures.emplace(key, tex);
   return tex;
 }
 
@@ -60,7 +60,7 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
   if (!texture) return;
   texture->retain();
-  auto [it, inserted] = _textures.try_emplace(key, texture);
+  auto [it, inserted] = m_textures.try_emplace(key, texture);
   if (!inserted) {
     it->second->release();
     it->second = texture;
@@ -68,40 +68,40 @@ void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
-  if (auto it = _textures.find(key); it != _textures.end()) return it->second;
-  if (auto it = _textures.find(keyFor(key)); it != _textures.end()) return it->second;
+  if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
+  if (auto it = m_textures.find(keyFor(key)); it != m_textures.end()) return it->second;
   return nullptr;
 }
 
 std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
-  for (const auto& [k, t] : _textures)
+  for (const auto& [k, t] : m_textures)
     if (t == texture) return k;
   return {};
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-  for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+  for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
     if (it->second == texture) {
       it->second->release();
-      _textures.erase(it);
+      m_textures.erase(it);
       return;
     }
   }
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-  auto it = _textures.find(key);
-  if (it == _textures.end()) it = _textures.find(keyFor(key));
-  if (it == _textures.end()) return;
+  auto it = m_textures.find(key);
+  if (it == m_textures.end()) it = m_textures.find(keyFor(key));
+  if (it == m_textures.end()) return;
   it->second->release();
-  _textures.erase(it);
+  m_textures.erase(it);
 }
 
 void TextureCache::removeUnusedTextures() {
-  for (auto it = _textures.begin(); it != _textures.end();) {
+  for (auto it = m_textures.begin(); it != m_textures.end();) {
     if (it->second->getReferenceCount() == 1) {
       it->second->release();
-      it = _textures.erase(it);
+      it = m_textures.erase(it);
     } else {
       ++it;
     }
@@ -109,8 +109,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-  for (auto& [k, t] : _textures) t->release();
-  _textures.clear();
+  for (auto& [k, t] : m_textures) t->release();
+  m_textures.clear();
 }
 
 }  // namespace eng

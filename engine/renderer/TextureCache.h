@@ -29,12 +29,12 @@ class TextureCache {
   // Drops the textures nothing else holds.
   void removeUnusedTextures();
   void removeAllTextures();
-  size_t size() const { return _textures.size(); }
+  size_t size() const { return m_textures.size(); }
 
  private:
   TextureCache() = default;
   std::string keyFor(const std::string& path) const;
-  std::unordered_map<std::string, Texture2D*> _textures;
+  std::unordered_map<std::string, Texture2D*> m_textures;
 };
 
 }  // namespace eng

@@ -21,7 +21,7 @@ bool Button::init() {
 }
 
 Button::~Button() {
-  if (_title != nullptr) _title->release();
+  if (m_title != nullptr) m_title->release();
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -32,103 +32,103 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& file, TextureResType type) {
-  _normal.load(file, type);
+  m_normal.load(file, type);
   adaptSizeToRenderer();
 }
 
-void Button::loadTexturePressed(const std::string& file, TextureResType type) { _pressed.load(file, type); }
+void Button::loadTexturePressed(const std::string& file, TextureResType type) { m_pressed.load(file, type); }
 
-void Button::loadTextureDisabled(const std::string& file, TextureResType type) { _disabled.load(file, type); }
+void Button::loadTextureDisabled(const std::string& file, TextureResType type) { m_disabled.load(file, type); }
 
 void Button::setScale9Enabled(bool enabled) {
-  _scale9 = enabled;
-  _normal.setScale9Enabled(enabled);
-  _pressed.setScale9Enabled(enabled);
-  _disabled.setScale9Enabled(enabled);
+  m_scale9 = enabled;
+  m_normal.setScale9Enabled(enabled);
+  m_pressed.setScale9Enabled(enabled);
+  m_disabled.setScale9Enabled(enabled);
 }
 
 void Button::setCapInsets(const Rect& insets) {
-  _normal.setCapInsets(insets);
-  _pressed.setCapInsets(insets);
-  _disabled.setCapInsets(insets);
+  m_normal.setCapInsets(insets);
+  m_pressed.setCapInsets(insets);
+  m_disabled.setCapInsets(insets);
 }
 
 Size Button::getVirtualRendererSize() const {
-  if (!_normal.empty()) return _normal.getOriginalSize();
-  if (_title != nullptr) return _title->getContentSize();
+  if (!m_normal.empty()) return m_normal.getOriginalSize();
+  if (m_title != nullptr) return m_title->getContentSize();
   return getContentSize();
 }
 
 void Button::ensureTitle() {
-  if (_title != nullptr) return;
-  _title = Label::create();
-  _title->retain();
-  _title->setTextColor(Color4B(_titleColor, 255));
+  if (m_title != nullptr) return;
+  m_title = Label::create();
+  m_title->retain();
+  m_title->setTextColor(Color4B(m_titleColor, 255));
   applyTitleFont();
 }
 
 void Button::applyTitleFont() {
-  applyFontToLabel(_title, _titleFontName, _titleFontSize);
+  applyFontToLabel(m_title, m_titleFontName, m_titleFontSize);
 }
 
 void Button::setTitleText(const std::string& text) {
-  if (text.empty() && _title == nullptr) return;
+  if (text.empty() && m_title == nullptr) return;
   ensureTitle();
-  _title->setString(text);
+  m_title->setString(text);
   adaptSizeToRenderer();
 }
 
-std::string Button::getTitleText() const { return _title != nullptr ? _title->getString() : std::string(); }
+std::string Button::getTitleText() const { return m_title != nullptr ? m_title->getString() : std::string(); }
 
 void Button::setTitleColor(const Color3B& color) {
-  _titleColor = color;
-  if (_title != nullptr) _title->setTextColor(Color4B(color, 255));
+  m_titleColor = color;
+  if (m_title != nullptr) m_title->setTextColor(Color4B(color, 255));
 }
 
 void Button::setTitleFontSize(float size) {
-  _titleFontSize = size;
+  m_titleFontSize = size;
   applyTitleFont();
 }
 
 void Button::setTitleFontName(const std::string& fontName) {
-  _titleFontName = fontName;
+  m_titleFontName = fontName;
   applyTitleFont();
 }
 
-void Button::onPressStateChangedToNormal() { _pressScale = 1.f; }
+void Button::onPressStateChangedToNormal() { m_pressScale = 1.f; }
 
 void Button::onPressStateChangedToPressed() {
-  _pressScale = _pressedActionEnabled ? 1.f + _zoomScale : 1.f;
+  m_pressScale = m_pressedActionEnabled ? 1.f + m_zoomScale : 1.f;
 }
 
-void Button::onPressStateChangedToDisabled() { _pressScale = 1.f; }
+void Button::onPressStateChangedToDisabled() { m_pressScale = 1.f; }
 
 void Button::visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) {
-  if (_pressScale == 1.f) {
+  if (m_pressScale == 1.f) {
     Widget::visit(renderer, parentTransform, parentDirty);
     return;
   }
   // The pressed zoom scales the face, the title and the children about the button's centre.
   const Size size = getContentSize();
   const float cx = size.width / 2.f, cy = size.height / 2.f;
-  const AffineTransform zoom{_pressScale, 0.f, 0.f, _pressScale, cx - cx * _pressScale, cy - cy * _pressScale};
+  const AffineTransform zoom{m_pressScale, 0.f, 0.f, m_pressScale, cx - cx * m_pressScale, cy - cy * m_pressScale};
   const AffineTransform& local = getNodeToParentTransform();
   Widget::visit(renderer, parentTransform.concat(local).concat(zoom).concat(local.inverse()), parentDirty);
 }
 
 void Button::draw(Renderer* renderer, const AffineTransform& t) {
   const Size size = getContentSize();
-  const ImagePart* face = &_normal;
-  if (!_bright && !_disabled.empty())
-    face = &_disabled;
-  else if (_bright && _highlighted && !_pressed.empty())
-    face = &_pressed;
+  const ImagePart* face = &m_normal;
+  if (!m_bright && !m_disabled.empty())
+    face = &m_disabled;
+  else if (m_bright && m_highlighted && !m_pressed.empty())
+    face = &m_pressed;
   Color4B color = displayedColor4B();
-  if (!_bright && _disabled.empty()) color = Color4B(Color3B(color.r / 2, color.g / 2, color.b / 2), color.a);
+  if (!m_bright && m_disabled.empty()) color = Color4B(Color3B(color.r / 2, color.g / 2, color.b / 2), color.a);
   face->draw(renderer, t, Rect(0.f, 0.f, size.width, size.height), color);
-  if (_title != nullptr && !_title->getString().empty()) {
-    _title->setPosition(size.width / 2.f, size.height / 2.f);
-    drawPart(_title, renderer, t);
+  if (m_title != nullptr && !m_title->getString().empty()) {
+    m_title->setPosition(size.width / 2.f, size.height / 2.f);
+    drawPart(m_title, renderer, t);
   }
 }
 
@@ -137,20 +137,20 @@ Widget* Button::createCloneInstance() const { return Button::create(); }
 void Button::copySpecialProperties(const Widget* model) {
   auto* other = dynamic_cast<const Button*>(model);
   if (other == nullptr) return;
-  _normal = other->_normal;
-  _pressed = other->_pressed;
-  _disabled = other->_disabled;
-  _scale9 = other->_scale9;
-  _pressedActionEnabled = other->_pressedActionEnabled;
-  _zoomScale = other->_zoomScale;
-  _titleFontName = other->_titleFontName;
-  _titleFontSize = other->_titleFontSize;
-  _titleColor = other->_titleColor;
-  if (other->_title != nullptr) {
+  m_normal = other->m_normal;
+  m_pressed = other->m_pressed;
+  m_disabled = other->m_disabled;
+  m_scale9 = other->m_scale9;
+  m_pressedActionEnabled = other->m_pressedActionEnabled;
+  m_zoomScale = other->m_zoomScale;
+  m_titleFontName = other->m_titleFontName;
+  m_titleFontSize = other->m_titleFontSize;
+  m_titleColor = other->m_titleColor;
+  if (other->m_title != nullptr) {
     ensureTitle();
     applyTitleFont();
-    _title->setTextColor(Color4B(_titleColor, 255));
-    _title->setString(other->_title->getString());
+    m_title->setTextColor(Color4B(m_titleColor, 255));
+    m_title->setString(other->m_title->getString());
   }
 }
 

@@ -26,37 +26,37 @@ class Button : public Widget {
   void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::LOCAL);
   void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::LOCAL);
   void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);
-  const ImagePart& getNormalImage() const { return _normal; }
+  const ImagePart& getNormalImage() const { return m_normal; }
 
   void setScale9Enabled(bool enabled);
-  bool isScale9Enabled() const { return _scale9; }
+  bool isScale9Enabled() const { return m_scale9; }
   void setCapInsets(const Rect& insets);
-  const Rect& getCapInsets() const { return _normal.getCapInsets(); }
+  const Rect& getCapInsets() const { return m_normal.getCapInsets(); }
 
   // While pressed the button is drawn scaled by 1 + zoom scale (a negative zoom shrinks it).
-  void setPressedActionEnabled(bool enabled) { _pressedActionEnabled = enabled; }
-  bool isPressedActionEnabled() const { return _pressedActionEnabled; }
-  void setZoomScale(float scale) { _zoomScale = scale; }
-  float getZoomScale() const { return _zoomScale; }
+  void setPressedActionEnabled(bool enabled) { m_pressedActionEnabled = enabled; }
+  bool isPressedActionEnabled() const { return m_pressedActionEnabled; }
+  void setZoomScale(float scale) { m_zoomScale = scale; }
+  float getZoomScale() const { return m_zoomScale; }
 
   void setTitleText(const std::string& text);
   std::string getTitleText() const;
   void setTitleColor(const Color3B& color);
-  Color3B getTitleColor() const { return _titleColor; }
+  Color3B getTitleColor() const { return m_titleColor; }
   void setTitleFontSize(float size);
-  float getTitleFontSize() const { return _titleFontSize; }
+  float getTitleFontSize() const { return m_titleFontSize; }
   // A TTF file, or a system font name when no such file exists.
   void setTitleFontName(const std::string& fontName);
-  const std::string& getTitleFontName() const { return _titleFontName; }
+  const std::string& getTitleFontName() const { return m_titleFontName; }
   // The title's label, made on first use; null before any title was set.
-  Label* getTitleRenderer() const { return _title; }
-  Label* getTitleLabel() const { return _title; }
+  Label* getTitleRenderer() const { return m_title; }
+  Label* getTitleLabel() const { return m_title; }
 
   Size getVirtualRendererSize() const override;
   void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) override;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
   // The drawn scale, pressed zoom included.
-  float getRendererScale() const { return _pressScale; }
+  float getRendererScale() const { return m_pressScale; }
 
  protected:
   Widget* createCloneInstance() const override;
@@ -67,15 +67,15 @@ class Button : public Widget {
   void ensureTitle();
   void applyTitleFont();
 
-  ImagePart _normal, _pressed, _disabled;
-  bool _scale9 = false;
-  bool _pressedActionEnabled = false;
-  float _zoomScale = 0.1f;
-  float _pressScale = 1.f;
-  Label* _title = nullptr;  // retained, drawn as part of the button
-  std::string _titleFontName;
-  float _titleFontSize = 24.f;
-  Color3B _titleColor = Color3B::WHITE;
+  ImagePart m_normal, m_pressed, m_disabled;
+  bool m_scale9 = false;
+  bool m_pressedActionEnabled = false;
+  float m_zoomScale = 0.1f;
+  float m_pressScale = 1.f;
+  Label* m_title = nullptr;  // retained, drawn as part of the button
+  std::string m_titleFontName;
+  float m_titleFontSize = 24.f;
+  Color3B m_titleColor = Color3B::WHITE;
 };
 
 }  // namespace eng::ui

@@ -26,30 +26,30 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
                             const std::string& cross, const std::string& backgroundDisabled,
                             const std::string& crossDisabled, TextureResType type) {
   loadTextureBackGround(background, type);
-  _backgroundSelected.load(backgroundSelected, type);
+  m_backgroundSelected.load(backgroundSelected, type);
   loadTextureFrontCross(cross, type);
-  _backgroundDisabled.load(backgroundDisabled, type);
-  _crossDisabled.load(crossDisabled, type);
+  m_backgroundDisabled.load(backgroundDisabled, type);
+  m_crossDisabled.load(crossDisabled, type);
 }
 
 void CheckBox::loadTextureBackGround(const std::string& file, TextureResType type) {
-  _background.load(file, type);
+  m_background.load(file, type);
   adaptSizeToRenderer();
 }
 
-void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType type) { _cross.load(file, type); }
+void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType type) { m_cross.load(file, type); }
 
 Size CheckBox::getVirtualRendererSize() const {
-  if (!_background.empty()) return _background.getOriginalSize();
-  if (!_cross.empty()) return _cross.getOriginalSize();
+  if (!m_background.empty()) return m_background.getOriginalSize();
+  if (!m_cross.empty()) return m_cross.getOriginalSize();
   return getContentSize();
 }
 
 void CheckBox::releaseUpEvent() {
   Widget::releaseUpEvent();
-  _selected = !_selected;
-  auto callback = _eventCallback;
-  if (callback) callback(this, _selected ? EventType::SELECTED : EventType::UNSELECTED);
+  m_selected = !m_selected;
+  auto callback = m_eventCallback;
+  if (callback) callback(this, m_selected ? EventType::SELECTED : EventType::UNSELECTED);
 }
 
 void CheckBox::draw(Renderer* renderer, const AffineTransform& transform) {
@@ -61,13 +61,13 @@ void CheckBox::draw(Renderer* renderer, const AffineTransform& transform) {
     part.draw(renderer, transform, Rect((size.width - s.width) / 2.f, (size.height - s.height) / 2.f, s.width, s.height),
               color);
   };
-  const ImagePart* back = &_background;
-  if (!_bright && !_backgroundDisabled.empty())
-    back = &_backgroundDisabled;
-  else if (_selected && !_backgroundSelected.empty())
-    back = &_backgroundSelected;
+  const ImagePart* back = &m_background;
+  if (!m_bright && !m_backgroundDisabled.empty())
+    back = &m_backgroundDisabled;
+  else if (m_selected && !m_backgroundSelected.empty())
+    back = &m_backgroundSelected;
   place(*back);
-  if (_selected) place(!_bright && !_crossDisabled.empty() ? _crossDisabled : _cross);
+  if (m_selected) place(!m_bright && !m_crossDisabled.empty() ? m_crossDisabled : m_cross);
 }
 
 Widget* CheckBox::createCloneInstance() const { return CheckBox::create(); }
@@ -75,13 +75,13 @@ Widget* CheckBox::createCloneInstance() const { return CheckBox::create(); }
 void CheckBox::copySpecialProperties(const Widget* model) {
   auto* other = dynamic_cast<const CheckBox*>(model);
   if (other == nullptr) return;
-  _background = other->_background;
-  _backgroundSelected = other->_backgroundSelected;
-  _cross = other->_cross;
-  _backgroundDisabled = other->_backgroundDisabled;
-  _crossDisabled = other->_crossDisabled;
-  _selected = other->_selected;
-  _eventCallback = other->_eventCallback;
+  m_background = other->m_background;
+  m_backgroundSelected = other->m_backgroundSelected;
+  m_cross = other->m_cross;
+  m_backgroundDisabled = other->m_backgroundDisabled;
+  m_crossDisabled = other->m_crossDisabled;
+  m_selected = other->m_selected;
+  m_eventCallback = other->m_eventCallback;
 }
 
 }  // namespace eng::ui

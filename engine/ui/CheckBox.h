@@ -31,9 +31,9 @@ class CheckBox : public Widget {
   void loadTextureFrontCross(const std::string& file, TextureResType type = TextureResType::LOCAL);
 
   // Setting the state from code tells no listener.
-  void setSelected(bool selected) { _selected = selected; }
-  bool isSelected() const { return _selected; }
-  void addEventListener(EventCallback callback) { _eventCallback = std::move(callback); }
+  void setSelected(bool selected) { m_selected = selected; }
+  bool isSelected() const { return m_selected; }
+  void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
 
   Size getVirtualRendererSize() const override;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
@@ -43,9 +43,9 @@ class CheckBox : public Widget {
   void copySpecialProperties(const Widget* model) override;
   void releaseUpEvent() override;
 
-  ImagePart _background, _backgroundSelected, _cross, _backgroundDisabled, _crossDisabled;
-  bool _selected = false;
-  EventCallback _eventCallback;
+  ImagePart m_background, m_backgroundSelected, m_cross, m_backgroundDisabled, m_crossDisabled;
+  bool m_selected = false;
+  EventCallback m_eventCallback;
 };
 
 }  // namespace eng::ui

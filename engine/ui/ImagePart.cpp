@@ -14,77 +14,77 @@ namespace eng::ui {
 ImagePart::ImagePart() = default;
 
 ImagePart::~ImagePart() {
-  if (_texture != nullptr) _texture->release();
+  if (m_texture != nullptr) m_texture->release();
 }
 
 ImagePart::ImagePart(const ImagePart& other)
-    : _texture(other._texture),
-      _texRect(other._texRect),
-      _rotated(other._rotated),
-      _originalSize(other._originalSize),
-      _name(other._name),
-      _resType(other._resType),
-      _scale9(other._scale9),
-      _capInsets(other._capInsets) {
-  if (_texture != nullptr) _texture->retain();
+    : m_texture(other.m_texture),
+      m_texRect(other.m_texRect),
+      m_rotated(other.m_rotated),
+      m_originalSize(other.m_originalSize),
+      m_name(other.m_name),
+      m_resType(other.m_resType),
+      m_scale9(other.m_scale9),
+      m_capInsets(other.m_capInsets) {
+  if (m_texture != nullptr) m_texture->retain();
 }
 
 ImagePart& ImagePart::operator=(const ImagePart& other) {
   if (this == &other) return *this;
-  if (other._texture != nullptr) other._texture->retain();
-  if (_texture != nullptr) _texture->release();
-  _texture = other._texture;
-  _texRect = other._texRect;
-  _rotated = other._rotated;
-  _originalSize = other._originalSize;
-  _name = other._name;
-  _resType = other._resType;
-  _scale9 = other._scale9;
-  _capInsets = other._capInsets;
+  if (other.m_texture != nullptr) other.m_texture->retain();
+  if (m_texture != nullptr) m_texture->release();
+  m_texture = other.m_texture;
+  m_texRect = other.m_texRect;
+  m_rotated = other.m_rotated;
+  m_originalSize = other.m_originalSize;
+  m_name = other.m_name;
+  m_resType = other.m_resType;
+  m_scale9 = other.m_scale9;
+  m_capInsets = other.m_capInsets;
   return *this;
 }
 
 void ImagePart::clear() {
-  if (_texture != nullptr) _texture->release();
-  _texture = nullptr;
-  _texRect = Rect::ZERO;
-  _rotated = false;
-  _originalSize = Size::ZERO;
-  _name.clear();
+  if (m_texture != nullptr) m_texture->release();
+  m_texture = nullptr;
+  m_texRect = Rect::ZERO;
+  m_rotated = false;
+  m_originalSize = Size::ZERO;
+  m_name.clear();
 }
 
 bool ImagePart::load(const std::string& name, TextureResType type) {
   clear();
-  _resType = type;
+  m_resType = type;
   if (name.empty()) return true;
-  _name = name;
+  m_name = name;
   Texture2D* texture = nullptr;
   if (type == TextureResType::PLIST) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (frame == nullptr) return false;
     texture = frame->getTexture();
-    _texRect = frame->getRect();
-    _rotated = false;
-    _originalSize = _texRect.size;
+    m_texRect = frame->getRect();
+    m_rotated = false;
+    m_originalSize = m_texRect.size;
   } else {
     texture = TextureCache::getInstance()->addImage(name);
     if (texture != nullptr) {
-      _texRect = Rect(Vec2::ZERO, texture->getContentSize());
-      _originalSize = texture->getContentSize();
+      m_texRect = Rect(Vec2::ZERO, texture->getContentSize());
+      m_originalSize = texture->getContentSize();
     }
   }
   if (texture == nullptr) return false;
   texture->retain();
-  _texture = texture;
+  m_texture = texture;
   return true;
 }
 
 void ImagePart::draw(Renderer* renderer, const AffineTransform& transform, const Rect& dest, const Color4B& color,
                      float fraction, bool fromRight) const {
-  if (_texture == nullptr || renderer == nullptr || color.a == 0) return;
+  if (m_texture == nullptr || renderer == nullptr || color.a == 0) return;
   fraction = std::clamp(fraction, 0.f, 1.f);
   if (fraction <= 0.f || dest.size.width <= 0.f || dest.size.height <= 0.f) return;
-  if (_scale9 && !_rotated) {
+  if (m_scale9 && !m_rotated) {
     Rect cut = dest;
     cut.size.width = dest.size.width * fraction;
     if (fromRight) cut.origin.x = dest.getMaxX() - cut.size.width;
@@ -92,22 +92,22 @@ void ImagePart::draw(Renderer* renderer, const AffineTransform& transform, const
     return;
   }
   Rect rect = dest;
-  Rect tex = _texRect;
-  if (fraction < 1.f && !_rotated) {
+  Rect tex = m_texRect;
+  if (fraction < 1.f && !m_rotated) {
     rect.size.width = dest.size.width * fraction;
-    tex.size.width = _texRect.size.width * fraction;
+    tex.size.width = m_texRect.size.width * fraction;
     if (fromRight) {
       rect.origin.x = dest.getMaxX() - rect.size.width;
-      tex.origin.x = _texRect.getMaxX() - tex.size.width;
+      tex.origin.x = m_texRect.getMaxX() - tex.size.width;
     }
   }
-  renderer->drawTexturedQuad(transform, _texture, rect, tex, color, BlendMode::Alpha);
+  renderer->drawTexturedQuad(transform, m_texture, rect, tex, color, BlendMode::Alpha);
 }
 
 void ImagePart::drawNineSlice(Renderer* renderer, const AffineTransform& transform, const Rect& dest,
                               const Color4B& color) const {
-  const float tw = _texRect.size.width, th = _texRect.size.height;
-  Rect insets = _capInsets;
+  const float tw = m_texRect.size.width, th = m_texRect.size.height;
+  Rect insets = m_capInsets;
   if (insets.size.width <= 0.f || insets.size.height <= 0.f || insets.getMaxX() > tw || insets.getMaxY() > th)
     insets = Rect(tw / 3.f, th / 3.f, tw / 3.f, th / 3.f);
   // Source columns and rows (texture pixels, rows from the top).
@@ -140,8 +140,8 @@ void ImagePart::drawNineSlice(Renderer* renderer, const AffineTransform& transfo
       const float sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
       if (w <= 0.f || h <= 0.f || sw <= 0.f || sh <= 0.f) continue;
       const Rect rect(dx[col], dy[row + 1], w, h);
-      const Rect tex(_texRect.origin.x + sx[col], _texRect.origin.y + sy[row], sw, sh);
-      renderer->drawTexturedQuad(transform, _texture, rect, tex, color, BlendMode::Alpha);
+      const Rect tex(m_texRect.origin.x + sx[col], m_texRect.origin.y + sy[row], sw, sh);
+      renderer->drawTexturedQuad(transform, m_texture, rect, tex, color, BlendMode::Alpha);
     }
   }
 }

@@ -27,17 +27,17 @@ class ImagePart {
   // then empty and draws nothing).
   bool load(const std::string& name, TextureResType type = TextureResType::LOCAL);
   void clear();
-  bool empty() const { return _texture == nullptr; }
-  const std::string& getName() const { return _name; }
-  TextureResType getResType() const { return _resType; }
+  bool empty() const { return m_texture == nullptr; }
+  const std::string& getName() const { return m_name; }
+  TextureResType getResType() const { return m_resType; }
   // The picture's size in design units (its pixels).
-  Size getOriginalSize() const { return _originalSize; }
+  Size getOriginalSize() const { return m_originalSize; }
 
-  void setScale9Enabled(bool enabled) { _scale9 = enabled; }
-  bool isScale9Enabled() const { return _scale9; }
+  void setScale9Enabled(bool enabled) { m_scale9 = enabled; }
+  bool isScale9Enabled() const { return m_scale9; }
   // The stretchable middle in the picture's pixels; an empty rectangle means the middle third.
-  void setCapInsets(const Rect& insets) { _capInsets = insets; }
-  const Rect& getCapInsets() const { return _capInsets; }
+  void setCapInsets(const Rect& insets) { m_capInsets = insets; }
+  const Rect& getCapInsets() const { return m_capInsets; }
 
   // Draws into `dest` (node space, y up). `fraction` < 1 draws only that part of the width, from
   // the left, or from the right when `fromRight`.
@@ -48,14 +48,14 @@ class ImagePart {
   void drawNineSlice(Renderer* renderer, const AffineTransform& transform, const Rect& dest,
                      const Color4B& color) const;
 
-  Texture2D* _texture = nullptr;  // retained
-  Rect _texRect;                  // in texture pixels, origin top-left
-  bool _rotated = false;
-  Size _originalSize;
-  std::string _name;
-  TextureResType _resType = TextureResType::LOCAL;
-  bool _scale9 = false;
-  Rect _capInsets;
+  Texture2D* m_texture = nullptr;  // retained
+  Rect m_texRect;                  // in texture pixels, origin top-left
+  bool m_rotated = false;
+  Size m_originalSize;
+  std::string m_name;
+  TextureResType m_resType = TextureResType::LOCAL;
+  bool m_scale9 = false;
+  Rect m_capInsets;
 };
 
 }  // namespace eng::ui

@@ -13,23 +13,23 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 bool ImageView::init() { return Widget::init(); }
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
-  _image.load(file, type);
+  m_image.load(file, type);
   adaptSizeToRenderer();
 }
 
 Size ImageView::getVirtualRendererSize() const {
-  return _image.empty() ? getContentSize() : _image.getOriginalSize();
+  return m_image.empty() ? getContentSize() : m_image.getOriginalSize();
 }
 
 void ImageView::draw(Renderer* renderer, const AffineTransform& transform) {
   const Size size = getContentSize();
-  _image.draw(renderer, transform, Rect(0.f, 0.f, size.width, size.height), displayedColor4B());
+  m_image.draw(renderer, transform, Rect(0.f, 0.f, size.width, size.height), displayedColor4B());
 }
 
 Widget* ImageView::createCloneInstance() const { return ImageView::create(); }
 
 void ImageView::copySpecialProperties(const Widget* model) {
-  if (auto* other = dynamic_cast<const ImageView*>(model)) _image = other->_image;
+  if (auto* other = dynamic_cast<const ImageView*>(model)) m_image = other->m_image;
 }
 
 }  // namespace eng::ui

@@ -16,12 +16,12 @@ class ImageView : public Widget {
   bool init() override;
 
   void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
-  const std::string& getTextureFile() const { return _image.getName(); }
-  void setScale9Enabled(bool enabled) { _image.setScale9Enabled(enabled); }
-  bool isScale9Enabled() const { return _image.isScale9Enabled(); }
-  void setCapInsets(const Rect& insets) { _image.setCapInsets(insets); }
-  const Rect& getCapInsets() const { return _image.getCapInsets(); }
-  const ImagePart& getImage() const { return _image; }
+  const std::string& getTextureFile() const { return m_image.getName(); }
+  void setScale9Enabled(bool enabled) { m_image.setScale9Enabled(enabled); }
+  bool isScale9Enabled() const { return m_image.isScale9Enabled(); }
+  void setCapInsets(const Rect& insets) { m_image.setCapInsets(insets); }
+  const Rect& getCapInsets() const { return m_image.getCapInsets(); }
+  const ImagePart& getImage() const { return m_image; }
 
   Size getVirtualRendererSize() const override;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
@@ -30,7 +30,7 @@ class ImageView : public Widget {
   Widget* createCloneInstance() const override;
   void copySpecialProperties(const Widget* model) override;
 
-  ImagePart _image;
+  ImagePart m_image;
 };
 
 }  // namespace eng::ui

@@ -17,11 +17,11 @@ class ListView : public ScrollView {
   void removeLastItem();
   void removeAllItems();
   Widget* getItem(size_t index) const;
-  const Vector<Widget*>& getItems() const { return _items; }
-  long getIndex(Widget* item) const { return _items.getIndex(item); }
+  const Vector<Widget*>& getItems() const { return m_items; }
+  long getIndex(Widget* item) const { return m_items.getIndex(item); }
 
   void setItemsMargin(float margin);
-  float getItemsMargin() const { return _itemsMargin; }
+  float getItemsMargin() const { return m_itemsMargin; }
 
   // Places the items and sizes the content; runs after every change of the items.
   void doLayout();
@@ -34,8 +34,8 @@ class ListView : public ScrollView {
   void copySpecialProperties(const Widget* model) override;
   void copyClonedChildren(const Widget* model) override;
 
-  Vector<Widget*> _items;
-  float _itemsMargin = 0.f;
+  Vector<Widget*> m_items;
+  float m_itemsMargin = 0.f;
 };
 
 }  // namespace eng::ui

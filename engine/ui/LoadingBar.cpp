@@ -23,22 +23,22 @@ LoadingBar* LoadingBar::create(const std::string& file, TextureResType type, flo
 bool LoadingBar::init() { return Widget::init(); }
 
 void LoadingBar::loadTexture(const std::string& file, TextureResType type) {
-  _image.load(file, type);
+  m_image.load(file, type);
   adaptSizeToRenderer();
 }
 
 void LoadingBar::setPercent(float percent) {
-  _percent = std::isnan(percent) ? 0.f : std::clamp(percent, 0.f, 100.f);
+  m_percent = std::isnan(percent) ? 0.f : std::clamp(percent, 0.f, 100.f);
 }
 
 Size LoadingBar::getVirtualRendererSize() const {
-  return _image.empty() ? getContentSize() : _image.getOriginalSize();
+  return m_image.empty() ? getContentSize() : m_image.getOriginalSize();
 }
 
 void LoadingBar::draw(Renderer* renderer, const AffineTransform& transform) {
   const Size size = getContentSize();
-  _image.draw(renderer, transform, Rect(0.f, 0.f, size.width, size.height), displayedColor4B(), _percent / 100.f,
-              _direction == Direction::RIGHT);
+  m_image.draw(renderer, transform, Rect(0.f, 0.f, size.width, size.height), displayedColor4B(), m_percent / 100.f,
+              m_direction == Direction::RIGHT);
 }
 
 Widget* LoadingBar::createCloneInstance() const { return LoadingBar::create(); }
@@ -46,9 +46,9 @@ Widget* LoadingBar::createCloneInstance() const { return LoadingBar::create(); }
 void LoadingBar::copySpecialProperties(const Widget* model) {
   auto* other = dynamic_cast<const LoadingBar*>(model);
   if (other == nullptr) return;
-  _image = other->_image;
-  _percent = other->_percent;
-  _direction = other->_direction;
+  m_image = other->m_image;
+  m_percent = other->m_percent;
+  m_direction = other->m_direction;
 }
 
 }  // namespace eng::ui

@@ -20,12 +20,12 @@ class LoadingBar : public Widget {
   void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
   // Kept within 0 to 100.
   void setPercent(float percent);
-  float getPercent() const { return _percent; }
-  void setDirection(Direction direction) { _direction = direction; }
-  Direction getDirection() const { return _direction; }
-  void setScale9Enabled(bool enabled) { _image.setScale9Enabled(enabled); }
-  bool isScale9Enabled() const { return _image.isScale9Enabled(); }
-  void setCapInsets(const Rect& insets) { _image.setCapInsets(insets); }
+  float getPercent() const { return m_percent; }
+  void setDirection(Direction direction) { m_direction = direction; }
+  Direction getDirection() const { return m_direction; }
+  void setScale9Enabled(bool enabled) { m_image.setScale9Enabled(enabled); }
+  bool isScale9Enabled() const { return m_image.isScale9Enabled(); }
+  void setCapInsets(const Rect& insets) { m_image.setCapInsets(insets); }
 
   Size getVirtualRendererSize() const override;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
@@ -34,9 +34,9 @@ class LoadingBar : public Widget {
   Widget* createCloneInstance() const override;
   void copySpecialProperties(const Widget* model) override;
 
-  ImagePart _image;
-  float _percent = 100.f;
-  Direction _direction = Direction::LEFT;
+  ImagePart m_image;
+  float m_percent = 100.f;
+  Direction m_direction = Direction::LEFT;
 };
 
 }  // namespace eng::ui

@@ -15,17 +15,17 @@ class Panel : public Widget {
   static Panel* create();
   bool init() override;
 
-  void setBackGroundColor(const Color4B& color) { _backgroundColor = color; }
-  void removeBackGroundColor() { _backgroundColor.reset(); }
-  std::optional<Color4B> getBackGroundColor() const { return _backgroundColor; }
+  void setBackGroundColor(const Color4B& color) { m_backgroundColor = color; }
+  void removeBackGroundColor() { m_backgroundColor.reset(); }
+  std::optional<Color4B> getBackGroundColor() const { return m_backgroundColor; }
   void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::LOCAL);
-  void setBackGroundImageScale9Enabled(bool enabled) { _backgroundImage.setScale9Enabled(enabled); }
-  void setBackGroundImageCapInsets(const Rect& insets) { _backgroundImage.setCapInsets(insets); }
-  const ImagePart& getBackGroundImage() const { return _backgroundImage; }
+  void setBackGroundImageScale9Enabled(bool enabled) { m_backgroundImage.setScale9Enabled(enabled); }
+  void setBackGroundImageCapInsets(const Rect& insets) { m_backgroundImage.setCapInsets(insets); }
+  const ImagePart& getBackGroundImage() const { return m_backgroundImage; }
 
-  void setClippingEnabled(bool enabled) { _clipping = enabled; }
-  bool isClippingEnabled() const { return _clipping; }
-  bool isClippingChildren() const override { return _clipping; }
+  void setClippingEnabled(bool enabled) { m_clipping = enabled; }
+  bool isClippingEnabled() const { return m_clipping; }
+  bool isClippingChildren() const override { return m_clipping; }
 
   void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentDirty) override;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
@@ -36,9 +36,9 @@ class Panel : public Widget {
   // Draws the background only; scroll views use it beneath their inner container.
   void drawBackground(Renderer* renderer, const AffineTransform& transform);
 
-  std::optional<Color4B> _backgroundColor;
-  ImagePart _backgroundImage;
-  bool _clipping = false;
+  std::optional<Color4B> m_backgroundColor;
+  ImagePart m_backgroundImage;
+  bool m_clipping = false;
 };
 
 }  // namespace eng::ui

@@ -28,15 +28,15 @@ class ScrollView : public Panel {
   static ScrollView* create();
   bool init() override;
 
-  void setDirection(Direction direction) { _direction = direction; }
-  Direction getDirection() const { return _direction; }
+  void setDirection(Direction direction) { m_direction = direction; }
+  Direction getDirection() const { return m_direction; }
 
-  Panel* getInnerContainer() const { return _inner; }
+  Panel* getInnerContainer() const { return m_inner; }
   // Never smaller than the view; the content's top edge stays where it was.
   void setInnerContainerSize(const Size& size);
-  const Size& getInnerContainerSize() const { return _inner->getContentSize(); }
+  const Size& getInnerContainerSize() const { return m_inner->getContentSize(); }
   void setInnerContainerPosition(const Vec2& position);
-  const Vec2& getInnerContainerPosition() const { return _inner->getPosition(); }
+  const Vec2& getInnerContainerPosition() const { return m_inner->getPosition(); }
 
   // Percentages count from the top (vertical) and from the left (horizontal).
   void jumpToTop();
@@ -51,23 +51,23 @@ class ScrollView : public Panel {
   void scrollToPercentVertical(float percent, float time, bool attenuated);
   void scrollToPercentHorizontal(float percent, float time, bool attenuated);
   void stopAutoScroll();
-  bool isAutoScrolling() const { return _autoScrolling; }
-  bool isScrolling() const { return _dragging; }
+  bool isAutoScrolling() const { return m_autoScrolling; }
+  bool isScrolling() const { return m_dragging; }
 
   // The content always stops at its edges; the flag is only kept (layouts and copies carry it).
-  void setBounceEnabled(bool enabled) { _bounceEnabled = enabled; }
-  bool isBounceEnabled() const { return _bounceEnabled; }
+  void setBounceEnabled(bool enabled) { m_bounceEnabled = enabled; }
+  bool isBounceEnabled() const { return m_bounceEnabled; }
   // After a drag the content glides on and slows down.
-  void setInertiaScrollEnabled(bool enabled) { _inertiaEnabled = enabled; }
-  bool isInertiaScrollEnabled() const { return _inertiaEnabled; }
-  void setScrollBarEnabled(bool enabled) { _scrollBarEnabled = enabled; }
-  bool isScrollBarEnabled() const { return _scrollBarEnabled; }
-  void setScrollBarOpacity(uint8_t opacity) { _scrollBarOpacity = opacity; }
-  uint8_t getScrollBarOpacity() const { return _scrollBarOpacity; }
+  void setInertiaScrollEnabled(bool enabled) { m_inertiaEnabled = enabled; }
+  bool isInertiaScrollEnabled() const { return m_inertiaEnabled; }
+  void setScrollBarEnabled(bool enabled) { m_scrollBarEnabled = enabled; }
+  bool isScrollBarEnabled() const { return m_scrollBarEnabled; }
+  void setScrollBarOpacity(uint8_t opacity) { m_scrollBarOpacity = opacity; }
+  uint8_t getScrollBarOpacity() const { return m_scrollBarOpacity; }
 
-  void addEventListener(EventCallback callback) { _eventCallback = std::move(callback); }
-  void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
-  ScrollViewDelegate* getDelegate() const { return _delegate; }
+  void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
+  void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+  ScrollViewDelegate* getDelegate() const { return m_delegate; }
 
   // Children go into the inner container.
   void addChild(Node* child) override;
@@ -108,23 +108,23 @@ class ScrollView : public Panel {
   virtual void onContentMoved();
   void fire(EventType type);
 
-  Panel* _inner = nullptr;
-  Direction _direction = Direction::VERTICAL;
-  bool _bounceEnabled = true;
-  bool _inertiaEnabled = true;
-  bool _scrollBarEnabled = true;
-  uint8_t _scrollBarOpacity = 102;
+  Panel* m_inner = nullptr;
+  Direction m_direction = Direction::VERTICAL;
+  bool m_bounceEnabled = true;
+  bool m_inertiaEnabled = true;
+  bool m_scrollBarEnabled = true;
+  uint8_t m_scrollBarOpacity = 102;
   // A press (own or a child's) that may become a drag.
-  bool _pressed = false;
-  bool _dragging = false;
-  Vec2 _pressPoint, _lastPoint;
-  Vec2 _velocity;
-  bool _autoScrolling = false;
-  Vec2 _autoFrom, _autoTo;
-  float _autoTime = 0.f, _autoElapsed = 0.f;
-  bool _autoAttenuated = false;
-  EventCallback _eventCallback;
-  ScrollViewDelegate* _delegate = nullptr;
+  bool m_pressed = false;
+  bool m_dragging = false;
+  Vec2 m_pressPoint, m_lastPoint;
+  Vec2 m_velocity;
+  bool m_autoScrolling = false;
+  Vec2 m_autoFrom, m_autoTo;
+  float m_autoTime = 0.f, m_autoElapsed = 0.f;
+  bool m_autoAttenuated = false;
+  EventCallback m_eventCallback;
+  ScrollViewDelegate* m_delegate = nullptr;
 };
 
 }  // namespace eng::ui

@@ -28,10 +28,10 @@ class Slider : public Widget {
 
   // Setting the percentage from code tells no listener. Kept within 0 to the maximum.
   void setPercent(int percent);
-  int getPercent() const { return _percent; }
+  int getPercent() const { return m_percent; }
   void setMaxPercent(int maxPercent);
-  int getMaxPercent() const { return _maxPercent; }
-  void addEventListener(EventCallback callback) { _eventCallback = std::move(callback); }
+  int getMaxPercent() const { return m_maxPercent; }
+  void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
 
   // The percentage a world point along the bar stands for.
   int percentForWorldPoint(const Vec2& worldPoint) const;
@@ -49,10 +49,10 @@ class Slider : public Widget {
   void fire(EventType type);
   void setPercentFromTouch(const Vec2& worldPoint);
 
-  ImagePart _bar, _progress, _ballNormal, _ballPressed, _ballDisabled;
-  int _percent = 0;
-  int _maxPercent = 100;
-  EventCallback _eventCallback;
+  ImagePart m_bar, m_progress, m_ballNormal, m_ballPressed, m_ballDisabled;
+  int m_percent = 0;
+  int m_maxPercent = 100;
+  EventCallback m_eventCallback;
 };
 
 }  // namespace eng::ui

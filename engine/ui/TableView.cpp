@@ -18,80 +18,80 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSi
 
 bool TableView::initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize) {
   if (!ScrollView::init()) return false;
-  _dataSource = dataSource;
+  m_dataSource = dataSource;
   setContentSize(viewSize);
   return true;
 }
 
 TableView::~TableView() {
-  for (TableViewCell* cell : _inView) cell->release();
-  for (TableViewCell* cell : _freeCells) cell->release();
+  for (TableViewCell* cell : m_inView) cell->release();
+  for (TableViewCell* cell : m_freeCells) cell->release();
 }
 
 void TableView::setTableDelegate(TableViewDelegate* delegate) {
-  _tableDelegate = delegate;
+  m_tableDelegate = delegate;
   ScrollView::setDelegate(delegate);
 }
 
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
-  if (_fillOrder == order) return;
-  _fillOrder = order;
-  if (!_sizes.empty()) reloadData();
+  if (m_fillOrder == order) return;
+  m_fillOrder = order;
+  if (!m_sizes.empty()) reloadData();
 }
 
 void TableView::recycle(TableViewCell* cell) {
-  if (_tableDelegate != nullptr) _tableDelegate->tableCellWillRecycle(this, cell);
-  _freeCells.push_back(cell);  // takes over the reference _inView held
+  if (m_tableDelegate != nullptr) m_tableDelegate->tableCellWillRecycle(this, cell);
+  m_freeCells.push_back(cell);  // takes over the reference _inView held
   if (cell->getParent() != nullptr) cell->removeFromParentAndCleanup(false);
 }
 
 TableViewCell* TableView::dequeueCell() {
-  if (_freeCells.empty()) return nullptr;
-  TableViewCell* cell = _freeCells.back();
-  _freeCells.pop_back();
+  if (m_freeCells.empty()) return nullptr;
+  TableViewCell* cell = m_freeCells.back();
+  m_freeCells.pop_back();
   cell->autorelease();
   cell->reset();
   return cell;
 }
 
 TableViewCell* TableView::cellAtIndex(long idx) const {
-  for (TableViewCell* cell : _inView)
+  for (TableViewCell* cell : m_inView)
     if (cell->getIdx() == idx) return cell;
   return nullptr;
 }
 
 void TableView::reloadData() {
-  _reloading = true;
+  m_reloading = true;
   std::vector<TableViewCell*> old;
-  old.swap(_inView);
+  old.swap(m_inView);
   for (TableViewCell* cell : old) recycle(cell);
-  _sizes.clear();
-  _starts.clear();
-  const long count = _dataSource != nullptr ? std::max(0L, _dataSource->numberOfCellsInTableView(this)) : 0;
-  const bool horizontal = _direction == Direction::HORIZONTAL;
+  m_sizes.clear();
+  m_starts.clear();
+  const long count = m_dataSource != nullptr ? std::max(0L, m_dataSource->numberOfCellsInTableView(this)) : 0;
+  const bool horizontal = m_direction == Direction::HORIZONTAL;
   float length = 0.f;
   for (long i = 0; i < count; ++i) {
-    const Size s = _dataSource->tableCellSizeForIndex(this, i);
-    _sizes.push_back(s);
-    _starts.push_back(length);
+    const Size s = m_dataSource->tableCellSizeForIndex(this, i);
+    m_sizes.push_back(s);
+    m_starts.push_back(length);
     length += horizontal ? s.width : s.height;
   }
   const Size view = getContentSize();
   setInnerContainerSize(horizontal ? Size(length, view.height) : Size(view.width, length));
-  _reloading = false;
+  m_reloading = false;
   updateCellsInView();
 }
 
 Vec2 TableView::offsetForIndex(long idx) const {
   const auto i = static_cast<size_t>(idx);
-  if (_direction == Direction::HORIZONTAL) return {_starts[i], 0.f};
-  if (_fillOrder == VerticalFillOrder::BOTTOM_UP) return {0.f, _starts[i]};
-  return {0.f, getInnerContainerSize().height - _starts[i] - _sizes[i].height};
+  if (m_direction == Direction::HORIZONTAL) return {m_starts[i], 0.f};
+  if (m_fillOrder == VerticalFillOrder::BOTTOM_UP) return {0.f, m_starts[i]};
+  return {0.f, getInnerContainerSize().height - m_starts[i] - m_sizes[i].height};
 }
 
 void TableView::updateCellsInView() {
-  if (_reloading || _dataSource == nullptr) return;
-  const bool horizontal = _direction == Direction::HORIZONTAL;
+  if (m_reloading || m_dataSource == nullptr) return;
+  const bool horizontal = m_direction == Direction::HORIZONTAL;
   const Size view = getContentSize();
   const Vec2 pos = getInnerContainerPosition();
   const float lo = horizontal ? -pos.x : -pos.y;
@@ -99,13 +99,13 @@ void TableView::updateCellsInView() {
   auto visible = [&](long idx) {
     const Vec2 o = offsetForIndex(idx);
     const float start = horizontal ? o.x : o.y;
-    const float len = horizontal ? _sizes[static_cast<size_t>(idx)].width : _sizes[static_cast<size_t>(idx)].height;
+    const float len = horizontal ? m_sizes[static_cast<size_t>(idx)].width : m_sizes[static_cast<size_t>(idx)].height;
     return start < hi && start + len > lo;
   };
-  for (auto it = _inView.begin(); it != _inView.end();) {
+  for (auto it = m_inView.begin(); it != m_inView.end();) {
     TableViewCell* cell = *it;
     if (cell->getIdx() < 0 || cell->getIdx() >= getNumberOfCells() || !visible(cell->getIdx())) {
-      it = _inView.erase(it);
+      it = m_inView.erase(it);
       recycle(cell);
     } else {
       ++it;
@@ -113,17 +113,17 @@ void TableView::updateCellsInView() {
   }
   for (long idx = 0; idx < getNumberOfCells(); ++idx) {
     if (!visible(idx) || cellAtIndex(idx) != nullptr) continue;
-    TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
+    TableViewCell* cell = m_dataSource->tableCellAtIndex(this, idx);
     if (cell == nullptr) continue;
     cell->setIdx(idx);
     cell->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     cell->setPosition(offsetForIndex(idx));
-    if (cell->getParent() != _inner) {
+    if (cell->getParent() != m_inner) {
       if (cell->getParent() != nullptr) cell->removeFromParentAndCleanup(false);
-      _inner->addChild(cell);
+      m_inner->addChild(cell);
     }
     cell->retain();
-    _inView.push_back(cell);
+    m_inView.push_back(cell);
   }
 }
 
@@ -140,14 +140,14 @@ void TableView::setContentOffset(const Vec2& offset, bool animated) {
 }
 
 void TableView::releaseUpEvent() {
-  const bool dragged = _dragging;
+  const bool dragged = m_dragging;
   ScrollView::releaseUpEvent();
-  if (dragged || _tableDelegate == nullptr) return;
-  const Vec2 p = _inner->convertToNodeSpace(_touchEndPosition);
-  for (TableViewCell* cell : _inView) {
-    const Size s = _sizes[static_cast<size_t>(cell->getIdx())];
+  if (dragged || m_tableDelegate == nullptr) return;
+  const Vec2 p = m_inner->convertToNodeSpace(m_touchEndPosition);
+  for (TableViewCell* cell : m_inView) {
+    const Size s = m_sizes[static_cast<size_t>(cell->getIdx())];
     if (Rect(cell->getPosition(), s).containsPoint(p)) {
-      _tableDelegate->tableCellTouched(this, cell);
+      m_tableDelegate->tableCellTouched(this, cell);
       return;
     }
   }

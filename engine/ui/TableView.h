@@ -14,13 +14,13 @@ class TableViewCell : public Node {
  public:
   TableViewCell() = default;
   static TableViewCell* create();
-  long getIdx() const { return _idx; }
-  void setIdx(long idx) { _idx = idx; }
+  long getIdx() const { return m_idx; }
+  void setIdx(long idx) { m_idx = idx; }
   // Called before the cell is reused.
-  virtual void reset() { _idx = -1; }
+  virtual void reset() { m_idx = -1; }
 
  protected:
-  long _idx = -1;
+  long m_idx = -1;
 };
 
 class TableViewDataSource {
@@ -56,15 +56,15 @@ class TableView : public ScrollView {
   static TableView* create(TableViewDataSource* dataSource, const Size& viewSize);
   bool initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize);
 
-  void setDataSource(TableViewDataSource* dataSource) { _dataSource = dataSource; }
-  TableViewDataSource* getDataSource() const { return _dataSource; }
+  void setDataSource(TableViewDataSource* dataSource) { m_dataSource = dataSource; }
+  TableViewDataSource* getDataSource() const { return m_dataSource; }
   void setTableDelegate(TableViewDelegate* delegate);
   // Same as setTableDelegate: the table's delegate is also told of scrolling.
   void setDelegate(TableViewDelegate* delegate) { setTableDelegate(delegate); }
-  TableViewDelegate* getTableDelegate() const { return _tableDelegate; }
+  TableViewDelegate* getTableDelegate() const { return m_tableDelegate; }
 
   void setVerticalFillOrder(VerticalFillOrder order);
-  VerticalFillOrder getVerticalFillOrder() const { return _fillOrder; }
+  VerticalFillOrder getVerticalFillOrder() const { return m_fillOrder; }
 
   // Asks the data source again for the count, the sizes and the cells in view.
   void reloadData();
@@ -75,7 +75,7 @@ class TableView : public ScrollView {
   // The content's position, as for setInnerContainerPosition.
   void setContentOffset(const Vec2& offset, bool animated = false);
   Vec2 getContentOffset() const { return getInnerContainerPosition(); }
-  long getNumberOfCells() const { return static_cast<long>(_sizes.size()); }
+  long getNumberOfCells() const { return static_cast<long>(m_sizes.size()); }
 
  protected:
   ~TableView() override;
@@ -86,14 +86,14 @@ class TableView : public ScrollView {
   Vec2 offsetForIndex(long idx) const;
   void recycle(TableViewCell* cell);
 
-  TableViewDataSource* _dataSource = nullptr;
-  TableViewDelegate* _tableDelegate = nullptr;
-  VerticalFillOrder _fillOrder = VerticalFillOrder::TOP_DOWN;
-  std::vector<Size> _sizes;
-  std::vector<float> _starts;  // where each cell starts along the table, from the first cell's edge
-  std::vector<TableViewCell*> _inView;   // retained
-  std::vector<TableViewCell*> _freeCells;  // retained
-  bool _reloading = false;
+  TableViewDataSource* m_dataSource = nullptr;
+  TableViewDelegate* m_tableDelegate = nullptr;
+  VerticalFillOrder m_fillOrder = VerticalFillOrder::TOP_DOWN;
+  std::vector<Size> m_sizes;
+  std::vector<float> m_starts;  // where each cell starts along the table, from the first cell's edge
+  std::vector<TableViewCell*> m_inView;   // retained
+  std::vector<TableViewCell*> m_freeCells;  // retained
+  bool m_reloading = false;
 };
 
 }  // namespace eng::ui

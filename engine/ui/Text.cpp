@@ -23,115 +23,115 @@ Text* Text::create() { return createHelper<Text>(); }
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
   Text* widget = create();
   if (widget == nullptr) return nullptr;
-  widget->_fontName = fontName;
-  widget->_fontSize = fontSize;
-  widget->_text = text;
+  widget->m_fontName = fontName;
+  widget->m_fontSize = fontSize;
+  widget->m_text = text;
   widget->rebuildLabel();
   return widget;
 }
 
 bool Text::init() {
   if (!Widget::init()) return false;
-  _label = Label::create();
-  if (_label == nullptr) return false;
-  _label->retain();
+  m_label = Label::create();
+  if (m_label == nullptr) return false;
+  m_label->retain();
   rebuildLabel();
   return true;
 }
 
 Text::~Text() {
-  if (_label != nullptr) _label->release();
+  if (m_label != nullptr) m_label->release();
 }
 
 void Text::rebuildLabel() {
-  if (_label == nullptr) return;
-  applyFontToLabel(_label, _fontName, _fontSize);
-  _label->setTextColor(_textColor);
-  if (_outline)
-    _label->enableOutline(_outlineColor, _outlineSize);
-  if (_shadow) _label->enableShadow(_shadowColor, _shadowOffset, _shadowBlur);
-  if (!_outline && !_shadow) _label->disableEffect();
-  _label->setDimensions(_areaSize.width, _areaSize.height);
-  _label->setHorizontalAlignment(_hAlign);
-  _label->setVerticalAlignment(_vAlign);
-  _label->setString(_text);
+  if (m_label == nullptr) return;
+  applyFontToLabel(m_label, m_fontName, m_fontSize);
+  m_label->setTextColor(m_textColor);
+  if (m_outline)
+    m_label->enableOutline(m_outlineColor, m_outlineSize);
+  if (m_shadow) m_label->enableShadow(m_shadowColor, m_shadowOffset, m_shadowBlur);
+  if (!m_outline && !m_shadow) m_label->disableEffect();
+  m_label->setDimensions(m_areaSize.width, m_areaSize.height);
+  m_label->setHorizontalAlignment(m_hAlign);
+  m_label->setVerticalAlignment(m_vAlign);
+  m_label->setString(m_text);
   adaptSizeToRenderer();
 }
 
 void Text::setString(const std::string& text) {
-  if (text == _text) return;
-  _text = text;
-  _label->setString(text);
+  if (text == m_text) return;
+  m_text = text;
+  m_label->setString(text);
   adaptSizeToRenderer();
 }
 
 void Text::setFontName(const std::string& fontName) {
-  _fontName = fontName;
+  m_fontName = fontName;
   rebuildLabel();
 }
 
 void Text::setFontSize(float size) {
-  _fontSize = size;
+  m_fontSize = size;
   rebuildLabel();
 }
 
 void Text::setTextColor(const Color4B& color) {
-  _textColor = color;
-  _label->setTextColor(color);
+  m_textColor = color;
+  m_label->setTextColor(color);
 }
 
 void Text::enableOutline(const Color4B& color, int size) {
-  _outline = true;
-  _outlineColor = color;
-  _outlineSize = size;
+  m_outline = true;
+  m_outlineColor = color;
+  m_outlineSize = size;
   rebuildLabel();
 }
 
 void Text::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
-  _shadow = true;
-  _shadowColor = color;
-  _shadowOffset = offset;
-  _shadowBlur = blurRadius;
+  m_shadow = true;
+  m_shadowColor = color;
+  m_shadowOffset = offset;
+  m_shadowBlur = blurRadius;
   rebuildLabel();
 }
 
 void Text::disableEffect() {
-  _outline = false;
-  _shadow = false;
+  m_outline = false;
+  m_shadow = false;
   rebuildLabel();
 }
 
 void Text::setTextAreaSize(const Size& size) {
-  _areaSize = size;
-  _label->setDimensions(std::max(0.f, size.width), std::max(0.f, size.height));
+  m_areaSize = size;
+  m_label->setDimensions(std::max(0.f, size.width), std::max(0.f, size.height));
   if (size.width > 0.f && size.height > 0.f) {
     Node::setContentSize(size);
-    _ignoreSize = false;
+    m_ignoreSize = false;
   } else {
     // A free side (a wrapping width with a free height, or no box at all) follows the text.
-    _ignoreSize = true;
+    m_ignoreSize = true;
   }
   adaptSizeToRenderer();
 }
 
 void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
-  _hAlign = alignment;
-  _label->setHorizontalAlignment(alignment);
+  m_hAlign = alignment;
+  m_label->setHorizontalAlignment(alignment);
 }
 
 void Text::setTextVerticalAlignment(TextVAlignment alignment) {
-  _vAlign = alignment;
-  _label->setVerticalAlignment(alignment);
+  m_vAlign = alignment;
+  m_label->setVerticalAlignment(alignment);
 }
 
-Size Text::getAutoRenderSize() const { return _label != nullptr ? _label->getContentSize() : Size::ZERO; }
+Size Text::getAutoRenderSize() const { return m_label != nullptr ? m_label->getContentSize() : Size::ZERO; }
 
 void Text::draw(Renderer* renderer, const AffineTransform& transform) {
-  if (_text.empty()) return;
+  if (m_text.empty()) return;
   const Size size = getContentSize();
-  _label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  _label->setPosition(size.width / 2.f, size.height / 2.f);
-  drawPart(_label, renderer, transform);
+  m_label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  m_label->setPosition(size.width / 2.f, size.height / 2.f);
+  drawPart(m_label, renderer, transform);
 }
 
 Widget* Text::createCloneInstance() const { return Text::create(); }
@@ -139,20 +139,20 @@ Widget* Text::createCloneInstance() const { return Text::create(); }
 void Text::copySpecialProperties(const Widget* model) {
   auto* other = dynamic_cast<const Text*>(model);
   if (other == nullptr) return;
-  _text = other->_text;
-  _fontName = other->_fontName;
-  _fontSize = other->_fontSize;
-  _textColor = other->_textColor;
-  _outline = other->_outline;
-  _outlineColor = other->_outlineColor;
-  _outlineSize = other->_outlineSize;
-  _shadow = other->_shadow;
-  _shadowColor = other->_shadowColor;
-  _shadowOffset = other->_shadowOffset;
-  _shadowBlur = other->_shadowBlur;
-  _areaSize = other->_areaSize;
-  _hAlign = other->_hAlign;
-  _vAlign = other->_vAlign;
+  m_text = other->m_text;
+  m_fontName = other->m_fontName;
+  m_fontSize = other->m_fontSize;
+  m_textColor = other->m_textColor;
+  m_outline = other->m_outline;
+  m_outlineColor = other->m_outlineColor;
+  m_outlineSize = other->m_outlineSize;
+  m_shadow = other->m_shadow;
+  m_shadowColor = other->m_shadowColor;
+  m_shadowOffset = other->m_shadowOffset;
+  m_shadowBlur = other->m_shadowBlur;
+  m_areaSize = other->m_areaSize;
+  m_hAlign = other->m_hAlign;
+  m_vAlign = other->m_vAlign;
   rebuildLabel();
 }
 

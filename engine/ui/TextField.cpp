@@ -26,20 +26,20 @@ TextField* TextField::create() { return createHelper<TextField>(); }
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, float fontSize) {
   TextField* field = create();
   if (field == nullptr) return nullptr;
-  field->_placeholder = placeholder;
-  field->_fontName = fontName;
-  field->_fontSize = fontSize;
-  applyFontToLabel(field->_label, fontName, fontSize);
+  field->m_placeholder = placeholder;
+  field->m_fontName = fontName;
+  field->m_fontSize = fontSize;
+  applyFontToLabel(field->m_label, fontName, fontSize);
   field->refreshLabel();
   return field;
 }
 
 bool TextField::init() {
   if (!Widget::init()) return false;
-  _label = Label::create();
-  if (_label == nullptr) return false;
-  _label->retain();
-  applyFontToLabel(_label, _fontName, _fontSize);
+  m_label = Label::create();
+  if (m_label == nullptr) return false;
+  m_label->retain();
+  applyFontToLabel(m_label, m_fontName, m_fontSize);
   setTouchEnabled(true);
   refreshLabel();
   return true;
@@ -48,7 +48,7 @@ bool TextField::init() {
 TextField::~TextField() {
   // The keyboard must never point at a field that is gone.
   TextInputDispatcher::instance().detach(this);
-  if (_label != nullptr) _label->release();
+  if (m_label != nullptr) m_label->release();
 }
 
 void TextField::onExit() {
@@ -57,85 +57,85 @@ void TextField::onExit() {
 }
 
 std::string TextField::clipToMaxLength(const std::string& text) const {
-  if (!_maxLengthEnabled || _maxLength <= 0) return text;
+  if (!m_maxLengthEnabled || m_maxLength <= 0) return text;
   auto it = text.begin();
-  for (int i = 0; i < _maxLength && it != text.end(); ++i) utf8::next(it, text.end());
+  for (int i = 0; i < m_maxLength && it != text.end(); ++i) utf8::next(it, text.end());
   return std::string(text.begin(), it);
 }
 
-size_t TextField::getStringLength() const { return countChars(_text); }
+size_t TextField::getStringLength() const { return countChars(m_text); }
 
 void TextField::setString(const std::string& text) {
-  _text = clipToMaxLength(validUtf8(text));
+  m_text = clipToMaxLength(validUtf8(text));
   refreshLabel();
 }
 
 void TextField::setPlaceHolder(const std::string& text) {
-  _placeholder = text;
+  m_placeholder = text;
   refreshLabel();
 }
 
 void TextField::setPlaceHolderColor(const Color4B& color) {
-  _placeholderColor = color;
+  m_placeholderColor = color;
   refreshLabel();
 }
 
 void TextField::setTextColor(const Color4B& color) {
-  _textColor = color;
+  m_textColor = color;
   refreshLabel();
 }
 
 void TextField::setFontName(const std::string& fontName) {
-  _fontName = fontName;
-  applyFontToLabel(_label, _fontName, _fontSize);
+  m_fontName = fontName;
+  applyFontToLabel(m_label, m_fontName, m_fontSize);
   refreshLabel();
 }
 
 void TextField::setFontSize(float size) {
-  _fontSize = size;
-  applyFontToLabel(_label, _fontName, _fontSize);
+  m_fontSize = size;
+  applyFontToLabel(m_label, m_fontName, m_fontSize);
   refreshLabel();
 }
 
 void TextField::setPasswordEnabled(bool enabled) {
-  _password = enabled;
+  m_password = enabled;
   refreshLabel();
 }
 
 void TextField::setTextAreaSize(const Size& size) {
-  _areaSize = size;
-  _label->setDimensions(size.width, size.height);
+  m_areaSize = size;
+  m_label->setDimensions(size.width, size.height);
   // A box with a free side follows the text, so the field never ends up zero high and untouchable.
   if (size.width > 0.f && size.height > 0.f) Widget::setContentSize(size);
   refreshLabel();
 }
 
 void TextField::setTextHorizontalAlignment(TextHAlignment alignment) {
-  _hAlign = alignment;
-  _label->setHorizontalAlignment(alignment);
+  m_hAlign = alignment;
+  m_label->setHorizontalAlignment(alignment);
 }
 
 void TextField::setTextVerticalAlignment(TextVAlignment alignment) {
-  _vAlign = alignment;
-  _label->setVerticalAlignment(alignment);
+  m_vAlign = alignment;
+  m_label->setVerticalAlignment(alignment);
 }
 
 void TextField::refreshLabel() {
-  if (_label == nullptr) return;
-  if (_text.empty()) {
-    _label->setTextColor(_placeholderColor);
-    _label->setString(_placeholder);
+  if (m_label == nullptr) return;
+  if (m_text.empty()) {
+    m_label->setTextColor(m_placeholderColor);
+    m_label->setString(m_placeholder);
   } else {
-    _label->setTextColor(_textColor);
-    _label->setString(_password ? std::string(countChars(_text), '*') : _text);
+    m_label->setTextColor(m_textColor);
+    m_label->setString(m_password ? std::string(countChars(m_text), '*') : m_text);
   }
   adaptSizeToRenderer();
 }
 
-Size TextField::getVirtualRendererSize() const { return _label->getContentSize(); }
+Size TextField::getVirtualRendererSize() const { return m_label->getContentSize(); }
 
 void TextField::fire(EventType type) {
-  auto callback = _eventCallback;
+  auto callback = m_eventCallback;
   if (callback) callback(this, type);
 }
 
@@ -144,7 +144,7 @@ void TextField::fire(EventType type) {
 void TextField::attachWithIME() {
   if (isAttachedWithIME()) return;
   RefPtr<TextField> self(this);
-  if (_delegate != nullptr && _delegate->onTextFieldAttachWithIME(this)) return;
+  if (m_delegate != nullptr && m_delegate->onTextFieldAttachWithIME(this)) return;
   TextInputDispatcher::instance().attach(this);
   fire(EventType::ATTACH_WITH_IME);
 }
@@ -152,7 +152,7 @@ void TextField::attachWithIME() {
 void TextField::detachWithIME() {
   if (!isAttachedWithIME()) return;
   RefPtr<TextField> self(this);
-  if (_delegate != nullptr && _delegate->onTextFieldDetachWithIME(this)) return;
+  if (m_delegate != nullptr && m_delegate->onTextFieldDetachWithIME(this)) return;
   TextInputDispatcher::instance().detach(this);
   fire(EventType::DETACH_WITH_IME);
 }
@@ -165,10 +165,10 @@ void TextField::onTextInsert(std::string_view utf8Text) {
   const bool endsInput = newline != std::string::npos;
   if (endsInput) text.erase(newline);
   if (!text.empty()) {
-    if (_delegate != nullptr && _delegate->onTextFieldInsertText(this, text.c_str(), text.size())) return;
-    const std::string joined = clipToMaxLength(_text + text);
-    if (joined != _text) {
-      _text = joined;
+    if (m_delegate != nullptr && m_delegate->onTextFieldInsertText(this, text.c_str(), text.size())) return;
+    const std::string joined = clipToMaxLength(m_text + text);
+    if (joined != m_text) {
+      m_text = joined;
       refreshLabel();
       fire(EventType::INSERT_TEXT);
     }
@@ -177,14 +177,14 @@ void TextField::onTextInsert(std::string_view utf8Text) {
 }
 
 void TextField::onDeleteBackward() {
-  if (_text.empty()) return;
-  auto end = _text.end();
+  if (m_text.empty()) return;
+  auto end = m_text.end();
   auto start = end;
-  utf8::prior(start, _text.begin());
+  utf8::prior(start, m_text.begin());
   const std::string deleted(start, end);
   RefPtr<TextField> self(this);
-  if (_delegate != nullptr && _delegate->onTextFieldDeleteBackward(this, deleted.c_str(), deleted.size())) return;
-  _text.erase(static_cast<size_t>(start - _text.begin()));
+  if (m_delegate != nullptr && m_delegate->onTextFieldDeleteBackward(this, deleted.c_str(), deleted.size())) return;
+  m_text.erase(static_cast<size_t>(start - m_text.begin()));
   refreshLabel();
   fire(EventType::DELETE_BACKWARD);
 }
@@ -197,18 +197,18 @@ void TextField::releaseUpEvent() {
 }
 
 void TextField::draw(Renderer* renderer, const AffineTransform& transform) {
-  if (_label->getString().empty()) return;
+  if (m_label->getString().empty()) return;
   const Size size = getContentSize();
-  const Size text = _label->getContentSize();
+  const Size text = m_label->getContentSize();
   // Aligned within the field's box.
   float x = size.width / 2.f, y = size.height / 2.f;
-  if (_hAlign == TextHAlignment::LEFT) x = text.width / 2.f;
-  if (_hAlign == TextHAlignment::RIGHT) x = size.width - text.width / 2.f;
-  if (_vAlign == TextVAlignment::TOP) y = size.height - text.height / 2.f;
-  if (_vAlign == TextVAlignment::BOTTOM) y = text.height / 2.f;
-  _label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  _label->setPosition(x, y);
-  drawPart(_label, renderer, transform);
+  if (m_hAlign == TextHAlignment::LEFT) x = text.width / 2.f;
+  if (m_hAlign == TextHAlignment::RIGHT) x = size.width - text.width / 2.f;
+  if (m_vAlign == TextVAlignment::TOP) y = size.height - text.height / 2.f;
+  if (m_vAlign == TextVAlignment::BOTTOM) y = text.height / 2.f;
+  m_label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  m_label->setPosition(x, y);
+  drawPart(m_label, renderer, transform);
 }
 
 Widget* TextField::createCloneInstance() const { return TextField::create(); }
@@ -216,21 +216,21 @@ Widget* TextField::createCloneInstance() const { return TextField::create(); }
 void TextField::copySpecialProperties(const Widget* model) {
   auto* other = dynamic_cast<const TextField*>(model);
   if (other == nullptr) return;
-  _text = other->_text;
-  _placeholder = other->_placeholder;
-  _fontName = other->_fontName;
-  _fontSize = other->_fontSize;
-  _textColor = other->_textColor;
-  _placeholderColor = other->_placeholderColor;
-  _maxLengthEnabled = other->_maxLengthEnabled;
-  _maxLength = other->_maxLength;
-  _password = other->_password;
-  _delegate = other->_delegate;
-  _eventCallback = other->_eventCallback;
-  applyFontToLabel(_label, _fontName, _fontSize);
-  setTextAreaSize(other->_areaSize);
-  setTextHorizontalAlignment(other->_hAlign);
-  setTextVerticalAlignment(other->_vAlign);
+  m_text = other->m_text;
+  m_placeholder = other->m_placeholder;
+  m_fontName = other->m_fontName;
+  m_fontSize = other->m_fontSize;
+  m_textColor = other->m_textColor;
+  m_placeholderColor = other->m_placeholderColor;
+  m_maxLengthEnabled = other->m_maxLengthEnabled;
+  m_maxLength = other->m_maxLength;
+  m_password = other->m_password;
+  m_delegate = other->m_delegate;
+  m_eventCallback = other->m_eventCallback;
+  applyFontToLabel(m_label, m_fontName, m_fontSize);
+  setTextAreaSize(other->m_areaSize);
+  setTextHorizontalAlignment(other->m_hAlign);
+  setTextVerticalAlignment(other->m_vAlign);
   refreshLabel();
 }
 

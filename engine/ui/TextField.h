@@ -53,27 +53,27 @@ class TextField : public Widget, public TextInputClient {
 
   // Setting the text from code is cut to the maximum length and tells no one.
   void setString(const std::string& text);
-  const std::string& getString() const { return _text; }
+  const std::string& getString() const { return m_text; }
   // The number of characters (not bytes).
   size_t getStringLength() const;
   void setPlaceHolder(const std::string& text);
-  const std::string& getPlaceHolder() const { return _placeholder; }
+  const std::string& getPlaceHolder() const { return m_placeholder; }
   void setPlaceHolderColor(const Color4B& color);
   void setPlaceHolderColor(const Color3B& color) { setPlaceHolderColor(Color4B(color, 255)); }
-  const Color4B& getPlaceHolderColor() const { return _placeholderColor; }
+  const Color4B& getPlaceHolderColor() const { return m_placeholderColor; }
   void setTextColor(const Color4B& color);
-  const Color4B& getTextColor() const { return _textColor; }
+  const Color4B& getTextColor() const { return m_textColor; }
   void setFontName(const std::string& fontName);
-  const std::string& getFontName() const { return _fontName; }
+  const std::string& getFontName() const { return m_fontName; }
   void setFontSize(float size);
-  float getFontSize() const { return _fontSize; }
+  float getFontSize() const { return m_fontSize; }
 
-  void setMaxLengthEnabled(bool enabled) { _maxLengthEnabled = enabled; }
-  bool isMaxLengthEnabled() const { return _maxLengthEnabled; }
-  void setMaxLength(int length) { _maxLength = length; }
-  int getMaxLength() const { return _maxLength; }
+  void setMaxLengthEnabled(bool enabled) { m_maxLengthEnabled = enabled; }
+  bool isMaxLengthEnabled() const { return m_maxLengthEnabled; }
+  void setMaxLength(int length) { m_maxLength = length; }
+  int getMaxLength() const { return m_maxLength; }
   void setPasswordEnabled(bool enabled);
-  bool isPasswordEnabled() const { return _password; }
+  bool isPasswordEnabled() const { return m_password; }
 
   void setTextAreaSize(const Size& size);
   void setTextHorizontalAlignment(TextHAlignment alignment);
@@ -85,16 +85,16 @@ class TextField : public Widget, public TextInputClient {
   void detachWithIME();
   bool isAttachedWithIME() const { return TextInputDispatcher::instance().attachedClient() == this; }
 
-  void setDelegate(TextFieldDelegate* delegate) { _delegate = delegate; }
-  TextFieldDelegate* getDelegate() const { return _delegate; }
-  void addEventListener(EventCallback callback) { _eventCallback = std::move(callback); }
+  void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
+  TextFieldDelegate* getDelegate() const { return m_delegate; }
+  void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
 
   // What the keyboard sends.
   void onTextInsert(std::string_view utf8) override;
   void onDeleteBackward() override;
   void onReturnPressed() override;
 
-  Label* getVirtualRenderer() const { return _label; }
+  Label* getVirtualRenderer() const { return m_label; }
   Size getVirtualRendererSize() const override;
   void draw(Renderer* renderer, const AffineTransform& transform) override;
   void onExit() override;
@@ -107,21 +107,21 @@ class TextField : public Widget, public TextInputClient {
   void fire(EventType type);
   std::string clipToMaxLength(const std::string& text) const;
 
-  Label* _label = nullptr;  // retained, drawn as part of the field
-  std::string _text;
-  std::string _placeholder;
-  std::string _fontName;
-  float _fontSize = 20.f;
-  Color4B _textColor = Color4B::WHITE;
-  Color4B _placeholderColor = Color4B(127, 127, 127, 255);
-  bool _maxLengthEnabled = false;
-  int _maxLength = 0;
-  bool _password = false;
-  Size _areaSize;
-  TextHAlignment _hAlign = TextHAlignment::LEFT;
-  TextVAlignment _vAlign = TextVAlignment::CENTER;
-  TextFieldDelegate* _delegate = nullptr;
-  EventCallback _eventCallback;
+  Label* m_label = nullptr;  // retained, drawn as part of the field
+  std::string m_text;
+  std::string m_placeholder;
+  std::string m_fontName;
+  float m_fontSize = 20.f;
+  Color4B m_textColor = Color4B::WHITE;
+  Color4B m_placeholderColor = Color4B(127, 127, 127, 255);
+  bool m_maxLengthEnabled = false;
+  int m_maxLength = 0;
+  bool m_password = false;
+  Size m_areaSize;
+  TextHAlignment m_hAlign = TextHAlignment::LEFT;
+  TextVAlignment m_vAlign = TextVAlignment::CENTER;
+  TextFieldDelegate* m_delegate = nullptr;
+  EventCallback m_eventCallback;
 };
 
 }  // namespace eng::ui

@@ -10,27 +10,27 @@ TextInputDispatcher& TextInputDispatcher::instance() {
 }
 
 void TextInputDispatcher::attach(TextInputClient* client) {
-  if (client_ == client) return;
-  client_ = client;
-  if (client_ != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StartTextInput();
+  if (m_client == client) return;
+  m_client = client;
+  if (m_client != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StartTextInput();
 }
 
 void TextInputDispatcher::detach(TextInputClient* client) {
-  if (client_ == nullptr || client_ != client) return;
-  client_ = nullptr;
+  if (m_client == nullptr || m_client != client) return;
+  m_client = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StopTextInput();
 }
 
 void TextInputDispatcher::insertText(std::string_view utf8) {
-  if (client_ != nullptr && !utf8.empty()) client_->onTextInsert(utf8);
+  if (m_client != nullptr && !utf8.empty()) m_client->onTextInsert(utf8);
 }
 
 void TextInputDispatcher::deleteBackward() {
-  if (client_ != nullptr) client_->onDeleteBackward();
+  if (m_client != nullptr) m_client->onDeleteBackward();
 }
 
 void TextInputDispatcher::returnPressed() {
-  if (client_ != nullptr) client_->onReturnPressed();
+  if (m_client != nullptr) m_client->onReturnPressed();
 }
 
 }  // namespace eng::ui

@@ -24,14 +24,14 @@ class TextInputDispatcher {
   void attach(TextInputClient* client);
   // Does nothing unless client is the attached one.
   void detach(TextInputClient* client);
-  TextInputClient* attachedClient() const { return client_; }
+  TextInputClient* attachedClient() const { return m_client; }
 
   void insertText(std::string_view utf8);
   void deleteBackward();
   void returnPressed();
 
  private:
-  TextInputClient* client_ = nullptr;
+  TextInputClient* m_client = nullptr;
 };
 
 }  // namespace eng::ui

@@ -15,16 +15,16 @@ class WebView : public Widget {
 
   // Only http and https addresses are opened; anything else is refused (false).
   bool loadURL(const std::string& url);
-  const std::string& getURL() const { return _url; }
-  void setScalesPageToFit(bool scales) { _scalesPageToFit = scales; }
-  bool getScalesPageToFit() const { return _scalesPageToFit; }
+  const std::string& getURL() const { return m_url; }
+  void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
+  bool getScalesPageToFit() const { return m_scalesPageToFit; }
 
  protected:
   Widget* createCloneInstance() const override;
   void copySpecialProperties(const Widget* model) override;
 
-  std::string _url;
-  bool _scalesPageToFit = false;
+  std::string m_url;
+  bool m_scalesPageToFit = false;
 };
 
 }  // namespace eng::ui

@@ -23,86 +23,86 @@ bool Widget::init() {
 }
 
 Widget::~Widget() {
-  if (_touchListener != nullptr) {
+  if (m_touchListener != nullptr) {
     // Not through getInstance(): that would make a new director while the old one is torn down.
-    if (Director::hasInstance()) Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
+    if (Director::hasInstance()) Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
+    m_touchListener->release();
+    m_touchListener = nullptr;
   }
 }
 
 void Widget::setTouchEnabled(bool enabled) {
-  if (enabled == _touchEnabled) return;
-  _touchEnabled = enabled;
+  if (enabled == m_touchEnabled) return;
+  m_touchEnabled = enabled;
   auto* dispatcher = Director::getInstance()->getEventDispatcher();
   if (enabled) {
-    _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(_swallowTouches);
-    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
-  } else if (_touchListener != nullptr) {
-    dispatcher->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
-    _tracking = false;
+    m_touchListener = EventListenerTouchOneByOne::create();
+    m_touchListener->retain();
+    m_touchListener->setSwallowTouches(m_swallowTouches);
+    m_touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    m_touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    m_touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    m_touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+  } else if (m_touchListener != nullptr) {
+    dispatcher->removeEventListener(m_touchListener);
+    m_touchListener->release();
+    m_touchListener = nullptr;
+    m_tracking = false;
   }
 }
 
 void Widget::setSwallowTouches(bool swallow) {
-  _swallowTouches = swallow;
-  if (_touchListener != nullptr) _touchListener->setSwallowTouches(swallow);
+  m_swallowTouches = swallow;
+  if (m_touchListener != nullptr) m_touchListener->setSwallowTouches(swallow);
 }
 
 void Widget::setEnabled(bool enabled) {
-  _enabled = enabled;
+  m_enabled = enabled;
   setBright(enabled);
 }
 
 void Widget::setBright(bool bright) {
-  _bright = bright;
+  m_bright = bright;
   refreshPressState();
 }
 
 void Widget::setHighlighted(bool highlighted) {
-  if (highlighted == _highlighted) return;
-  _highlighted = highlighted;
+  if (highlighted == m_highlighted) return;
+  m_highlighted = highlighted;
   refreshPressState();
 }
 
 void Widget::refreshPressState() {
-  if (!_bright)
+  if (!m_bright)
     onPressStateChangedToDisabled();
-  else if (_highlighted)
+  else if (m_highlighted)
     onPressStateChangedToPressed();
   else
     onPressStateChangedToNormal();
 }
 
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
-  _ignoreSize = ignore;
+  m_ignoreSize = ignore;
   adaptSizeToRenderer();
 }
 
 void Widget::setContentSize(const Size& size) {
-  _ignoreSize = false;
+  m_ignoreSize = false;
   Node::setContentSize(size);
 }
 
 void Widget::adaptSizeToRenderer() {
-  if (_ignoreSize) Node::setContentSize(getVirtualRendererSize());
+  if (m_ignoreSize) Node::setContentSize(getVirtualRendererSize());
 }
 
 void Widget::onEnter() { Node::onEnter(); }
 
 void Widget::onExit() {
   // A touch in progress ends with the widget leaving the scene; no callback fires after that.
-  _tracking = false;
-  _claimed = false;
-  _highlighted = false;
+  m_tracking = false;
+  m_claimed = false;
+  m_highlighted = false;
   Node::onExit();
 }
 
@@ -127,38 +127,38 @@ bool Widget::hitTestWidget(const Vec2& worldPoint) const {
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
-  _tracking = false;
-  _claimed = false;
-  if (!_touchEnabled || !_enabled || !isRunning() || !isVisibleInTree()) return false;
-  _touchBeganPosition = touch->getLocation();
-  if (!hitTestWidget(_touchBeganPosition)) return false;
-  _tracking = true;
-  _claimed = true;
+  m_tracking = false;
+  m_claimed = false;
+  if (!m_touchEnabled || !m_enabled || !isRunning() || !isVisibleInTree()) return false;
+  m_touchBeganPosition = touch->getLocation();
+  if (!hitTestWidget(m_touchBeganPosition)) return false;
+  m_tracking = true;
+  m_claimed = true;
   RefPtr<Widget> self(this);
   setHighlighted(true);
   propagateTouchEvent(TouchEventType::BEGAN, touch);
-  if (_tracking) pushDownEvent();
+  if (m_tracking) pushDownEvent();
   return true;
 }
 
 void Widget::onTouchMoved(Touch* touch, Event* /*event*/) {
-  if (!_claimed) return;
+  if (!m_claimed) return;
   RefPtr<Widget> self(this);
-  _touchMovePosition = touch->getLocation();
-  if (_tracking) setHighlighted(hitTestWidget(_touchMovePosition));
+  m_touchMovePosition = touch->getLocation();
+  if (m_tracking) setHighlighted(hitTestWidget(m_touchMovePosition));
   propagateTouchEvent(TouchEventType::MOVED, touch);
-  if (_tracking) moveEvent();
+  if (m_tracking) moveEvent();
 }
 
 void Widget::onTouchEnded(Touch* touch, Event* /*event*/) {
-  if (!_claimed) return;
-  _claimed = false;
+  if (!m_claimed) return;
+  m_claimed = false;
   RefPtr<Widget> self(this);
-  _touchEndPosition = touch->getLocation();
+  m_touchEndPosition = touch->getLocation();
   propagateTouchEvent(TouchEventType::ENDED, touch);
-  if (!_tracking) return;
-  _tracking = false;
-  const bool inside = _highlighted;
+  if (!m_tracking) return;
+  m_tracking = false;
+  const bool inside = m_highlighted;
   setHighlighted(false);
   if (inside)
     releaseUpEvent();
@@ -167,27 +167,27 @@ void Widget::onTouchEnded(Touch* touch, Event* /*event*/) {
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event* /*event*/) {
-  if (!_claimed) return;
-  _claimed = false;
+  if (!m_claimed) return;
+  m_claimed = false;
   RefPtr<Widget> self(this);
-  _touchEndPosition = touch->getLocation();
+  m_touchEndPosition = touch->getLocation();
   propagateTouchEvent(TouchEventType::CANCELED, touch);
-  if (!_tracking) return;
-  _tracking = false;
+  if (!m_tracking) return;
+  m_tracking = false;
   setHighlighted(false);
   cancelUpEvent();
 }
 
 void Widget::cancelTouch() {
-  if (!_tracking) return;
+  if (!m_tracking) return;
   RefPtr<Widget> self(this);
-  _tracking = false;
+  m_tracking = false;
   setHighlighted(false);
   cancelUpEvent();
 }
 
 void Widget::propagateTouchEvent(TouchEventType type, Touch* touch) {
-  if (!_propagateTouchEvents) return;
+  if (!m_propagateTouchEvents) return;
   if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, this, touch);
 }
 
@@ -196,31 +196,31 @@ void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* tou
 }
 
 void Widget::pushDownEvent() {
-  if (_touchCallback) _touchCallback(this, TouchEventType::BEGAN);
+  if (m_touchCallback) m_touchCallback(this, TouchEventType::BEGAN);
 }
 
 void Widget::moveEvent() {
-  if (_touchCallback) _touchCallback(this, TouchEventType::MOVED);
+  if (m_touchCallback) m_touchCallback(this, TouchEventType::MOVED);
 }
 
 void Widget::releaseUpEvent() {
   // Copies: a handler may replace the listeners or destroy the widget's owner.
-  auto touchCallback = _touchCallback;
-  auto clickCallback = _clickCallback;
+  auto touchCallback = m_touchCallback;
+  auto clickCallback = m_clickCallback;
   if (touchCallback) touchCallback(this, TouchEventType::ENDED);
   if (clickCallback) clickCallback(this);
 }
 
 void Widget::cancelUpEvent() {
-  if (_touchCallback) _touchCallback(this, TouchEventType::CANCELED);
+  if (m_touchCallback) m_touchCallback(this, TouchEventType::CANCELED);
 }
 
 // ---------------------------------------------------------------- drawing
 
 void Widget::drawPart(Node* part, Renderer* renderer, const AffineTransform& transform) {
   if (part == nullptr) return;
-  part->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
-  part->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
+  part->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::WHITE);
+  part->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
   part->visit(renderer, transform, true);
 }
 
@@ -232,18 +232,18 @@ void Widget::copySpecialProperties(const Widget* /*model*/) {}
 
 void Widget::copyProperties(const Widget* model) {
   copyNodeProperties(model, this);
-  _propagateTouchEvents = model->_propagateTouchEvents;
-  setSwallowTouches(model->_swallowTouches);
-  _touchCallback = model->_touchCallback;
-  _clickCallback = model->_clickCallback;
+  m_propagateTouchEvents = model->m_propagateTouchEvents;
+  setSwallowTouches(model->m_swallowTouches);
+  m_touchCallback = model->m_touchCallback;
+  m_clickCallback = model->m_clickCallback;
   copySpecialProperties(model);
   // After the kind's own properties: loading pictures may have changed the size.
   Node::setContentSize(model->getContentSize());
-  _ignoreSize = model->_ignoreSize;
-  setTouchEnabled(model->_touchEnabled);
-  _enabled = model->_enabled;
-  _bright = model->_bright;
-  _highlighted = false;
+  m_ignoreSize = model->m_ignoreSize;
+  setTouchEnabled(model->m_touchEnabled);
+  m_enabled = model->m_enabled;
+  m_bright = model->m_bright;
+  m_highlighted = false;
   refreshPressState();
 }
 

@@ -27,32 +27,32 @@ class Widget : public Node {
   bool init() override;
   ~Widget() override;
 
-  void addTouchEventListener(TouchCallback callback) { _touchCallback = std::move(callback); }
-  void addClickEventListener(ClickCallback callback) { _clickCallback = std::move(callback); }
+  void addTouchEventListener(TouchCallback callback) { m_touchCallback = std::move(callback); }
+  void addClickEventListener(ClickCallback callback) { m_clickCallback = std::move(callback); }
 
   // A widget takes touches only when touch is enabled, it is enabled, and it and its ancestors are
   // visible. Buttons, check boxes, sliders, text fields and scroll views enable touch themselves.
   virtual void setTouchEnabled(bool enabled);
-  bool isTouchEnabled() const { return _touchEnabled; }
+  bool isTouchEnabled() const { return m_touchEnabled; }
   void setSwallowTouches(bool swallow);
-  bool isSwallowTouches() const { return _swallowTouches; }
+  bool isSwallowTouches() const { return m_swallowTouches; }
   // Whether touches on this widget are shown to the scrolling ancestor (so a drag that starts on
   // a button in a list still scrolls the list). On by default.
-  void setPropagateTouchEvents(bool propagate) { _propagateTouchEvents = propagate; }
-  bool isPropagateTouchEvents() const { return _propagateTouchEvents; }
+  void setPropagateTouchEvents(bool propagate) { m_propagateTouchEvents = propagate; }
+  bool isPropagateTouchEvents() const { return m_propagateTouchEvents; }
 
   virtual void setEnabled(bool enabled);
-  bool isEnabled() const { return _enabled; }
+  bool isEnabled() const { return m_enabled; }
   // Not bright: the widget shows its disabled look.
   virtual void setBright(bool bright);
-  bool isBright() const { return _bright; }
+  bool isBright() const { return m_bright; }
   virtual void setHighlighted(bool highlighted);
-  bool isHighlighted() const { return _highlighted; }
+  bool isHighlighted() const { return m_highlighted; }
 
   // When set (the default for pictures and texts), the content size follows the natural size of
   // the widget's picture or text; setting a content size turns it off.
   virtual void ignoreContentAdaptWithSize(bool ignore);
-  bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+  bool isIgnoreContentAdaptWithSize() const { return m_ignoreSize; }
   void setContentSize(const Size& size) override;
   // The size of what the widget shows (its picture or text) as it is drawn.
   virtual Size getVirtualRendererSize() const { return getContentSize(); }
@@ -77,9 +77,9 @@ class Widget : public Node {
   // Called on an ancestor with each touch event of a descendant that propagates its touches.
   virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
 
-  const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
-  const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
-  const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
+  const Vec2& getTouchBeganPosition() const { return m_touchBeganPosition; }
+  const Vec2& getTouchMovePosition() const { return m_touchMovePosition; }
+  const Vec2& getTouchEndPosition() const { return m_touchEndPosition; }
 
   void onEnter() override;
   void onExit() override;
@@ -113,23 +113,23 @@ class Widget : public Node {
   void drawPart(Node* part, Renderer* renderer, const AffineTransform& transform);
   // Follows the natural size when the widget ignores its own size.
   void adaptSizeToRenderer();
-  Color4B displayedColor4B() const { return Color4B(_displayedColor, _displayedOpacity); }
+  Color4B displayedColor4B() const { return Color4B(m_displayedColor, m_displayedOpacity); }
 
-  bool _touchEnabled = false;
-  bool _swallowTouches = true;
-  bool _propagateTouchEvents = true;
-  bool _enabled = true;
-  bool _bright = true;
-  bool _highlighted = false;
-  bool _ignoreSize = true;
+  bool m_touchEnabled = false;
+  bool m_swallowTouches = true;
+  bool m_propagateTouchEvents = true;
+  bool m_enabled = true;
+  bool m_bright = true;
+  bool m_highlighted = false;
+  bool m_ignoreSize = true;
   // _claimed: between a claimed touch's began and its end (its events still go to the scrolling
   // ancestor); _tracking: the same, unless that ancestor took the touch over.
-  bool _claimed = false;
-  bool _tracking = false;
-  Vec2 _touchBeganPosition, _touchMovePosition, _touchEndPosition;
-  TouchCallback _touchCallback;
-  ClickCallback _clickCallback;
-  EventListenerTouchOneByOne* _touchListener = nullptr;
+  bool m_claimed = false;
+  bool m_tracking = false;
+  Vec2 m_touchBeganPosition, m_touchMovePosition, m_touchEndPosition;
+  TouchCallback m_touchCallback;
+  ClickCallback m_clickCallback;
+  EventListenerTouchOneByOne* m_touchListener = nullptr;
 };
 
 // A copy of any node of the engine: widgets through clone(), sprites, labels, colour layers,

@@ -31,11 +31,11 @@ class EngineTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
+    m_dir = std::filesystem::temp_directory_path() /
            ("eng_test_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    eng::FileUtils::getInstance()->setWritablePath(dir_.string());
-    eng::FileUtils::getInstance()->setSearchPaths({dir_.string()});
+    std::filesystem::create_directories(m_dir);
+    eng::FileUtils::getInstance()->setWritablePath(m_dir.string());
+    eng::FileUtils::getInstance()->setSearchPaths({m_dir.string()});
     eng::UserDefault::destroyInstance();
     eng::Director::destroyInstance();
   }
@@ -43,10 +43,10 @@ class EngineTest : public ::testing::Test {
     eng::Director::destroyInstance();
     eng::UserDefault::destroyInstance();
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    std::filesystem::remove_all(m_dir, ec);
   }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
+  std::string path(const std::string& name) const { return (m_dir / name).string(); }
+  std::filesystem::path m_dir;
 };
 
 }  // namespace engtest

@@ -18,7 +18,7 @@ TEST_F(FilesTest, SearchPathsAndWholeFiles) {
   ASSERT_TRUE(fu->createDirectory(path("second")));
   ASSERT_TRUE(fu->writeStringToFile("first", path("a/b/c/x.txt")));
   ASSERT_TRUE(fu->writeStringToFile("second", path("second/a/b/c/x.txt")));
-  fu->setSearchPaths({path("nowhere"), dir_.string(), path("second")});
+  fu->setSearchPaths({path("nowhere"), m_dir.string(), path("second")});
   // The first search path holding the name wins.
   EXPECT_EQ(fu->fullPathForFilename("a/b/c/x.txt"), path("a/b/c/x.txt"));
   EXPECT_EQ(fu->getStringFromFile("a/b/c/x.txt"), "first");
@@ -39,8 +39,8 @@ TEST_F(FilesTest, SearchPathsAndWholeFiles) {
   ASSERT_TRUE(fu->writeStringToFile("", path("empty")));
   EXPECT_FALSE(fu->getDataFromFile(path("empty")).isNull());
   // No temporary is left beside the written files.
-  for (const auto& f : fu->listFiles(dir_.string())) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
-  EXPECT_EQ(fu->getWritablePath(), dir_.string() + "/");
+  for (const auto& f : fu->listFiles(m_dir.string())) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+  EXPECT_EQ(fu->getWritablePath(), m_dir.string() + "/");
 }
 
 TEST_F(FilesTest, UserDefaultSurvivesRestart) {

@@ -18,11 +18,11 @@ class InputTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    d = Director::getInstance();
-    scene = Scene::create();
-    d->runWithScene(scene);
-    d->step(0);
-    input = d->getEventDispatcher();
+    m_d = Director::getInstance();
+    m_scene = Scene::create();
+    m_d->runWithScene(m_scene);
+    m_d->step(0);
+    m_input = m_d->getEventDispatcher();
   }
   // A 100x100 node at (x, y) with a listener that logs and claims when `claim`.
   Node* box(const std::string& name, float x, float y, int z, bool claim, bool swallow, Node* parent = nullptr) {
@@ -30,25 +30,25 @@ class InputTest : public EngineTest {
     n->setName(name);
     n->setContentSize({100, 100});
     n->setPosition(x, y);
-    (parent ? parent : scene)->addChild(n, z);
+    (parent ? parent : m_scene)->addChild(n, z);
     auto* l = EventListenerTouchOneByOne::create();
     l->setSwallowTouches(swallow);
     l->onTouchBegan = [this, n, claim](Touch* t, Event*) {
       if (!n->hitTest(t->getLocation())) return false;
-      log.push_back(n->getName() + ".began");
+      m_log.push_back(n->getName() + ".began");
       return claim;
     };
-    l->onTouchMoved = [this, n](Touch*, Event*) { log.push_back(n->getName() + ".moved"); };
+    l->onTouchMoved = [this, n](Touch*, Event*) { m_log.push_back(n->getName() + ".moved"); };
     l->onTouchEnded = [this, n](Touch* t, Event*) {
-      log.push_back(n->getName() + ".ended@" + std::to_string(static_cast<int>(t->getLocation().x)));
+      m_log.push_back(n->getName() + ".ended@" + std::to_string(static_cast<int>(t->getLocation().x)));
     };
-    input->addEventListenerWithSceneGraphPriority(l, n);
+    m_input->addEventListenerWithSceneGraphPriority(l, n);
     return n;
   }
-  Director* d = nullptr;
-  Scene* scene = nullptr;
-  EventDispatcher* input = nullptr;
-  std::vector<std::string> log;
+  Director* m_d = nullptr;
+  Scene* m_scene = nullptr;
+  EventDispatcher* m_input = nullptr;
+  std::vector<std::string> m_log;
 };
 
 TEST_F(InputTest, TouchesReachTheTopmostClaimingListener) {
@@ -56,48 +56,48 @@ TEST_F(InputTest, TouchesReachTheTopmostClaimingListener) {
   Node* parent = box("parent", 0, 0, 1, true, true);
   box("child", 0, 0, -1, false, false, parent);  // drawn under its parent: asked after it
   box("top", 50, 50, 5, false, false);           // topmost but does not claim
-  input->dispatchTouchBegan(0, {60, 60});
-  input->dispatchTouchMoved(0, {70, 60});
-  input->dispatchTouchEnded(0, {80, 60});
+  m_input->dispatchTouchBegan(0, {60, 60});
+  m_input->dispatchTouchMoved(0, {70, 60});
+  m_input->dispatchTouchEnded(0, {80, 60});
   // "top" is asked first but declines; "parent" claims and swallows, so nothing under it hears.
-  EXPECT_EQ(log, (std::vector<std::string>{"top.began", "parent.began", "parent.moved", "parent.ended@80"}));
-  log.clear();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"top.began", "parent.began", "parent.moved", "parent.ended@80"}));
+  m_log.clear();
   // Without swallowing, every claiming listener follows the touch.
   parent->setVisible(true);
-  input->removeEventListenersForTarget(parent);
+  m_input->removeEventListenersForTarget(parent);
   box("overlay", 0, 0, 9, true, false);
-  input->dispatchTap({10, 10});
-  EXPECT_EQ(log, (std::vector<std::string>{"overlay.began", "child.began", "bottom.began", "overlay.ended@10",
+  m_input->dispatchTap({10, 10});
+  EXPECT_EQ(m_log, (std::vector<std::string>{"overlay.began", "child.began", "bottom.began", "overlay.ended@10",
                                            "bottom.ended@10"}));
-  log.clear();
+  m_log.clear();
   // A node out of the scene hears nothing; a touch that began elsewhere never ends on it.
-  scene->getChildByName("overlay")->removeFromParent();
-  input->dispatchTouchBegan(1, {500, 500});
-  input->dispatchTouchEnded(1, {10, 10});
-  EXPECT_TRUE(log.empty());
+  m_scene->getChildByName("overlay")->removeFromParent();
+  m_input->dispatchTouchBegan(1, {500, 500});
+  m_input->dispatchTouchEnded(1, {10, 10});
+  EXPECT_TRUE(m_log.empty());
 }
 
 TEST_F(InputTest, BackKeyStopsAtTheNewestListener) {
   std::vector<std::string> got;
   auto addKeys = [&](const std::string& name, bool stop) {
     auto* n = Node::create();
-    scene->addChild(n);
+    m_scene->addChild(n);
     auto* k = EventListenerKeyboard::create();
     k->onKeyPressed = [&got, name, stop](KeyCode code, Event* e) {
       if (code != KeyCode::KEY_BACK) return;
       got.push_back(name);
       if (stop) e->stopPropagation();
     };
-    input->addEventListenerWithSceneGraphPriority(k, n);
+    m_input->addEventListenerWithSceneGraphPriority(k, n);
     return n;
   };
   addKeys("scene", false);
   Node* popup = addKeys("popup", true);
   EXPECT_EQ(static_cast<int>(KeyCode::KEY_BACK), 6);
-  input->dispatchKeyPressed(KeyCode::KEY_BACK);
+  m_input->dispatchKeyPressed(KeyCode::KEY_BACK);
   EXPECT_EQ(got, (std::vector<std::string>{"popup"}));
   popup->removeFromParent();  // the popup closes: its listener goes with it
-  input->dispatchKeyPressed(KeyCode::KEY_BACK);
+  m_input->dispatchKeyPressed(KeyCode::KEY_BACK);
   EXPECT_EQ(got, (std::vector<std::string>{"popup", "scene"}));
 }
 

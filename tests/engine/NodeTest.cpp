@@ -13,22 +13,22 @@ class Probe : public Node {
  public:
   static Probe* create(std::vector<std::string>* log, std::string name) {
     auto* p = createHelper<Probe>();
-    p->_log = log;
+    p->m_log = log;
     p->setName(std::move(name));
     return p;
   }
   void onEnter() override {
-    _log->push_back(getName() + ".enter");
+    m_log->push_back(getName() + ".enter");
     Node::onEnter();  // enters the children
   }
   void onExit() override {
-    _log->push_back(getName() + ".exit");
+    m_log->push_back(getName() + ".exit");
     Node::onExit();
   }
-  ~Probe() override { _log->push_back(getName() + ".deleted"); }
+  ~Probe() override { m_log->push_back(getName() + ".deleted"); }
 
  private:
-  std::vector<std::string>* _log = nullptr;
+  std::vector<std::string>* m_log = nullptr;
 };
 }  // namespace
 

@@ -10,14 +10,14 @@ class ParticleTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    d = Director::getInstance();
-    scene = Scene::create();
-    d->runWithScene(scene);
-    d->getRenderer();
-    d->step(0);
+    m_d = Director::getInstance();
+    m_scene = Scene::create();
+    m_d->runWithScene(m_scene);
+    m_d->getRenderer();
+    m_d->step(0);
   }
-  Director* d = nullptr;
-  Scene* scene = nullptr;
+  Director* m_d = nullptr;
+  Scene* m_scene = nullptr;
 };
 
 TEST_F(ParticleTest, FileSystemsEmitForTheirDurationAndRemoveThemselves) {
@@ -30,13 +30,13 @@ TEST_F(ParticleTest, FileSystemsEmitForTheirDurationAndRemoveThemselves) {
   EXPECT_TRUE(ps->isBlendAdditive());
   ps->setAutoRemoveOnFinish(true);
   ps->setPosition(100, 100);
-  scene->addChild(ps);
-  for (int i = 0; i < 10; ++i) d->step(1.f / 40);
+  m_scene->addChild(ps);
+  for (int i = 0; i < 10; ++i) m_d->step(1.f / 40);
   EXPECT_GT(ps->getParticleCount(), 5u);
   EXPECT_LE(ps->getParticleCount(), 20u);
-  EXPECT_GT(d->getRenderer()->getDrawCalls(), 0u);
-  for (int i = 0; i < 40 && scene->getChildrenCount() > 0; ++i) d->step(1.f / 40);
-  EXPECT_EQ(scene->getChildrenCount(), 0u);  // stopped after 0.5 s, gone once its particles died
+  EXPECT_GT(m_d->getRenderer()->getDrawCalls(), 0u);
+  for (int i = 0; i < 40 && m_scene->getChildrenCount() > 0; ++i) m_d->step(1.f / 40);
+  EXPECT_EQ(m_scene->getChildrenCount(), 0u);  // stopped after 0.5 s, gone once its particles died
   EXPECT_EQ(ParticleSystemQuad::create("missing.plist"), nullptr);
 }
 
@@ -55,8 +55,8 @@ TEST_F(ParticleTest, RadiusModeEmitsAtItsRateForEver) {
   ps->setStartSizeVar(5);
   ps->setEndSize(ParticleSystem::kStartSizeEqualToEndSize);
   ps->setSourcePosition({160, 240});
-  scene->addChild(ps);
-  for (int i = 0; i < 60; ++i) d->step(1.f / 30);
+  m_scene->addChild(ps);
+  for (int i = 0; i < 60; ++i) m_d->step(1.f / 30);
   EXPECT_GE(ps->getParticleCount(), 14u);
   EXPECT_LE(ps->getParticleCount(), 17u);
   EXPECT_TRUE(ps->isActive());

@@ -36,13 +36,13 @@ class RenderTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    d = Director::getInstance();
-    d->setDesignResolutionSize(100, 80);
-    d->setFrameSize(200, 160);  // frame pixels are twice the design units
-    scene = Scene::create();
-    d->runWithScene(scene);
-    d->getRenderer();  // frames are drawn off-screen from now on
-    d->step(0);
+    m_d = Director::getInstance();
+    m_d->setDesignResolutionSize(100, 80);
+    m_d->setFrameSize(200, 160);  // frame pixels are twice the design units
+    m_scene = Scene::create();
+    m_d->runWithScene(m_scene);
+    m_d->getRenderer();  // frames are drawn off-screen from now on
+    m_d->step(0);
   }
   void TearDown() override {
     TextureCache::getInstance()->removeAllTextures();
@@ -51,26 +51,26 @@ class RenderTest : public EngineTest {
   }
   // The colour of the frame pixel under a design-space point.
   Color4B at(float x, float y) {
-    Vec2 p = d->convertToUI({x, y});
-    return d->getRenderer()->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    Vec2 p = m_d->convertToUI({x, y});
+    return m_d->getRenderer()->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
-  Director* d = nullptr;
-  Scene* scene = nullptr;
+  Director* m_d = nullptr;
+  Scene* m_scene = nullptr;
 };
 
 TEST_F(RenderTest, SpritesAndLayersLandWhereTheirTransformsPutThem) {
-  scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+  m_scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
   Texture2D* tex = TextureCache::getInstance()->addImage(solidImage(20, 10, Color4B::GREEN), "green");
   ASSERT_NE(tex, nullptr);
   EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("green"), tex);
   auto* sprite = Sprite::createWithTexture(tex);
   sprite->setPosition(50, 40);  // centred: covers x 40..60, y 35..45
-  scene->addChild(sprite, 1);
+  m_scene->addChild(sprite, 1);
   auto* below = Sprite::createWithTexture(TextureCache::getInstance()->addImage(solidImage(4, 4, Color4B::BLUE), "b"));
   below->setPosition(10, 10);
   below->setScale(2.f);  // covers 6..14
-  scene->addChild(below, -1);  // under the layer (z 0): hidden
-  d->step(0);
+  m_scene->addChild(below, -1);  // under the layer (z 0): hidden
+  m_d->step(0);
   EXPECT_EQ(at(50, 40), Color4B::GREEN);
   EXPECT_EQ(at(41, 36), Color4B::GREEN);
   EXPECT_EQ(at(38, 40), Color4B::RED);
@@ -79,12 +79,12 @@ TEST_F(RenderTest, SpritesAndLayersLandWhereTheirTransformsPutThem) {
   below->setLocalZOrder(5);
   sprite->setRotation(90);  // now 10 wide, 20 high around the same centre
   sprite->setOpacity(0);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(10, 10), Color4B::BLUE);
   EXPECT_EQ(at(13, 13), Color4B::BLUE);
   EXPECT_EQ(at(50, 40), Color4B::RED);
   sprite->setOpacity(255);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(50, 48), Color4B::GREEN);
   EXPECT_EQ(at(42, 40), Color4B::RED);
   // The bounding box follows the rotation.
@@ -93,7 +93,7 @@ TEST_F(RenderTest, SpritesAndLayersLandWhereTheirTransformsPutThem) {
   EXPECT_NEAR(bb.size.height, 20.f, 1e-3);
   // A screenshot is a PNG of the frame.
   std::string png = path("shot.png");
-  ASSERT_TRUE(d->saveScreenshot(png));
+  ASSERT_TRUE(m_d->saveScreenshot(png));
   Image shot;
   ASSERT_TRUE(shot.initWithImageFile(png));
   EXPECT_EQ(shot.getWidth(), 200);
@@ -103,14 +103,14 @@ TEST_F(RenderTest, SpritesAndLayersLandWhereTheirTransformsPutThem) {
 TEST_F(RenderTest, ContentScaleFactorShrinksPicturesButNotLabels) {
   auto* label = Label::createWithSystemFont("Hello", "Helvetica", 20);
   Size text = label->getContentSize();
-  d->setContentScaleFactor(2.f);
+  m_d->setContentScaleFactor(2.f);
   Texture2D* tex = TextureCache::getInstance()->addImage(solidImage(20, 10, Color4B::GREEN), "g2");
   EXPECT_EQ(tex->getContentSize(), Size(10, 5));
   auto* s = Sprite::createWithTexture(tex);
   EXPECT_EQ(s->getContentSize(), Size(10, 5));
   s->setPosition(50, 40);  // x 45..55
-  scene->addChild(s);
-  d->step(0);
+  m_scene->addChild(s);
+  m_d->step(0);
   EXPECT_EQ(at(54, 40), Color4B::GREEN);
   EXPECT_NE(at(57, 40), Color4B::GREEN);
   EXPECT_EQ(Label::createWithSystemFont("Hello", "Helvetica", 20)->getContentSize(), text);
@@ -140,12 +140,12 @@ TEST_F(RenderTest, SpriteSheetFramesAndFlips) {
   EXPECT_EQ(s->getContentSize(), Size(2, 4));
   s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
   s->setScale(10.f);  // 20 x 40 design units from the origin
-  scene->addChild(s);
-  d->step(0);
+  m_scene->addChild(s);
+  m_d->step(0);
   EXPECT_EQ(at(5, 20), Color4B::RED);
   EXPECT_TRUE(s->setSpriteFrame("b.png"));
   EXPECT_FALSE(s->setSpriteFrame("missing.png"));
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(5, 20), Color4B::BLUE);
   EXPECT_EQ(Sprite::createWithSpriteFrameName("missing.png"), nullptr);
   EXPECT_EQ(Sprite::create("missing.png"), nullptr);
@@ -155,11 +155,11 @@ TEST_F(RenderTest, SpriteSheetFramesAndFlips) {
   whole->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
   whole->setPosition(50, 0);
   whole->setScale(10.f);  // x 50..90
-  scene->addChild(whole);
-  d->step(0);
+  m_scene->addChild(whole);
+  m_d->step(0);
   EXPECT_EQ(at(55, 20), Color4B::RED);
   whole->setFlippedX(true);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(55, 20), Color4B::BLUE);
   auto* copy = whole->clone();
   EXPECT_TRUE(copy->isFlippedX());
@@ -200,11 +200,11 @@ TEST_F(RenderTest, LabelsMeasureExactlyAndDrawTheirColours) {
   auto* big = Label::createWithSystemFont("\xe2\x96\x88", "Helvetica", 40);  // U+2588 full block
   big->setPosition(50, 40);
   big->setTextColor(Color4B::WHITE);
-  scene->addChild(big);
-  d->step(0);
+  m_scene->addChild(big);
+  m_d->step(0);
   EXPECT_EQ(at(50, 40), Color4B::WHITE);
   big->setColor(Color3B::GREEN);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(50, 40), Color4B::GREEN);
   auto* copy = big->clone();
   EXPECT_EQ(copy->getString(), big->getString());

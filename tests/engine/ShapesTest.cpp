@@ -21,22 +21,22 @@ class ShapesTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    d = Director::getInstance();
-    d->setDesignResolutionSize(100, 100);
-    d->setFrameSize(100, 100);
-    scene = Scene::create();
-    d->runWithScene(scene);
-    d->getRenderer();
-    scene->addChild(LayerColor::create(Color4B::BLACK), -100);
-    d->step(0);
+    m_d = Director::getInstance();
+    m_d->setDesignResolutionSize(100, 100);
+    m_d->setFrameSize(100, 100);
+    m_scene = Scene::create();
+    m_d->runWithScene(m_scene);
+    m_d->getRenderer();
+    m_scene->addChild(LayerColor::create(Color4B::BLACK), -100);
+    m_d->step(0);
   }
   void TearDown() override {
     TextureCache::getInstance()->removeAllTextures();
     EngineTest::TearDown();
   }
   Color4B at(float x, float y) {
-    Vec2 p = d->convertToUI({x, y});
-    return d->getRenderer()->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    Vec2 p = m_d->convertToUI({x, y});
+    return m_d->getRenderer()->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   // A w x h texture whose pixels come from `colour(x, y)` (y from the top).
   template <class F>
@@ -52,8 +52,8 @@ class ShapesTest : public EngineTest {
     EXPECT_TRUE(img.initWithRawData(px.data(), px.size(), w, h));
     return TextureCache::getInstance()->addImage(&img, key);
   }
-  Director* d = nullptr;
-  Scene* scene = nullptr;
+  Director* m_d = nullptr;
+  Scene* m_scene = nullptr;
 };
 
 TEST_F(ShapesTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
@@ -67,8 +67,8 @@ TEST_F(ShapesTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
   s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
   s->setPreferredSize({60, 30});
   s->setPosition(10, 10);  // x 10..70, y 10..40; corners 1 unit
-  scene->addChild(s);
-  d->step(0);
+  m_scene->addChild(s);
+  m_d->step(0);
   EXPECT_EQ(at(10.5f, 10.5f), Color4B::RED);
   EXPECT_EQ(at(69.5f, 39.5f), Color4B::RED);
   EXPECT_EQ(at(40, 10.5f), Color4B::GREEN);
@@ -84,19 +84,19 @@ TEST_F(ShapesTest, DrawNodeFillsPolygonsWithBorders) {
   auto* dn = DrawNode::create();
   Vec2 square[4] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
   dn->drawPolygon(square, 4, Color4F::RED, 4.f, Color4F::GREEN);
-  scene->addChild(dn);
-  d->step(0);
+  m_scene->addChild(dn);
+  m_d->step(0);
   EXPECT_EQ(at(50, 50), Color4B::RED);
   EXPECT_EQ(at(20.5f, 50), Color4B::GREEN);  // the border straddles the edge
   EXPECT_EQ(at(50, 79.5f), Color4B::GREEN);
   EXPECT_EQ(at(10, 10), Color4B::BLACK);
   dn->setOpacity(0);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(50, 50), Color4B::BLACK);
   dn->setOpacity(255);
   dn->clear();
   dn->drawDot({50, 50}, 10, Color4F::BLUE);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(50, 50), Color4B::BLUE);
   EXPECT_EQ(at(50, 62), Color4B::BLACK);
 }
@@ -106,14 +106,14 @@ TEST_F(ShapesTest, ClippingShowsChildrenOnlyInsideTheStencil) {
   stencil->drawDot({50, 50}, 20, Color4F::WHITE);
   auto* clip = ClippingNode::create(stencil);
   clip->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
-  scene->addChild(clip);
-  d->step(0);
+  m_scene->addChild(clip);
+  m_d->step(0);
   EXPECT_EQ(at(50, 50), Color4B::RED);
   EXPECT_EQ(at(50, 68), Color4B::RED);
   EXPECT_EQ(at(50, 73), Color4B::BLACK);  // outside the circle
   EXPECT_EQ(at(34, 34), Color4B::BLACK);  // inside the circle's box, outside the circle
   clip->setInverted(true);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(50, 50), Color4B::BLACK);
   EXPECT_EQ(at(5, 5), Color4B::RED);
   // Alpha threshold: a stencil picture's faint pixels do not count.
@@ -124,11 +124,11 @@ TEST_F(ShapesTest, ClippingShowsChildrenOnlyInsideTheStencil) {
   spr->setPosition(50, 50);  // left half x 0..50 opaque, right half faint
   clip->setStencil(spr);
   clip->setAlphaThreshold(0.5f);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(40, 50), Color4B::RED);
   EXPECT_EQ(at(60, 50), Color4B::BLACK);
   clip->setAlphaThreshold(0.1f);
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(60, 50), Color4B::RED);
 }
 
@@ -137,26 +137,26 @@ TEST_F(ShapesTest, RadialAndBarProgress) {
   auto* timer = ProgressTimer::create(Sprite::createWithTexture(white));
   timer->setScale(20.f);  // 80 x 80 centred at (50, 50): x, y 10..90
   timer->setPosition(50, 50);
-  scene->addChild(timer);
+  m_scene->addChild(timer);
   timer->setPercentage(25.f);  // clockwise from 12 o'clock: the top-right quarter
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(70, 70), Color4B::WHITE);
   EXPECT_EQ(at(70, 30), Color4B::BLACK);
   EXPECT_EQ(at(30, 70), Color4B::BLACK);
   timer->setReverseDirection(true);  // the top-left quarter
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(30, 70), Color4B::WHITE);
   EXPECT_EQ(at(70, 70), Color4B::BLACK);
   timer->setReverseDirection(false);
   timer->runAction(ProgressTo::create(1.f, 100.f));
-  for (int i = 0; i < 4; ++i) d->step(0.25f);
+  for (int i = 0; i < 4; ++i) m_d->step(0.25f);
   EXPECT_FLOAT_EQ(timer->getPercentage(), 100.f);
   EXPECT_EQ(at(30, 30), Color4B::WHITE);
   timer->setType(ProgressTimer::Type::BAR);
   timer->setMidpoint({0, 0});
   timer->setBarChangeRate({1, 0});
   timer->setPercentage(50.f);  // the left half
-  d->step(0);
+  m_d->step(0);
   EXPECT_EQ(at(30, 50), Color4B::WHITE);
   EXPECT_EQ(at(70, 50), Color4B::BLACK);
 }

@@ -20,17 +20,17 @@ class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / ("ludo_plat_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    eng::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
+    m_dir = std::filesystem::temp_directory_path() / ("ludo_plat_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    eng::FileUtils::getInstance()->setWritablePath(m_dir.string() + "/");
     eng::Director::getInstance();
     PlatformUtilities::ensurePlatformInstalled();
     desktop().clearSettings();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
   static plat::DesktopPlatformUtilities& desktop() { return plat::DesktopPlatformUtilities::getInstance(); }
-  std::filesystem::path dir;
+  std::filesystem::path m_dir;
 };
 
 TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
@@ -39,12 +39,12 @@ TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
   EXPECT_EQ(PlatformUtilities::getDeviceId1(), id);
   desktop().clearSettings();  // a new run reads the kept file
   EXPECT_EQ(PlatformUtilities::getDeviceId1(), id);
-  std::ifstream kept(dir / "device_id");
+  std::ifstream kept(m_dir / "device_id");
   std::string line;
   std::getline(kept, line);
   EXPECT_EQ(line, id);
   // It is the login password too: no one but the owner may read it.
-  const auto perms = std::filesystem::status(dir / "device_id").permissions();
+  const auto perms = std::filesystem::status(m_dir / "device_id").permissions();
   EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
 }
@@ -96,7 +96,7 @@ TEST_F(PlatformTest, MissingMethodsGiveTheirFallbacks) {
 }
 
 TEST_F(PlatformTest, GalleryPathReachesTheSignalOnTheEngineThreadUnchanged) {
-  const std::string path = dir.string() + "/caf\xC3\xA9 \xF0\x9F\x98\x80.png";
+  const std::string path = m_dir.string() + "/caf\xC3\xA9 \xF0\x9F\x98\x80.png";
   std::string received;
   std::thread::id thread;
   boost::signals2::scoped_connection c = SignalManager::onGalleryImagePathForProfilePic.connect(

@@ -50,13 +50,13 @@ class LudoRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
         roomtest::ensureBots();
-        config = roomtest::makeConfig(dir, roomtest::baseOverrides());
-        server = std::make_unique<LudoGameServer>(config.get());
-        server->initialize();
+        m_config = roomtest::makeConfig(m_dir, roomtest::baseOverrides());
+        m_server = std::make_unique<LudoGameServer>(m_config.get());
+        m_server->initialize();
     }
 
     LudoGameRoom* join(const std::shared_ptr<ClientInfo>& client) {
-        auto* room = server->getRoomManager()->findFreeRoomAndAddPlayer(client, nullptr, server.get());
+        auto* room = m_server->getRoomManager()->findFreeRoomAndAddPlayer(client, nullptr, m_server.get());
         if (room) client->roomId = room->getId();
         return dynamic_cast<LudoGameRoom*>(room);
     }
@@ -73,9 +73,9 @@ protected:
         return done();
     }
 
-    roomtest::TempDir dir;
-    std::unique_ptr<ServerConfig> config;
-    std::unique_ptr<LudoGameServer> server;
+    roomtest::TempDir m_dir;
+    std::unique_ptr<ServerConfig> m_config;
+    std::unique_ptr<LudoGameServer> m_server;
 };
 
 }  // namespace
@@ -192,9 +192,9 @@ TEST_F(LudoRoomTest, BuyInBandsAndBoardSizesDecideWhoFits) {
 TEST_F(LudoRoomTest, StartingBotsNeverOverfillTheRoom) {
     auto overrides = roomtest::baseOverrides();
     overrides["starting_room_bots"] = "6";
-    config = roomtest::makeConfig(dir, overrides);
-    server = std::make_unique<LudoGameServer>(config.get());
-    server->initialize();
+    m_config = roomtest::makeConfig(m_dir, overrides);
+    m_server = std::make_unique<LudoGameServer>(m_config.get());
+    m_server->initialize();
     Joiner open;
     open.botsOnly = false;
     open.players = 3;
@@ -222,7 +222,7 @@ TEST_F(LudoRoomTest, PrivateKeysAndHackerIsolation) {
     auto* second = join(c);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, room);
-    EXPECT_EQ(server->getRoomManager()->getKeyMap().at(77), second->getId());
+    EXPECT_EQ(m_server->getRoomManager()->getKeyMap().at(77), second->getId());
 
     Joiner hacker;
     hacker.botsOnly = false;
@@ -382,8 +382,8 @@ TEST_F(LudoRoomTest, LeavingBeforeTheStartEndsNothingAndAnEmptyRoomGoes) {
     EXPECT_TRUE(room->getClListBroadcastPending());
     const long id = room->getId();
     room->removeClientFromRoom(b->sid);
-    server->getRoomManager()->removeEmptyRooms();
-    EXPECT_EQ(server->getRoomManager()->getRoomWithId(id), nullptr);
+    m_server->getRoomManager()->removeEmptyRooms();
+    EXPECT_EQ(m_server->getRoomManager()->getRoomWithId(id), nullptr);
 }
 
 TEST_F(LudoRoomTest, LeaverInARunningGameLosesAndTheOtherWins) {
@@ -408,9 +408,9 @@ TEST_F(LudoRoomTest, LeaverInARunningGameLosesAndTheOtherWins) {
 TEST_F(LudoRoomTest, BotTakesTheSeatOfALeaverWhenConfigured) {
     auto overrides = roomtest::baseOverrides();
     overrides["placeBotOnClientDisconnection"] = "true";
-    config = roomtest::makeConfig(dir, overrides);
-    server = std::make_unique<LudoGameServer>(config.get());
-    server->initialize();
+    m_config = roomtest::makeConfig(m_dir, overrides);
+    m_server = std::make_unique<LudoGameServer>(m_config.get());
+    m_server->initialize();
     Utils::ScopedTestClock clock(kStart);
     Joiner open;
     open.botsOnly = false;

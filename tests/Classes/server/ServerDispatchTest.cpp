@@ -20,19 +20,19 @@ class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         roomtest::ensureBots();
-        config = roomtest::makeConfig(dir, roomtest::baseOverrides());
-        server = std::make_unique<LudoGameServer>(config.get());
-        server->initialize();
-        client = std::make_shared<ClientInfo>(ClientInfo::generateUniqueClientId());
-        client->gameId = 400;
-        client->money = 100000;
+        m_config = roomtest::makeConfig(m_dir, roomtest::baseOverrides());
+        m_server = std::make_unique<LudoGameServer>(m_config.get());
+        m_server->initialize();
+        m_client = std::make_shared<ClientInfo>(ClientInfo::generateUniqueClientId());
+        m_client->gameId = 400;
+        m_client->money = 100000;
     }
 
     void send(uint16_t type, const flatbuffers::FlatBufferBuilder* fbb) {
         const auto length = fbb ? static_cast<uint16_t>(fbb->GetSize()) : uint16_t{0};
         const char* payload = fbb ? reinterpret_cast<const char*>(fbb->GetBufferPointer()) : nullptr;
-        IGameRoom* room = server->getRoomManager()->getRoomWithId(client->roomId);
-        server->onMessageFromClient(client, room, nullptr, rfbClientToServerMsg::make(type, length), payload);
+        IGameRoom* room = m_server->getRoomManager()->getRoomWithId(m_client->roomId);
+        m_server->onMessageFromClient(m_client, room, nullptr, rfbClientToServerMsg::make(type, length), payload);
     }
 
     void join(int players, long entry) {
@@ -44,14 +44,14 @@ protected:
     }
 
     LudoGameRoom* room() {
-        return dynamic_cast<LudoGameRoom*>(server->getRoomManager()->getRoomWithId(client->roomId));
+        return dynamic_cast<LudoGameRoom*>(m_server->getRoomManager()->getRoomWithId(m_client->roomId));
     }
 
-    roomtest::TempDir dir;
-    std::unique_ptr<ServerConfig> config;
-    std::unique_ptr<LudoGameServer> server;
-    std::shared_ptr<ClientInfo> client;
-    Utils::ScopedTestClock clock{1700000000000LL};
+    roomtest::TempDir m_dir;
+    std::unique_ptr<ServerConfig> m_config;
+    std::unique_ptr<LudoGameServer> m_server;
+    std::shared_ptr<ClientInfo> m_client;
+    Utils::ScopedTestClock m_clock{1700000000000LL};
 };
 
 }  // namespace
@@ -63,11 +63,11 @@ TEST_F(Dispatch, SecondJoinKeepsThePlayerInOneRoom) {
     join(4, 1000);
     EXPECT_EQ(room(), first);
     int seated = 0;
-    for (const auto& [id, r] : *server->getRoomManager()->getRoomMap()) {
-        seated += dynamic_cast<GameRoom*>(r)->getClientOfId(client->sid) != nullptr;
+    for (const auto& [id, r] : *m_server->getRoomManager()->getRoomMap()) {
+        seated += dynamic_cast<GameRoom*>(r)->getClientOfId(m_client->sid) != nullptr;
     }
     EXPECT_EQ(seated, 1);
-    EXPECT_EQ(server->getRoomManager()->getRoomMap()->size(), 1u);
+    EXPECT_EQ(m_server->getRoomManager()->getRoomMap()->size(), 1u);
 }
 
 TEST_F(Dispatch, EntryOutsideTheFeeLadderStillFindsItsBand) {
@@ -88,25 +88,25 @@ TEST_F(Dispatch, ActionsNamingAnotherPlayerAndUnsupportedPausesAreIgnored) {
     r->periodicCheck();
     auto state = r->getLudoGameState();
     // Let the room play until the human must roll.
-    for (int i = 0; i < 20000 && !(state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == client->sid); ++i) {
-        clock.advance(50);
+    for (int i = 0; i < 20000 && !(state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == m_client->sid); ++i) {
+        m_clock.advance(50);
         r->periodicCheck();
     }
-    ASSERT_EQ(state->sidOnTurn, client->sid);
+    ASSERT_EQ(state->sidOnTurn, m_client->sid);
     const int index = state->dice.currentIndex;
 
     flatbuffers::FlatBufferBuilder other(64);
-    other.Finish(CreateFBSDiceRollMsg(other, client->sid + 1000, index + 1));
+    other.Finish(CreateFBSDiceRollMsg(other, m_client->sid + 1000, index + 1));
     send(RfbMsg::kDiceRoll, &other);
     EXPECT_EQ(state->dice.currentIndex, index);
 
     flatbuffers::FlatBufferBuilder pause(64);
-    pause.Finish(CreateFBSPauseRequestMsg(pause, client->sid, true));
+    pause.Finish(CreateFBSPauseRequestMsg(pause, m_client->sid, true));
     send(RfbMsg::kPauseRequest, &pause);
     EXPECT_FALSE(r->isPaused());  // pause_supported is off
 
     flatbuffers::FlatBufferBuilder mine(64);
-    mine.Finish(CreateFBSDiceRollMsg(mine, client->sid, index + 1));
+    mine.Finish(CreateFBSDiceRollMsg(mine, m_client->sid, index + 1));
     send(RfbMsg::kDiceRoll, &mine);
     EXPECT_GT(state->dice.currentIndex, index);
 }
@@ -114,18 +114,18 @@ TEST_F(Dispatch, ActionsNamingAnotherPlayerAndUnsupportedPausesAreIgnored) {
 TEST_F(Dispatch, PausesWhenSupported) {
     auto overrides = roomtest::baseOverrides();
     overrides["pause_supported"] = "true";
-    config = roomtest::makeConfig(dir, overrides);
-    server = std::make_unique<LudoGameServer>(config.get());
-    server->initialize();
+    m_config = roomtest::makeConfig(m_dir, overrides);
+    m_server = std::make_unique<LudoGameServer>(m_config.get());
+    m_server->initialize();
     join(2, 1000);
     ASSERT_NE(room(), nullptr);
     flatbuffers::FlatBufferBuilder pause(64);
-    pause.Finish(CreateFBSPauseRequestMsg(pause, client->sid, true));
+    pause.Finish(CreateFBSPauseRequestMsg(pause, m_client->sid, true));
     send(RfbMsg::kPauseRequest, &pause);
     EXPECT_TRUE(room()->isPaused());
     // A truncated frame is refused before it is read.
     IGameRoom* r = room();
-    server->onMessageFromClient(client, r, nullptr, rfbClientToServerMsg::make(RfbMsg::kPauseRequest, 2),
+    m_server->onMessageFromClient(m_client, r, nullptr, rfbClientToServerMsg::make(RfbMsg::kPauseRequest, 2),
                                 reinterpret_cast<const char*>(pause.GetBufferPointer()));
     EXPECT_TRUE(room()->isPaused());
 }

@@ -22,27 +22,27 @@ using namespace std::chrono_literals;
 
 class ClockDriver {
 public:
-    explicit ClockDriver(int64_t stepMillis) : step(stepMillis) { start(); }
+    explicit ClockDriver(int64_t stepMillis) : m_step(stepMillis) { start(); }
     ~ClockDriver() { stop(); }
     void start() {
-        if (thread.joinable()) return;
-        running = true;
-        thread = std::thread([this] {
-            while (running) {
-                Utils::advanceTestClockMillis(step);
+        if (m_thread.joinable()) return;
+        m_running = true;
+        m_thread = std::thread([this] {
+            while (m_running) {
+                Utils::advanceTestClockMillis(m_step);
                 std::this_thread::sleep_for(500us);
             }
         });
     }
     void stop() {
-        running = false;
-        if (thread.joinable()) thread.join();
+        m_running = false;
+        if (m_thread.joinable()) m_thread.join();
     }
 
 private:
-    int64_t step;
-    std::atomic<bool> running{false};
-    std::thread thread;
+    int64_t m_step;
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
 };
 
 class EndToEnd : public ::testing::Test {
@@ -54,38 +54,38 @@ protected:
         overrides["bot_turn_time_multiplier"] = "0.2";
         overrides["turn_timeout_millis"] = "60000";
         for (auto& [k, v] : extra) overrides[k] = v;
-        config = roomtest::makeConfig(dir, overrides);
-        server = std::make_unique<LudoGameServer>(config.get());
-        server->initialize();
-        port = server->startServer();
-        ASSERT_GT(port, 0);
+        m_config = roomtest::makeConfig(m_dir, overrides);
+        m_server = std::make_unique<LudoGameServer>(m_config.get());
+        m_server->initialize();
+        m_port = m_server->startServer();
+        ASSERT_GT(m_port, 0);
     }
 
     void TearDown() override {
-        for (auto& c : clients) c->stop();
-        if (server) server->shutdown();
-        driver.reset();
-        pump.reset();
-        clients.clear();
-        server.reset();
+        for (auto& c : m_clients) c->stop();
+        if (m_server) m_server->shutdown();
+        m_driver.reset();
+        m_pump.reset();
+        m_clients.clear();
+        m_server.reset();
     }
 
     LudoPlayerClient* addClient(LudoPlayerOptions options) {
-        options.protocolMajor = config->protocol_major_version;
-        options.protocolMinor = config->protocol_minor_version;
-        clients.push_back(std::make_unique<LudoPlayerClient>(options, pump.get()));
-        return clients.back().get();
+        options.protocolMajor = m_config->protocol_major_version;
+        options.protocolMinor = m_config->protocol_minor_version;
+        m_clients.push_back(std::make_unique<LudoPlayerClient>(options, m_pump.get()));
+        return m_clients.back().get();
     }
 
     std::shared_ptr<ClientInfo> serverRecord(long sid) {
-        std::lock_guard<std::mutex> guard(server->getServerLock());
-        return server->getClientManager()->getClientOfId(sid);
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        return m_server->getClientManager()->getClientOfId(sid);
     }
 
     void playWholeGame(LudoPlayerOptions options, int expectedUsers) {
         startServer();
         auto* client = addClient(options);
-        ASSERT_TRUE(client->start("127.0.0.1", port));
+        ASSERT_TRUE(client->start("127.0.0.1", m_port));
         ASSERT_TRUE(client->waitFor([&] { return client->sid.load() > 0 && client->setupsSeen.load() > 0; }, 10s));
         EXPECT_GE(client->clientListsSeen.load(), 1);
         EXPECT_EQ(client->clientsInLastList.load(), expectedUsers);
@@ -105,14 +105,14 @@ protected:
         EXPECT_LT(record->timeOutCount, 1000);
     }
 
-    roomtest::TempDir dir;
-    std::unique_ptr<ServerConfig> config;
-    std::unique_ptr<LudoGameServer> server;
-    int port = 0;
-    Utils::ScopedTestClock clock{1700000000000LL};
-    std::unique_ptr<ClientActionPump> pump = std::make_unique<ClientActionPump>(2);
-    std::unique_ptr<ClockDriver> driver = std::make_unique<ClockDriver>(80);
-    std::vector<std::unique_ptr<LudoPlayerClient>> clients;
+    roomtest::TempDir m_dir;
+    std::unique_ptr<ServerConfig> m_config;
+    std::unique_ptr<LudoGameServer> m_server;
+    int m_port = 0;
+    Utils::ScopedTestClock m_clock{1700000000000LL};
+    std::unique_ptr<ClientActionPump> m_pump = std::make_unique<ClientActionPump>(2);
+    std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>(80);
+    std::vector<std::unique_ptr<LudoPlayerClient>> m_clients;
 };
 
 }  // namespace
@@ -144,7 +144,7 @@ TEST_F(EndToEnd, IdlePlayerIsPlayedForByTheTurnTimer) {
     options.idle = true;
     options.userId = 504;
     auto* client = addClient(options);
-    ASSERT_TRUE(client->start("127.0.0.1", port));
+    ASSERT_TRUE(client->start("127.0.0.1", m_port));
     ASSERT_TRUE(client->waitFor([&] { return client->saw800.load(); }, 90s)) << client->lastState.load();
     EXPECT_EQ(client->rollsSent.load(), 0);
     auto record = serverRecord(client->sid.load());
@@ -158,11 +158,11 @@ TEST_F(EndToEnd, ReconnectionWithinTheWindowGetsTheSeatAndTheState) {
     options.userId = 505;
     options.name = "Returning";
     auto* client = addClient(options);
-    ASSERT_TRUE(client->start("127.0.0.1", port));
+    ASSERT_TRUE(client->start("127.0.0.1", m_port));
     ASSERT_TRUE(client->waitFor([&] { return client->statesSeen.load() > 3; }, 10s));
     const long sid = client->sid.load();
 
-    driver->stop();
+    m_driver->stop();
     client->dropConnection();
     // Wait until the server has noticed the lost connection.
     bool noticed = false;
@@ -176,7 +176,7 @@ TEST_F(EndToEnd, ReconnectionWithinTheWindowGetsTheSeatAndTheState) {
     ASSERT_TRUE(client->reconnect());
     ASSERT_TRUE(client->waitFor([&] { return client->statesSeen.load() > statesBefore; }, 10s));
     EXPECT_EQ(client->sid.load(), sid);
-    driver->start();
+    m_driver->start();
     ASSERT_TRUE(client->waitFor([&] { return client->saw800.load(); }, 90s)) << client->lastState.load();
 }
 
@@ -191,9 +191,9 @@ TEST_F(EndToEnd, VanishedPlayerLosesAndTheOtherPlayerWins) {
     options.userId = 602;
     options.name = "Vanishes";
     auto* vanishes = addClient(options);
-    ASSERT_TRUE(stays->start("127.0.0.1", port));
+    ASSERT_TRUE(stays->start("127.0.0.1", m_port));
     ASSERT_TRUE(stays->waitFor([&] { return stays->sid.load() > 0 && stays->clientListsSeen.load() > 0; }, 10s));
-    ASSERT_TRUE(vanishes->start("127.0.0.1", port));
+    ASSERT_TRUE(vanishes->start("127.0.0.1", m_port));
     ASSERT_TRUE(
         stays->waitFor([&] { return stays->clientsInLastList.load() == 2 && stays->setupsSeen.load() > 0; }, 10s));
     vanishes->dropConnection();
@@ -204,14 +204,14 @@ TEST_F(EndToEnd, VanishedPlayerLosesAndTheOtherPlayerWins) {
 }
 
 TEST_F(EndToEnd, StatisticsFileGetsOneLinePerGame) {
-    KafkaLogger::getInstance()->setLogDirectory(dir.file("kafka_logs"));
+    KafkaLogger::getInstance()->setLogDirectory(m_dir.file("kafka_logs"));
     startServer({{"stats_enabled_on_game_end", "true"}, {"kafka_stats_enabled_on_game_end", "true"}});
     LudoPlayerOptions options;
     options.userId = 701;
     auto* client = addClient(options);
-    ASSERT_TRUE(client->start("127.0.0.1", port));
+    ASSERT_TRUE(client->start("127.0.0.1", m_port));
     ASSERT_TRUE(client->waitFor([&] { return client->saw800.load(); }, 90s));
-    const std::string path = dir.file("kafka_logs/1.log");
+    const std::string path = m_dir.file("kafka_logs/1.log");
     std::string text;
     for (int i = 0; i < 400 && text.find("userRoomStats") == std::string::npos; ++i) {
         KafkaLogger::getInstance()->flushAll();

@@ -16,25 +16,25 @@ namespace {
 class AppConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
+        m_dir = std::filesystem::temp_directory_path() /
                ("appconfig_test_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        savedSearchPaths_ = eng::FileUtils::getInstance()->getSearchPaths();
-        eng::FileUtils::getInstance()->setSearchPaths({dir_.string() + "/"});
+        std::filesystem::create_directories(m_dir);
+        m_savedSearchPaths = eng::FileUtils::getInstance()->getSearchPaths();
+        eng::FileUtils::getInstance()->setSearchPaths({m_dir.string() + "/"});
         eng::Director::getInstance()->setFrameSize(720, 1280);
     }
     void TearDown() override {
-        eng::FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+        eng::FileUtils::getInstance()->setSearchPaths(m_savedSearchPaths);
         eng::FileUtils::getInstance()->purgeCachedEntries();
-        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(m_dir);
         AppConfig::setInstance(nullptr);
     }
     void write(const std::string& name, const std::string& content) {
-        std::ofstream(dir_ / name, std::ios::binary) << content;
+        std::ofstream(m_dir / name, std::ios::binary) << content;
     }
-    std::filesystem::path dir_;
-    std::vector<std::string> savedSearchPaths_;
+    std::filesystem::path m_dir;
+    std::vector<std::string> m_savedSearchPaths;
 };
 
 TEST_F(AppConfigTest, ScreenDerivedValues) {

@@ -45,7 +45,7 @@ TEST_F(AppSettingsTest, SettersWriteOnlyChangesAndSurviveARestart) {
 TEST_F(AppSettingsTest, FriendRequestLimitAllowsExactlyTheLimitPerWindow) {
   Utils::ScopedTestClock clock(1700000000000LL);
   auto* stats = SessionStats::getInstance();
-  config->friendRequestLimit = 10;
+  m_config->friendRequestLimit = 10;
   int allowed = 0;
   for (int i = 0; i < 15; ++i) {
     if (stats->hasReachedFriendRequestLimit()) break;

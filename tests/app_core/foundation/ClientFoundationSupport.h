@@ -17,25 +17,25 @@ class ClientFoundationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
+    m_dir = std::filesystem::temp_directory_path() /
           ("ludo_fnd_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    eng::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    eng::FileUtils::getInstance()->setWritablePath(m_dir.string() + "/");
     eng::Director::getInstance();
     plat::DesktopPlatformUtilities::getInstance().clearSettings();
     plat::DesktopPlatformUtilities::getInstance().setSetting("device_id", "dev-1");
-    config = new AppConfig();
-    config->app_version = 120;
-    AppConfig::setInstance(config);
+    m_config = new AppConfig();
+    m_config->app_version = 120;
+    AppConfig::setInstance(m_config);
     restart();
   }
   void TearDown() override {
     delete GameUserPreferences::getInstance();
     GameUserPreferences::setInstance(nullptr);
     AppConfig::setInstance(nullptr);
-    delete config;
-    std::filesystem::remove_all(dir);
+    delete m_config;
+    std::filesystem::remove_all(m_dir);
   }
 
   // A new run of the program over the same writable folder: the store is read from disk again.
@@ -48,6 +48,6 @@ class ClientFoundationTest : public ::testing::Test {
     return prefs;
   }
 
-  std::filesystem::path dir;
-  AppConfig* config = nullptr;
+  std::filesystem::path m_dir;
+  AppConfig* m_config = nullptr;
 };

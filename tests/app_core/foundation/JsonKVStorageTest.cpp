@@ -18,7 +18,7 @@ TEST_F(ClientFoundationTest, KVFileHoldsBooleansThenIntegersThenStrings) {
   EXPECT_EQ(kv.getFileContent(), R"({"c":true,"a":7,"b":"x"})");
   // Written through a temporary file and a rename: nothing else is left in the folder.
   size_t files = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir))
+  for (auto& e : std::filesystem::directory_iterator(m_dir))
     if (e.path().filename() != "UserDefault.json") ++files;
   EXPECT_EQ(files, 1u);
 }
@@ -39,23 +39,23 @@ TEST_F(ClientFoundationTest, KVValuesSurviveARestartAndKindsStaySeparate) {
 }
 
 TEST_F(ClientFoundationTest, KVLoadSkipsMembersOfOtherKindsAndBadFiles) {
-  writeFile(dir / "odd.json", R"({"f":1.5,"n":null,"a":[1],"big":18446744073709551615,"ok":3})");
+  writeFile(m_dir / "odd.json", R"({"f":1.5,"n":null,"a":[1],"big":18446744073709551615,"ok":3})");
   JsonKVStorage kv("odd.json");
   kv.loadFromFile();
   EXPECT_EQ(kv.getJsonString(), R"({"ok":3})");
   // Entries the file does not hold stay in memory on a second load.
-  writeFile(dir / "odd.json", R"({"t":true})");
+  writeFile(m_dir / "odd.json", R"({"t":true})");
   kv.loadFromFile();
   EXPECT_EQ(kv.getJsonString(), R"({"t":true,"ok":3})");
 
-  writeFile(dir / "broken.json", "{\"x\":");
+  writeFile(m_dir / "broken.json", "{\"x\":");
   JsonKVStorage broken("broken.json");
   broken.loadFromFile();
   EXPECT_EQ(broken.getJsonString(), "{}");
 }
 
 TEST_F(ClientFoundationTest, KVUnwritableFileKeepsTheValueInMemory) {
-  std::filesystem::create_directories(dir / "sub");
+  std::filesystem::create_directories(m_dir / "sub");
   JsonKVStorage kv("sub");  // a folder stands where the file should be
   testing::internal::CaptureStderr();
   kv.setIntegerForKey("a", 1);

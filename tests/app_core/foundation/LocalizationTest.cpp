@@ -42,7 +42,7 @@ TEST_F(LocalizationTest, MissingKeyIsReturnedByteForByte) {
 }
 
 TEST_F(LocalizationTest, InverseTableTurnsShownTextsBackIntoKeys) {
-  config->supported_languages = {ELanguage::HINDI, ELanguage::FRENCH};
+  m_config->supported_languages = {ELanguage::HINDI, ELanguage::FRENCH};
   auto* l = LocalizationManager::getInstance();
   l->loadInverseTranslations();
   EXPECT_EQ(l->getInverseTranslationFor("Bien joué"), "Good game");
@@ -53,11 +53,11 @@ TEST_F(LocalizationTest, InverseTableTurnsShownTextsBackIntoKeys) {
 }
 
 TEST_F(LocalizationTest, BrokenOrOddFilesFallBackToKeys) {
-  const auto folder = dir / "translations";
+  const auto folder = m_dir / "translations";
   std::filesystem::create_directories(folder);
   { std::ofstream(folder / "english.json") << R"({"a":"A","n":5,"b":"B"} trailing)"; }
   { std::ofstream(folder / "italian.json") << R"({"a":)"; }
-  eng::FileUtils::getInstance()->setSearchPaths({dir.string()});
+  eng::FileUtils::getInstance()->setSearchPaths({m_dir.string()});
   auto* l = LocalizationManager::getInstance();
   EXPECT_EQ(l->getTranslationFor("a"), "A");
   EXPECT_EQ(l->getTranslationFor("b"), "B");  // an entry that is not a text is skipped, the rest stays
@@ -94,7 +94,7 @@ TEST_F(LocalizationTest, WidgetsKeepOrDropTheirFontByCoverage) {
   EXPECT_EQ(text->getString(), "\xE0\xA4\x95");
 
   // Any real font file will do: coverage is decided by the family in its name.
-  const auto fontFolder = dir / "csd_resources" / "fonts";
+  const auto fontFolder = m_dir / "csd_resources" / "fonts";
   std::filesystem::create_directories(fontFolder);
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontFolder / "Oswald-Heavy.ttf");
   auto* label = eng::Label::createWithTTF("x", (fontFolder / "Oswald-Heavy.ttf").string(), 18);

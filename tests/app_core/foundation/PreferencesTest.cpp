@@ -50,7 +50,7 @@ TEST_F(ClientFoundationTest, LaunchVersionsFollowTheRuns) {
   EXPECT_EQ(prefs->getPreviousLaunchAppVersion(), 120);
   EXPECT_FALSE(prefs->isFirstLaunchAfterUpgrade());
 
-  config->app_version = 121;
+  m_config->app_version = 121;
   prefs = restart();
   EXPECT_EQ(prefs->getFirstLaunchAppVersion(), 120);
   EXPECT_TRUE(prefs->isFirstLaunchAfterUpgrade());
@@ -82,7 +82,7 @@ TEST_F(ClientFoundationTest, GuardedKeysGetACipherEntryTiedToTheDevice) {
   ASSERT_FALSE(cipher.empty());
   EXPECT_EQ(cipher, security->getCipheredValue("250"));
   EXPECT_EQ(security->getDecipheredValue(cipher), "250");
-  EXPECT_EQ(PreferenceSecurityManager::getCipherKey(), config->preference_cipher_key);
+  EXPECT_EQ(PreferenceSecurityManager::getCipherKey(), m_config->preference_cipher_key);
 
   EXPECT_EQ(security->verifyAllSecureKeys()[0].error, EUserPreferenceSecurityError::NONE);
   store->setIntegerForKey("coins", 999999);  // edited outside the app

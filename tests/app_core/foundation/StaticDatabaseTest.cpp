@@ -13,24 +13,24 @@ class StaticDatabaseTest : public ClientFoundationTest {
  protected:
   void SetUp() override {
     ClientFoundationTest::SetUp();
-    packaged = dir / "packaged";
-    std::filesystem::create_directories(packaged);
+    m_packaged = m_dir / "packaged";
+    std::filesystem::create_directories(m_packaged);
     std::ifstream sqlFile(std::string(LUDO_SOURCE_ASSETS_DIR) + "/staticdb/static.sql");
-    sql.assign(std::istreambuf_iterator<char>(sqlFile), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(sql.empty());
-    makePackaged(sql);
-    eng::FileUtils::getInstance()->setSearchPaths({packaged.string()});
+    m_sql.assign(std::istreambuf_iterator<char>(sqlFile), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(m_sql.empty());
+    makePackaged(m_sql);
+    eng::FileUtils::getInstance()->setSearchPaths({m_packaged.string()});
     ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   }
 
   void makePackaged(const std::string& text) {
-    std::filesystem::remove(packaged / "STATIC.db");
-    SQLite::Database db((packaged / "STATIC.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    std::filesystem::remove(m_packaged / "STATIC.db");
+    SQLite::Database db((m_packaged / "STATIC.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec(text);
   }
 
-  std::filesystem::path packaged;
-  std::string sql;
+  std::filesystem::path m_packaged;
+  std::string m_sql;
 };
 
 TEST_F(StaticDatabaseTest, LevelRowsMatchTheirBoundsAndOpenTopLevels) {
@@ -55,12 +55,12 @@ TEST_F(StaticDatabaseTest, LevelRowsMatchTheirBoundsAndOpenTopLevels) {
 }
 
 TEST_F(StaticDatabaseTest, TheWritableCopyIsReplacedAtEveryStartAndIsReadOnly) {
-  const auto copy = dir / "STATIC.db";
+  const auto copy = m_dir / "STATIC.db";
   { std::ofstream(copy, std::ios::trunc) << "not a database"; }
   ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   ASSERT_TRUE(DbCurrencyLevel::getLevel(XP, 150));
   // A new packaged database replaces the copy at the next start.
-  makePackaged(sql + "UPDATE currency_level SET level = 99 WHERE currency_id = 1 AND min = 100;");
+  makePackaged(m_sql + "UPDATE currency_level SET level = 99 WHERE currency_id = 1 AND min = 100;");
   ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   EXPECT_EQ(DbCurrencyLevel::getLevel(XP, 150)->getLevel(), 99);
   auto* db = DBConnectionManager::getInstance()->getConnection(STATIC);
@@ -68,8 +68,8 @@ TEST_F(StaticDatabaseTest, TheWritableCopyIsReplacedAtEveryStartAndIsReadOnly) {
   EXPECT_EQ(DBConnectionManager::getInstance()->getConnection(USER), nullptr);
 
   // With the writable folder searched first, the packaged file is still the one copied.
-  eng::FileUtils::getInstance()->setSearchPaths({dir.string(), packaged.string()});
-  makePackaged(sql + "UPDATE currency_level SET level = 77 WHERE currency_id = 1 AND min = 100;");
+  eng::FileUtils::getInstance()->setSearchPaths({m_dir.string(), m_packaged.string()});
+  makePackaged(m_sql + "UPDATE currency_level SET level = 77 WHERE currency_id = 1 AND min = 100;");
   ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   EXPECT_EQ(DbCurrencyLevel::getLevel(XP, 150)->getLevel(), 77);
 }
@@ -88,7 +88,7 @@ TEST_F(StaticDatabaseTest, TheBuiltDatabaseMatchesTheCommittedText) {
   eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR});
   ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
   SQLite::Database fromText(":memory:", SQLite::OPEN_READWRITE);
-  fromText.exec(sql);
+  fromText.exec(m_sql);
   auto* db = DBConnectionManager::getInstance()->getConnection(STATIC);
   const char* count = "SELECT count(*), sum(min), sum(max), sum(level_prize) FROM currency_level";
   SQLite::Statement a(*db, count), b(fromText, count);
@@ -99,7 +99,7 @@ TEST_F(StaticDatabaseTest, TheBuiltDatabaseMatchesTheCommittedText) {
 TEST_F(StaticDatabaseTest, SelfTestReadsItsTableOrReportsItsAbsence) {
   EXPECT_FALSE(SqliteTest::test());
   {
-    SQLite::Database db((dir / "static.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Database db((m_dir / "static.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("CREATE TABLE test (id INTEGER, value TEXT, number INTEGER); INSERT INTO test VALUES (2, 'a', 3);");
   }
   EXPECT_TRUE(SqliteTest::test());

@@ -231,18 +231,18 @@ TEST(UtilsPaths, NamesAndExtensions) {
 class UtilsFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
+        m_dir = std::filesystem::temp_directory_path() /
                ("utils_test_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        std::filesystem::create_directories(m_dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string write(const std::string& name, const std::string& content) {
-        std::string path = (dir_ / name).string();
+        std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    std::filesystem::path dir_;
+    std::filesystem::path m_dir;
 };
 
 TEST_F(UtilsFilesTest, KeyValueLinesBothLoaders) {
@@ -252,7 +252,7 @@ TEST_F(UtilsFilesTest, KeyValueLinesBothLoaders) {
     EXPECT_EQ(fromData, (M{{"", "d"}, {"a", "2"}, {"url", "x=y"}, {"k", "=v"}}));
     M fromFile = Utils::loadStringMapFromFile(write("kv.conf", text));
     EXPECT_EQ(fromFile, (M{{"", "d"}, {"a", "2"}, {"url", "x"}, {"k", ""}}));
-    EXPECT_EQ(Utils::loadStringMapFromFile((dir_ / "missing.conf").string()), M{});
+    EXPECT_EQ(Utils::loadStringMapFromFile((m_dir / "missing.conf").string()), M{});
     // The data loader stops at a zero byte.
     const char withZero[] = "a=1\0b=2";
     EXPECT_EQ(Utils::loadStringMapFromData(withZero, sizeof(withZero) - 1), (M{{"a", "1"}}));
@@ -269,7 +269,7 @@ TEST_F(UtilsFilesTest, KeyValueLinesSavedWithCrlfAndLongLines) {
 }
 
 TEST_F(UtilsFilesTest, FileDataAppendAndListing) {
-    std::string path = (dir_ / "data.bin").string();
+    std::string path = (m_dir / "data.bin").string();
     Utils::writeDataToFile(path.c_str(), "ab", 2);
     Utils::writeDataToFile(path.c_str(), "c\0d", 3);
     unsigned long n = 0;
@@ -279,11 +279,11 @@ TEST_F(UtilsFilesTest, FileDataAppendAndListing) {
     EXPECT_EQ(data[n], 0);
     std::free(data);
     n = 7;
-    EXPECT_EQ(Utils::getFileData((dir_ / "none").string(), "rb", &n), nullptr);
+    EXPECT_EQ(Utils::getFileData((m_dir / "none").string(), "rb", &n), nullptr);
     EXPECT_EQ(n, 0u);
-    auto names = Utils::getFilesInDirectory(dir_.string());
+    auto names = Utils::getFilesInDirectory(m_dir.string());
     EXPECT_EQ(names.size(), 3u);  // ".", ".." and the file
-    EXPECT_TRUE(Utils::getFilesInDirectory((dir_ / "none").string()).empty());
+    EXPECT_TRUE(Utils::getFilesInDirectory((m_dir / "none").string()).empty());
 }
 
 TEST(UtilsTestClock, FreezesMovesAndClears) {

@@ -13,28 +13,28 @@ class UDPServerDiscoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UDPServerDiscoveryServer::initSharedInstance(0);
-        server_ = UDPServerDiscoveryServer::inst();
-        ASSERT_NE(server_, nullptr);
+        m_server = UDPServerDiscoveryServer::inst();
+        ASSERT_NE(m_server, nullptr);
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(server_->bindSocket("127.0.0.1", 0));
+        ASSERT_TRUE(m_server->bindSocket("127.0.0.1", 0));
         testing::internal::GetCapturedStdout();
-        port_ = server_->getBoundPort();
-        ASSERT_GT(port_, 0);
+        m_port = m_server->getBoundPort();
+        ASSERT_GT(m_port, 0);
     }
-    void TearDown() override { server_->closeSocket(); }
+    void TearDown() override { m_server->closeSocket(); }
 
-    UDPServerDiscoveryServer* server_ = nullptr;
-    int port_ = 0;
+    UDPServerDiscoveryServer* m_server = nullptr;
+    int m_port = 0;
 };
 
 TEST_F(UDPServerDiscoveryTest, ProbeIsNineBytesEndingInZero) {
-    UDPServerDiscoveryClient::initSharedInstance(port_);
+    UDPServerDiscoveryClient::initSharedInstance(m_port);
     ASSERT_NE(UDPServerDiscoveryClient::inst(), nullptr);
-    EXPECT_EQ(UDPServerDiscoveryClient::inst()->getPort(), port_);
+    EXPECT_EQ(UDPServerDiscoveryClient::inst()->getPort(), m_port);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(UDPServerDiscoveryClient::inst()->sendProbe("127.0.0.1", "127.0.0.1"));
     std::string received;
-    ASSERT_TRUE(server_->receiveOnce(&received, 5000));
+    ASSERT_TRUE(m_server->receiveOnce(&received, 5000));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(received, std::string("TESTDATA\0", 9));
     EXPECT_NE(out.find("UDPServerDiscoveryClient: sending data to '127.0.0.1' (IP : 127.0.0.1) \n"), std::string::npos)
@@ -48,7 +48,7 @@ TEST_F(UDPServerDiscoveryTest, LongDatagramArrivesAsItsFirstHundredBytes) {
     ASSERT_GE(fd, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port_));
+    to.sin_port = htons(static_cast<uint16_t>(m_port));
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     std::string payload(120, 'x');
     for (size_t i = 0; i < payload.size(); ++i) {
@@ -58,7 +58,7 @@ TEST_F(UDPServerDiscoveryTest, LongDatagramArrivesAsItsFirstHundredBytes) {
     close(fd);
     std::string received;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(server_->receiveOnce(&received, 5000));
+    ASSERT_TRUE(m_server->receiveOnce(&received, 5000));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(received, payload.substr(0, 100));
     EXPECT_NE(out.find(payload.substr(0, 100) + " \n"), std::string::npos) << out;
@@ -66,16 +66,16 @@ TEST_F(UDPServerDiscoveryTest, LongDatagramArrivesAsItsFirstHundredBytes) {
 
 TEST_F(UDPServerDiscoveryTest, FailuresReportAndReturn) {
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(server_->receiveOnce(nullptr, 10));  // nothing arrives: time-out
+    EXPECT_FALSE(m_server->receiveOnce(nullptr, 10));  // nothing arrives: time-out
     UDPServerDiscoveryServer::initSharedInstance(0);
     UDPServerDiscoveryServer* other = UDPServerDiscoveryServer::inst();
     EXPECT_FALSE(other->bindSocket("not-an-address", 0));
-    UDPServerDiscoveryClient::initSharedInstance(port_);
+    UDPServerDiscoveryClient::initSharedInstance(m_port);
     EXPECT_FALSE(UDPServerDiscoveryClient::inst()->sendProbe("127.0.0.1", "not-an-address"));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("UDPServerDiscoveryServer: cannot bind port number 0 \n"), std::string::npos) << out;
     EXPECT_NE(out.find("cannot bind port\n"), std::string::npos) << out;
-    server_ = other;  // the first instance went with the second initSharedInstance
+    m_server = other;  // the first instance went with the second initSharedInstance
 }
 
 }  // namespace

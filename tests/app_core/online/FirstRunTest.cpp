@@ -15,12 +15,12 @@ class FirstRunTest : public OnlineTest {
     AppSettings::destroyInstanceForTests();
     NotificationTokenManager::resetForTests();
     std::srand(7);
-    backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
+    m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
       res.set_content(
           R"({"userId":42,"existingUser":true,"userPreferences":[{"id":5,"name":"WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP","numericValue":77}]})",
           "application/json");
     });
-    backend.on("/user/42/userPreference/getall", [](const RecordedRequest&, httplib::Response& res) {
+    m_backend.on("/user/42/userPreference/getall", [](const RecordedRequest&, httplib::Response& res) {
       res.set_content(R"([{"id":9,"name":"ARE_STATS_PUBLIC","numericValue":1},{"name":"X","numericValue":5}])",
                       "application/json");
     });
@@ -35,7 +35,7 @@ TEST_F(FirstRunTest, GuestIsCreatedPreferencesSyncAndTokenIsSentOnce) {
   EXPECT_EQ(guest.rfind("Guest", 0), 0u);
   EXPECT_EQ(GameUserPreferences::getInstance()->getIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, -1), 3);
   ASSERT_TRUE(pumpUntil([&] { return user->getUserId() == 42; }));
-  auto creates = backend.requestsTo("/user/createOrUpdateV2");
+  auto creates = m_backend.requestsTo("/user/createOrUpdateV2");
   ASSERT_GE(creates.size(), 1u);
   EXPECT_EQ(creates[0].param("name"), guest);
   EXPECT_EQ(creates[0].param("userId"), "-1");
@@ -47,8 +47,8 @@ TEST_F(FirstRunTest, GuestIsCreatedPreferencesSyncAndTokenIsSentOnce) {
 
   // The first "public" choice is sent, though the local field already read true.
   AppSettings::getInstance()->setStatsPublic(true);
-  ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/user/42/userPreference/update").size() == 1; }));
-  auto update = backend.requestsTo("/user/42/userPreference/update")[0];
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/42/userPreference/update").size() == 1; }));
+  auto update = m_backend.requestsTo("/user/42/userPreference/update")[0];
   EXPECT_EQ(update.param("preferenceName"), "ARE_STATS_PUBLIC");
   EXPECT_EQ(update.param("numericValue"), "1");
   EXPECT_EQ(update.param("stringValue"), "");
@@ -63,20 +63,20 @@ TEST_F(FirstRunTest, GuestIsCreatedPreferencesSyncAndTokenIsSentOnce) {
   auto* tokens = NotificationTokenManager::getInstance();
   tokens->checkAndSendToken();
   tokens->checkAndSendToken();
-  ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/usernotifications/42/updateToken").size() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/usernotifications/42/updateToken").size() == 1; }));
   pumpFor(100);
-  auto sent = backend.requestsTo("/usernotifications/42/updateToken");
+  auto sent = m_backend.requestsTo("/usernotifications/42/updateToken");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].param("token"), "push-tok-1");
-  EXPECT_EQ(backend.requestsTo("/user/42/userPreference/update").size(), 1u);
+  EXPECT_EQ(m_backend.requestsTo("/user/42/userPreference/update").size(), 1u);
 }
 
 TEST_F(FirstRunTest, NameChangeSendsOneUpdate) {
   setUserId(42);
   UserDetailManager::inst()->setNameInPreferences("Asha");
-  ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/user/createOrUpdateV2").size() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/createOrUpdateV2").size() == 1; }));
   pumpFor(150);
-  auto creates = backend.requestsTo("/user/createOrUpdateV2");
+  auto creates = m_backend.requestsTo("/user/createOrUpdateV2");
   ASSERT_EQ(creates.size(), 1u);
   EXPECT_EQ(creates[0].param("name"), "Asha");
   EXPECT_EQ(creates[0].param("userId"), "42");
@@ -86,14 +86,14 @@ TEST_F(FirstRunTest, FailedPreferenceUpdateIsSentAgainWithTheNextSync) {
   setUserId(42);
   std::atomic<int> updates{0};
   std::atomic<int> stored{-1};
-  backend.on("/user/42/userPreference/update", [&](const RecordedRequest& r, httplib::Response& res) {
+  m_backend.on("/user/42/userPreference/update", [&](const RecordedRequest& r, httplib::Response& res) {
     if (++updates == 1) {
       res.status = 503;
       return;
     }
     stored = std::atoi(r.param("numericValue").c_str());
   });
-  backend.on("/user/42/userPreference/getall", [&](const RecordedRequest&, httplib::Response& res) {
+  m_backend.on("/user/42/userPreference/getall", [&](const RecordedRequest&, httplib::Response& res) {
     res.set_content("[{\"name\":\"ARE_STATS_PUBLIC\",\"numericValue\":" + std::to_string(stored.load()) + "}]",
                     "application/json");
   });
@@ -104,7 +104,7 @@ TEST_F(FirstRunTest, FailedPreferenceUpdateIsSentAgainWithTheNextSync) {
   ASSERT_TRUE(pumpUntil([&] { return server->received; }));
   EXPECT_FALSE(server->getBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, true));
   ASSERT_TRUE(pumpUntil([&] { return updates == 2 && server->pendingUpdates().empty(); }));
-  auto sent = backend.requestsTo("/user/42/userPreference/update");
+  auto sent = m_backend.requestsTo("/user/42/userPreference/update");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].param("preferenceName"), "ARE_STATS_PUBLIC");
   EXPECT_EQ(sent[1].param("numericValue"), "0");
@@ -119,17 +119,17 @@ TEST_F(FirstRunTest, TokenWaitsForAUserIdAndAnEmptyTokenIsNotAskedAgain) {
   plat::DesktopPlatformUtilities::getInstance().setSetting("push_token", "late");
   tokens->checkAndSendToken();
   pumpFor(200);
-  EXPECT_TRUE(backend.requestsTo("/usernotifications/42/updateToken").empty());
+  EXPECT_TRUE(m_backend.requestsTo("/usernotifications/42/updateToken").empty());
 }
 
 TEST_F(FirstRunTest, ServerConfigurationOfStringsIsApplied) {
-  backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
+  m_backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
     res.set_content(R"({"lfs_url":"ws://relay","packagename":"app.ludo"})", "application/json");
   });
   setUserId(42);
   ServerRestAPI::getInstance()->getAppConfigDataFromServer();
-  ASSERT_TRUE(pumpUntil([&] { return _config->lfs_url == "ws://relay"; }));
-  EXPECT_EQ(_config->packagename, "app.ludo");
+  ASSERT_TRUE(pumpUntil([&] { return m_config->lfs_url == "ws://relay"; }));
+  EXPECT_EQ(m_config->packagename, "app.ludo");
 }
 
 TEST_F(FirstRunTest, FacebookLogoutRestoresTheFirstGuestName) {
@@ -141,6 +141,6 @@ TEST_F(FirstRunTest, FacebookLogoutRestoresTheFirstGuestName) {
   user->setNameInPreferences("Asha");
   FacebookHelper::getInstance()->logout();
   EXPECT_EQ(user->getName(), guest);
-  ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/user/createOrUpdateV2").size() >= 4; }));
-  EXPECT_EQ(backend.requestsTo("/user/createOrUpdateV2").back().param("name"), guest);
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/createOrUpdateV2").size() >= 4; }));
+  EXPECT_EQ(m_backend.requestsTo("/user/createOrUpdateV2").back().param("name"), guest);
 }

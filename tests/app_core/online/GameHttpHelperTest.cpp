@@ -58,7 +58,7 @@ std::vector<std::string> paths(const std::vector<RecordedRequest>& requests) {
 TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
   std::atomic<int> inFlight{0}, maxInFlight{0};
   for (const char* p : {"/a", "/b", "/c"}) {
-    backend.on(p, [&](const RecordedRequest&, httplib::Response&) {
+    m_backend.on(p, [&](const RecordedRequest&, httplib::Response&) {
       int now = ++inFlight;
       maxInFlight = std::max(maxInFlight.load(), now);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -69,13 +69,13 @@ TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
   // Each callback records how many requests the server had seen when it ran: the next request must
   // not have been sent before the previous callback returned.
   std::vector<size_t> seenAtCallback;
-  auto* ra = makeRequest(backend.baseUrl() + "/a", a);
-  auto* rb = makeRequest(backend.baseUrl() + "/b", b);
-  auto* rc = makeRequest(backend.baseUrl() + "/c", c);
+  auto* ra = makeRequest(m_backend.baseUrl() + "/a", a);
+  auto* rb = makeRequest(m_backend.baseUrl() + "/b", b);
+  auto* rc = makeRequest(m_backend.baseUrl() + "/c", c);
   for (auto* r : {ra, rb, rc}) {
     auto inner = r->onSuccess;
     r->onSuccess = [&, inner](rapidjson::Document& d, eng::HttpResponse* resp) {
-      seenAtCallback.push_back(backend.count());
+      seenAtCallback.push_back(m_backend.count());
       inner(d, resp);
     };
   }
@@ -83,7 +83,7 @@ TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
   submit(rb);
   submit(rc);
   ASSERT_TRUE(pumpUntil([&] { return c.success == 1; }));
-  EXPECT_EQ(paths(backend.requests()), (std::vector<std::string>{"/a", "/b", "/c"}));
+  EXPECT_EQ(paths(m_backend.requests()), (std::vector<std::string>{"/a", "/b", "/c"}));
   EXPECT_EQ(seenAtCallback, (std::vector<size_t>{1, 2, 3}));
   EXPECT_EQ(maxInFlight.load(), 1);
   EXPECT_EQ(a.thread, std::this_thread::get_id());  // dispatched on the engine (test) thread
@@ -94,40 +94,40 @@ TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
 
 TEST_F(OnlineTest, TopPriorityRequestOvertakesWaitingOnes) {
   Gate gate;
-  backend.on("/first", [&](const RecordedRequest&, httplib::Response&) { gate.wait(); });
+  m_backend.on("/first", [&](const RecordedRequest&, httplib::Response&) { gate.wait(); });
   Outcome first, b, c, top;
-  submit(makeRequest(backend.baseUrl() + "/first", first));
-  ASSERT_TRUE(pumpUntil([&] { return backend.count() == 1; }));
-  submit(makeRequest(backend.baseUrl() + "/b", b));
-  submit(makeRequest(backend.baseUrl() + "/c", c));
-  auto* urgent = makeRequest(backend.baseUrl() + "/top", top);
+  submit(makeRequest(m_backend.baseUrl() + "/first", first));
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.count() == 1; }));
+  submit(makeRequest(m_backend.baseUrl() + "/b", b));
+  submit(makeRequest(m_backend.baseUrl() + "/c", c));
+  auto* urgent = makeRequest(m_backend.baseUrl() + "/top", top);
   GameHttpHelper::inst()->submitRequestOnTopPriority(urgent);
   urgent->release();
   gate.open();
   ASSERT_TRUE(pumpUntil([&] { return c.success == 1; }));
-  EXPECT_EQ(paths(backend.requests()), (std::vector<std::string>{"/first", "/top", "/b", "/c"}));
+  EXPECT_EQ(paths(m_backend.requests()), (std::vector<std::string>{"/first", "/top", "/b", "/c"}));
 }
 
 TEST_F(OnlineTest, ResentRequestKeepsItsPlaceAndItsQueryIsNotRepeated) {
   Gate gate;
-  backend.on("/first", [&](const RecordedRequest&, httplib::Response&) { gate.wait(); });
+  m_backend.on("/first", [&](const RecordedRequest&, httplib::Response&) { gate.wait(); });
   std::atomic<int> attempts{0};
-  backend.on("/again", [&](const RecordedRequest&, httplib::Response& res) {
+  m_backend.on("/again", [&](const RecordedRequest&, httplib::Response& res) {
     if (++attempts == 1) res.status = 401;
   });
   Outcome first, again, later;
-  submit(makeRequest(backend.baseUrl() + "/first", first));
-  ASSERT_TRUE(pumpUntil([&] { return backend.count() == 1; }));
-  auto* refused = makeRequest(backend.baseUrl() + "/again?fixed=1", again);
+  submit(makeRequest(m_backend.baseUrl() + "/first", first));
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.count() == 1; }));
+  auto* refused = makeRequest(m_backend.baseUrl() + "/again?fixed=1", again);
   refused->addParam("p", "x y&z");
   refused->on401 = [](eng::HttpResponse* response) {
     GameHttpHelper::inst()->submitRequest(static_cast<WzNetHttpRequest*>(response->getHttpRequest()), true);
   };
   submit(refused);
-  submit(makeRequest(backend.baseUrl() + "/later", later));
+  submit(makeRequest(m_backend.baseUrl() + "/later", later));
   gate.open();
   ASSERT_TRUE(pumpUntil([&] { return later.success == 1; }));
-  auto sent = backend.requests();
+  auto sent = m_backend.requests();
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(paths(sent), (std::vector<std::string>{"/first", "/again", "/again", "/later"}));
   EXPECT_EQ(sent[1].target, "/again?fixed=1&p=x%20y%26z");
@@ -136,13 +136,13 @@ TEST_F(OnlineTest, ResentRequestKeepsItsPlaceAndItsQueryIsNotRepeated) {
 }
 
 TEST_F(OnlineTest, RepliesReachTheCallbackOfTheirStatus) {
-  backend.on("/notjson", [](const RecordedRequest&, httplib::Response& res) { res.set_content("<html>", "text/html"); });
-  backend.on("/e500", [](const RecordedRequest&, httplib::Response& res) { res.status = 500; });
-  backend.on("/e401", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
+  m_backend.on("/notjson", [](const RecordedRequest&, httplib::Response& res) { res.set_content("<html>", "text/html"); });
+  m_backend.on("/e500", [](const RecordedRequest&, httplib::Response& res) { res.status = 500; });
+  m_backend.on("/e401", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
   Outcome notJson, e500, e401;
-  submit(makeRequest(backend.baseUrl() + "/notjson", notJson));
-  submit(makeRequest(backend.baseUrl() + "/e500", e500));
-  submit(makeRequest(backend.baseUrl() + "/e401", e401));
+  submit(makeRequest(m_backend.baseUrl() + "/notjson", notJson));
+  submit(makeRequest(m_backend.baseUrl() + "/e500", e500));
+  submit(makeRequest(m_backend.baseUrl() + "/e401", e401));
   ASSERT_TRUE(pumpUntil([&] { return e401.unauthorized == 1; }));
   EXPECT_EQ(notJson.success, 1);
   EXPECT_TRUE(notJson.parseError);
@@ -153,10 +153,10 @@ TEST_F(OnlineTest, RepliesReachTheCallbackOfTheirStatus) {
 
 TEST_F(OnlineTest, ThrowingCallbackDoesNotStopTheQueue) {
   Outcome thrower, next;
-  auto* request = makeRequest(backend.baseUrl() + "/throw", thrower);
+  auto* request = makeRequest(m_backend.baseUrl() + "/throw", thrower);
   request->onSuccess = [](rapidjson::Document&, eng::HttpResponse*) { throw std::runtime_error("rapidjson exception"); };
   submit(request);
-  submit(makeRequest(backend.baseUrl() + "/next", next));
+  submit(makeRequest(m_backend.baseUrl() + "/next", next));
   EXPECT_TRUE(pumpUntil([&] { return next.success == 1; }));
 }
 
@@ -184,7 +184,7 @@ TEST_F(OnlineTest, TimedOutOrUnreachableRequestsFailAndTheQueueGoesOn) {
   Outcome slow, refused, next;
   submit(makeRequest("http://127.0.0.1:" + std::to_string(silentPort) + "/slow", slow));
   submit(makeRequest("http://127.0.0.1:" + std::to_string(deadPort) + "/x", refused));
-  submit(makeRequest(backend.baseUrl() + "/next", next));
+  submit(makeRequest(m_backend.baseUrl() + "/next", next));
   const bool done = pumpUntil([&] { return next.success == 1; }, 4000);
   ::close(silent);
   ASSERT_TRUE(done);
@@ -195,16 +195,16 @@ TEST_F(OnlineTest, TimedOutOrUnreachableRequestsFailAndTheQueueGoesOn) {
 
 TEST_F(OnlineTest, DownloadAndRestCallAreInFlightTogether) {
   Gate restArrived;
-  backend.on("/rest", [&](const RecordedRequest&, httplib::Response&) { restArrived.open(); });
+  m_backend.on("/rest", [&](const RecordedRequest&, httplib::Response&) { restArrived.open(); });
   std::atomic<bool> sawRest{false};
-  backend.on("/file.png", [&](const RecordedRequest&, httplib::Response& res) {
+  m_backend.on("/file.png", [&](const RecordedRequest&, httplib::Response& res) {
     sawRest = restArrived.wait(2000);
     res.set_content("PNGDATA", "image/png");
   });
   std::atomic<int> downloads{0};
   std::string body;
   auto* download = new WzNetHttpRequest(FILE_DOWNLOAD, false, URLParams(), HTTPHeader());
-  download->setUrl(backend.baseUrl() + "/file.png");
+  download->setUrl(m_backend.baseUrl() + "/file.png");
   download->setRequestType(eng::HttpRequest::Type::GET);
   download->priority = 0;
   download->onDownloadComplete = [&](eng::HttpClient*, eng::HttpResponse* response) {
@@ -212,9 +212,9 @@ TEST_F(OnlineTest, DownloadAndRestCallAreInFlightTogether) {
     ++downloads;
   };
   submit(download);
-  ASSERT_TRUE(pumpUntil([&] { return backend.count() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.count() == 1; }));
   Outcome rest;
-  submit(makeRequest(backend.baseUrl() + "/rest", rest));
+  submit(makeRequest(m_backend.baseUrl() + "/rest", rest));
   ASSERT_TRUE(pumpUntil([&] { return downloads == 1 && rest.success == 1; }));
   EXPECT_TRUE(sawRest);
   EXPECT_EQ(body, "PNGDATA");
@@ -222,12 +222,12 @@ TEST_F(OnlineTest, DownloadAndRestCallAreInFlightTogether) {
 
 TEST_F(OnlineTest, HeaderUpdateReachesOnlyWaitingRequestsOfTheKind) {
   Gate gate;
-  backend.on("/first", [&](const RecordedRequest&, httplib::Response&) { gate.wait(); });
+  m_backend.on("/first", [&](const RecordedRequest&, httplib::Response&) { gate.wait(); });
   Outcome first, waiting;
-  auto* inFlight = makeRequest(backend.baseUrl() + "/first", first);
+  auto* inFlight = makeRequest(m_backend.baseUrl() + "/first", first);
   submit(inFlight);
-  ASSERT_TRUE(pumpUntil([&] { return backend.count() == 1; }));
-  auto* queued = makeRequest(backend.baseUrl() + "/waiting", waiting);
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.count() == 1; }));
+  auto* queued = makeRequest(m_backend.baseUrl() + "/waiting", waiting);
   queued->header.addHeaderField("X-Keep", "1");
   submit(queued);
   HTTPHeader token;
@@ -235,25 +235,25 @@ TEST_F(OnlineTest, HeaderUpdateReachesOnlyWaitingRequestsOfTheKind) {
   GameHttpHelper::inst()->updateHeaderInQueuedRequests(token, REST_JSON);
   gate.open();
   ASSERT_TRUE(pumpUntil([&] { return waiting.success == 1; }));
-  auto sent = backend.requests();
+  auto sent = m_backend.requests();
   EXPECT_FALSE(sent[0].hasHeader("x-auth-token"));
   EXPECT_EQ(sent[1].header("x-auth-token"), "T1");
   EXPECT_EQ(sent[1].header("X-Keep"), "1");
 }
 
 TEST_F(OnlineTest, RedirectsAreFollowedOnlyWithoutOwnHeaders) {
-  backend.on("/moved", [&](const RecordedRequest&, httplib::Response& res) {
+  m_backend.on("/moved", [&](const RecordedRequest&, httplib::Response& res) {
     res.status = 302;
-    res.set_header("Location", backend.baseUrl() + "/target");
+    res.set_header("Location", m_backend.baseUrl() + "/target");
   });
   Outcome plain, withToken;
-  submit(makeRequest(backend.baseUrl() + "/moved", plain));
-  auto* tokened = makeRequest(backend.baseUrl() + "/moved", withToken);
+  submit(makeRequest(m_backend.baseUrl() + "/moved", plain));
+  auto* tokened = makeRequest(m_backend.baseUrl() + "/moved", withToken);
   tokened->header.addHeaderField("x-auth-token", "secret-token");
   submit(tokened);
   ASSERT_TRUE(pumpUntil([&] { return plain.success == 1 && withToken.failure == 1; }));
   EXPECT_EQ(withToken.status, 302);
-  auto targets = backend.requestsTo("/target");
+  auto targets = m_backend.requestsTo("/target");
   ASSERT_EQ(targets.size(), 1u);
   EXPECT_FALSE(targets[0].hasHeader("x-auth-token"));
 }

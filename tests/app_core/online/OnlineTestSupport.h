@@ -51,32 +51,32 @@ class TestBackend {
 
   TestBackend() {
     auto route = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
-    _server.Get(".*", route);
-    _server.Post(".*", route);
-    _server.Put(".*", route);
+    m_server.Get(".*", route);
+    m_server.Post(".*", route);
+    m_server.Put(".*", route);
     // One request per connection, so stopping the server never waits for an idle keep-alive.
-    _server.set_keep_alive_max_count(1);
-    _port = _server.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_server.set_keep_alive_max_count(1);
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~TestBackend() {
-    _server.stop();
-    _thread.join();
+    m_server.stop();
+    m_thread.join();
   }
 
-  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
-  int port() const { return _port; }
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+  int port() const { return m_port; }
 
   // A handler for one path; paths without one answer 200 with "{}".
   void on(const std::string& path, Handler handler) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _handlers[path] = std::move(handler);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handlers[path] = std::move(handler);
   }
 
   std::vector<RecordedRequest> requests() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _requests;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
   }
   std::vector<RecordedRequest> requestsTo(const std::string& path) {
     std::vector<RecordedRequest> out;
@@ -85,8 +85,8 @@ class TestBackend {
     return out;
   }
   size_t count() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _requests.size();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.size();
   }
 
  private:
@@ -99,62 +99,62 @@ class TestBackend {
     for (auto& [k, v] : req.headers) r.headers.emplace(k, v);
     Handler handler;
     {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _requests.push_back(r);
-      auto it = _handlers.find(req.path);
-      if (it != _handlers.end()) handler = it->second;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_requests.push_back(r);
+      auto it = m_handlers.find(req.path);
+      if (it != m_handlers.end()) handler = it->second;
     }
     res.status = 200;
     res.set_content("{}", "application/json");
     if (handler) handler(r, res);
   }
 
-  httplib::Server _server;
-  int _port = 0;
-  std::thread _thread;
-  std::mutex _mutex;
-  std::map<std::string, Handler> _handlers;
-  std::vector<RecordedRequest> _requests;
+  httplib::Server m_server;
+  int m_port = 0;
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::map<std::string, Handler> m_handlers;
+  std::vector<RecordedRequest> m_requests;
 };
 
 // A gate a server handler waits at until the test opens it (bounded, so a failing test never hangs).
 class Gate {
  public:
   void open() {
-    std::lock_guard<std::mutex> lock(_m);
-    _open = true;
-    _cv.notify_all();
+    std::lock_guard<std::mutex> lock(m_m);
+    m_open = true;
+    m_cv.notify_all();
   }
   bool wait(int ms = 3000) {
-    std::unique_lock<std::mutex> lock(_m);
-    return _cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _open; });
+    std::unique_lock<std::mutex> lock(m_m);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_open; });
   }
 
  private:
-  std::mutex _m;
-  std::condition_variable _cv;
-  bool _open = false;
+  std::mutex m_m;
+  std::condition_variable m_cv;
+  bool m_open = false;
 };
 
 class OnlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = std::filesystem::temp_directory_path() /
+    m_dir = std::filesystem::temp_directory_path() /
            ("ludo_online_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(_dir);
-    std::filesystem::create_directories(_dir);
-    eng::FileUtils::getInstance()->setWritablePath(_dir.string() + "/");
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    eng::FileUtils::getInstance()->setWritablePath(m_dir.string() + "/");
     eng::UserDefault::destroyInstance();
     eng::Director::getInstance();
     plat::DesktopPlatformUtilities::getInstance().clearSettings();
     plat::DesktopPlatformUtilities::getInstance().setSetting("device_id", "device-secret-1234");
 
-    _config = new AppConfig();
-    _config->rest_server_base_url = backend.baseUrl();
-    _config->app_id = 5;
-    _config->app_version = 120;
-    AppConfig::setInstance(_config);
+    m_config = new AppConfig();
+    m_config->rest_server_base_url = m_backend.baseUrl();
+    m_config->app_id = 5;
+    m_config->app_version = 120;
+    AppConfig::setInstance(m_config);
 
     auto* prefs = new GameUserPreferences();
     prefs->initFromUserDefaults();
@@ -175,8 +175,8 @@ class OnlineTest : public ::testing::Test {
     delete GameUserPreferences::getInstance();
     GameUserPreferences::setInstance(nullptr);
     AppConfig::setInstance(nullptr);
-    delete _config;
-    std::filesystem::remove_all(_dir);
+    delete m_config;
+    std::filesystem::remove_all(m_dir);
   }
 
   void setUserId(long id) {
@@ -199,7 +199,7 @@ class OnlineTest : public ::testing::Test {
     pumpUntil([] { return false; }, ms);
   }
 
-  TestBackend backend;
-  AppConfig* _config = nullptr;
-  std::filesystem::path _dir;
+  TestBackend m_backend;
+  AppConfig* m_config = nullptr;
+  std::filesystem::path m_dir;
 };

@@ -27,32 +27,32 @@ void authGet(const std::string& url, Calls& calls, const std::vector<std::pair<s
 TEST_F(OnlineTest, CommonParametersReplaceOwnOnesAndFollowThoseInTheUrl) {
   setUserId(42);
   Calls calls;
-  authGet(backend.baseUrl() + "/stats?userId=9", calls, {{"appID", "999"}, {"gameID", "X"}, {"extra", "e"}});
+  authGet(m_backend.baseUrl() + "/stats?userId=9", calls, {{"appID", "999"}, {"gameID", "X"}, {"extra", "e"}});
   ASSERT_TRUE(pumpUntil([&] { return calls.success == 1; }));
-  auto sent = backend.requestsTo("/stats");
+  auto sent = m_backend.requestsTo("/stats");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].target, "/stats?userId=9&appID=5&appVersion=120&extra=e&gameID=LUDO&userId=42");
   EXPECT_FALSE(sent[0].hasHeader("x-auth-token"));  // no token yet
-  EXPECT_TRUE(backend.requestsTo("/user/createOrUpdateV2").empty());
+  EXPECT_TRUE(m_backend.requestsTo("/user/createOrUpdateV2").empty());
 }
 
 TEST_F(OnlineTest, UnauthorizedRequestLogsInAndIsResentWithTheNewToken) {
   setUserId(42);
-  backend.on("/login", [](const RecordedRequest&, httplib::Response& res) {
+  m_backend.on("/login", [](const RecordedRequest&, httplib::Response& res) {
     res.set_header("x-auth-token", "tok-abc");
     res.set_content("{\"ok\":true}", "application/json");
   });
-  backend.on("/data", [](const RecordedRequest& r, httplib::Response& res) {
+  m_backend.on("/data", [](const RecordedRequest& r, httplib::Response& res) {
     if (r.header("x-auth-token") != "tok-abc") res.status = 401;
   });
   Calls calls;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  authGet(backend.baseUrl() + "/data", calls);
+  authGet(m_backend.baseUrl() + "/data", calls);
   const bool done = pumpUntil([&] { return calls.success == 1; });
   const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   ASSERT_TRUE(done);
-  auto sent = backend.requests();
+  auto sent = m_backend.requests();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].path, "/data");
   EXPECT_EQ(sent[1].path, "/login");
@@ -72,28 +72,28 @@ TEST_F(OnlineTest, UnauthorizedRequestLogsInAndIsResentWithTheNewToken) {
 
   // Later requests carry the token from the start.
   Calls more;
-  authGet(backend.baseUrl() + "/data", more);
+  authGet(m_backend.baseUrl() + "/data", more);
   ASSERT_TRUE(pumpUntil([&] { return more.success == 1; }));
-  EXPECT_EQ(backend.count(), 4u);
+  EXPECT_EQ(m_backend.count(), 4u);
 }
 
 TEST_F(OnlineTest, RefusedLoginsStopAfterTheRetryLimitAndRequestsAreThenDropped) {
   setUserId(42);
-  _config->rest_401_max_retries = 2;
-  backend.on("/data", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
-  backend.on("/login", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
+  m_config->rest_401_max_retries = 2;
+  m_backend.on("/data", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
+  m_backend.on("/login", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
   Calls calls;
-  authGet(backend.baseUrl() + "/data", calls);
+  authGet(m_backend.baseUrl() + "/data", calls);
   // 401s 1 and 2 each re-send and log in; the third gives up.
   ASSERT_TRUE(pumpUntil([&] { return RestAPIAuthHandler::getInstance()->consecutive401Count == 3; }));
   pumpFor(150);
-  EXPECT_EQ(backend.requestsTo("/data").size(), 3u);
-  EXPECT_EQ(backend.requestsTo("/login").size(), 2u);
+  EXPECT_EQ(m_backend.requestsTo("/data").size(), 3u);
+  EXPECT_EQ(m_backend.requestsTo("/login").size(), 2u);
   // Count 3 is above the limit 2: requests are now discarded without a callback.
-  const size_t before = backend.count();
-  authGet(backend.baseUrl() + "/data", calls);
+  const size_t before = m_backend.count();
+  authGet(m_backend.baseUrl() + "/data", calls);
   pumpFor(150);
-  EXPECT_EQ(backend.count(), before);
+  EXPECT_EQ(m_backend.count(), before);
   EXPECT_EQ(calls.success + calls.failure, 0);
 }
 
@@ -102,18 +102,18 @@ TEST_F(OnlineTest, CountAtTheLimitStillQueuesAndTotalLimitStopsRelogins) {
   auto* auth = RestAPIAuthHandler::getInstance();
   auth->consecutive401Count = 4;  // equal to the default limit
   Calls calls;
-  authGet(backend.baseUrl() + "/ok", calls);
+  authGet(m_backend.baseUrl() + "/ok", calls);
   ASSERT_TRUE(pumpUntil([&] { return calls.success == 1; }));
 
   auth->consecutive401Count = 0;
   auth->total401Count = 49;
-  backend.on("/data", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
-  authGet(backend.baseUrl() + "/data", calls);
+  m_backend.on("/data", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
+  authGet(m_backend.baseUrl() + "/data", calls);
   // The 50th re-sends and logs in; the 51st (the re-sent request's own 401) does neither.
   ASSERT_TRUE(pumpUntil([&] { return auth->total401Count == 51; }));
   pumpFor(150);
-  EXPECT_EQ(backend.requestsTo("/data").size(), 2u);
-  EXPECT_EQ(backend.requestsTo("/login").size(), 1u);
+  EXPECT_EQ(m_backend.requestsTo("/data").size(), 2u);
+  EXPECT_EQ(m_backend.requestsTo("/login").size(), 1u);
 }
 
 TEST_F(OnlineTest, LoginWithoutTokenHeaderEmptiesTheToken) {
@@ -121,7 +121,7 @@ TEST_F(OnlineTest, LoginWithoutTokenHeaderEmptiesTheToken) {
   auto* auth = RestAPIAuthHandler::getInstance();
   auth->authToken = "old";
   auth->consecutive401Count = 2;
-  backend.on("/login", [](const RecordedRequest&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+  m_backend.on("/login", [](const RecordedRequest&, httplib::Response& res) { res.set_content("{}", "application/json"); });
   auth->submitLoginRequest();
   ASSERT_TRUE(pumpUntil([&] { return auth->consecutive401Count == 0; }));
   EXPECT_EQ(auth->authToken, "");
@@ -129,13 +129,13 @@ TEST_F(OnlineTest, LoginWithoutTokenHeaderEmptiesTheToken) {
 
 TEST_F(OnlineTest, EachRequestWithoutUserIdFirstQueuesAUserCreation) {
   Calls calls;
-  authGet(backend.baseUrl() + "/a", calls);
-  authGet(backend.baseUrl() + "/b", calls);
+  authGet(m_backend.baseUrl() + "/a", calls);
+  authGet(m_backend.baseUrl() + "/b", calls);
   ASSERT_TRUE(pumpUntil([&] { return calls.success == 2; }));
   std::vector<std::string> order;
-  for (auto& r : backend.requests()) order.push_back(r.path);
+  for (auto& r : m_backend.requests()) order.push_back(r.path);
   EXPECT_EQ(order, (std::vector<std::string>{"/user/createOrUpdateV2", "/a", "/user/createOrUpdateV2", "/b"}));
-  auto create = backend.requestsTo("/user/createOrUpdateV2")[0];
+  auto create = m_backend.requestsTo("/user/createOrUpdateV2")[0];
   EXPECT_EQ(create.param("userId"), "-1");
   EXPECT_EQ(create.param("id1"), "device-secret-1234");
   EXPECT_EQ(create.paramCount("appID"), 0u);  // creation carries no common parameters

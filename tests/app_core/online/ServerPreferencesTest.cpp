@@ -49,26 +49,26 @@ class ServerPreferencesTest : public OnlineTest {
  protected:
   // Fetches with the given reply body and waits until the reply has been handled.
   void fetchWithReply(const std::string& body) {
-    backend.on("/user/42/userPreference/getall",
+    m_backend.on("/user/42/userPreference/getall",
                [body](const RecordedRequest&, httplib::Response& res) { res.set_content(body, "application/json"); });
-    const size_t before = backend.requestsTo("/user/42/userPreference/getall").size();
-    server->fetchAllPreferencesFromServer();
-    ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/user/42/userPreference/getall").size() == before + 1; }));
+    const size_t before = m_backend.requestsTo("/user/42/userPreference/getall").size();
+    m_server->fetchAllPreferencesFromServer();
+    ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/42/userPreference/getall").size() == before + 1; }));
     pumpFor(60);  // the reply's dispatch on the engine thread
   }
 
-  ServerUserPreferencesManager* server = ServerUserPreferencesManager::getInstance();
+  ServerUserPreferencesManager* m_server = ServerUserPreferencesManager::getInstance();
 };
 
 TEST_F(ServerPreferencesTest, EqualSetsSendNothingAndTextsSendNoNumber) {
   setUserId(42);
-  server->setBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, false);
-  server->setBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, false);
-  server->setStringForKey("MOTTO", "hi");
-  server->setStringForKey("MOTTO", "hi");
-  ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo("/user/42/userPreference/update").size() == 2; }));
+  m_server->setBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, false);
+  m_server->setBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, false);
+  m_server->setStringForKey("MOTTO", "hi");
+  m_server->setStringForKey("MOTTO", "hi");
+  ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/42/userPreference/update").size() == 2; }));
   pumpFor(80);
-  const auto sent = backend.requestsTo("/user/42/userPreference/update");
+  const auto sent = m_backend.requestsTo("/user/42/userPreference/update");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].param("preferenceName"), "ARE_STATS_PUBLIC");
   EXPECT_EQ(sent[0].param("numericValue"), "0");
@@ -77,65 +77,65 @@ TEST_F(ServerPreferencesTest, EqualSetsSendNothingAndTextsSendNoNumber) {
   EXPECT_EQ(sent[1].param("preferenceName"), "MOTTO");
   EXPECT_EQ(sent[1].param("numericValue"), "-1");
   EXPECT_EQ(sent[1].param("stringValue"), "hi");
-  EXPECT_EQ(server->getStringForKey("MOTTO", ""), "hi");
+  EXPECT_EQ(m_server->getStringForKey("MOTTO", ""), "hi");
 }
 
 TEST_F(ServerPreferencesTest, FetchWithoutUserIdSendsNothing) {
-  server->fetchAllPreferencesFromServer();
+  m_server->fetchAllPreferencesFromServer();
   pumpFor(100);
-  EXPECT_TRUE(backend.requests().empty());
-  EXPECT_FALSE(server->received);
+  EXPECT_TRUE(m_backend.requests().empty());
+  EXPECT_FALSE(m_server->received);
 }
 
 TEST_F(ServerPreferencesTest, RepliesThatAreNotListsOfObjectsChangeNothing) {
   setUserId(42);
   fetchWithReply("{}");
-  EXPECT_FALSE(server->received);
-  EXPECT_TRUE(server->preferences.empty());
+  EXPECT_FALSE(m_server->received);
+  EXPECT_TRUE(m_server->preferences.empty());
 
   // An element that is not an object ends the reading of that reply: nothing of it is taken.
   fetchWithReply(R"([{"name":"A","numericValue":1},"oops"])");
-  EXPECT_FALSE(server->received);
-  EXPECT_TRUE(server->preferences.empty());
-  EXPECT_EQ(server->getInt64ForKey("A", -7), -7);
+  EXPECT_FALSE(m_server->received);
+  EXPECT_TRUE(m_server->preferences.empty());
+  EXPECT_EQ(m_server->getInt64ForKey("A", -7), -7);
 }
 
 TEST_F(ServerPreferencesTest, ListReplyReplacesNamedRecordsAndSkipsUnnamedOnes) {
   setUserId(42);
-  server->setInt64ForKey("KEPT", 4);
+  m_server->setInt64ForKey("KEPT", 4);
   fetchWithReply(R"([{"id":"9","name":"X","numericValue":5},{"numericValue":3},)"
                  R"({"id":2,"name":"ARE_STATS_PUBLIC","numericValue":2}])");
-  EXPECT_TRUE(server->received);
-  ASSERT_EQ(server->preferences.count("X"), 1u);
-  EXPECT_EQ(server->preferences["X"].id, -1);
-  EXPECT_EQ(server->preferences["X"].stringValue, "");
-  EXPECT_EQ(server->getInt64ForKey("X", 0), 5);
-  EXPECT_EQ(server->preferences.count(""), 0u);
-  EXPECT_EQ(server->getInt64ForKey("KEPT", 0), 4);
+  EXPECT_TRUE(m_server->received);
+  ASSERT_EQ(m_server->preferences.count("X"), 1u);
+  EXPECT_EQ(m_server->preferences["X"].id, -1);
+  EXPECT_EQ(m_server->preferences["X"].stringValue, "");
+  EXPECT_EQ(m_server->getInt64ForKey("X", 0), 5);
+  EXPECT_EQ(m_server->preferences.count(""), 0u);
+  EXPECT_EQ(m_server->getInt64ForKey("KEPT", 0), 4);
   // Only exactly 1 reads as true.
-  EXPECT_FALSE(server->getBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, true));
-  EXPECT_EQ(server->preferences.size(), 3u);
+  EXPECT_FALSE(m_server->getBoolForKey(ServerUserPreferenceKeys::ARE_STATS_PUBLIC, true));
+  EXPECT_EQ(m_server->preferences.size(), 3u);
 }
 
 TEST_F(ServerPreferencesTest, UpdateDroppedWithoutAnAnswerIsSentAgainWithTheNextSync) {
   setUserId(42);
   auto* auth = RestAPIAuthHandler::getInstance();
   // Too many refused logins: the frame drops the update before it is queued, and no callback runs.
-  auth->consecutive401Count = _config->rest_401_max_retries + 1;
-  server->setInt64ForKey(ServerUserPreferenceKeys::DAILY_LB_PRIZE_COLLECTED_TIMESTAMP, 1234);
+  auth->consecutive401Count = m_config->rest_401_max_retries + 1;
+  m_server->setInt64ForKey(ServerUserPreferenceKeys::DAILY_LB_PRIZE_COLLECTED_TIMESTAMP, 1234);
   pumpFor(60);
-  EXPECT_TRUE(backend.requests().empty());
-  EXPECT_EQ(server->getInt64ForKey(ServerUserPreferenceKeys::DAILY_LB_PRIZE_COLLECTED_TIMESTAMP, 0), 1234);
+  EXPECT_TRUE(m_backend.requests().empty());
+  EXPECT_EQ(m_server->getInt64ForKey(ServerUserPreferenceKeys::DAILY_LB_PRIZE_COLLECTED_TIMESTAMP, 0), 1234);
 
   auth->consecutive401Count = 0;  // as after a successful login
   fetchWithReply("[]");
-  const auto sent = backend.requestsTo("/user/42/userPreference/update");
+  const auto sent = m_backend.requestsTo("/user/42/userPreference/update");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].param("preferenceName"), "DAILY_LB_PRIZE_COLLECTED_TIMESTAMP");
   EXPECT_EQ(sent[0].param("numericValue"), "1234");
-  EXPECT_TRUE(server->received);
+  EXPECT_TRUE(m_server->received);
 
   // Answered now: a further sync sends nothing again.
   fetchWithReply("[]");
-  EXPECT_EQ(backend.requestsTo("/user/42/userPreference/update").size(), 1u);
+  EXPECT_EQ(m_backend.requestsTo("/user/42/userPreference/update").size(), 1u);
 }

@@ -47,8 +47,8 @@ bool writeSelfSignedCertificate(const std::string& certPath, const std::string& 
 }  // namespace
 
 TEST_F(OnlineTest, UntrustedCertificateIsRefusedAndTrustedOneAccepted) {
-  const std::string certPath = (_dir / "cert.pem").string();
-  const std::string keyPath = (_dir / "key.pem").string();
+  const std::string certPath = (m_dir / "cert.pem").string();
+  const std::string keyPath = (m_dir / "key.pem").string();
   ASSERT_TRUE(writeSelfSignedCertificate(certPath, keyPath));
   httplib::SSLServer server(certPath.c_str(), keyPath.c_str());
   ASSERT_TRUE(server.is_valid());

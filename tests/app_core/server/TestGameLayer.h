@@ -117,7 +117,7 @@ class TestGameServer : public BaseGameServer2 {
 public:
     explicit TestGameServer(ServerConfig* config) : BaseGameServer2(config) {
         rooms = std::make_shared<TestRoomManager>();
-        roomManager = rooms;
+        m_roomManager = rooms;
     }
     ~TestGameServer() override { shutdown(); }
 
@@ -130,15 +130,15 @@ public:
         return std::make_unique<FlatBufferMessageValidator>();
     }
     std::string getServerStatus() override {
-        std::lock_guard<std::mutex> lock(serverLock);
-        return "size of roomIdRoomMap=1\nsize of _SIDClientMap=" + std::to_string(clientManager->size()) + "\n\n";
+        std::lock_guard<std::mutex> lock(m_serverLock);
+        return "size of roomIdRoomMap=1\nsize of _SIDClientMap=" + std::to_string(m_clientManager->size()) + "\n\n";
     }
     void broadCastBufferInRoom(IGameRoom* room, const char* data, int len) override {
         for (const auto& c : static_cast<TestRoom*>(room)->clients) sendToClientId(c->sid, data, len);
     }
     void periodicCheck() override { ++ticks; }
     void actionOnSocketClose(std::shared_ptr<ClientInfo> client) override {
-        clientManager->removeClientInfo(client->sid);
+        m_clientManager->removeClientInfo(client->sid);
         if (client->roomId > 0) rooms->room.remove(client->sid);
     }
     void broadCastGameStateInRoom(IGameRoom*) override {}
@@ -168,7 +168,7 @@ public:
     // Runs fn under the server lock (between ticks).
     template <typename Fn>
     auto locked(Fn fn) {
-        std::lock_guard<std::mutex> lock(serverLock);
+        std::lock_guard<std::mutex> lock(m_serverLock);
         return fn();
     }
 };

@@ -31,7 +31,7 @@ class LayoutLoaderTest : public uitest::UiTest {
     std::string error;
     eng::Node* root = LayoutLoader::createNode(kLayout, &error);
     EXPECT_NE(root, nullptr) << error;
-    if (root != nullptr) scene_->addChild(root);
+    if (root != nullptr) m_scene->addChild(root);
     return root;
   }
   std::vector<unsigned char> bytesOf(const std::string& name) {
@@ -181,7 +181,7 @@ TEST_F(LayoutLoaderTest, RemovingTheLayoutFromItsEndCallbackIsSafe) {
   timeline->setAnimationEndCallback("anim0", [root] { root->removeFromParent(); });
   timeline->play("anim0", false);
   for (int i = 0; i < 15; ++i) director()->step(0.1f);
-  EXPECT_EQ(scene_->getChildrenCount(), 0u);
+  EXPECT_EQ(m_scene->getChildrenCount(), 0u);
 }
 
 TEST_F(LayoutLoaderTest, BadFilesGiveAClearErrorAndNoNode) {

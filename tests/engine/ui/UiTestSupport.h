@@ -15,8 +15,8 @@ class UiTest : public engtest::EngineTest {
     files->addSearchPath(LUDO_SOURCE_ASSETS_DIR);
     director()->setDesignResolutionSize(400, 300);
     director()->setFrameSize(400, 300);
-    scene_ = eng::Scene::create();
-    director()->runWithScene(scene_);
+    m_scene = eng::Scene::create();
+    director()->runWithScene(m_scene);
     director()->step(0);
   }
   static eng::Director* director() { return eng::Director::getInstance(); }
@@ -27,7 +27,7 @@ class UiTest : public engtest::EngineTest {
     for (int i = 1; i <= steps; ++i) touches()->dispatchTouchMoved(0, eng::Vec2::lerp(from, to, float(i) / steps));
     touches()->dispatchTouchEnded(0, to);
   }
-  eng::Scene* scene_ = nullptr;
+  eng::Scene* m_scene = nullptr;
 };
 
 }  // namespace uitest

@@ -41,7 +41,7 @@ TEST_F(WidgetRenderTest, LoadingBarFillsItsPercentFromTheChosenSide) {
   auto* bar = LoadingBar::create("test_solid_red", 50);
   bar->setContentSize(Size(100, 20));
   bar->setPosition(200, 150);  // x 150..250
-  scene_->addChild(bar);
+  m_scene->addChild(bar);
   EXPECT_EQ(at(160, 150), kRed);
   EXPECT_NE(at(240, 150), kRed);
   bar->setDirection(LoadingBar::Direction::RIGHT);
@@ -56,7 +56,7 @@ TEST_F(WidgetRenderTest, NineSliceKeepsItsBorderWidthWhenStretched) {
   framed->setCapInsets(eng::Rect(4, 4, 4, 4));
   framed->setContentSize(Size(120, 60));
   framed->setPosition(200, 150);  // x 140..260, y 120..180
-  scene_->addChild(framed);
+  m_scene->addChild(framed);
   EXPECT_EQ(at(142, 150), kBlue);   // in the 4-pixel border
   EXPECT_EQ(at(150, 150), kGreen);  // a plain stretch would still be border here
   EXPECT_EQ(at(200, 178), kBlue);
@@ -81,7 +81,7 @@ TEST_F(WidgetRenderTest, ScrollViewShowsOnlyWhatLiesInsideIt) {
   view->setContentSize(Size(100, 100));
   view->setPosition(100, 100);  // x 100..200, y 100..200
   view->setScrollBarEnabled(false);
-  scene_->addChild(view);
+  m_scene->addChild(view);
   auto* block = ImageView::create("test_solid_red");
   block->setContentSize(Size(200, 40));
   block->setPosition(100, 50);  // content x 0..200: half of it stands out to the right

@@ -23,13 +23,13 @@ class WidgetsTest : public uitest::UiTest {
     button->setScale9Enabled(true);
     button->setContentSize(Size(80, 40));
     button->setPosition(100, 100);
-    button->addTouchEventListener([this](eng::Ref*, TouchEventType type) { events_.push_back(type); });
-    button->addClickEventListener([this](eng::Ref*) { ++clicks_; });
-    scene_->addChild(button);
+    button->addTouchEventListener([this](eng::Ref*, TouchEventType type) { m_events.push_back(type); });
+    button->addClickEventListener([this](eng::Ref*) { ++m_clicks; });
+    m_scene->addChild(button);
     return button;
   }
-  std::vector<TouchEventType> events_;
-  int clicks_ = 0;
+  std::vector<TouchEventType> m_events;
+  int m_clicks = 0;
 };
 
 TEST_F(WidgetsTest, ButtonReportsTouchesAndClicksOnlyWhenReleasedOnIt) {
@@ -50,15 +50,15 @@ TEST_F(WidgetsTest, ButtonReportsTouchesAndClicksOnlyWhenReleasedOnIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    events_.clear();
-    clicks_ = 0;
+    m_events.clear();
+    m_clicks = 0;
     Button* button = addButton();
     button->setEnabled(c.enabled);
     touches()->dispatchTouchBegan(0, c.press);
     if (c.release != c.press) touches()->dispatchTouchMoved(0, c.release);
     touches()->dispatchTouchEnded(0, c.release);
-    EXPECT_EQ(events_, c.events);
-    EXPECT_EQ(clicks_, c.clicks);
+    EXPECT_EQ(m_events, c.events);
+    EXPECT_EQ(m_clicks, c.clicks);
     button->removeFromParent();
   }
 }
@@ -72,7 +72,7 @@ TEST_F(WidgetsTest, PressedButtonZoomsByItsZoomScale) {
   EXPECT_TRUE(button->isHighlighted());
   touches()->dispatchTouchEnded(0, {100, 100});
   EXPECT_FLOAT_EQ(button->getRendererScale(), 1.f);
-  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(m_clicks, 1);
 }
 
 TEST_F(WidgetsTest, TopmostWidgetTakesTheTouch) {
@@ -82,13 +82,13 @@ TEST_F(WidgetsTest, TopmostWidgetTakesTheTouch) {
   above->setPosition(100, 100);
   int aboveClicks = 0;
   above->addClickEventListener([&](eng::Ref*) { ++aboveClicks; });
-  scene_->addChild(above, 1);
+  m_scene->addChild(above, 1);
   tap({100, 100});
   EXPECT_EQ(aboveClicks, 1);
-  EXPECT_EQ(clicks_, 0);
+  EXPECT_EQ(m_clicks, 0);
   above->setVisible(false);
   tap({100, 100});
-  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(m_clicks, 1);
   (void)below;
 }
 
@@ -97,7 +97,7 @@ TEST_F(WidgetsTest, CheckBoxTogglesOnTapAndTellsItsListener) {
   box->setPosition(200, 150);
   std::vector<CheckBox::EventType> seen;
   box->addEventListener([&](eng::Ref*, CheckBox::EventType type) { seen.push_back(type); });
-  scene_->addChild(box);
+  m_scene->addChild(box);
   EXPECT_EQ(box->getContentSize(), Size(40, 40));
   tap({200, 150});
   EXPECT_TRUE(box->isSelected());
@@ -115,7 +115,7 @@ TEST_F(WidgetsTest, SliderFollowsTheFingerAndReportsRelease) {
   slider->setPosition(200, 100);  // the bar runs from x 100 to 300
   std::vector<Slider::EventType> seen;
   slider->addEventListener([&](eng::Ref*, Slider::EventType type) { seen.push_back(type); });
-  scene_->addChild(slider);
+  m_scene->addChild(slider);
   using E = Slider::EventType;
   touches()->dispatchTouchBegan(0, {150, 100});
   EXPECT_EQ(slider->getPercent(), 25);
@@ -136,83 +136,83 @@ class ScrollViewTest : public WidgetsTest {
   // A 100 x 100 view at (0, 100) over 300 units of content, with a button in its content.
   void SetUp() override {
     WidgetsTest::SetUp();
-    view_ = ScrollView::create();
-    view_->setContentSize(Size(100, 100));
-    view_->setPosition(0, 100);
-    view_->setInnerContainerSize(Size(100, 300));
-    scene_->addChild(view_);
-    item_ = Button::create(kButtonImage);
-    item_->setContentSize(Size(80, 40));
-    item_->setPosition(50, 270);  // near the top of the content, in view at the start
-    item_->addTouchEventListener([this](eng::Ref*, TouchEventType type) { events_.push_back(type); });
-    item_->addClickEventListener([this](eng::Ref*) { ++clicks_; });
-    view_->addChild(item_);
-    view_->jumpToTop();
+    m_view = ScrollView::create();
+    m_view->setContentSize(Size(100, 100));
+    m_view->setPosition(0, 100);
+    m_view->setInnerContainerSize(Size(100, 300));
+    m_scene->addChild(m_view);
+    m_item = Button::create(kButtonImage);
+    m_item->setContentSize(Size(80, 40));
+    m_item->setPosition(50, 270);  // near the top of the content, in view at the start
+    m_item->addTouchEventListener([this](eng::Ref*, TouchEventType type) { m_events.push_back(type); });
+    m_item->addClickEventListener([this](eng::Ref*) { ++m_clicks; });
+    m_view->addChild(m_item);
+    m_view->jumpToTop();
     director()->step(0);
   }
-  ScrollView* view_ = nullptr;
-  Button* item_ = nullptr;
+  ScrollView* m_view = nullptr;
+  Button* m_item = nullptr;
 };
 
 TEST_F(ScrollViewTest, ChildrenGoIntoTheInnerContainerAndTheTopShowsFirst) {
-  EXPECT_EQ(item_->getParent(), view_->getInnerContainer());
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -200));
-  view_->jumpToBottom();
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, 0));
-  view_->jumpToPercentVertical(50);
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -100));
+  EXPECT_EQ(m_item->getParent(), m_view->getInnerContainer());
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, -200));
+  m_view->jumpToBottom();
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, 0));
+  m_view->jumpToPercentVertical(50);
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, -100));
 }
 
 TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsBounds) {
   drag({50, 120}, {50, 170});  // up by 50: the content follows
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -150));
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, -150));
   drag({50, 120}, {50, 600});  // far beyond the end: held at the bottom edge
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, 0));
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, 0));
 }
 
 TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsAndCancelsTheButton) {
   drag({50, 170}, {50, 130});  // starts on the button, moves down by 40
-  EXPECT_EQ(clicks_, 0);
-  ASSERT_FALSE(events_.empty());
-  EXPECT_EQ(events_.front(), TouchEventType::BEGAN);
-  EXPECT_EQ(events_.back(), TouchEventType::CANCELED);
+  EXPECT_EQ(m_clicks, 0);
+  ASSERT_FALSE(m_events.empty());
+  EXPECT_EQ(m_events.front(), TouchEventType::BEGAN);
+  EXPECT_EQ(m_events.back(), TouchEventType::CANCELED);
   // At the top already, the content cannot move down: drag up instead.
-  events_.clear();
+  m_events.clear();
   drag({50, 170}, {50, 200});
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -170));
-  EXPECT_EQ(clicks_, 0);
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, -170));
+  EXPECT_EQ(m_clicks, 0);
 }
 
 TEST_F(ScrollViewTest, TapOnAButtonInsideClicksIt) {
   tap({50, 170});
-  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(m_clicks, 1);
   drag({30, 170}, {70, 172});  // sideways in a vertical list: still a press on the button
-  EXPECT_EQ(clicks_, 2);
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, -200));
+  EXPECT_EQ(m_clicks, 2);
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, -200));
 }
 
 TEST_F(ScrollViewTest, PartsOfTheContentOutsideTheViewTakeNoTouches) {
-  item_->setPosition(50, 290);  // content y 270..310: its top stands out above the view (world y 170..210)
+  m_item->setPosition(50, 290);  // content y 270..310: its top stands out above the view (world y 170..210)
   tap({50, 205});  // above the view: that part is clipped
-  EXPECT_EQ(clicks_, 0);
+  EXPECT_EQ(m_clicks, 0);
   tap({50, 195});
-  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(m_clicks, 1);
 }
 
 TEST_F(ScrollViewTest, TimedScrollReachesItsTargetAndReports) {
   int ended = 0;
-  view_->addEventListener([&](eng::Ref*, ScrollView::EventType type) {
+  m_view->addEventListener([&](eng::Ref*, ScrollView::EventType type) {
     if (type == ScrollView::EventType::AUTOSCROLL_ENDED) ++ended;
   });
-  view_->scrollToPercentVertical(100, 1.f, true);
+  m_view->scrollToPercentVertical(100, 1.f, true);
   director()->step(0.5f);
-  const float halfway = view_->getInnerContainerPosition().y;
+  const float halfway = m_view->getInnerContainerPosition().y;
   EXPECT_GT(halfway, -200.f);
   EXPECT_LT(halfway, 0.f);
   for (int i = 0; i < 6; ++i) director()->step(0.1f);
-  EXPECT_EQ(view_->getInnerContainerPosition(), Vec2(0, 0));
+  EXPECT_EQ(m_view->getInnerContainerPosition(), Vec2(0, 0));
   EXPECT_EQ(ended, 1);
-  EXPECT_FALSE(view_->isAutoScrolling());
+  EXPECT_FALSE(m_view->isAutoScrolling());
 }
 
 TEST_F(ScrollViewTest, ListenerMayRemoveTheViewWhileItScrollsOnItsOwn) {
@@ -225,14 +225,14 @@ TEST_F(ScrollViewTest, ListenerMayRemoveTheViewWhileItScrollsOnItsOwn) {
     view->addEventListener([](eng::Ref* sender, ScrollView::EventType type) {
       if (type == ScrollView::EventType::SCROLLING) static_cast<ScrollView*>(sender)->removeFromParent();
     });
-    scene_->addChild(view);
+    m_scene->addChild(view);
     director()->step(0);  // the scene holds the only reference now
     if (glide)
       drag({50, 20}, {50, 60});
     else
       view->scrollToBottom(1.f, false);
-    for (int i = 0; i < 3 && scene_->getChildrenCount() > 1; ++i) director()->step(0.1f);
-    EXPECT_EQ(scene_->getChildrenCount(), 1u);  // only the fixture's view is left
+    for (int i = 0; i < 3 && m_scene->getChildrenCount() > 1; ++i) director()->step(0.1f);
+    EXPECT_EQ(m_scene->getChildrenCount(), 1u);  // only the fixture's view is left
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(WidgetsTest, ListViewStacksItemsFromTheTopWithItsMargin) {
   auto* list = ListView::create();
   list->setContentSize(Size(100, 100));
   list->setItemsMargin(10);
-  scene_->addChild(list);
+  m_scene->addChild(list);
   for (int i = 0; i < 3; ++i) {
     auto* item = ImageView::create(kButtonImage);
     item->setContentSize(Size(60, 40));
@@ -285,7 +285,7 @@ TEST_F(WidgetsTest, TableViewMakesOnlyTheCellsInViewAndReusesThem) {
   table->setTableDelegate(&rows);
   table->setVerticalFillOrder(TableView::VerticalFillOrder::BOTTOM_UP);
   table->setPosition(0, 0);
-  scene_->addChild(table);
+  m_scene->addChild(table);
   table->reloadData();
   table->setContentOffset({0, 0});  // row 0 at the bottom
   EXPECT_EQ(table->getInnerContainerSize(), Size(100, 200));
@@ -324,7 +324,7 @@ TEST_F(WidgetsTest, TextFieldTypesWithinItsLimitAndGivesTheKeyboardUpOnReturn) {
   field->setDelegate(&delegate);
   std::vector<TextField::EventType> seen;
   field->addEventListener([&](eng::Ref*, TextField::EventType type) { seen.push_back(type); });
-  scene_->addChild(field);
+  m_scene->addChild(field);
   auto& keyboard = TextInputDispatcher::instance();
 
   keyboard.insertText("x");  // not attached: ignored
@@ -354,7 +354,7 @@ TEST_F(WidgetsTest, TextFieldTypesWithinItsLimitAndGivesTheKeyboardUpOnReturn) {
 
 TEST_F(WidgetsTest, TextFieldLeavingTheSceneGivesTheKeyboardUp) {
   auto* field = TextField::create("Name", "", 20);
-  scene_->addChild(field);
+  m_scene->addChild(field);
   field->attachWithIME();
   ASSERT_EQ(TextInputDispatcher::instance().attachedClient(), field);
   field->removeFromParent();
@@ -385,7 +385,7 @@ TEST_F(WidgetsTest, TextFieldSurvivesItsDelegateClosingItsScreen) {
     field->setDelegate(&delegate);
     int events = 0;
     field->addEventListener([&](eng::Ref*, TextField::EventType) { ++events; });
-    scene_->addChild(field);
+    m_scene->addChild(field);
     director()->step(0);  // the scene holds the only reference now
     field->attachWithIME();
     ASSERT_EQ(keyboard.attachedClient(), field);
@@ -394,7 +394,7 @@ TEST_F(WidgetsTest, TextFieldSurvivesItsDelegateClosingItsScreen) {
     else
       keyboard.insertText("a");
     EXPECT_EQ(keyboard.attachedClient(), nullptr);
-    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
   }
 }
 
@@ -456,7 +456,7 @@ TEST_F(WidgetsTest, CloneCopiesPropertiesChildrenAndCallbacks) {
   text->setString("changed");
   EXPECT_EQ(label->getString(), "tile");
   copy->setPosition(200, 150);
-  scene_->addChild(copy.get());
+  m_scene->addChild(copy.get());
   tap(copiedButton->convertToWorldSpaceAR(Vec2::ZERO));
   EXPECT_EQ(clicks, 1);
 }
@@ -564,17 +564,17 @@ namespace {
 
 TEST_F(ScrollViewTest, ContentGlidesAfterAFlickUnlessInertiaIsOff) {
   drag({50, 120}, {50, 160});  // the last move is 10 units
-  const float released = view_->getInnerContainerPosition().y;
+  const float released = m_view->getInnerContainerPosition().y;
   for (int i = 0; i < 30; ++i) director()->step(1.f / 60.f);
-  const float glided = view_->getInnerContainerPosition().y;
+  const float glided = m_view->getInnerContainerPosition().y;
   EXPECT_GT(glided, released);
   EXPECT_LE(glided, 0.f);
-  view_->jumpToTop();
-  view_->setInertiaScrollEnabled(false);
+  m_view->jumpToTop();
+  m_view->setInertiaScrollEnabled(false);
   drag({50, 120}, {50, 160});
-  const float still = view_->getInnerContainerPosition().y;
+  const float still = m_view->getInnerContainerPosition().y;
   for (int i = 0; i < 30; ++i) director()->step(1.f / 60.f);
-  EXPECT_EQ(view_->getInnerContainerPosition().y, still);
+  EXPECT_EQ(m_view->getInnerContainerPosition().y, still);
 }
 
 }  // namespace
