@@ -6,8 +6,8 @@
 #define RAPIDJSON_HAS_STDSTRING 1
 #endif
 #ifndef RAPIDJSON_ASSERT
-#define RAPIDJSON_ASSERT(x)                                    \
-    do {                                                       \
+#define RAPIDJSON_ASSERT(x)                                        \
+    do {                                                           \
         if (!(x)) throw std::runtime_error("rapidjson exception"); \
     } while (0)
 #endif

@@ -18,26 +18,26 @@ using StaticMethod = std::function<JValue(const std::vector<JValue>& args)>;
 using NativeMethod = std::function<void(const std::vector<JValue>& args)>;
 
 class JavaBridge {
- public:
-  static JavaBridge& getInstance();
+public:
+    static JavaBridge& getInstance();
 
-  void registerStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature,
-                            StaticMethod method);
-  void unregisterStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature);
-  void unregisterClass(const std::string& classPath);
-  // The method, or nothing when the class has no such method with that signature.
-  std::optional<StaticMethod> findStaticMethod(const std::string& classPath, const std::string& name,
-                                               const std::string& signature) const;
+    void registerStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature,
+                              StaticMethod method);
+    void unregisterStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature);
+    void unregisterClass(const std::string& classPath);
+    // The method, or nothing when the class has no such method with that signature.
+    std::optional<StaticMethod> findStaticMethod(const std::string& classPath, const std::string& name,
+                                                 const std::string& signature) const;
 
-  void registerNativeMethod(const std::string& classPath, const std::string& name, NativeMethod method);
-  // Called by the platform side; false when no native method of that name is registered.
-  bool callNativeMethod(const std::string& classPath, const std::string& name, const std::vector<JValue>& args) const;
+    void registerNativeMethod(const std::string& classPath, const std::string& name, NativeMethod method);
+    // Called by the platform side; false when no native method of that name is registered.
+    bool callNativeMethod(const std::string& classPath, const std::string& name, const std::vector<JValue>& args) const;
 
- private:
-  JavaBridge() = default;
-  mutable std::mutex m_mutex;
-  std::map<std::tuple<std::string, std::string, std::string>, StaticMethod> m_static;
-  std::map<std::pair<std::string, std::string>, NativeMethod> m_native;
+private:
+    JavaBridge() = default;
+    mutable std::mutex m_mutex;
+    std::map<std::tuple<std::string, std::string, std::string>, StaticMethod> m_static;
+    std::map<std::pair<std::string, std::string>, NativeMethod> m_native;
 };
 
 }  // namespace plat

@@ -16,9 +16,7 @@ flatbuffers::Offset<flatbuffers::Table> untyped(flatbuffers::Offset<T> offset) {
     return flatbuffers::Offset<flatbuffers::Table>(offset.o);
 }
 
-const flatbuffers::Table* rootTable(const char* buffer) {
-    return flatbuffers::GetRoot<flatbuffers::Table>(buffer);
-}
+const flatbuffers::Table* rootTable(const char* buffer) { return flatbuffers::GetRoot<flatbuffers::Table>(buffer); }
 
 template <typename T>
 bool verified(const char* buffer, size_t length) {
@@ -31,12 +29,18 @@ bool verified(const char* buffer, size_t length) {
 
 int EPiecePower_getGemsCost(EPiecePower power) {
     switch (power) {
-        case EPiecePower_SUPER_SIX: return 15;
-        case EPiecePower_REROLL: return 1;
-        case EPiecePower_SEND_HOME: return 10;
-        case EPiecePower_KEEP_DIE: return 3;
-        case EPiecePower_FREEZE: return 3;
-        default: return 2;
+        case EPiecePower_SUPER_SIX:
+            return 15;
+        case EPiecePower_REROLL:
+            return 1;
+        case EPiecePower_SEND_HOME:
+            return 10;
+        case EPiecePower_KEEP_DIE:
+            return 3;
+        case EPiecePower_FREEZE:
+            return 3;
+        default:
+            return 2;
     }
 }
 
@@ -61,7 +65,8 @@ bool Piece::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
 
 // ---- Power ----
 
-Power::Power(int pieceId_, EPiecePower power_, int level_) : pieceId(pieceId_), pocketId(-1), power(power_), level(level_) {}
+Power::Power(int pieceId_, EPiecePower power_, int level_)
+    : pieceId(pieceId_), pocketId(-1), power(power_), level(level_) {}
 
 Power::Power(signed char pocketId_, EPiecePower power_, int level_)
     : pieceId(-1), pocketId(pocketId_), power(power_), level(level_) {}
@@ -100,9 +105,14 @@ bool Pocket::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
 // ---- KillInfo ----
 
 KillInfo::KillInfo(int killer, int victim, EPiecePower power_, int killerPos, int victimPos)
-    : killerPieceId(killer), victimPieceId(victim), killerPosition(killerPos), victimPosition(victimPos), power(power_) {}
+    : killerPieceId(killer),
+      victimPieceId(victim),
+      killerPosition(killerPos),
+      victimPosition(victimPos),
+      power(power_) {}
 
-flatbuffers::Offset<flatbuffers::Table> KillInfo::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const {
+flatbuffers::Offset<flatbuffers::Table> KillInfo::serializeToFlatBufferFinal(
+        flatbuffers::FlatBufferBuilder& fbb) const {
     return untyped(CreateFBSKillInfo(fbb, killerPieceId, victimPieceId, killerPosition, victimPosition,
                                      static_cast<int32_t>(power)));
 }
@@ -120,8 +130,8 @@ bool KillInfo::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
 // ---- PieceMoveAction ----
 
 bool PieceMoveAction::isEqual(const PieceMoveAction& other) const {
-    return m_clientSid == other.m_clientSid && m_pieceId == other.m_pieceId && m_diceUsedTillIndex == other.m_diceUsedTillIndex &&
-           m_diceNumber == other.m_diceNumber;
+    return m_clientSid == other.m_clientSid && m_pieceId == other.m_pieceId &&
+           m_diceUsedTillIndex == other.m_diceUsedTillIndex && m_diceNumber == other.m_diceNumber;
 }
 
 void PieceMoveAction::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const {
@@ -149,7 +159,10 @@ bool PieceMoveAction::deserializeFromFlatRawBuffer(const char* buffer, size_t le
 
 PowerActivateAction::PowerActivateAction(long sid_, EPiecePower power_, std::vector<int> targetPieceIds_,
                                          std::vector<int> targetPositions_)
-    : sid(sid_), power(power_), targetPieceIds(std::move(targetPieceIds_)), targetPositions(std::move(targetPositions_)) {}
+    : sid(sid_),
+      power(power_),
+      targetPieceIds(std::move(targetPieceIds_)),
+      targetPositions(std::move(targetPositions_)) {}
 
 void PowerActivateAction::clear() {
     sid = -1;
@@ -159,7 +172,7 @@ void PowerActivateAction::clear() {
 }
 
 flatbuffers::Offset<flatbuffers::Table> PowerActivateAction::serializeToFlatBuffer(
-    flatbuffers::FlatBufferBuilder& fbb) const {
+        flatbuffers::FlatBufferBuilder& fbb) const {
     auto ids = fbb.CreateVector(targetPieceIds);
     auto positions = fbb.CreateVector(targetPositions);
     FBSPowerActivateActionBuilder b(fbb);
@@ -200,7 +213,7 @@ BoardArtifact::BoardArtifact(EBoardArtifact::Enum kind_, int position_, int valu
     : kind(kind_), position(position_), value(value_) {}
 
 flatbuffers::Offset<flatbuffers::Table> BoardArtifact::serializeToFlatBufferFinal(
-    flatbuffers::FlatBufferBuilder& fbb) const {
+        flatbuffers::FlatBufferBuilder& fbb) const {
     return untyped(CreateFBSBoardArtifact(fbb, static_cast<int32_t>(kind), position, value));
 }
 
@@ -218,9 +231,9 @@ ActionOnBoardArtifact::ActionOnBoardArtifact(Action action_, long parameter_, in
     : action(action_), parameter(parameter_), pieceId(pieceId_) {}
 
 flatbuffers::Offset<flatbuffers::Table> ActionOnBoardArtifact::serializeToFlatBufferFinal(
-    flatbuffers::FlatBufferBuilder& fbb) const {
-    return untyped(CreateFBSActionOnBoardArtifact(fbb, static_cast<int32_t>(action), static_cast<double>(parameter),
-                                                  pieceId));
+        flatbuffers::FlatBufferBuilder& fbb) const {
+    return untyped(
+            CreateFBSActionOnBoardArtifact(fbb, static_cast<int32_t>(action), static_cast<double>(parameter), pieceId));
 }
 
 bool ActionOnBoardArtifact::deserializeFromFlatBuffer(const flatbuffers::Table* table) {

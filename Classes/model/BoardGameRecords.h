@@ -186,7 +186,11 @@ public:
 
 class ActionOnBoardArtifact {
 public:
-    enum Action : int32_t { NONE = 0, ACCEPT = 1, DECLINE = 2 };
+    enum Action : int32_t {
+        NONE = 0,
+        ACCEPT = 1,
+        DECLINE = 2
+    };
 
     ActionOnBoardArtifact() = default;
     ActionOnBoardArtifact(Action action, long parameter, int pieceId);

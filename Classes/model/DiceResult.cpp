@@ -44,7 +44,7 @@ void DiceResult::repopulate(EPopulateMethod method) {
 }
 
 flatbuffers::Offset<flatbuffers::Table> DiceResult::serializeToFlatBufferFinal(
-    flatbuffers::FlatBufferBuilder& fbb) const {
+        flatbuffers::FlatBufferBuilder& fbb) const {
     auto nums = fbb.CreateVector(numbers);
     return flatbuffers::Offset<flatbuffers::Table>(CreateFBSDiceResult(fbb, nums, currentIndex, usedTillIndex).o);
 }
@@ -73,15 +73,24 @@ void DiceResult::testRandomness() {
         }
         std::printf("\n");
         switch (numbers.size()) {
-            case 2: ++two; break;
-            case 3: ++three; break;
-            case 4: ++four; break;
-            case 5: ++five; break;
+            case 2:
+                ++two;
+                break;
+            case 3:
+                ++three;
+                break;
+            case 4:
+                ++four;
+                break;
+            case 5:
+                ++five;
+                break;
             default:
                 if (numbers.size() > 5) ++more;
         }
     }
-    std::printf("totalRolls = %ld, backToBackRolls = %ld, numTimes1Sixes = %ld, numTimes2Sixes = %ld, "
-                "numTimes3Sixes = %ld, numTimes4Sixes = %ld, numTimesMoreThan4Sixes = %ld\n",
-                total, backToBack, two, three, four, five, more);
+    std::printf(
+            "totalRolls = %ld, backToBackRolls = %ld, numTimes1Sixes = %ld, numTimes2Sixes = %ld, "
+            "numTimes3Sixes = %ld, numTimes4Sixes = %ld, numTimesMoreThan4Sixes = %ld\n",
+            total, backToBack, two, three, four, five, more);
 }

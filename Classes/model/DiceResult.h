@@ -8,7 +8,11 @@
 
 class DiceResult {
 public:
-    enum EPopulateMethod : int32_t { FRESH = 0, SUPER_SIX = 1, REROLL = 2 };
+    enum EPopulateMethod : int32_t {
+        FRESH = 0,
+        SUPER_SIX = 1,
+        REROLL = 2
+    };
 
     DiceResult() = default;
 

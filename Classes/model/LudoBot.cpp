@@ -119,10 +119,12 @@ std::pair<uint64_t, uint64_t> positionKey(const LudoGameState& s) {
     for (const KillInfo& k : s.killInfos) {
         const Piece* killer = s.getPieceById(k.killerPieceId);
         const Piece* victim = s.getPieceById(k.victimPieceId);
-        if (k.power != EPiecePower_SEND_HOME && (killer == nullptr || victim == nullptr || killer->position != victim->position))
+        if (k.power != EPiecePower_SEND_HOME &&
+            (killer == nullptr || victim == nullptr || killer->position != victim->position))
             continue;
-        if (n < 32) kills[n++] = (static_cast<uint64_t>(static_cast<uint32_t>(k.killerPieceId)) << 32) |
-                                 static_cast<uint32_t>(k.victimPieceId);
+        if (n < 32)
+            kills[n++] = (static_cast<uint64_t>(static_cast<uint32_t>(k.killerPieceId)) << 32) |
+                         static_cast<uint32_t>(k.victimPieceId);
     }
     std::sort(kills, kills + n);
     for (int i = 0; i < n; ++i) add(static_cast<int64_t>(kills[i]));
@@ -204,7 +206,8 @@ private:
         // Different move orders often end in the same position: score each position once.
         const auto key = positionKey(s);
         auto it = m_scores.find(key);
-        if (it == m_scores.end()) it = m_scores.emplace(key, MetricsCalculator::calculateForSID(m_sid, s, m_setup)).first;
+        if (it == m_scores.end())
+            it = m_scores.emplace(key, MetricsCalculator::calculateForSID(m_sid, s, m_setup)).first;
         const int score = blurScore(it->second, m_iq);
         if (m_best && score <= m_bestScore) return;
         if (!m_best) m_best = std::make_unique<PieceMoveSequence_>();
@@ -263,7 +266,7 @@ private:
         uint64_t h = mix(static_cast<uint64_t>(used), keep ? 1 : 2);
         for (const CountPiece& p : pieces) {
             h = mix(h, static_cast<uint64_t>(p.distance + 2) | (p.frozen ? 1ULL << 20 : 0) |
-                           (p.doubleMove ? 1ULL << 21 : 0));
+                               (p.doubleMove ? 1ULL << 21 : 0));
         }
         return h;
     }
@@ -291,8 +294,10 @@ private:
             }
             if (mirror) continue;
             const CountPiece saved = pieces[i];
-            if (pieces[i].distance < 0) pieces[i].distance = 0;
-            else pieces[i].distance += pieces[i].doubleMove ? die * 2 : die;
+            if (pieces[i].distance < 0)
+                pieces[i].distance = 0;
+            else
+                pieces[i].distance += pieces[i].doubleMove ? die * 2 : die;
             m_key.push_back(MoveKey{die, used, saved.rootPosition, saved.rootPower, saved.rootLevel});
             // With the keep-the-die power the first move leaves the die for another move.
             const bool sub = search(pieces, keep ? used : used + 1, depth + 1, false);
@@ -318,7 +323,8 @@ private:
 
 // ======================= MetricsCalculator =======================
 
-int MetricsCalculator::calculateAgilityOfPiece(int pieceId, const LudoGameState& state, const LudoGameSetup& /*setup*/) {
+int MetricsCalculator::calculateAgilityOfPiece(int pieceId, const LudoGameState& state,
+                                               const LudoGameSetup& /*setup*/) {
     const Piece* p = state.getPieceById(pieceId);
     if (p == nullptr) return 0;
     if (p->state == EPieceState_ON_BOARD) {
@@ -481,8 +487,8 @@ int MetricsCalculator::calculateForSID(long sid, const LudoGameState& state, con
             }
         }
     }
-    const double score = static_cast<double>(ownAgility - ownDanger) +
-                         static_cast<double>(oppAgility - oppDanger) * -0.25;
+    const double score =
+            static_cast<double>(ownAgility - ownDanger) + static_cast<double>(oppAgility - oppDanger) * -0.25;
     return static_cast<int>(std::trunc(score));
 }
 

@@ -254,10 +254,14 @@ void LudoGameState::checkLimitsOnPosition(Piece* piece) {
         ++bonusTurnCounter;
     };
     if (pos > 1000) {
-        if (pos >= 1056) reachHome(1056);
-        else if (pos >= 1017 && pos <= 1024) reachHome(1017);
-        else if (pos >= 1030 && pos <= 1037) reachHome(1030);
-        else if (pos >= 1043 && pos <= 1050) reachHome(1043);
+        if (pos >= 1056)
+            reachHome(1056);
+        else if (pos >= 1017 && pos <= 1024)
+            reachHome(1017);
+        else if (pos >= 1030 && pos <= 1037)
+            reachHome(1030);
+        else if (pos >= 1043 && pos <= 1050)
+            reachHome(1043);
     } else if (pos >= kTrackCells) {
         pos -= kTrackCells;
     }
@@ -269,12 +273,14 @@ bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber)
     const Power* power = getPowerWithPiece(pieceId);
     if (power != nullptr && power->power == EPiecePower_FREEZE) return false;
     switch (piece->state) {
-        case EPieceState_IN_YARD: return diceNumber == 6;
+        case EPieceState_IN_YARD:
+            return diceNumber == 6;
         case EPieceState_ON_BOARD:
             return getDistanceTravelled(piece->pocketId, piece->position) +
-                       getDiceNumberOnPowerApply(pieceId, diceNumber) <
+                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
                    kHomeDistance + 1;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -356,12 +362,18 @@ std::vector<int> LudoGameState::getIntermediatePositions(int from, int to, signe
     if (to < 0) {
         auto previous = [](int p) {
             switch (p) {
-                case 0: return 51;
-                case 1012: return 11;
-                case 1025: return 24;
-                case 1038: return 37;
-                case 1051: return 50;
-                default: return p - 1;
+                case 0:
+                    return 51;
+                case 1012:
+                    return 11;
+                case 1025:
+                    return 24;
+                case 1038:
+                    return 37;
+                case 1051:
+                    return 50;
+                default:
+                    return p - 1;
             }
         };
         int p = from;
@@ -385,12 +397,18 @@ std::vector<int> LudoGameState::getIntermediatePositions(int from, int to, signe
     auto inColumn = [to](int first) { return to >= first && to <= first + 5; };
     int p = from;
     while (p != to) {
-        if (p == 51 && to <= 51) p = 0;
-        else if (p == 50 && inColumn(1051)) p = 1051;
-        else if (p == 11 && inColumn(1012)) p = 1012;
-        else if (p == 24 && inColumn(1025)) p = 1025;
-        else if (p == 37 && inColumn(1038)) p = 1038;
-        else ++p;
+        if (p == 51 && to <= 51)
+            p = 0;
+        else if (p == 50 && inColumn(1051))
+            p = 1051;
+        else if (p == 11 && inColumn(1012))
+            p = 1012;
+        else if (p == 24 && inColumn(1025))
+            p = 1025;
+        else if (p == 37 && inColumn(1038))
+            p = 1038;
+        else
+            ++p;
         walk.push_back(p);
         if (walk.size() > kMaxSteps) return {to};
     }
@@ -533,7 +551,8 @@ bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
             incrementChangeCounter();
             return true;
 
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -54,8 +54,12 @@ bool BaseLudoGameState::canPowerBeActivated(const BoardGameSetup& setup, const P
 void BaseLudoGameState::onPowerActivationByClient(const BoardGameSetup& setup, const PowerActivateAction& action) {
     if (state == LUDO_STATE_PLAYER_CHOICE) {
         switch (action.power) {
-            case EPiecePower_SUPER_SIX: dice.applySuperSixPower(); break;
-            case EPiecePower_REROLL: dice.applyRerollPower(); break;
+            case EPiecePower_SUPER_SIX:
+                dice.applySuperSixPower();
+                break;
+            case EPiecePower_REROLL:
+                dice.applyRerollPower();
+                break;
             case EPiecePower_SEND_HOME:
                 for (int position : action.targetPositions) {
                     fillKillInfoForGoHomePower(setup, position);
@@ -70,7 +74,8 @@ void BaseLudoGameState::onPowerActivationByClient(const BoardGameSetup& setup, c
                     for (Piece* p : getPiecesAtPosition(position)) setPowerForPiece(p->pieceId, EPiecePower_FREEZE, 2);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     afterPowerActivateByUser(setup, action);
@@ -307,7 +312,9 @@ std::vector<Power> LudoGameState::getApplicablePowersByClientID(const BoardGameS
                     }
                 }
                 break;
-            case EPiecePower_REROLL: out.push_back(p); break;
+            case EPiecePower_REROLL:
+                out.push_back(p);
+                break;
             case EPiecePower_SUPER_SIX:
                 if (top != 6) out.push_back(p);
                 break;
@@ -317,7 +324,8 @@ std::vector<Power> LudoGameState::getApplicablePowersByClientID(const BoardGameS
                     if (canPowerBeAppliedOnPiece(setup, piece.pieceId, p.power, sid)) out.push_back(p);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return out;
@@ -327,7 +335,8 @@ std::vector<Piece> LudoGameState::getPiecesWhichCanBeTargetedBySelectedPower(con
     std::vector<Piece> out;
     for (const Pocket* pocket : setup.getAllValidPockets()) {
         for (const Piece& p : pieces) {
-            if (p.pocketId == pocket->pocketId && isSetToApplyPowerOnPieceID(setup, p.pieceId, currentPowerAction.power))
+            if (p.pocketId == pocket->pocketId &&
+                isSetToApplyPowerOnPieceID(setup, p.pieceId, currentPowerAction.power))
                 out.push_back(p);
         }
     }
@@ -375,7 +384,8 @@ std::pair<int, int> LudoGameState::getWallsAround_NN(int c) const {
     return {c, c};
 }
 
-void LudoGameState::initPowersForPockets(const BoardGameSetup& setup, const std::map<long, std::vector<Power>>& powers) {
+void LudoGameState::initPowersForPockets(const BoardGameSetup& setup,
+                                         const std::map<long, std::vector<Power>>& powers) {
     if (gameId != EGameId::KESTREL) return;
     for (long sid : setup.getAllClientSIDsPlaying()) {
         const auto it = powers.find(sid);

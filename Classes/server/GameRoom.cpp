@@ -113,7 +113,8 @@ void GameRoom::checkAndAddBot() {
 
 bool GameRoom::removeBot(long sid) {
     const auto before = m_bots.size();
-    m_bots.erase(std::remove_if(m_bots.begin(), m_bots.end(), [sid](const auto& b) { return b->sid == sid; }), m_bots.end());
+    m_bots.erase(std::remove_if(m_bots.begin(), m_bots.end(), [sid](const auto& b) { return b->sid == sid; }),
+                 m_bots.end());
     return m_bots.size() != before;
 }
 

@@ -7,12 +7,12 @@
 #include "Classes/server/GameRoom.h"
 #include "Classes/server/RoomManager.h"
 #include "Classes/server/RoomStats.h"
+#include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/net/ServerLog.h"
 #include "app_core/net/UserGameChoices.h"
 #include "app_core/server/ServerConfig.h"
-#include "app_core/foundation/Utils.h"
 
 namespace {
 constexpr size_t kInitialBuilderBytes = 1024;
@@ -32,9 +32,14 @@ void GameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRo
                                      std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                                      const char* payload) {
     switch (header.type) {
-        case RfbMsg::kUsersRoomStats: return;
-        case RfbMsg::kJoinRequest: onJoinRequest(client, header, payload); return;
-        default: BaseGameServer2::onMessageFromClient(client, room, socket, header, payload); return;
+        case RfbMsg::kUsersRoomStats:
+            return;
+        case RfbMsg::kJoinRequest:
+            onJoinRequest(client, header, payload);
+            return;
+        default:
+            BaseGameServer2::onMessageFromClient(client, room, socket, header, payload);
+            return;
     }
 }
 
@@ -52,7 +57,7 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
         if (current && current->getClientOfId(client->sid) == client) {
             if (!current->isGameOver()) {
                 ServerLog::log(LOGLEVEL_INFO, "join request ignored: SID " + std::to_string(client->sid) +
-                                                  " already plays in room " + std::to_string(client->roomId));
+                                                      " already plays in room " + std::to_string(client->roomId));
                 return;
             }
             current->removeClientFromRoom(client->sid);

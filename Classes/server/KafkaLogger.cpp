@@ -13,11 +13,16 @@
 
 std::string EKafkaLogType_toString(int logType) {
     switch (logType) {
-        case ROUND_STATS: return "ROUND_STATS";
-        case GAME_END_STATS: return "GAME_END_STATS";
-        case LIVE_STATUS_PER_USER: return "LIVE_STATUS_PER_USER";
-        case LIVE_STATUS_ALLUSER_PERIODIC: return "LIVE_STATUS_ALLUSER_PERIODIC";
-        default: return "NONE";
+        case ROUND_STATS:
+            return "ROUND_STATS";
+        case GAME_END_STATS:
+            return "GAME_END_STATS";
+        case LIVE_STATUS_PER_USER:
+            return "LIVE_STATUS_PER_USER";
+        case LIVE_STATUS_ALLUSER_PERIODIC:
+            return "LIVE_STATUS_ALLUSER_PERIODIC";
+        default:
+            return "NONE";
     }
 }
 

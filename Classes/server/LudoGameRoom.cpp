@@ -23,8 +23,10 @@
 long LudoPrizeDataProvider::getPrizeForRank(EGameId gameId, int players, long entry, long gemsSpent, int rank,
                                             ECurrency currency) {
     switch (currency) {
-        case XP: return 10;
-        case GEMS: return gameId == EGameId::KESTREL ? static_cast<long>(0.9f * static_cast<float>(gemsSpent)) : 0;
+        case XP:
+            return 10;
+        case GEMS:
+            return gameId == EGameId::KESTREL ? static_cast<long>(0.9f * static_cast<float>(gemsSpent)) : 0;
         case COIN: {
             const bool small = entry < 10000;
             if (players == 2) {
@@ -45,7 +47,8 @@ long LudoPrizeDataProvider::getPrizeForRank(EGameId gameId, int players, long en
             }
             return 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -69,8 +72,8 @@ LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyI
     : GameRoom(roomId, unused, minBuyIn, maxBuyIn, config, tutorialLevel,
                makeStats(gameId, roomId, minBuyIn, maxBuyIn, config)) {
     this->m_gameId = gameId;
-    m_gameSetup =
-        LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket, config->turn_timeout_millis);
+    m_gameSetup = LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket,
+                                              config->turn_timeout_millis);
     m_lastBotTime = Utils::getTimeInMillis();
 }
 
@@ -138,9 +141,9 @@ std::shared_ptr<Bot> LudoGameRoom::createNewBot(long botId, long sid, long userI
 std::shared_ptr<UserGameChoices> LudoGameRoom::createUserGameChoicesForBot(std::shared_ptr<ClientInfo> /*bot*/) {
     if (!m_gameSetup) return LudoUserGameChoices::create();
     const auto& setup = *getLudoGameSetup();
-    auto choices =
-        LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players, setup.piecesPerPocket,
-                                    -1, JOIN_AS_NORMAL, m_gameId, GAME_MODE_MENU, -1, getMinBuyIn(), 1, false);
+    auto choices = LudoUserGameChoices::create(setup.pocketsOnBoard, setup.pocketsPerPlayer, setup.players,
+                                               setup.piecesPerPocket, -1, JOIN_AS_NORMAL, m_gameId, GAME_MODE_MENU, -1,
+                                               getMinBuyIn(), 1, false);
     std::vector<Power> powers;
     for (EPiecePower power : LudoBot::selectPowersOnGameStart(setup)) powers.emplace_back(-1, power, 0);
     choices->setPowers(powers);
@@ -188,9 +191,9 @@ void LudoGameRoom::setPrizesInGameSetup() {
     std::vector<long> gemPrizes;
     for (int rank = 1; rank <= setup->players; ++rank) {
         coins.push_back(
-            LudoPrizeDataProvider::getPrizeForRank(m_gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
+                LudoPrizeDataProvider::getPrizeForRank(m_gameId, setup->players, getMinBuyIn(), gems, rank, COIN));
         gemPrizes.push_back(
-            LudoPrizeDataProvider::getPrizeForRank(m_gameId, setup->players, getMinBuyIn(), gems, rank, GEMS));
+                LudoPrizeDataProvider::getPrizeForRank(m_gameId, setup->players, getMinBuyIn(), gems, rank, GEMS));
     }
     setup->coinPrizePerRank = std::move(coins);
     setup->gemPrizePerRank = std::move(gemPrizes);
@@ -334,7 +337,8 @@ void LudoGameRoom::onSkipPowerByClient(long sid) {
 }
 
 void LudoGameRoom::onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) {
-    if (!m_gameState || !m_gameSetup || m_gameState->state != LUDO_STATE_ARTIFACT_ANSWERS || sid != m_gameState->sidOnTurn)
+    if (!m_gameState || !m_gameSetup || m_gameState->state != LUDO_STATE_ARTIFACT_ANSWERS ||
+        sid != m_gameState->sidOnTurn)
         return;
     getLudoGameState()->onActionOnBoardArtifactByUser(*getLudoGameSetup(), action);
     m_lastActionTime = Utils::getTimeInMillis();
@@ -492,7 +496,8 @@ bool LudoGameRoom::periodicCheck() {
                 stateChanged = true;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 
     afterRanksMaybeGrew(ranksBefore);

@@ -103,6 +103,8 @@ void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGa
             room->onPauseRequestFromClient(msg->sid(), msg->pause());
             return;
         }
-        default: GameServer::onMessageFromClient(client, iroom, socket, header, payload); return;
+        default:
+            GameServer::onMessageFromClient(client, iroom, socket, header, payload);
+            return;
     }
 }

@@ -13,8 +13,10 @@
 
 std::string ERoomType_toString(ERoomType type) {
     switch (type) {
-        case ROOM_TYPE_DEFAULT: return "DEFAULT";
-        default: return "DEFAULT";
+        case ROOM_TYPE_DEFAULT:
+            return "DEFAULT";
+        default:
+            return "DEFAULT";
     }
 }
 
@@ -101,7 +103,8 @@ bool RoomManager::doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& clien
                                         const std::shared_ptr<ClientInfo>& other) const {
     if (!client || !other || client->isolated == other->isolated) return false;
     ServerLog::log(LOGLEVEL_INFO, "Hackers got isolated userIds :" + std::to_string(client->userId) + " ," +
-                                      std::to_string(other->userId) + "names = " + client->name + ", " + other->name);
+                                          std::to_string(other->userId) + "names = " + client->name + ", " +
+                                          other->name);
     return true;
 }
 

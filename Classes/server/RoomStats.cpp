@@ -12,11 +12,15 @@
 
 std::string ERoomExitMethod_toString(ERoomExitMethod method) {
     switch (method) {
-        case UNGRACEFUL_DISCONNECTION: return "UNGRACEFUL_DISCONNECTION";
-        case KICKED_LOW_MONEY: return "KICKED_LOW_MONEY";
-        case KICKED_IDLE: return "KICKED_IDLE";
+        case UNGRACEFUL_DISCONNECTION:
+            return "UNGRACEFUL_DISCONNECTION";
+        case KICKED_LOW_MONEY:
+            return "KICKED_LOW_MONEY";
+        case KICKED_IDLE:
+            return "KICKED_IDLE";
         case GRACEFUL_DISCONNECTION:
-        default: return "GRACEFUL_DISCONNECTION";
+        default:
+            return "GRACEFUL_DISCONNECTION";
     }
 }
 
@@ -33,7 +37,7 @@ BaseUserRoomStats::BaseUserRoomStats(long sid, long userId, bool isBot, long roo
     : sid(sid), userId(userId), isBot(isBot), roomId(roomId) {}
 
 flatbuffers::Offset<FBSBaseUsersRoomStats> BaseUserRoomStats::serializeToFlatBuffer(
-    flatbuffers::FlatBufferBuilder& fbb) const {
+        flatbuffers::FlatBufferBuilder& fbb) const {
     return CreateFBSBaseUsersRoomStats(fbb, sid, userId, isBot, roomId, rank, num1, num2, num3, num4, num5, num6, num7,
                                        num8);
 }

@@ -7,7 +7,9 @@
 
 class WzHttpRequest {
 public:
-    enum Kind : int { POST_FORM = 0 };
+    enum Kind : int {
+        POST_FORM = 0
+    };
 
     int requestKind = POST_FORM;
     std::string url;

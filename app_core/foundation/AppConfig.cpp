@@ -37,82 +37,99 @@ void asNumberFlag(bool& field, const std::string& value) { field = Utils::string
 
 using Setter = std::function<void(AppConfig&, const std::string&)>;
 
-#define TEXT_KEY(name) {#name, [](AppConfig& c, const std::string& v) { asText(c.name, v); }}
-#define INT_KEY(name) {#name, [](AppConfig& c, const std::string& v) { asInt(c.name, v); }}
-#define INT64_KEY(name) {#name, [](AppConfig& c, const std::string& v) { asInt64(c.name, v); }}
-#define BOOL_KEY(name) {#name, [](AppConfig& c, const std::string& v) { asBool(c.name, v); }}
-#define FLAG_KEY(name) {#name, [](AppConfig& c, const std::string& v) { asNumberFlag(c.name, v); }}
+#define TEXT_KEY(name)                                                        \
+    {                                                                         \
+#name, [](AppConfig & c, const std::string& v) { asText(c.name, v); } \
+    }
+#define INT_KEY(name)                                                        \
+    {                                                                        \
+#name, [](AppConfig & c, const std::string& v) { asInt(c.name, v); } \
+    }
+#define INT64_KEY(name)                                                        \
+    {                                                                          \
+#name, [](AppConfig & c, const std::string& v) { asInt64(c.name, v); } \
+    }
+#define BOOL_KEY(name)                                                        \
+    {                                                                         \
+#name, [](AppConfig & c, const std::string& v) { asBool(c.name, v); } \
+    }
+#define FLAG_KEY(name)                                                              \
+    {                                                                               \
+#name, [](AppConfig & c, const std::string& v) { asNumberFlag(c.name, v); } \
+    }
 // A version list that turns its flag on when the running version is in it; it never turns a flag off.
-#define VERSIONS_KEY(name)                                                   \
-    {#name "_appversions", [](AppConfig& c, const std::string& v) {          \
+#define VERSIONS_KEY(name)                                                \
+    {                                                                     \
+#name "_appversions", [](AppConfig& c, const std::string& v) {          \
          if (c.isCurrentVersionInVersionRangeStr(v)) c.name = true;          \
-     }}
+     } \
+    }
 
 const std::unordered_map<std::string_view, Setter>& keyTable() {
     static const std::unordered_map<std::string_view, Setter> table = {
-        INT_KEY(app_id),
-        INT_KEY(app_version),
-        TEXT_KEY(env),
-        TEXT_KEY(google_play_app_key),
-        TEXT_KEY(google_playstore_url),
-        TEXT_KEY(appstore_url),
-        FLAG_KEY(ping_enabled),
-        INT_KEY(protocol_minor_version),
-        INT_KEY(protocol_major_version),
-        TEXT_KEY(local_quarn_server_ip),
-        INT_KEY(local_quarn_server_port),
-        TEXT_KEY(remote_quarn_server_ip),
-        INT_KEY(remote_quarn_server_port),
-        TEXT_KEY(remote_quarn_server_ip2),
-        INT_KEY(remote_quarn_server_port2),
-        TEXT_KEY(remote_quarn_server_ip3),
-        INT_KEY(remote_quarn_server_port3),
-        TEXT_KEY(rest_server_base_url),
-        BOOL_KEY(banner_ads_enabled),
-        BOOL_KEY(interstitial_ads_enabled),
-        TEXT_KEY(android_whats_app_deep_link_text),
-        TEXT_KEY(private_keychain_identifier),
-        BOOL_KEY(rest_calls_enabled),
-        BOOL_KEY(ranking_enabled),
-        {"supported_languages",
-         [](AppConfig& c, const std::string& v) {
-             c.supported_languages.clear();
-             for (const std::string& piece : Utils::split(v, ',')) {
-                 c.supported_languages.push_back(ELanguage_fromString(piece));
-             }
-         }},
-        BOOL_KEY(rewarded_videos_enabledv2),
-        INT64_KEY(rewarded_video_amount),
-        BOOL_KEY(admob_interstitial_enabled),
-        BOOL_KEY(unity_interstitial_enabled),
-        BOOL_KEY(admob_rewarded_ad_enabled),
-        BOOL_KEY(unity_rewarded_ad_enabled),
-        INT_KEY(rest_401_max_retries),
-        INT64_KEY(max_buy_in_amount),
-        {"server_unix_timestamp",
-         [](AppConfig& c, const std::string& v) {
-             c.server_unix_timestamp = Utils::stringToInt64(v);
-             c.serverTimeReceiptSteadyMs = Utils::getSteadyTimeInMillis();
-         }},
-        TEXT_KEY(lfs_url),
-        TEXT_KEY(packagename),
-        INT64_KEY(reconnect_timeout_secs),
-        INT64_KEY(private_room_buyin),
-        INT_KEY(min_appversion_prompt),
-        INT_KEY(min_appversion_forceupdate),
-        INT64_KEY(app_specific_num1),
-        INT64_KEY(app_specific_num2),
-        INT64_KEY(app_specific_num3),
-        INT64_KEY(app_specific_num4),
-        INT64_KEY(app_specific_num5),
-        INT64_KEY(app_specific_num6),
-        INT64_KEY(app_specific_num7),
-        INT64_KEY(app_specific_num8),
-        TEXT_KEY(preference_cipher_key),
-        VERSIONS_KEY(admob_interstitial_enabled),
-        VERSIONS_KEY(unity_interstitial_enabled),
-        VERSIONS_KEY(admob_rewarded_ad_enabled),
-        VERSIONS_KEY(unity_rewarded_ad_enabled),
+            INT_KEY(app_id),
+            INT_KEY(app_version),
+            TEXT_KEY(env),
+            TEXT_KEY(google_play_app_key),
+            TEXT_KEY(google_playstore_url),
+            TEXT_KEY(appstore_url),
+            FLAG_KEY(ping_enabled),
+            INT_KEY(protocol_minor_version),
+            INT_KEY(protocol_major_version),
+            TEXT_KEY(local_quarn_server_ip),
+            INT_KEY(local_quarn_server_port),
+            TEXT_KEY(remote_quarn_server_ip),
+            INT_KEY(remote_quarn_server_port),
+            TEXT_KEY(remote_quarn_server_ip2),
+            INT_KEY(remote_quarn_server_port2),
+            TEXT_KEY(remote_quarn_server_ip3),
+            INT_KEY(remote_quarn_server_port3),
+            TEXT_KEY(rest_server_base_url),
+            BOOL_KEY(banner_ads_enabled),
+            BOOL_KEY(interstitial_ads_enabled),
+            TEXT_KEY(android_whats_app_deep_link_text),
+            TEXT_KEY(private_keychain_identifier),
+            BOOL_KEY(rest_calls_enabled),
+            BOOL_KEY(ranking_enabled),
+            {"supported_languages",
+             [](AppConfig& c, const std::string& v) {
+                 c.supported_languages.clear();
+                 for (const std::string& piece : Utils::split(v, ',')) {
+                     c.supported_languages.push_back(ELanguage_fromString(piece));
+                 }
+             }},
+            BOOL_KEY(rewarded_videos_enabledv2),
+            INT64_KEY(rewarded_video_amount),
+            BOOL_KEY(admob_interstitial_enabled),
+            BOOL_KEY(unity_interstitial_enabled),
+            BOOL_KEY(admob_rewarded_ad_enabled),
+            BOOL_KEY(unity_rewarded_ad_enabled),
+            INT_KEY(rest_401_max_retries),
+            INT64_KEY(max_buy_in_amount),
+            {"server_unix_timestamp",
+             [](AppConfig& c, const std::string& v) {
+                 c.server_unix_timestamp = Utils::stringToInt64(v);
+                 c.serverTimeReceiptSteadyMs = Utils::getSteadyTimeInMillis();
+             }},
+            TEXT_KEY(lfs_url),
+            TEXT_KEY(packagename),
+            INT64_KEY(reconnect_timeout_secs),
+            INT64_KEY(private_room_buyin),
+            INT_KEY(min_appversion_prompt),
+            INT_KEY(min_appversion_forceupdate),
+            INT64_KEY(app_specific_num1),
+            INT64_KEY(app_specific_num2),
+            INT64_KEY(app_specific_num3),
+            INT64_KEY(app_specific_num4),
+            INT64_KEY(app_specific_num5),
+            INT64_KEY(app_specific_num6),
+            INT64_KEY(app_specific_num7),
+            INT64_KEY(app_specific_num8),
+            TEXT_KEY(preference_cipher_key),
+            VERSIONS_KEY(admob_interstitial_enabled),
+            VERSIONS_KEY(unity_interstitial_enabled),
+            VERSIONS_KEY(admob_rewarded_ad_enabled),
+            VERSIONS_KEY(unity_rewarded_ad_enabled),
     };
     return table;
 }
@@ -262,8 +279,8 @@ void AppConfig::load() {
 }
 
 void AppConfig::loadEnvConfig(const std::string& part) {
-    std::string fileName = part == "base" ? "appconfig." + part + ".ini"
-                                          : "appconfig." + std::to_string(app_id) + "." + part + ".ini";
+    std::string fileName =
+            part == "base" ? "appconfig." + part + ".ini" : "appconfig." + std::to_string(app_id) + "." + part + ".ini";
     eng::log("loading config for enironment: %s", part.c_str());
     // A missing file reads as empty text: nothing is applied.
     loadConfigFromText(eng::FileUtils::getInstance()->getStringFromFile(fileName));

@@ -10,13 +10,13 @@ struct LanguageRow {
 };
 
 constexpr std::array<LanguageRow, 7> kLanguages = {{
-    {"English", "translations/english.json"},
-    {"Hindi", "translations/hindi.json"},
-    {"French", "translations/french.json"},
-    {"Italian", "translations/italian.json"},
-    {"German", "translations/german.json"},
-    {"Spanish", "translations/spanish.json"},
-    {"Portuguese", "translations/portuguese.json"},
+        {"English", "translations/english.json"},
+        {"Hindi", "translations/hindi.json"},
+        {"French", "translations/french.json"},
+        {"Italian", "translations/italian.json"},
+        {"German", "translations/german.json"},
+        {"Spanish", "translations/spanish.json"},
+        {"Portuguese", "translations/portuguese.json"},
 }};
 
 bool inTable(ELanguage language) {

@@ -3,18 +3,18 @@
 #include "app_core/foundation/GameUserPreferences.h"
 
 class GameSpecificUserPreferences {
- public:
-  static GameUserPreferences* getInstance();
-  static GameUserPreferences* Inst() { return getInstance(); }
+public:
+    static GameUserPreferences* getInstance();
+    static GameUserPreferences* Inst() { return getInstance(); }
 
-  static int getNumberOfMainGameWins();
-  static void incrementNumLudoWin();
-  static int getNumberOfNearbyClicks();
-  static void incrementNumOfNearbyClicks();
-  static int getNumTimesLocationAcccessButtonClicked();
-  static void incrementLocationAccessButtonClicked();
-  static int getNumOfWheelRotated();
-  static void incrementNumOfWheelRotated();
-  static int getNumOfTimesLBClicked();
-  static void incrementNumOfTimesLBClicked();
+    static int getNumberOfMainGameWins();
+    static void incrementNumLudoWin();
+    static int getNumberOfNearbyClicks();
+    static void incrementNumOfNearbyClicks();
+    static int getNumTimesLocationAcccessButtonClicked();
+    static void incrementLocationAccessButtonClicked();
+    static int getNumOfWheelRotated();
+    static void incrementNumOfWheelRotated();
+    static int getNumOfTimesLBClicked();
+    static void incrementNumOfTimesLBClicked();
 };

@@ -9,32 +9,32 @@
 #include "rapidjson/document.h"
 
 class JsonKVStorage {
- public:
-  explicit JsonKVStorage(std::string fileName) : m_fileName(std::move(fileName)) {}
+public:
+    explicit JsonKVStorage(std::string fileName) : m_fileName(std::move(fileName)) {}
 
-  std::string getFullPath() const;
-  bool isFileExist() const;
-  std::string getFileContent() const;
-  void loadFromFile();
-  void loadFromJsonObject(const rapidjson::Value& value);
-  void getJsonObject(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) const;
-  std::string getJsonString() const;
-  // False when the file could not be written; memory keeps the new values either way.
-  bool flushToFile();
+    std::string getFullPath() const;
+    bool isFileExist() const;
+    std::string getFileContent() const;
+    void loadFromFile();
+    void loadFromJsonObject(const rapidjson::Value& value);
+    void getJsonObject(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) const;
+    std::string getJsonString() const;
+    // False when the file could not be written; memory keeps the new values either way.
+    bool flushToFile();
 
-  void setBoolForKey(const std::string& key, bool value);
-  void setIntegerForKey(const std::string& key, int value);
-  void setInt64ForKey(const std::string& key, long value);
-  void setStringForKey(const std::string& key, const std::string& value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setInt64ForKey(const std::string& key, long value);
+    void setStringForKey(const std::string& key, const std::string& value);
 
-  bool getBoolForKey(const std::string& key, bool defaultValue) const;
-  int getIntegerForKey(const std::string& key, int defaultValue) const;
-  long getInt64ForKey(const std::string& key, long defaultValue) const;
-  std::string getStringForKey(const std::string& key, const std::string& defaultValue) const;
+    bool getBoolForKey(const std::string& key, bool defaultValue) const;
+    int getIntegerForKey(const std::string& key, int defaultValue) const;
+    long getInt64ForKey(const std::string& key, long defaultValue) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue) const;
 
- private:
-  std::string m_fileName;
-  std::map<std::string, bool> m_bools;
-  std::map<std::string, int64_t> m_integers;
-  std::map<std::string, std::string> m_strings;
+private:
+    std::string m_fileName;
+    std::map<std::string, bool> m_bools;
+    std::map<std::string, int64_t> m_integers;
+    std::map<std::string, std::string> m_strings;
 };

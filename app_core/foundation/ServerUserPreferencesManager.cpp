@@ -13,190 +13,191 @@
 namespace {
 
 int64_t currentUserId() {
-  UserDetailManager* user = UserDetailManager::inst();
-  return user ? user->getUserId() : -1;
+    UserDetailManager* user = UserDetailManager::inst();
+    return user ? user->getUserId() : -1;
 }
 
 std::string userPath(const char* format) {
-  return Utils::string_format(format, static_cast<long long>(currentUserId()));
+    return Utils::string_format(format, static_cast<long long>(currentUserId()));
 }
 
 std::string baseUrl() {
-  AppConfig* config = AppConfig::Ins();
-  return config ? config->rest_server_base_url : std::string();
+    AppConfig* config = AppConfig::Ins();
+    return config ? config->rest_server_base_url : std::string();
 }
 
 }  // namespace
 
 ServerUserPreferenceModel ServerUserPreferenceModel::createFromJsonObject(const rapidjson::Value& value) {
-  ServerUserPreferenceModel record;
-  if (!value.IsObject()) throw std::runtime_error("rapidjson exception");
-  auto id = value.FindMember("id");
-  if (id != value.MemberEnd() && id->value.IsInt64()) record.id = id->value.GetInt64();
-  auto name = value.FindMember("name");
-  if (name != value.MemberEnd() && name->value.IsString())
-    record.name.assign(name->value.GetString(), name->value.GetStringLength());
-  auto numeric = value.FindMember("numericValue");
-  if (numeric != value.MemberEnd() && numeric->value.IsInt64()) record.numericValue = numeric->value.GetInt64();
-  auto text = value.FindMember("stringValue");
-  if (text != value.MemberEnd() && text->value.IsString())
-    record.stringValue.assign(text->value.GetString(), text->value.GetStringLength());
-  return record;
+    ServerUserPreferenceModel record;
+    if (!value.IsObject()) throw std::runtime_error("rapidjson exception");
+    auto id = value.FindMember("id");
+    if (id != value.MemberEnd() && id->value.IsInt64()) record.id = id->value.GetInt64();
+    auto name = value.FindMember("name");
+    if (name != value.MemberEnd() && name->value.IsString())
+        record.name.assign(name->value.GetString(), name->value.GetStringLength());
+    auto numeric = value.FindMember("numericValue");
+    if (numeric != value.MemberEnd() && numeric->value.IsInt64()) record.numericValue = numeric->value.GetInt64();
+    auto text = value.FindMember("stringValue");
+    if (text != value.MemberEnd() && text->value.IsString())
+        record.stringValue.assign(text->value.GetString(), text->value.GetStringLength());
+    return record;
 }
 
 std::vector<ServerUserPreferenceModel> ServerUserPreferenceModel::createArrayFromJsonObject(
-    const rapidjson::Value& value, bool& ok) {
-  std::vector<ServerUserPreferenceModel> records;
-  if (!value.IsArray()) {
-    ok = false;
+        const rapidjson::Value& value, bool& ok) {
+    std::vector<ServerUserPreferenceModel> records;
+    if (!value.IsArray()) {
+        ok = false;
+        return records;
+    }
+    for (const auto& element : value.GetArray()) records.push_back(createFromJsonObject(element));
+    ok = true;
     return records;
-  }
-  for (const auto& element : value.GetArray()) records.push_back(createFromJsonObject(element));
-  ok = true;
-  return records;
 }
 
 ServerUserPreferencesManager* ServerUserPreferencesManager::getInstance() {
-  static ServerUserPreferencesManager* instance = new ServerUserPreferencesManager();
-  return instance;
+    static ServerUserPreferencesManager* instance = new ServerUserPreferencesManager();
+    return instance;
 }
 
 void ServerUserPreferencesManager::resetForTests() {
-  received = false;
-  preferences.clear();
-  m_pending.clear();
-  m_unconfirmed.clear();
-  m_changeCounter.clear();
+    received = false;
+    preferences.clear();
+    m_pending.clear();
+    m_unconfirmed.clear();
+    m_changeCounter.clear();
 }
 
 void ServerUserPreferencesManager::setInt64ForKey(const std::string& name, long value) {
-  auto it = preferences.find(name);
-  if (it == preferences.end()) {
-    preferences.emplace(name, ServerUserPreferenceModel(name, value));
-  } else if (it->second.numericValue == value) {
-    return;
-  } else {
-    it->second.numericValue = value;
-  }
-  syncPreferenceToServer(name, value, std::string());
+    auto it = preferences.find(name);
+    if (it == preferences.end()) {
+        preferences.emplace(name, ServerUserPreferenceModel(name, value));
+    } else if (it->second.numericValue == value) {
+        return;
+    } else {
+        it->second.numericValue = value;
+    }
+    syncPreferenceToServer(name, value, std::string());
 }
 
 void ServerUserPreferencesManager::setBoolForKey(const std::string& name, bool value) {
-  setInt64ForKey(name, value ? 1 : 0);
+    setInt64ForKey(name, value ? 1 : 0);
 }
 
 void ServerUserPreferencesManager::setStringForKey(const std::string& name, const std::string& value) {
-  auto it = preferences.find(name);
-  if (it == preferences.end()) {
-    preferences.emplace(name, ServerUserPreferenceModel(name, value));
-  } else if (it->second.stringValue == value) {
-    return;
-  } else {
-    it->second.stringValue = value;
-  }
-  syncPreferenceToServer(name, -1, value);
+    auto it = preferences.find(name);
+    if (it == preferences.end()) {
+        preferences.emplace(name, ServerUserPreferenceModel(name, value));
+    } else if (it->second.stringValue == value) {
+        return;
+    } else {
+        it->second.stringValue = value;
+    }
+    syncPreferenceToServer(name, -1, value);
 }
 
 long ServerUserPreferencesManager::getInt64ForKey(const std::string& name, long defaultValue) const {
-  auto it = preferences.find(name);
-  return it == preferences.end() ? defaultValue : static_cast<long>(it->second.numericValue);
+    auto it = preferences.find(name);
+    return it == preferences.end() ? defaultValue : static_cast<long>(it->second.numericValue);
 }
 
 bool ServerUserPreferencesManager::getBoolForKey(const std::string& name, bool defaultValue) const {
-  auto it = preferences.find(name);
-  return it == preferences.end() ? defaultValue : it->second.numericValue == 1;
+    auto it = preferences.find(name);
+    return it == preferences.end() ? defaultValue : it->second.numericValue == 1;
 }
 
 std::string ServerUserPreferencesManager::getStringForKey(const std::string& name,
                                                           const std::string& defaultValue) const {
-  auto it = preferences.find(name);
-  return it == preferences.end() ? defaultValue : it->second.stringValue;
+    auto it = preferences.find(name);
+    return it == preferences.end() ? defaultValue : it->second.stringValue;
 }
 
-void ServerUserPreferencesManager::syncPreferenceToServer(std::string name, long numericValue, std::string stringValue) {
-  ServerUserPreferenceModel record;
-  record.name = std::move(name);
-  record.numericValue = numericValue;
-  record.stringValue = std::move(stringValue);
-  ++m_changeCounter[record.name];
-  m_pending.erase(record.name);  // this update supersedes an unconfirmed older one
-  resendPendingUpdates();
-  sendUpdate(record);
+void ServerUserPreferencesManager::syncPreferenceToServer(std::string name, long numericValue,
+                                                          std::string stringValue) {
+    ServerUserPreferenceModel record;
+    record.name = std::move(name);
+    record.numericValue = numericValue;
+    record.stringValue = std::move(stringValue);
+    ++m_changeCounter[record.name];
+    m_pending.erase(record.name);  // this update supersedes an unconfirmed older one
+    resendPendingUpdates();
+    sendUpdate(record);
 }
 
 void ServerUserPreferencesManager::resendPendingUpdates() {
-  for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();) {
-    if (it->second.alive.expired()) {
-      if (m_changeCounter[it->first] == it->second.change) m_pending[it->first] = it->second.record;
-      it = m_unconfirmed.erase(it);
-    } else {
-      ++it;
+    for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();) {
+        if (it->second.alive.expired()) {
+            if (m_changeCounter[it->first] == it->second.change) m_pending[it->first] = it->second.record;
+            it = m_unconfirmed.erase(it);
+        } else {
+            ++it;
+        }
     }
-  }
-  auto pending = std::move(m_pending);
-  m_pending.clear();
-  for (const auto& [name, record] : pending) sendUpdate(record);
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (const auto& [name, record] : pending) sendUpdate(record);
 }
 
 void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& record) {
-  URLParams params;
-  params.addParam("preferenceName", record.name);
-  params.addParam("numericValue", Utils::int64ToString(static_cast<long>(record.numericValue)));
-  params.addParam("stringValue", record.stringValue);
-  auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
-  request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params));
-  request->setRequestType(eng::HttpRequest::Type::GET);
-  const uint64_t change = m_changeCounter[record.name];
-  // Held by the request's callbacks, so it lives exactly as long as the request does.
-  auto alive = std::make_shared<char>(0);
-  m_unconfirmed[record.name] = Unconfirmed{record, change, alive};
-  RestAPIAuthHandler::getInstance()->submitRequest(
-      request,
-      [this, name = record.name, change, alive](rapidjson::Document&, eng::HttpResponse*) {
-        std::printf("\n success!!! syncPreferenceToServer  ");
-        auto it = m_unconfirmed.find(name);
-        if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
-      },
-      [this, record, change, alive](rapidjson::Document&, eng::HttpResponse*) {
-        std::printf("\n error!!! syncPreferenceToServer failed block");
-        auto it = m_unconfirmed.find(record.name);
-        if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
-        // Keep the update for the next sync unless a newer one for the name has been sent since.
-        if (m_changeCounter[record.name] == change) m_pending[record.name] = record;
-      });
-  request->release();
+    URLParams params;
+    params.addParam("preferenceName", record.name);
+    params.addParam("numericValue", Utils::int64ToString(static_cast<long>(record.numericValue)));
+    params.addParam("stringValue", record.stringValue);
+    auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
+    request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params));
+    request->setRequestType(eng::HttpRequest::Type::GET);
+    const uint64_t change = m_changeCounter[record.name];
+    // Held by the request's callbacks, so it lives exactly as long as the request does.
+    auto alive = std::make_shared<char>(0);
+    m_unconfirmed[record.name] = Unconfirmed{record, change, alive};
+    RestAPIAuthHandler::getInstance()->submitRequest(
+            request,
+            [this, name = record.name, change, alive](rapidjson::Document&, eng::HttpResponse*) {
+                std::printf("\n success!!! syncPreferenceToServer  ");
+                auto it = m_unconfirmed.find(name);
+                if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
+            },
+            [this, record, change, alive](rapidjson::Document&, eng::HttpResponse*) {
+                std::printf("\n error!!! syncPreferenceToServer failed block");
+                auto it = m_unconfirmed.find(record.name);
+                if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
+                // Keep the update for the next sync unless a newer one for the name has been sent since.
+                if (m_changeCounter[record.name] == change) m_pending[record.name] = record;
+            });
+    request->release();
 }
 
 void ServerUserPreferencesManager::fetchAllPreferencesFromServer() {
-  if (currentUserId() < 1) return;
-  resendPendingUpdates();
-  auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
-  request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/getall")));
-  request->setRequestType(eng::HttpRequest::Type::GET);
-  RestAPIAuthHandler::getInstance()->submitRequest(
-      request,
-      [this](rapidjson::Document& document, eng::HttpResponse*) {
-        std::printf("\n success!!! fetchAllPreferencesFromServer  ");
-        try {
-          bool ok = false;
-          auto records = ServerUserPreferenceModel::createArrayFromJsonObject(document, ok);
-          savePreferencesReceivedFromServer(records);
-          if (ok) received = true;
-        } catch (const std::exception&) {
-          std::printf("\n error!!! fetchAllPreferencesFromServer  catch block");
-        }
-      },
-      [](rapidjson::Document&, eng::HttpResponse*) {
-        std::printf("\n error!!! fetchAllPreferencesFromServer failed block");
-      });
-  request->release();
+    if (currentUserId() < 1) return;
+    resendPendingUpdates();
+    auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
+    request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/getall")));
+    request->setRequestType(eng::HttpRequest::Type::GET);
+    RestAPIAuthHandler::getInstance()->submitRequest(
+            request,
+            [this](rapidjson::Document& document, eng::HttpResponse*) {
+                std::printf("\n success!!! fetchAllPreferencesFromServer  ");
+                try {
+                    bool ok = false;
+                    auto records = ServerUserPreferenceModel::createArrayFromJsonObject(document, ok);
+                    savePreferencesReceivedFromServer(records);
+                    if (ok) received = true;
+                } catch (const std::exception&) {
+                    std::printf("\n error!!! fetchAllPreferencesFromServer  catch block");
+                }
+            },
+            [](rapidjson::Document&, eng::HttpResponse*) {
+                std::printf("\n error!!! fetchAllPreferencesFromServer failed block");
+            });
+    request->release();
 }
 
 void ServerUserPreferencesManager::savePreferencesReceivedFromServer(std::vector<ServerUserPreferenceModel> records) {
-  for (auto& record : records) {
-    if (record.name.empty()) continue;
-    // A local change the backend has not confirmed yet is newer than what the backend holds.
-    if (m_pending.count(record.name)) continue;
-    preferences[record.name] = record;
-  }
+    for (auto& record : records) {
+        if (record.name.empty()) continue;
+        // A local change the backend has not confirmed yet is newer than what the backend holds.
+        if (m_pending.count(record.name)) continue;
+        preferences[record.name] = record;
+    }
 }

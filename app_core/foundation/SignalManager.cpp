@@ -2,7 +2,7 @@
 
 // Constructed during static initialisation in this order, before any program code runs.
 SignalManager::Signal<void(ECurrency, long, long, int, int, ECurrencySource)>
-    SignalManager::currencyBalanceChangedSignal;
+        SignalManager::currencyBalanceChangedSignal;
 SignalManager::Signal<void(std::string)> SignalManager::onGalleryImagePathForProfilePic;
 SignalManager::Signal<void()> SignalManager::onFacebookLogin;
 SignalManager::Signal<void()> SignalManager::onFacebookLogout;

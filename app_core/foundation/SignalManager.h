@@ -34,7 +34,7 @@ public:
 
     static Signal<void(ECurrency currency, long oldBalance, long newBalance, int oldLevel, int newLevel,
                        ECurrencySource source)>
-        currencyBalanceChangedSignal;
+            currencyBalanceChangedSignal;
     static Signal<void(std::string filePath)> onGalleryImagePathForProfilePic;
     static Signal<void()> onFacebookLogin;
     static Signal<void()> onFacebookLogout;

@@ -96,14 +96,15 @@ bool UnicodeUtil::utf8_stringAllCharsInRange(const std::string& text, const std:
 
 void UnicodeUtil::test() {
     static const char* const kSamples[] = {
-        "\xCE\x91\xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCF\x82",  // Greek
-        "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",  // Cyrillic
-        "Jos\xC3\xA9 Mar\xC3\xAD" "a",                                                     // accented Latin
-        "      ",
-        "a b c d e f g",
-        "+++",
-        "John Smith",
-        "Player_01",
+            "\xCE\x91\xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCF\x82",   // Greek
+            "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",  // Cyrillic
+            "Jos\xC3\xA9 Mar\xC3\xAD"
+            "a",  // accented Latin
+            "      ",
+            "a b c d e f g",
+            "+++",
+            "John Smith",
+            "Player_01",
     };
     for (const char* sample : kSamples) {
         std::printf("%s : valid %d : name %d\n", sample, utf8_isValid(sample) ? 1 : 0,

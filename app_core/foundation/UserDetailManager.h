@@ -9,26 +9,26 @@
 class IFacebookHelper;
 
 class UserDetailManager {
- public:
-  static void initSharedInstance(IFacebookHelper* facebook);
-  static UserDetailManager* inst();
-  // Drops the instance and its signal connections; for tests.
-  static void destroyForTests();
+public:
+    static void initSharedInstance(IFacebookHelper* facebook);
+    static UserDetailManager* inst();
+    // Drops the instance and its signal connections; for tests.
+    static void destroyForTests();
 
-  long getUserId();
-  std::string getName();
-  void setNameInPreferences(const std::string& name);
-  void setUserIdInPreferences(long userId);
-  void setGuestName();
-  void createNewUserOnGameStartIfNeeded();
-  void createOrUpdateUserInfoOnRestServer();
+    long getUserId();
+    std::string getName();
+    void setNameInPreferences(const std::string& name);
+    void setUserIdInPreferences(long userId);
+    void setGuestName();
+    void createNewUserOnGameStartIfNeeded();
+    void createOrUpdateUserInfoOnRestServer();
 
-  // Shown only when a request is made before any name was stored.
-  static constexpr const char* kDefaultDisplayName = "Player";
-  static constexpr int kDefaultProfilePicId = 3;
+    // Shown only when a request is made before any name was stored.
+    static constexpr const char* kDefaultDisplayName = "Player";
+    static constexpr int kDefaultProfilePicId = 3;
 
- private:
-  explicit UserDetailManager(IFacebookHelper* facebook);
-  IFacebookHelper* m_facebook;
-  std::vector<boost::signals2::scoped_connection> m_connections;
+private:
+    explicit UserDetailManager(IFacebookHelper* facebook);
+    IFacebookHelper* m_facebook;
+    std::vector<boost::signals2::scoped_connection> m_connections;
 };

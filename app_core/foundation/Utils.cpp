@@ -1,16 +1,16 @@
 #include "app_core/foundation/Utils.h"
 
+#include <dirent.h>
 #include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 
 namespace {
 
@@ -81,21 +81,13 @@ struct ShortAmountRow {
 };
 
 constexpr ShortAmountRow kInternationalRows[] = {
-    {999999L, "K", 1e3},
-    {999999999L, "M", 1e6},
-    {999999999999L, "B", 1e9},
-    {999999999999999L, "T", 1e12},
-    {999999999999999999L, "Q", 1e15},
-    {LONG_MAX, "QT", 1e18},
+        {999999L, "K", 1e3},           {999999999L, "M", 1e6},           {999999999999L, "B", 1e9},
+        {999999999999999L, "T", 1e12}, {999999999999999999L, "Q", 1e15}, {LONG_MAX, "QT", 1e18},
 };
 
 constexpr ShortAmountRow kIndianRows[] = {
-    {99999L, " K", 1e3},
-    {9999999L, " Lakh", 1e5},
-    {999999999L, " Cr", 1e7},
-    {99999999999L, " Arab", 1e9},
-    {9999999999999L, " Khrb", 1e11},
-    {LONG_MAX, " Neel", 1e13},
+        {99999L, " K", 1e3},          {9999999L, " Lakh", 1e5},        {999999999L, " Cr", 1e7},
+        {99999999999L, " Arab", 1e9}, {9999999999999L, " Khrb", 1e11}, {LONG_MAX, " Neel", 1e13},
 };
 
 std::string formatShortQuotient(float q) {
@@ -221,9 +213,8 @@ std::string Utils::getShortStringFromInt64(long amount, int maxDigits, ENumericS
         std::string number = formatShortQuotient(q);
         // A quotient that prints as the next unit's threshold (999,999 as "1000.0" thousands) is
         // shown in the next unit instead ("1.0M").
-        bool roundsIntoNextRow = row + 1 < kRowCount &&
-                                 std::strtod(number.c_str(), nullptr) * rows[row].divisor >=
-                                     static_cast<double>(rows[row].upTo) + 1.0;
+        bool roundsIntoNextRow = row + 1 < kRowCount && std::strtod(number.c_str(), nullptr) * rows[row].divisor >=
+                                                                static_cast<double>(rows[row].upTo) + 1.0;
         if (!roundsIntoNextRow) {
             return number + rows[row].suffix;
         }

@@ -284,7 +284,7 @@ void BufferSocket::writeThreadLoop() {
                 break;
             }
             m_writeQueue.condition().wait(
-                lock, [this] { return m_writeQueue.lengthLocked() > 0 || !m_writerRunning || hasError(); });
+                    lock, [this] { return m_writeQueue.lengthLocked() > 0 || !m_writerRunning || hasError(); });
             if (m_writeQueue.lengthLocked() > 0 && m_writerRunning && !hasError()) {
                 netlog::log(3, "Socket::writeThreadLoop before writing to queue");
                 taken = m_writeQueue.dequeueUpToLocked(chunk, kWriteChunk);

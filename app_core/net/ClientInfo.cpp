@@ -42,7 +42,8 @@ bool ClientMsgHistory::isFloodingAbuseMsgs() const {
 std::mutex ClientInfo::lock_SIDGenerator;
 int64_t ClientInfo::s_sidCounter = 1;
 
-ClientInfo::ClientInfo(int64_t sidValue, std::shared_ptr<EncryptedSocket> sock) : socket(std::move(sock)), sid(sidValue) {}
+ClientInfo::ClientInfo(int64_t sidValue, std::shared_ptr<EncryptedSocket> sock)
+    : socket(std::move(sock)), sid(sidValue) {}
 
 int64_t ClientInfo::generateUniqueClientId() {
     std::lock_guard<std::mutex> guard(lock_SIDGenerator);
@@ -73,7 +74,7 @@ void ClientInfo::markClosed(bool allowed) {
 }
 
 flatbuffers::Offset<FBSClientInfo> ClientInfo::serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& builder,
-                                                                      bool full) {
+                                                                     bool full) {
     // Strings first: a table under construction cannot hold nested objects.
     auto nameOffset = builder.CreateString(name);
     auto fbIdOffset = builder.CreateString(fbId);

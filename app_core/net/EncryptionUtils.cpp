@@ -50,8 +50,8 @@ uint64_t EncryptionUtils::randomint64() {
     return value;
 }
 
-int EncryptionUtils::XOREncryptWithMalloc(const char* data, size_t length, const char* key, size_t keyLength,
-                                          char* out, int start) {
+int EncryptionUtils::XOREncryptWithMalloc(const char* data, size_t length, const char* key, size_t keyLength, char* out,
+                                          int start) {
     if (keyLength == 0) {
         if (length > 0 && out != data) {
             std::memmove(out, data, length);
@@ -111,5 +111,5 @@ char* EncryptionContext::XOREncryptMallocToSend(const char* data, size_t length)
 
 void EncryptionContext::XOREncryptBuffInPlaceOnReceive(char* buffer, size_t length) {
     m_receivePosition =
-        EncryptionUtils::XOREncryptInPlace(buffer, length, m_keyText.data(), m_keyText.size(), m_receivePosition);
+            EncryptionUtils::XOREncryptInPlace(buffer, length, m_keyText.data(), m_keyText.size(), m_receivePosition);
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
-#include "engine/base/Log.h"
 #include "app_core/net/NetLog.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/net/RfbMessages.h"
+#include "engine/base/Log.h"
 
 namespace {
 

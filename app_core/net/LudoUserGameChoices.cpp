@@ -33,7 +33,7 @@ void LudoUserGameChoices::initialize(signed char pocketsOnBoard, signed char poc
 }
 
 flatbuffers::Offset<FBSLudoUserGameChoices> LudoUserGameChoices::serializeToFlatBuffer(
-    flatbuffers::FlatBufferBuilder& builder) {
+        flatbuffers::FlatBufferBuilder& builder) {
     std::vector<flatbuffers::Offset<FBSPower>> powers;
     powers.reserve(m_powers.size());
     for (const Power& power : m_powers) {

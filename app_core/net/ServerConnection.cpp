@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app_core/foundation/Utils.h"
-#include "engine/base/Log.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/NetThread.h"
+#include "engine/base/Log.h"
 
 namespace {
 constexpr size_t kConnectionThreadStack = 256 * 1024;
@@ -201,9 +201,7 @@ bool ServerConnection::attemptConnectionToAll(bool reconnect) {
 void ServerConnection::connectAndShakeHands(bool reconnect) {
     m_status.store(0);
     // Wait until a reader, ping loop or send still busy with an old socket has let go.
-    {
-        std::scoped_lock all(m_stateLock, m_pingLock, m_readLock, m_sendLock);
-    }
+    { std::scoped_lock all(m_stateLock, m_pingLock, m_readLock, m_sendLock); }
     m_disconnectHandled.store(false);
     clientLog("ServerConnection.cpp:: conecting");
 
@@ -238,7 +236,8 @@ void ServerConnection::connectAndShakeHands(bool reconnect) {
     m_connected.store(true);
     refreshReceiveTime();
     auto self = shared_from_this();
-    if (!netthread::startDetached(kConnectionThreadStack, [self] { readThread(new std::shared_ptr<ServerConnection>(self)); })) {
+    if (!netthread::startDetached(kConnectionThreadStack,
+                                  [self] { readThread(new std::shared_ptr<ServerConnection>(self)); })) {
         clientLog("ServerConnection: couldn't create the reader thread");
     }
     if (currentSettings().ping_enabled) {
@@ -259,13 +258,15 @@ void ServerConnection::actionOnCouldNotConnect() {
 }
 
 void* ServerConnection::readThread(void* connection) {
-    std::unique_ptr<std::shared_ptr<ServerConnection>> self(static_cast<std::shared_ptr<ServerConnection>*>(connection));
+    std::unique_ptr<std::shared_ptr<ServerConnection>> self(
+            static_cast<std::shared_ptr<ServerConnection>*>(connection));
     (*self)->readMsgLoop_client();
     return nullptr;
 }
 
 void* ServerConnection::pingThread(void* connection) {
-    std::unique_ptr<std::shared_ptr<ServerConnection>> self(static_cast<std::shared_ptr<ServerConnection>*>(connection));
+    std::unique_ptr<std::shared_ptr<ServerConnection>> self(
+            static_cast<std::shared_ptr<ServerConnection>*>(connection));
     (*self)->sendPingLoop();
     return nullptr;
 }
@@ -376,9 +377,7 @@ void ServerConnection::actionOnSocketDisconnect() {
     if (auto socket = getSocket()) {
         socket->Close();
     }
-    {
-        std::lock_guard<std::mutex> wakeLock(m_wakeLock);
-    }
+    { std::lock_guard<std::mutex> wakeLock(m_wakeLock); }
     m_wake.notify_all();
 
     std::lock_guard<std::mutex> stateGuard(m_stateLock);
@@ -399,9 +398,9 @@ void ServerConnection::actionOnSocketDisconnect() {
         clientLog("ServerConnection::actionOnSocketDisconnect(): will retry");
     } else {
         auto socket = getSocket();
-        clientLog(Utils::string_format("ServerConnection::actionOnSocketDisconnect(): not trying connection again: %s, %s",
-                                       m_closedByUser.load() ? "true" : "false",
-                                       socket && socket->isPeerClosed() ? "true" : "false"));
+        clientLog(Utils::string_format(
+                "ServerConnection::actionOnSocketDisconnect(): not trying connection again: %s, %s",
+                m_closedByUser.load() ? "true" : "false", socket && socket->isPeerClosed() ? "true" : "false"));
     }
     reportEvent(retry ? RfbMsg::kReconnecting : RfbMsg::kConnectionLost);
 }

@@ -69,8 +69,7 @@ bool UDPServerDiscoveryClient::sendProbe(const std::string& host, const std::str
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = 0;
-    if (!parseIpv4(localAddress, &local.sin_addr) ||
-        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0) {
+    if (!parseIpv4(localAddress, &local.sin_addr) || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0) {
         std::printf("cannot bind port\n");
         std::fflush(stdout);
         close(fd);

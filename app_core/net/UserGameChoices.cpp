@@ -1,7 +1,7 @@
 #include "app_core/net/UserGameChoices.h"
 
-void UserGameChoices::initialize(long preferredRoomId, EJoinAS joinMode, EGameId gameId, EGameMode gameMode, long amount,
-                                 long entryAmount, bool tutorial, signed char players) {
+void UserGameChoices::initialize(long preferredRoomId, EJoinAS joinMode, EGameId gameId, EGameMode gameMode,
+                                 long amount, long entryAmount, bool tutorial, signed char players) {
     m_preferredRoomId = preferredRoomId;
     m_joinMode = joinMode;
     m_gameId = gameId;

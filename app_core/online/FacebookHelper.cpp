@@ -4,11 +4,11 @@
 #include "app_core/foundation/UserDetailManager.h"
 
 FacebookHelper* FacebookHelper::getInstance() {
-  static FacebookHelper* instance = new FacebookHelper();
-  return instance;
+    static FacebookHelper* instance = new FacebookHelper();
+    return instance;
 }
 
 void FacebookHelper::logout() {
-  if (UserDetailManager::inst()) UserDetailManager::inst()->setGuestName();
-  SignalManager::onFacebookLogout();
+    if (UserDetailManager::inst()) UserDetailManager::inst()->setGuestName();
+    SignalManager::onFacebookLogout();
 }

@@ -6,23 +6,23 @@
 #include "app_core/online/IFacebookHelper.h"
 
 class FacebookHelper : public IFacebookHelper {
- public:
-  static FacebookHelper* getInstance();
+public:
+    static FacebookHelper* getInstance();
 
-  void doLoginAndFetchUserInfo() override {}
-  void doLoginAndFetchUserInfo(IFacebookResponseHandler*) override {}
-  void logout() override;
-  void fetchUserInfo(IFacebookResponseHandler*) override {}
-  void fetchFriendList(IFacebookResponseHandler*) override {}
-  bool isLoggedIn() override { return false; }
-  bool isLoggedIn(IFacebookResponseHandler*) override { return false; }
-  std::string getUserId() override { return std::string(); }
-  std::string getUserName() override { return std::string(); }
-  void downloadPicForUserId(const std::string&) override {}
-  bool isProfilePicPresentForUserId(const std::string&) override { return false; }
-  void unregisterListeners() override {}
-  void sendInvites() override {}
+    void doLoginAndFetchUserInfo() override {}
+    void doLoginAndFetchUserInfo(IFacebookResponseHandler*) override {}
+    void logout() override;
+    void fetchUserInfo(IFacebookResponseHandler*) override {}
+    void fetchFriendList(IFacebookResponseHandler*) override {}
+    bool isLoggedIn() override { return false; }
+    bool isLoggedIn(IFacebookResponseHandler*) override { return false; }
+    std::string getUserId() override { return std::string(); }
+    std::string getUserName() override { return std::string(); }
+    void downloadPicForUserId(const std::string&) override {}
+    bool isProfilePicPresentForUserId(const std::string&) override { return false; }
+    void unregisterListeners() override {}
+    void sendInvites() override {}
 
- private:
-  FacebookHelper() = default;
+private:
+    FacebookHelper() = default;
 };

@@ -13,63 +13,63 @@
 // Orders the heaps: the request that ranks higher leaves first; higher priority first, then the
 // lower sequence number (submission order).
 struct ComparePriority {
-  bool operator()(const WzNetHttpRequest* a, const WzNetHttpRequest* b) const {
-    if (a->priority != b->priority) return a->priority < b->priority;
-    return a->sequence > b->sequence;
-  }
+    bool operator()(const WzNetHttpRequest* a, const WzNetHttpRequest* b) const {
+        if (a->priority != b->priority) return a->priority < b->priority;
+        return a->sequence > b->sequence;
+    }
 };
 
 class GameHttpHelper {
- public:
-  static GameHttpHelper* inst();
+public:
+    static GameHttpHelper* inst();
 
-  void submitRequest(WzNetHttpRequest* request, bool keepSequence);
-  void submitRequestOnTopPriority(WzNetHttpRequest* request);
-  void addRequestToQueue(WzNetHttpRequest* request);
-  void updateHeaderInQueuedRequests(const HTTPHeader& fields, EHttpRequestType kind);
-  void onHttpRequestCompleted(eng::HttpClient* client, eng::HttpResponse* response);
-  bool shouldProcessImmediate(const WzNetHttpRequest* request) const;
-  void processRequest(WzNetHttpRequest* request, bool immediate);
-  void lazyInitThreadSemphore();
+    void submitRequest(WzNetHttpRequest* request, bool keepSequence);
+    void submitRequestOnTopPriority(WzNetHttpRequest* request);
+    void addRequestToQueue(WzNetHttpRequest* request);
+    void updateHeaderInQueuedRequests(const HTTPHeader& fields, EHttpRequestType kind);
+    void onHttpRequestCompleted(eng::HttpClient* client, eng::HttpResponse* response);
+    bool shouldProcessImmediate(const WzNetHttpRequest* request) const;
+    void processRequest(WzNetHttpRequest* request, bool immediate);
+    void lazyInitThreadSemphore();
 
-  // Requests waiting in the heaps (not those in flight); for diagnostics and tests.
-  size_t queuedRestCount();
-  size_t queuedDownloadCount();
+    // Requests waiting in the heaps (not those in flight); for diagnostics and tests.
+    size_t queuedRestCount();
+    size_t queuedDownloadCount();
 
-  GameHttpHelper(const GameHttpHelper&) = delete;
-  GameHttpHelper& operator=(const GameHttpHelper&) = delete;
+    GameHttpHelper(const GameHttpHelper&) = delete;
+    GameHttpHelper& operator=(const GameHttpHelper&) = delete;
 
- private:
-  class Semaphore {
-   public:
-    void release();
-    void acquire();
-    std::mutex& mutex() { return m_mutex; }
+private:
+    class Semaphore {
+    public:
+        void release();
+        void acquire();
+        std::mutex& mutex() { return m_mutex; }
 
-   private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    long m_count = 0;
-  };
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_cv;
+        long m_count = 0;
+    };
 
-  struct Queue {
-    Semaphore work;
-    Semaphore slot;
-    std::mutex heapMutex;
-    std::vector<WzNetHttpRequest*> heap;
-  };
+    struct Queue {
+        Semaphore work;
+        Semaphore slot;
+        std::mutex heapMutex;
+        std::vector<WzNetHttpRequest*> heap;
+    };
 
-  GameHttpHelper() = default;
-  ~GameHttpHelper() = delete;
+    GameHttpHelper() = default;
+    ~GameHttpHelper() = delete;
 
-  void prepare(WzNetHttpRequest* request);
-  void networkThread();
-  void networkThread2();
-  void serve(Queue& queue);
-  Queue& queueFor(const WzNetHttpRequest* request) { return request->priority == 0 ? m_download : m_rest; }
+    void prepare(WzNetHttpRequest* request);
+    void networkThread();
+    void networkThread2();
+    void serve(Queue& queue);
+    Queue& queueFor(const WzNetHttpRequest* request) { return request->priority == 0 ? m_download : m_rest; }
 
-  bool m_workersStarted = false;
-  int64_t m_nextSequence = 0;
-  Queue m_rest;
-  Queue m_download;
+    bool m_workersStarted = false;
+    int64_t m_nextSequence = 0;
+    Queue m_rest;
+    Queue m_download;
 };

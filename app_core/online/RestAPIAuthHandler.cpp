@@ -14,105 +14,105 @@ namespace {
 const char* const kAuthHeader = "x-auth-token";
 
 int64_t currentUserId() {
-  UserDetailManager* user = UserDetailManager::inst();
-  return user ? user->getUserId() : -1;
+    UserDetailManager* user = UserDetailManager::inst();
+    return user ? user->getUserId() : -1;
 }
 }  // namespace
 
 RestAPIAuthHandler* RestAPIAuthHandler::getInstance() {
-  static RestAPIAuthHandler* instance = new RestAPIAuthHandler();
-  return instance;
+    static RestAPIAuthHandler* instance = new RestAPIAuthHandler();
+    return instance;
 }
 
 void RestAPIAuthHandler::resetForTests() {
-  consecutive401Count = 0;
-  total401Count = 0;
-  authToken.clear();
+    consecutive401Count = 0;
+    total401Count = 0;
+    authToken.clear();
 }
 
 void RestAPIAuthHandler::addCommonParams(WzNetHttpRequest* request) {
-  AppConfig* config = AppConfig::Ins();
-  request->addParam("userId", Utils::int64ToString(currentUserId()));
-  request->addParam("appVersion", Utils::intToString(config ? config->app_version : 0));
-  request->addParam("gameID", EGameId_toString(config ? config->getMainGameId() : EGameId::NONE));
-  request->addParam("appID", Utils::intToString(config ? config->app_id : -1));
+    AppConfig* config = AppConfig::Ins();
+    request->addParam("userId", Utils::int64ToString(currentUserId()));
+    request->addParam("appVersion", Utils::intToString(config ? config->app_version : 0));
+    request->addParam("gameID", EGameId_toString(config ? config->getMainGameId() : EGameId::NONE));
+    request->addParam("appID", Utils::intToString(config ? config->app_id : -1));
 }
 
 void RestAPIAuthHandler::submitRequest(WzNetHttpRequest* request, WzNetHttpRequest::JsonCallback onSuccess,
                                        WzNetHttpRequest::JsonCallback onFailure) {
-  if (!request) return;
-  AppConfig* config = AppConfig::Ins();
-  const int maxRetries = config ? config->rest_401_max_retries : 4;
-  if (consecutive401Count > maxRetries) return;  // the caller's reference goes, and with it the request
-  request->onSuccess = std::move(onSuccess);
-  addCommonParams(request);
-  request->on401 = [this](eng::HttpResponse* response) {
-    std::printf("\n error!!! request UnAuthorized!! Trying to login again");
-    onError401(response);
-  };
-  request->onFailure = std::move(onFailure);
-  if (!authToken.empty()) {
-    HTTPHeader field;
-    field.addHeaderField(kAuthHeader, authToken);
-    request->header.merge(field);
-  }
-  if (currentUserId() < 1 && UserDetailManager::inst()) {
-    UserDetailManager::inst()->createOrUpdateUserInfoOnRestServer();
-  }
-  GameHttpHelper::inst()->submitRequest(request, false);
+    if (!request) return;
+    AppConfig* config = AppConfig::Ins();
+    const int maxRetries = config ? config->rest_401_max_retries : 4;
+    if (consecutive401Count > maxRetries) return;  // the caller's reference goes, and with it the request
+    request->onSuccess = std::move(onSuccess);
+    addCommonParams(request);
+    request->on401 = [this](eng::HttpResponse* response) {
+        std::printf("\n error!!! request UnAuthorized!! Trying to login again");
+        onError401(response);
+    };
+    request->onFailure = std::move(onFailure);
+    if (!authToken.empty()) {
+        HTTPHeader field;
+        field.addHeaderField(kAuthHeader, authToken);
+        request->header.merge(field);
+    }
+    if (currentUserId() < 1 && UserDetailManager::inst()) {
+        UserDetailManager::inst()->createOrUpdateUserInfoOnRestServer();
+    }
+    GameHttpHelper::inst()->submitRequest(request, false);
 }
 
 void RestAPIAuthHandler::submitRequestWithoutAuth(WzNetHttpRequest* request, WzNetHttpRequest::JsonCallback onSuccess,
                                                   WzNetHttpRequest::JsonCallback onFailure) {
-  if (!request) return;
-  request->onSuccess = std::move(onSuccess);
-  request->onFailure = std::move(onFailure);
-  GameHttpHelper::inst()->submitRequest(request, false);
+    if (!request) return;
+    request->onSuccess = std::move(onSuccess);
+    request->onFailure = std::move(onFailure);
+    GameHttpHelper::inst()->submitRequest(request, false);
 }
 
 void RestAPIAuthHandler::submitLoginRequest() {
-  AppConfig* config = AppConfig::Ins();
-  URLParams params;
-  params.addParam("username", Utils::int64ToString(currentUserId()));
-  params.addParam("password", PlatformUtilities::getDeviceId1());
-  auto* request = new WzNetHttpRequest(REST_JSON, false, params, HTTPHeader());
-  addCommonParams(request);
-  request->setUrl(URLUtils::constructURL(config ? config->rest_server_base_url : std::string(), "/login"));
-  request->setRequestType(eng::HttpRequest::Type::POST);
-  request->onSuccess = [this](rapidjson::Document& document, eng::HttpResponse* response) {
-    onLoginSuccess(document, response);
-  };
-  request->on401 = [](eng::HttpResponse*) { std::printf("\n error!!! 401 while login!!"); };
-  request->onFailure = [](rapidjson::Document&, eng::HttpResponse*) { std::printf("\n error!!! while login!!"); };
-  GameHttpHelper::inst()->submitRequestOnTopPriority(request);
-  request->release();
+    AppConfig* config = AppConfig::Ins();
+    URLParams params;
+    params.addParam("username", Utils::int64ToString(currentUserId()));
+    params.addParam("password", PlatformUtilities::getDeviceId1());
+    auto* request = new WzNetHttpRequest(REST_JSON, false, params, HTTPHeader());
+    addCommonParams(request);
+    request->setUrl(URLUtils::constructURL(config ? config->rest_server_base_url : std::string(), "/login"));
+    request->setRequestType(eng::HttpRequest::Type::POST);
+    request->onSuccess = [this](rapidjson::Document& document, eng::HttpResponse* response) {
+        onLoginSuccess(document, response);
+    };
+    request->on401 = [](eng::HttpResponse*) { std::printf("\n error!!! 401 while login!!"); };
+    request->onFailure = [](rapidjson::Document&, eng::HttpResponse*) { std::printf("\n error!!! while login!!"); };
+    GameHttpHelper::inst()->submitRequestOnTopPriority(request);
+    request->release();
 }
 
 void RestAPIAuthHandler::onLoginSuccess(rapidjson::Document& document, eng::HttpResponse* response) {
-  try {
-    if (document.HasParseError() || !document.IsObject()) {
-      std::printf("server response couldn't be parsed! ");
-      return;
+    try {
+        if (document.HasParseError() || !document.IsObject()) {
+            std::printf("server response couldn't be parsed! ");
+            return;
+        }
+        authToken = URLUtils::getXAuthTokenFromHeader(response->getResponseHeaderString());
+        HTTPHeader field;
+        field.addHeaderField(kAuthHeader, authToken);
+        GameHttpHelper::inst()->updateHeaderInQueuedRequests(field, REST_JSON);
+        consecutive401Count = 0;
+    } catch (const std::exception&) {
+        std::printf("\n error!!! failed to connect to remote-server  ");
     }
-    authToken = URLUtils::getXAuthTokenFromHeader(response->getResponseHeaderString());
-    HTTPHeader field;
-    field.addHeaderField(kAuthHeader, authToken);
-    GameHttpHelper::inst()->updateHeaderInQueuedRequests(field, REST_JSON);
-    consecutive401Count = 0;
-  } catch (const std::exception&) {
-    std::printf("\n error!!! failed to connect to remote-server  ");
-  }
 }
 
 void RestAPIAuthHandler::onError401(eng::HttpResponse* response) {
-  const int32_t oldConsecutive = consecutive401Count;
-  ++consecutive401Count;
-  ++total401Count;
-  AppConfig* config = AppConfig::Ins();
-  const int maxRetries = config ? config->rest_401_max_retries : 4;
-  if (oldConsecutive < maxRetries && total401Count <= kMaxTotal401) {
-    auto* request = static_cast<WzNetHttpRequest*>(response->getHttpRequest());
-    GameHttpHelper::inst()->submitRequest(request, true);
-    submitLoginRequest();
-  }
+    const int32_t oldConsecutive = consecutive401Count;
+    ++consecutive401Count;
+    ++total401Count;
+    AppConfig* config = AppConfig::Ins();
+    const int maxRetries = config ? config->rest_401_max_retries : 4;
+    if (oldConsecutive < maxRetries && total401Count <= kMaxTotal401) {
+        auto* request = static_cast<WzNetHttpRequest*>(response->getHttpRequest());
+        GameHttpHelper::inst()->submitRequest(request, true);
+        submitLoginRequest();
+    }
 }

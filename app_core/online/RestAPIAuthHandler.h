@@ -8,28 +8,28 @@
 #include "app_core/online/WzNetHttpRequest.h"
 
 class RestAPIAuthHandler {
- public:
-  static RestAPIAuthHandler* getInstance();
+public:
+    static RestAPIAuthHandler* getInstance();
 
-  void submitRequest(WzNetHttpRequest* request, WzNetHttpRequest::JsonCallback onSuccess,
-                     WzNetHttpRequest::JsonCallback onFailure);
-  void submitRequestWithoutAuth(WzNetHttpRequest* request, WzNetHttpRequest::JsonCallback onSuccess,
-                                WzNetHttpRequest::JsonCallback onFailure);
-  void submitLoginRequest();
-  void onError401(eng::HttpResponse* response);
-  void addCommonParams(WzNetHttpRequest* request);
+    void submitRequest(WzNetHttpRequest* request, WzNetHttpRequest::JsonCallback onSuccess,
+                       WzNetHttpRequest::JsonCallback onFailure);
+    void submitRequestWithoutAuth(WzNetHttpRequest* request, WzNetHttpRequest::JsonCallback onSuccess,
+                                  WzNetHttpRequest::JsonCallback onFailure);
+    void submitLoginRequest();
+    void onError401(eng::HttpResponse* response);
+    void addCommonParams(WzNetHttpRequest* request);
 
-  // A run's 401 replies beyond this many start no further login.
-  static constexpr int32_t kMaxTotal401 = 50;
+    // A run's 401 replies beyond this many start no further login.
+    static constexpr int32_t kMaxTotal401 = 50;
 
-  int32_t consecutive401Count = 0;
-  int32_t total401Count = 0;
-  std::string authToken;
+    int32_t consecutive401Count = 0;
+    int32_t total401Count = 0;
+    std::string authToken;
 
-  // Puts the handler back as it was at start-up; for tests.
-  void resetForTests();
+    // Puts the handler back as it was at start-up; for tests.
+    void resetForTests();
 
- private:
-  RestAPIAuthHandler() = default;
-  void onLoginSuccess(rapidjson::Document& document, eng::HttpResponse* response);
+private:
+    RestAPIAuthHandler() = default;
+    void onLoginSuccess(rapidjson::Document& document, eng::HttpResponse* response);
 };

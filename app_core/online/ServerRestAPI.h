@@ -7,24 +7,24 @@
 #include "rapidjson/document.h"
 
 class ServerRestAPI {
- public:
-  static ServerRestAPI* getInstance();
+public:
+    static ServerRestAPI* getInstance();
 
-  void createOrUpdateUser(int64_t userId, const std::string& id1, const std::string& id2, const std::string& email,
-                          const std::string& facebookId, const std::string& name, int profilePicId);
-  void sendNotificationTokenToServer(const std::string& token);
-  void getAppConfigDataFromServer();
+    void createOrUpdateUser(int64_t userId, const std::string& id1, const std::string& id2, const std::string& email,
+                            const std::string& facebookId, const std::string& name, int profilePicId);
+    void sendNotificationTokenToServer(const std::string& token);
+    void getAppConfigDataFromServer();
 
-  // The user reply of createOrUpdateUser; public so that a reply can be replayed in tests.
-  void onUserCreateOrUpdateReply(rapidjson::Document& document);
-  // A reply of the configuration calls: a JSON object of string members.
-  static void onAppConfigReply(const rapidjson::Value& document);
+    // The user reply of createOrUpdateUser; public so that a reply can be replayed in tests.
+    void onUserCreateOrUpdateReply(rapidjson::Document& document);
+    // A reply of the configuration calls: a JSON object of string members.
+    static void onAppConfigReply(const rapidjson::Value& document);
 
-  int64_t coinsToGiveOnOldUserReinstall = 30000;
-  int64_t gemsToGiveOnOldUserReinstall = 0;
-  std::string jwtForWebsocketServer;
-  bool existingUser = false;
+    int64_t coinsToGiveOnOldUserReinstall = 30000;
+    int64_t gemsToGiveOnOldUserReinstall = 0;
+    std::string jwtForWebsocketServer;
+    bool existingUser = false;
 
- private:
-  ServerRestAPI() = default;
+private:
+    ServerRestAPI() = default;
 };

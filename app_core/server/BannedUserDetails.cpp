@@ -66,7 +66,7 @@ bool BannedUserDetails::readDetailsFromData(const char* json) {
     bannedIPAddresses.swap(addresses);
 
     srvlog::log(2, "BannedUserDetails: number of permanently banned users = " +
-                       std::to_string(permanentBannedUserIds.size()));
+                           std::to_string(permanentBannedUserIds.size()));
     srvlog::log(2, "BannedUserDetails: Isolated hackers = " + std::to_string(hackersIsolated.size()));
     return true;
 }

@@ -202,7 +202,7 @@ void BaseGameServer::acceptThreadLooop() {
 
 void* BaseGameServer::handShakeThread(void* arg) {
     std::unique_ptr<std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>> owned(
-        static_cast<std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>*>(arg));
+            static_cast<std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>*>(arg));
     BaseGameServer* server = owned->first;
     std::shared_ptr<EncryptedSocket> socket = std::move(owned->second);
     server->runHandshake(socket);

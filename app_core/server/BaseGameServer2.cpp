@@ -255,18 +255,19 @@ void BaseGameServer2::checkConnections() {
             client->markClosed(false);
         } else if (!connected && client->reconnectAllowed) {
             const bool gracefully = !socket || (client->appVersion < m_config->min_app_version_for_close_msg
-                                                    ? socket->isPeerClosed()
-                                                    : socket->isClosedGracefully());
+                                                        ? socket->isPeerClosed()
+                                                        : socket->isClosedGracefully());
             const bool oldApp = client->appVersion < m_config->min_app_version_to_reconnect;
             const bool doubtful = socket && socket->isDoubtfulPeer();
             const int64_t seconds = socket ? nowSecs - socket->getCloseTime() : 0;
             const bool timedOut = seconds >= m_config->socket_reconnect_timeout_secs;
             if (gracefully || oldApp || doubtful || timedOut) {
-                srvlog::log(2, "readThreadLoop:: marking retry=false because of "
-                               "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
-                                   std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
-                                   ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
-                                   boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
+                srvlog::log(2,
+                            "readThreadLoop:: marking retry=false because of "
+                            "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
+                                    std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
+                                    ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
+                                    boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
                 client->reconnectAllowed = false;
             }
         }
@@ -475,15 +476,15 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     if (client->money <= 0) {
         client->markClosed(false);
         srvlog::log(2, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
-                           ", name =" + client->name);
+                               ", name =" + client->name);
     } else if (m_config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
         client->markClosed(false);
         srvlog::log(2, "**Banned user disconnected before joining** userid=" + std::to_string(client->userId) +
-                           ", name =" + client->name);
+                               ", name =" + client->name);
     } else if (m_config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
         client->markClosed(false);
         srvlog::log(2, "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
-                           ", name =" + client->name + ", ip=" + client->ipAddress);
+                               ", name =" + client->name + ", ip=" + client->ipAddress);
     }
 
     if (bans->isIsolatedHacker(client->userId)) client->isolated = true;
@@ -526,7 +527,7 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
             room->setGSBroadCastPending(true);
         } else {
             srvlog::log(2, "reconnected seat has no room any more, closing sid: " + std::to_string(held->sid) +
-                               " roomid=" + std::to_string(held->roomId));
+                                   " roomid=" + std::to_string(held->roomId));
             held->markClosed(false);
         }
         return held;
@@ -541,7 +542,7 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     for (const auto& duplicate : duplicates) {
         duplicate->markClosed(false);
         srvlog::log(2, "**Closed duplicate clients, name =" + duplicate->name +
-                           ", userid=" + std::to_string(duplicate->userId));
+                               ", userid=" + std::to_string(duplicate->userId));
     }
     return result;
 }

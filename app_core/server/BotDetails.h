@@ -106,7 +106,7 @@ public:
     bool isVIP() const;
     void setNextRandomDelay(int minSeconds, int maxSeconds);
 
-    int64_t lastActionTime = 0;   // seconds since the epoch
+    int64_t lastActionTime = 0;  // seconds since the epoch
     int64_t nextDelayMillis = 0;
     int64_t botId = 0;
 };

@@ -49,7 +49,8 @@ bool HttpManager::kickCheckValue(const std::string& secret, long sid, int64_t* o
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     if (HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-             reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &digestLength) == nullptr ||
+             reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
+             &digestLength) == nullptr ||
         digestLength < 8) {
         return false;
     }
@@ -198,7 +199,7 @@ std::string HttpManager::reloadBotDetails() {
     } catch (const std::exception& e) {
         srvlog::log(1, std::string("reload of the bot list and configuration failed, keeping the running "
                                    "configuration: ") +
-                           e.what());
+                               e.what());
         return "failed";
     }
 }

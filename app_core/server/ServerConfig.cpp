@@ -49,8 +49,8 @@ public:
         try {
             out = Utils::stringToFloat(*v);
         } catch (const std::exception&) {
-            throw ServerConfigError(key, std::string("malformed value of configuration key ") + key + ": \"" +
-                                             *v + "\" is not a decimal number");
+            throw ServerConfigError(key, std::string("malformed value of configuration key ") + key + ": \"" + *v +
+                                                 "\" is not a decimal number");
         }
     }
 
@@ -98,7 +98,7 @@ void ServerConfig::initDefaultValues() {
     ccccc_enabled = true;
     ccccc_min = 30;
     ccccc_max = 40;
-    ccccc_limits = {500000LL,    1000000LL,    5000000LL,    10000000LL,   50000000LL,
+    ccccc_limits = {500000LL,    1000000LL,   5000000LL,    10000000LL,   50000000LL,
                     100000000LL, 500000000LL, 1000000000LL, 5000000000LL, 10000000000LL};
     ccccc_l1 = 10;
     ccccc_l2 = 10;
@@ -161,7 +161,8 @@ void ServerConfig::load() {
     r.reqInt("main_loop_fps", main_loop_fps);
     if (main_loop_fps < 1) {
         // The loop's tick period is 1000 / main_loop_fps: zero or less has no meaning.
-        throw ServerConfigError("main_loop_fps", "malformed value of configuration key main_loop_fps: must be at least 1");
+        throw ServerConfigError("main_loop_fps",
+                                "malformed value of configuration key main_loop_fps: must be at least 1");
     }
     r.reqInt("max_wait_time_for_opponent", max_wait_time_for_opponent);
     r.reqInt("server_log_level", server_log_level);

@@ -14,8 +14,7 @@
 // the map lookup's error keep catching it.
 class ServerConfigError : public std::out_of_range {
 public:
-    ServerConfigError(const std::string& key, const std::string& what)
-        : std::out_of_range(what), m_key(key) {}
+    ServerConfigError(const std::string& key, const std::string& what) : std::out_of_range(what), m_key(key) {}
     const std::string& key() const { return m_key; }
 
 private:

@@ -170,9 +170,9 @@ void LudoPlayerClient::sendIdentity(bool reconnecting) {
 
 void LudoPlayerClient::sendJoin() {
     auto choices = LudoUserGameChoices::create(
-        4, static_cast<signed char>(options.pocketsPerPlayer), static_cast<signed char>(options.players),
-        static_cast<signed char>(options.piecesPerPocket), -1, JOIN_AS_NORMAL, static_cast<EGameId>(options.gameId),
-        GAME_MODE_MENU, -1, options.entry, 1, options.botsOnly);
+            4, static_cast<signed char>(options.pocketsPerPlayer), static_cast<signed char>(options.players),
+            static_cast<signed char>(options.piecesPerPocket), -1, JOIN_AS_NORMAL, static_cast<EGameId>(options.gameId),
+            GAME_MODE_MENU, -1, options.entry, 1, options.botsOnly);
     std::vector<Power> powers;
     for (int p : options.powers) powers.emplace_back(-1, static_cast<EPiecePower>(p), 0);
     choices->setPowers(powers);
@@ -196,7 +196,9 @@ std::vector<int64_t> LudoPlayerClient::takeLatencies() {
 void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* payload) {
     switch (header.type) {
         case RfbMsg::kConnectionLost:
-        case RfbMsg::kCouldNotConnect: connectionLost = true; break;
+        case RfbMsg::kCouldNotConnect:
+            connectionLost = true;
+            break;
         case RfbMsg::kClientIdentity:
             if (payload) sid = flatbuffers::GetRoot<FBSClientInfo>(payload)->sid();
             break;
@@ -238,7 +240,8 @@ void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* paylo
             }
             ++roomStatsSeen;
             break;
-        default: break;
+        default:
+            break;
     }
     notify();
 }
@@ -273,7 +276,7 @@ void LudoPlayerClient::onState(const char* payload) {
         awaitingState = true;
         actionSentAt = Clock::now();
         auto bytes =
-            std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+                std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
         lock.unlock();
         ++rollsSent;
         pump->post([this, bytes] { sendFrame(RfbMsg::kDiceRoll, bytes->data(), static_cast<int>(bytes->size())); });
@@ -291,8 +294,8 @@ void LudoPlayerClient::onState(const char* payload) {
         if (sequence && !sequence->moves.empty()) {
             flatbuffers::FlatBufferBuilder fbb(128);
             sequence->moves.front().serializeToFlatBufferFinal(fbb);
-            bytes =
-                std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+            bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(),
+                                                           fbb.GetBufferPointer() + fbb.GetSize());
             type = RfbMsg::kPieceMove;
             ++movesSent;
         } else if (!state->isSetToShowPowerSkipButton(*localSetup)) {

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Classes/server/LudoGameServer.h"
@@ -98,17 +98,17 @@ std::string configText(const Options& o) {
         values[key] = line.substr(eq + 1);
     }
     const std::map<std::string, std::string> overrides = {
-        {"game_server_port", "0"},
-        {"ping_enabled", "0"},
-        {"enable_http_server", "0"},
-        {"server_log_level", "1"},
-        {"max_timeouts_to_kick", "1000"},
-        {"main_loop_fps", std::to_string(o.fps)},
-        {"bot_turn_time_multiplier", std::to_string(o.botSpeed)},
-        {"tarnel_players_add_duration_millis", "2000"},
-        {"max_players_in_room", "4"},
-        {"my_public_port", "0"},
-        {"my_public_ip_address", "127.0.0.1"},
+            {"game_server_port", "0"},
+            {"ping_enabled", "0"},
+            {"enable_http_server", "0"},
+            {"server_log_level", "1"},
+            {"max_timeouts_to_kick", "1000"},
+            {"main_loop_fps", std::to_string(o.fps)},
+            {"bot_turn_time_multiplier", std::to_string(o.botSpeed)},
+            {"tarnel_players_add_duration_millis", "2000"},
+            {"max_players_in_room", "4"},
+            {"my_public_port", "0"},
+            {"my_public_ip_address", "127.0.0.1"},
     };
     for (const auto& [k, v] : overrides) {
         if (!values.count(k)) order.push_back(k);
@@ -351,11 +351,11 @@ int main(int argc, char** argv) {
     std::printf("games finished           %ld in %.1f s = %.2f games/s (counted per client)\n", games, wall,
                 static_cast<double>(games) / wall);
     std::printf(
-        "game-logic tick          p50 %.3f ms, p99 %.3f ms, worst %.3f ms (%zu ticks)\n",
-        static_cast<double>(percentile(allTicks, 0.50)) / 1000.0,
-        static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
-        allTicks.empty() ? 0.0 : static_cast<double>(*std::max_element(allTicks.begin(), allTicks.end())) / 1000.0,
-        allTicks.size());
+            "game-logic tick          p50 %.3f ms, p99 %.3f ms, worst %.3f ms (%zu ticks)\n",
+            static_cast<double>(percentile(allTicks, 0.50)) / 1000.0,
+            static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
+            allTicks.empty() ? 0.0 : static_cast<double>(*std::max_element(allTicks.begin(), allTicks.end())) / 1000.0,
+            allTicks.size());
     std::printf("action-to-state latency  p50 %.3f ms, p99 %.3f ms (%zu actions)\n",
                 static_cast<double>(percentile(allLatencies, 0.50)) / 1000.0,
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());

@@ -94,11 +94,14 @@ bool parse(int argc, char** argv, Options* o) {
 bool legalPosition(const Piece& p) {
     const int home = p.pocketId == 0 ? 1056 : 1000 + 13 * p.pocketId + 4;
     switch (p.state) {
-        case EPieceState_IN_YARD: return p.position == -1;
+        case EPieceState_IN_YARD:
+            return p.position == -1;
         case EPieceState_ON_BOARD:
             return (p.position >= 0 && p.position <= 51) || (p.position >= home - 5 && p.position < home);
-        case EPieceState_HOME: return p.position == home;
-        default: return false;
+        case EPieceState_HOME:
+            return p.position == home;
+        default:
+            return false;
     }
 }
 
@@ -177,8 +180,10 @@ private:
                 if (!s.moveToNextState(setup)) return fail("state machine moves on");
                 return true;
             case LUDO_STATE_SINGLE_MOVE:
-            case LUDO_STATE_PLAYER_CHOICE: return playChoice(fail, decisionsUs);
-            default: return fail("unexpected state");
+            case LUDO_STATE_PLAYER_CHOICE:
+                return playChoice(fail, decisionsUs);
+            default:
+                return fail("unexpected state");
         }
     }
 
@@ -197,7 +202,8 @@ private:
                 s.onPowerActivationByClient(setup, second);
                 return true;
             }
-        } else if (s.state == LUDO_STATE_PLAYER_CHOICE && !s.getApplicablePowersByClientID(setup, s.sidOnTurn).empty()) {
+        } else if (s.state == LUDO_STATE_PLAYER_CHOICE &&
+                   !s.getApplicablePowersByClientID(setup, s.sidOnTurn).empty()) {
             const PowerActivateAction action = LudoBot::selectPowerToActivate(s, setup);
             if (!s.canPowerBeActivated(setup, action)) return fail("chosen power accepted");
             s.onPowerActivationByClient(setup, action);
@@ -207,7 +213,8 @@ private:
         auto sequence = LudoBot::movePiece(s, setup, LudoBot::kDefaultIQ);
         decisionsUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         if (sequence && !sequence->moves.empty()) {
-            if (!s.onPieceMoveActionByClient(setup, &m_stats, sequence->moves.front())) return fail("bot move accepted");
+            if (!s.onPieceMoveActionByClient(setup, &m_stats, sequence->moves.front()))
+                return fail("bot move accepted");
             return true;
         }
         if (s.isSetToShowPowerSkipButton(setup)) {
@@ -239,8 +246,8 @@ int main(int argc, char** argv) {
     auto lastProgress = start;
     for (long g = 0; g < o.games; ++g) {
         const int players = o.players != 0 ? o.players : 2 + static_cast<int>(g % 3);
-        const EGameId gameId = o.gameId != 0 ? static_cast<EGameId>(o.gameId)
-                                             : ((g / 3) % 2 == 0 ? EGameId::LUDO : EGameId::KESTREL);
+        const EGameId gameId =
+                o.gameId != 0 ? static_cast<EGameId>(o.gameId) : ((g / 3) % 2 == 0 ? EGameId::LUDO : EGameId::KESTREL);
         Game game(g, gameId, players);
         Failure failure;
         if (!game.play(&failure, &states, &decisions)) {

@@ -7,10 +7,10 @@ namespace eng {
 Scene* Scene::create() { return createHelper<Scene>(); }
 
 bool Scene::init() {
-  setIgnoreAnchorPointForPosition(true);
-  setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  setContentSize(Director::getInstance()->getWinSize());
-  return true;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
 }
 
 }  // namespace eng

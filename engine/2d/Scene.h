@@ -5,13 +5,13 @@
 namespace eng {
 
 class Scene : public Node {
- public:
-  static Scene* create();
-  bool init() override;
+public:
+    static Scene* create();
+    bool init() override;
 
-  Scene() = default;
+    Scene() = default;
 
- protected:
+protected:
 };
 
 }  // namespace eng

@@ -10,88 +10,88 @@ class SpriteFrame;
 class Texture2D;
 
 struct QuadVertex {
-  Vec2 position;  // node space
-  Color4B color;
-  float u = 0.f, v = 0.f;  // texture coordinates 0..1, v down
+    Vec2 position;  // node space
+    Color4B color;
+    float u = 0.f, v = 0.f;  // texture coordinates 0..1, v down
 };
 // The four corners in node space: bottom-left, bottom-right, top-left, top-right.
 struct Quad {
-  QuadVertex bl, br, tl, tr;
+    QuadVertex bl, br, tl, tr;
 };
 
 class Sprite : public Node {
- public:
-  static Sprite* create();
-  static Sprite* create(const std::string& file);
-  static Sprite* create(const std::string& file, const Rect& rect);
-  static Sprite* createWithTexture(Texture2D* texture);
-  static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
-  static Sprite* createWithSpriteFrame(SpriteFrame* frame);
-  static Sprite* createWithSpriteFrameName(const std::string& name);
+public:
+    static Sprite* create();
+    static Sprite* create(const std::string& file);
+    static Sprite* create(const std::string& file, const Rect& rect);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithSpriteFrameName(const std::string& name);
 
-  Sprite();
-  ~Sprite() override;
-  bool init() override;
-  virtual bool initWithFile(const std::string& file);
-  virtual bool initWithFile(const std::string& file, const Rect& rect);
-  virtual bool initWithTexture(Texture2D* texture);
-  virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
-  virtual bool initWithSpriteFrame(SpriteFrame* frame);
-  virtual bool initWithSpriteFrameName(const std::string& name);
+    Sprite();
+    ~Sprite() override;
+    bool init() override;
+    virtual bool initWithFile(const std::string& file);
+    virtual bool initWithFile(const std::string& file, const Rect& rect);
+    virtual bool initWithTexture(Texture2D* texture);
+    virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
+    virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    virtual bool initWithSpriteFrameName(const std::string& name);
 
-  // Replaces the picture by a whole image file (kept in the texture cache). False when unreadable.
-  bool setTexture(const std::string& file);
-  // Replaces the texture; the rectangle becomes the whole texture.
-  virtual void setTexture(Texture2D* texture);
-  Texture2D* getTexture() const { return m_texture; }
-  // The part of the texture shown, in texture pixels (origin top-left); the content size follows it
-  // (divided by the director's content scale factor).
-  virtual void setTextureRect(const Rect& rect);
-  virtual void setTextureRect(const Rect& rect, const Size& untrimmedSize);
-  const Rect& getTextureRect() const { return m_rect; }
-  void setSpriteFrame(SpriteFrame* frame);
-  bool setSpriteFrame(const std::string& name);
-  SpriteFrame* getSpriteFrame() const;  // a frame of what is shown now (autoreleased when made up)
-  bool isFrameDisplayed(const SpriteFrame* frame) const;
-  const std::string& getResourceName() const { return m_fileName; }
+    // Replaces the picture by a whole image file (kept in the texture cache). False when unreadable.
+    bool setTexture(const std::string& file);
+    // Replaces the texture; the rectangle becomes the whole texture.
+    virtual void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return m_texture; }
+    // The part of the texture shown, in texture pixels (origin top-left); the content size follows it
+    // (divided by the director's content scale factor).
+    virtual void setTextureRect(const Rect& rect);
+    virtual void setTextureRect(const Rect& rect, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return m_rect; }
+    void setSpriteFrame(SpriteFrame* frame);
+    bool setSpriteFrame(const std::string& name);
+    SpriteFrame* getSpriteFrame() const;  // a frame of what is shown now (autoreleased when made up)
+    bool isFrameDisplayed(const SpriteFrame* frame) const;
+    const std::string& getResourceName() const { return m_fileName; }
 
-  void setFlippedX(bool flipped);
-  void setFlippedY(bool flipped);
-  bool isFlippedX() const { return m_flipX; }
-  bool isFlippedY() const { return m_flipY; }
-  void setBlendMode(BlendMode blend) { m_blend = blend; }
-  BlendMode getBlendMode() const { return m_blend; }
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+    bool isFlippedX() const { return m_flipX; }
+    bool isFlippedY() const { return m_flipY; }
+    void setBlendMode(BlendMode blend) { m_blend = blend; }
+    BlendMode getBlendMode() const { return m_blend; }
 
-  // The drawn corners. Subclasses may reshape the quad in onQuadReset(), called whenever it is rebuilt.
-  const Quad& getQuad() const { return m_quad; }
-  Quad& getQuadForUpdate() { return m_quad; }
-  // Where the picture is drawn in node space (design units) before the trim offset; called when the
-  // texture rect is set.
-  virtual void setVertexRect(const Rect& rect);
-  const Rect& getVertexRect() const { return m_vertexRect; }
-  // Sets the quad's texture coordinates from a rectangle in texture pixels.
-  virtual void setTextureCoords(const Rect& rect);
+    // The drawn corners. Subclasses may reshape the quad in onQuadReset(), called whenever it is rebuilt.
+    const Quad& getQuad() const { return m_quad; }
+    Quad& getQuadForUpdate() { return m_quad; }
+    // Where the picture is drawn in node space (design units) before the trim offset; called when the
+    // texture rect is set.
+    virtual void setVertexRect(const Rect& rect);
+    const Rect& getVertexRect() const { return m_vertexRect; }
+    // Sets the quad's texture coordinates from a rectangle in texture pixels.
+    virtual void setTextureCoords(const Rect& rect);
 
-  // A new sprite with the same picture, flips, colour, opacity, blend and geometry (not children).
-  virtual Sprite* clone() const;
-  void copyPropertiesTo(Sprite* other) const;
+    // A new sprite with the same picture, flips, colour, opacity, blend and geometry (not children).
+    virtual Sprite* clone() const;
+    void copyPropertiesTo(Sprite* other) const;
 
-  void draw(Renderer* renderer, const AffineTransform& transform) override;
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
 
- protected:
-  virtual void onQuadReset() {}
-  void updateQuadPositions();
+protected:
+    virtual void onQuadReset() {}
+    void updateQuadPositions();
 
-  Texture2D* m_texture = nullptr;
-  SpriteFrame* m_frame = nullptr;  // the frame last set, if any
-  std::string m_fileName;
-  Rect m_rect;
-  Rect m_vertexRect;
-  Vec2 m_frameOffset;  // texture pixels
-  float m_pointScale = 1.f;
-  Quad m_quad;
-  bool m_flipX = false, m_flipY = false;
-  BlendMode m_blend = BlendMode::Alpha;
+    Texture2D* m_texture = nullptr;
+    SpriteFrame* m_frame = nullptr;  // the frame last set, if any
+    std::string m_fileName;
+    Rect m_rect;
+    Rect m_vertexRect;
+    Vec2 m_frameOffset;  // texture pixels
+    float m_pointScale = 1.f;
+    Quad m_quad;
+    bool m_flipX = false, m_flipY = false;
+    BlendMode m_blend = BlendMode::Alpha;
 };
 
 }  // namespace eng

@@ -19,44 +19,44 @@ namespace eng {
 class Texture2D;
 
 class SpriteFrame : public Ref {
- public:
-  static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
-  static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
-  static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, const Vec2& offset,
-                                        const Size& originalSize);
-  SpriteFrame() = default;
-  ~SpriteFrame() override;
-  bool initWithTexture(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& originalSize);
+public:
+    static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, const Vec2& offset,
+                                          const Size& originalSize);
+    SpriteFrame() = default;
+    ~SpriteFrame() override;
+    bool initWithTexture(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& originalSize);
 
-  Texture2D* getTexture() const { return m_texture; }
-  const Rect& getRect() const { return m_rect; }
-  const Vec2& getOffset() const { return m_offset; }
-  const Size& getOriginalSize() const { return m_originalSize; }
-  SpriteFrame* clone() const;
+    Texture2D* getTexture() const { return m_texture; }
+    const Rect& getRect() const { return m_rect; }
+    const Vec2& getOffset() const { return m_offset; }
+    const Size& getOriginalSize() const { return m_originalSize; }
+    SpriteFrame* clone() const;
 
- private:
-  Texture2D* m_texture = nullptr;
-  Rect m_rect;
-  Vec2 m_offset;
-  Size m_originalSize;
+private:
+    Texture2D* m_texture = nullptr;
+    Rect m_rect;
+    Vec2 m_offset;
+    Size m_originalSize;
 };
 
 class SpriteFrameCache {
- public:
-  static SpriteFrameCache* getInstance();
+public:
+    static SpriteFrameCache* getInstance();
 
-  // Reads a sprite-sheet file; frames already known by name are replaced. False when unreadable.
-  bool addSpriteFramesWithFile(const std::string& sheetFile);
-  bool isSpriteFramesWithFileLoaded(const std::string& sheetFile) const;
-  void addSpriteFrame(SpriteFrame* frame, const std::string& name);
-  SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-  void removeSpriteFrameByName(const std::string& name);
-  void removeSpriteFrames();
+    // Reads a sprite-sheet file; frames already known by name are replaced. False when unreadable.
+    bool addSpriteFramesWithFile(const std::string& sheetFile);
+    bool isSpriteFramesWithFileLoaded(const std::string& sheetFile) const;
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFrames();
 
- private:
-  SpriteFrameCache() = default;
-  std::unordered_map<std::string, SpriteFrame*> m_frames;
-  std::unordered_set<std::string> m_loadedFiles;
+private:
+    SpriteFrameCache() = default;
+    std::unordered_map<std::string, SpriteFrame*> m_frames;
+    std::unordered_set<std::string> m_loadedFiles;
 };
 
 }  // namespace eng

@@ -11,39 +11,39 @@ class Action;
 class Node;
 
 class ActionManager {
- public:
-  ActionManager() = default;
-  ~ActionManager();
-  ActionManager(const ActionManager&) = delete;
-  ActionManager& operator=(const ActionManager&) = delete;
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
 
-  void addAction(Action* action, Node* target, bool paused);
-  void removeAction(Action* action);
-  void removeActionByTag(int tag, const Node* target);
-  void removeAllActionsByTag(int tag, const Node* target);
-  void removeAllActionsFromTarget(const Node* target);
-  void removeAllActions();
-  Action* getActionByTag(int tag, const Node* target) const;
-  size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-  size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
-  void pauseTarget(const Node* target);
-  void resumeTarget(const Node* target);
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
 
-  void update(float dt);
+    void update(float dt);
 
- private:
-  struct Entry {
-    Node* target = nullptr;
-    std::vector<Action*> actions;  // retained; null marks a removed slot while updating
-    bool paused = false;
-  };
-  Entry* find(const Node* target) const;
-  void dropAction(Entry& e, size_t index);
-  void purge();
+private:
+    struct Entry {
+        Node* target = nullptr;
+        std::vector<Action*> actions;  // retained; null marks a removed slot while updating
+        bool paused = false;
+    };
+    Entry* find(const Node* target) const;
+    void dropAction(Entry& e, size_t index);
+    void purge();
 
-  std::unordered_map<const Node*, Entry*> m_targets;
-  std::vector<Entry*> m_order;  // targets in the order their first action came
-  bool m_updating = false;
+    std::unordered_map<const Node*, Entry*> m_targets;
+    std::vector<Entry*> m_order;  // targets in the order their first action came
+    bool m_updating = false;
 };
 
 }  // namespace eng

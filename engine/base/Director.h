@@ -19,112 +19,116 @@ class Renderer;
 class Scene;
 class Scheduler;
 
-enum class ResolutionPolicy { EXACT_FIT };
+enum class ResolutionPolicy {
+    EXACT_FIT
+};
 
 class Director {
- public:
-  // Made on first use, which should be on the engine thread (at launch); safe to call from any thread.
-  static Director* getInstance();
-  static bool hasInstance();
-  // Ends the scenes and drops every service; the next getInstance() starts afresh (tests).
-  static void destroyInstance();
+public:
+    // Made on first use, which should be on the engine thread (at launch); safe to call from any thread.
+    static Director* getInstance();
+    static bool hasInstance();
+    // Ends the scenes and drops every service; the next getInstance() starts afresh (tests).
+    static void destroyInstance();
 
-  Scheduler* getScheduler() const { return m_scheduler.get(); }
-  ActionManager* getActionManager() const { return m_actionManager.get(); }
-  EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
-  // The renderer; an off-screen one of the frame size is made on first use when no window was opened.
-  Renderer* getRenderer();
-  bool hasRenderer() const { return m_renderer != nullptr; }
-  // Takes the renderer the application made for its window (or a test made off-screen).
-  void setRenderer(std::unique_ptr<Renderer> renderer);
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    ActionManager* getActionManager() const { return m_actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
+    // The renderer; an off-screen one of the frame size is made on first use when no window was opened.
+    Renderer* getRenderer();
+    bool hasRenderer() const { return m_renderer != nullptr; }
+    // Takes the renderer the application made for its window (or a test made off-screen).
+    void setRenderer(std::unique_ptr<Renderer> renderer);
 
-  // ---- scenes. Changes take effect at the start of the next frame, so a scene is never torn down
-  // under the handler that asked for the change.
-  void runWithScene(Scene* scene);
-  void replaceScene(Scene* scene);
-  void pushScene(Scene* scene);
-  void popScene();
-  Scene* getRunningScene() const { return m_runningScene; }
-  // Ends the scenes and stops the frame loop.
-  void end();
-  bool isEnding() const { return m_ending; }
+    // ---- scenes. Changes take effect at the start of the next frame, so a scene is never torn down
+    // under the handler that asked for the change.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return m_runningScene; }
+    // Ends the scenes and stops the frame loop.
+    void end();
+    bool isEnding() const { return m_ending; }
 
-  // ---- frame loop
-  void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
-  double getAnimationInterval() const { return m_animationInterval; }
-  // One frame with the real time since the previous one (capped so a pause doesn't jump the game).
-  void mainLoop();
-  // One frame with a given time step: pending scene change, engine-thread functions, updates,
-  // actions, timers, drawing (when a renderer exists), then the autorelease pool.
-  void step(float dt);
-  // Draws the running scene into the renderer without advancing time.
-  void drawScene();
-  unsigned getTotalFrames() const { return m_totalFrames; }
-  float getDeltaTime() const { return m_deltaTime; }
-  // Paused: no updates, actions or timers run (drawing goes on); used while in the background.
-  void pause() { m_paused = true; }
-  void resume();
-  bool isPaused() const { return m_paused; }
+    // ---- frame loop
+    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
+    double getAnimationInterval() const { return m_animationInterval; }
+    // One frame with the real time since the previous one (capped so a pause doesn't jump the game).
+    void mainLoop();
+    // One frame with a given time step: pending scene change, engine-thread functions, updates,
+    // actions, timers, drawing (when a renderer exists), then the autorelease pool.
+    void step(float dt);
+    // Draws the running scene into the renderer without advancing time.
+    void drawScene();
+    unsigned getTotalFrames() const { return m_totalFrames; }
+    float getDeltaTime() const { return m_deltaTime; }
+    // Paused: no updates, actions or timers run (drawing goes on); used while in the background.
+    void pause() { m_paused = true; }
+    void resume();
+    bool isPaused() const { return m_paused; }
 
-  // ---- sizes. The design resolution is what the program lays out in; with exact fit it is
-  // stretched over the whole frame.
-  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::EXACT_FIT);
-  const Size& getWinSize() const { return m_designSize; }
-  Size getVisibleSize() const { return m_designSize; }
-  Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
-  void setFrameSize(float width, float height);
-  const Size& getFrameSize() const { return m_frameSize; }
-  float getScaleX() const { return m_frameSize.width / m_designSize.width; }
-  float getScaleY() const { return m_frameSize.height / m_designSize.height; }
-  // Frame pixels (y down) to design space (y up) and back.
-  Vec2 convertToGL(const Vec2& framePoint) const;
-  Vec2 convertToUI(const Vec2& designPoint) const;
-  // The transform from design space to frame pixels.
-  AffineTransform getScreenTransform() const;
+    // ---- sizes. The design resolution is what the program lays out in; with exact fit it is
+    // stretched over the whole frame.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::EXACT_FIT);
+    const Size& getWinSize() const { return m_designSize; }
+    Size getVisibleSize() const { return m_designSize; }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return m_frameSize; }
+    float getScaleX() const { return m_frameSize.width / m_designSize.width; }
+    float getScaleY() const { return m_frameSize.height / m_designSize.height; }
+    // Frame pixels (y down) to design space (y up) and back.
+    Vec2 convertToGL(const Vec2& framePoint) const;
+    Vec2 convertToUI(const Vec2& designPoint) const;
+    // The transform from design space to frame pixels.
+    AffineTransform getScreenTransform() const;
 
-  // Texture pixels per design unit: a picture of w pixels is w / factor units wide. Labels are not
-  // affected (their font sizes are in design units). Set it before making sprites.
-  void setContentScaleFactor(float factor) { if (factor > 0.f) m_contentScaleFactor = factor; }
-  float getContentScaleFactor() const { return m_contentScaleFactor; }
-  // There is no statistics overlay; the flag is kept for callers that switch it.
-  void setDisplayStats(bool show) { m_displayStats = show; }
-  bool isDisplayStats() const { return m_displayStats; }
+    // Texture pixels per design unit: a picture of w pixels is w / factor units wide. Labels are not
+    // affected (their font sizes are in design units). Set it before making sprites.
+    void setContentScaleFactor(float factor) {
+        if (factor > 0.f) m_contentScaleFactor = factor;
+    }
+    float getContentScaleFactor() const { return m_contentScaleFactor; }
+    // There is no statistics overlay; the flag is kept for callers that switch it.
+    void setDisplayStats(bool show) { m_displayStats = show; }
+    bool isDisplayStats() const { return m_displayStats; }
 
-  // Renders the running scene and writes it as PNG. False when nothing could be written.
-  bool saveScreenshot(const std::string& path);
+    // Renders the running scene and writes it as PNG. False when nothing could be written.
+    bool saveScreenshot(const std::string& path);
 
-  // The engine thread is the one that made the director.
-  bool isEngineThread() const { return std::this_thread::get_id() == m_engineThread; }
+    // The engine thread is the one that made the director.
+    bool isEngineThread() const { return std::this_thread::get_id() == m_engineThread; }
 
-  ~Director();
+    ~Director();
 
- private:
-  Director();
-  void setNextScene();
+private:
+    Director();
+    void setNextScene();
 
-  std::unique_ptr<Scheduler> m_scheduler;
-  std::unique_ptr<ActionManager> m_actionManager;
-  std::unique_ptr<EventDispatcher> m_eventDispatcher;
-  std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::unique_ptr<EventDispatcher> m_eventDispatcher;
+    std::unique_ptr<Renderer> m_renderer;
 
-  Scene* m_runningScene = nullptr;
-  Scene* m_nextScene = nullptr;
-  bool m_sendCleanupToScene = false;
-  Vector<Scene*> m_sceneStack;
-  bool m_ending = false;
-  bool m_paused = false;
+    Scene* m_runningScene = nullptr;
+    Scene* m_nextScene = nullptr;
+    bool m_sendCleanupToScene = false;
+    Vector<Scene*> m_sceneStack;
+    bool m_ending = false;
+    bool m_paused = false;
 
-  double m_animationInterval = 1.0 / 60.0;
-  std::chrono::steady_clock::time_point m_lastFrame;
-  bool m_haveLastFrame = false;
-  float m_deltaTime = 0.f;
-  unsigned m_totalFrames = 0;
+    double m_animationInterval = 1.0 / 60.0;
+    std::chrono::steady_clock::time_point m_lastFrame;
+    bool m_haveLastFrame = false;
+    float m_deltaTime = 0.f;
+    unsigned m_totalFrames = 0;
 
-  Size m_designSize{960.f, 640.f};
-  Size m_frameSize{960.f, 640.f};
-  float m_contentScaleFactor = 1.f;
-  bool m_displayStats = false;
-  std::thread::id m_engineThread;
+    Size m_designSize{960.f, 640.f};
+    Size m_frameSize{960.f, 640.f};
+    float m_contentScaleFactor = 1.f;
+    bool m_displayStats = false;
+    std::thread::id m_engineThread;
 };
 
 }  // namespace eng

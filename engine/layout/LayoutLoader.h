@@ -14,18 +14,18 @@
 namespace eng {
 
 class LayoutLoader {
- public:
-  // `filename` is found through the file search paths. Null when the file is missing or invalid;
-  // `error` (optional) then says why, and the reason is logged.
-  static Node* createNode(const std::string& filename, std::string* error = nullptr);
-  // The layout's timeline (an action to run on the root node createNode gave); null when the file
-  // is invalid or has no timeline.
-  static Timeline* createTimeline(const std::string& filename, std::string* error = nullptr);
-  // The same from bytes in memory (not cached).
-  static Node* createNodeFromBuffer(const uint8_t* data, size_t size, std::string* error = nullptr);
-  static Timeline* createTimelineFromBuffer(const uint8_t* data, size_t size, std::string* error = nullptr);
-  // Forgets the files read so far (after assets change).
-  static void purgeCache();
+public:
+    // `filename` is found through the file search paths. Null when the file is missing or invalid;
+    // `error` (optional) then says why, and the reason is logged.
+    static Node* createNode(const std::string& filename, std::string* error = nullptr);
+    // The layout's timeline (an action to run on the root node createNode gave); null when the file
+    // is invalid or has no timeline.
+    static Timeline* createTimeline(const std::string& filename, std::string* error = nullptr);
+    // The same from bytes in memory (not cached).
+    static Node* createNodeFromBuffer(const uint8_t* data, size_t size, std::string* error = nullptr);
+    static Timeline* createTimelineFromBuffer(const uint8_t* data, size_t size, std::string* error = nullptr);
+    // Forgets the files read so far (after assets change).
+    static void purgeCache();
 };
 
 }  // namespace eng

@@ -21,53 +21,53 @@
 namespace eng {
 
 class HttpClient {
- public:
-  // Runs a function on the engine thread. The default posts to the director's scheduler.
-  using Dispatcher = std::function<void(std::function<void()>)>;
+public:
+    // Runs a function on the engine thread. The default posts to the director's scheduler.
+    using Dispatcher = std::function<void(std::function<void()>)>;
 
-  static HttpClient* getInstance();
+    static HttpClient* getInstance();
 
-  void send(HttpRequest* request);
-  void sendImmediate(HttpRequest* request);
+    void send(HttpRequest* request);
+    void sendImmediate(HttpRequest* request);
 
-  // Time-outs in milliseconds; they apply to transfers started afterwards.
-  void setTimeoutForConnectMs(long ms);
-  void setTimeoutForReadMs(long ms);
-  long getTimeoutForConnectMs() const;
-  long getTimeoutForReadMs() const;
-  // Seconds, for callers that think in seconds.
-  void setTimeoutForConnect(int secs) { setTimeoutForConnectMs(secs * 1000L); }
-  void setTimeoutForRead(int secs) { setTimeoutForReadMs(secs * 1000L); }
+    // Time-outs in milliseconds; they apply to transfers started afterwards.
+    void setTimeoutForConnectMs(long ms);
+    void setTimeoutForReadMs(long ms);
+    long getTimeoutForConnectMs() const;
+    long getTimeoutForReadMs() const;
+    // Seconds, for callers that think in seconds.
+    void setTimeoutForConnect(int secs) { setTimeoutForConnectMs(secs * 1000L); }
+    void setTimeoutForRead(int secs) { setTimeoutForReadMs(secs * 1000L); }
 
-  // A CA bundle to verify peers with instead of the system's; verification itself is always on.
-  void setSSLVerification(const std::string& caFile);
+    // A CA bundle to verify peers with instead of the system's; verification itself is always on.
+    void setSSLVerification(const std::string& caFile);
 
-  void setDispatcher(Dispatcher dispatcher);
+    void setDispatcher(Dispatcher dispatcher);
 
-  HttpClient(const HttpClient&) = delete;
-  HttpClient& operator=(const HttpClient&) = delete;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
- private:
-  HttpClient();
-  ~HttpClient() = delete;  // lives until the process ends, like its network thread
+private:
+    HttpClient();
+    ~HttpClient() = delete;  // lives until the process ends, like its network thread
 
-  struct Transfer;
-  void enqueue(HttpRequest* request, bool immediate);
-  void networkLoop();
-  void startTransfer(Transfer* transfer, void* multi);
-  void finishTransfer(Transfer* transfer, int curlCode);
-  void wake();
+    struct Transfer;
+    void enqueue(HttpRequest* request, bool immediate);
+    void networkLoop();
+    void startTransfer(Transfer* transfer, void* multi);
+    void finishTransfer(Transfer* transfer, int curlCode);
+    void wake();
 
-  mutable std::mutex m_mutex;
-  std::deque<Transfer*> m_immediate;
-  std::deque<Transfer*> m_queued;
-  bool m_queuedInFlight = false;
-  long m_connectTimeoutMs = 10000;
-  long m_readTimeoutMs = 30000;
-  std::string m_caFile;
-  Dispatcher m_dispatcher;
-  void* m_multi = nullptr;
-  std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::deque<Transfer*> m_immediate;
+    std::deque<Transfer*> m_queued;
+    bool m_queuedInFlight = false;
+    long m_connectTimeoutMs = 10000;
+    long m_readTimeoutMs = 30000;
+    std::string m_caFile;
+    Dispatcher m_dispatcher;
+    void* m_multi = nullptr;
+    std::thread m_thread;
 };
 
 }  // namespace eng

@@ -22,232 +22,232 @@ namespace eng {
 namespace {
 
 std::string defaultWritablePath() {
-  if (const char* env = std::getenv("LUDO_WRITABLE_PATH"); env && *env) return env;
-  if (char* pref = SDL_GetPrefPath("ludo", "ludo")) {
-    std::string p = pref;
-    SDL_free(pref);
-    return p;
-  }
-  return (fs::current_path() / "writable").string();
+    if (const char* env = std::getenv("LUDO_WRITABLE_PATH"); env && *env) return env;
+    if (char* pref = SDL_GetPrefPath("ludo", "ludo")) {
+        std::string p = pref;
+        SDL_free(pref);
+        return p;
+    }
+    return (fs::current_path() / "writable").string();
 }
 
 bool isRegularFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
 }
 
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-  static FileUtils instance;
-  return &instance;
+    static FileUtils instance;
+    return &instance;
 }
 
 FileUtils::FileUtils() = default;
 
 std::string FileUtils::withSlash(std::string path) {
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  return path;
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    return path;
 }
 
 std::string FileUtils::getWritablePath() const {
-  std::string path;
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_writablePath.empty()) const_cast<FileUtils*>(this)->m_writablePath = withSlash(defaultWritablePath());
-    path = m_writablePath;
-  }
-  createDirectory(path);
-  return path;
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_writablePath.empty()) const_cast<FileUtils*>(this)->m_writablePath = withSlash(defaultWritablePath());
+        path = m_writablePath;
+    }
+    createDirectory(path);
+    return path;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-  std::lock_guard lock(m_mutex);
-  m_writablePath = withSlash(path);
-  m_fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    m_writablePath = withSlash(path);
+    m_fullPathCache.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
-  std::lock_guard lock(m_mutex);
-  return m_searchPaths;
+    std::lock_guard lock(m_mutex);
+    return m_searchPaths;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-  std::lock_guard lock(m_mutex);
-  m_searchPaths.clear();
-  for (const auto& p : paths) m_searchPaths.push_back(withSlash(p));
-  m_fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    m_searchPaths.clear();
+    for (const auto& p : paths) m_searchPaths.push_back(withSlash(p));
+    m_fullPathCache.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-  std::lock_guard lock(m_mutex);
-  std::string p = withSlash(path);
-  if (std::find(m_searchPaths.begin(), m_searchPaths.end(), p) != m_searchPaths.end()) return;
-  if (front)
-    m_searchPaths.insert(m_searchPaths.begin(), p);
-  else
-    m_searchPaths.push_back(p);
-  m_fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    std::string p = withSlash(path);
+    if (std::find(m_searchPaths.begin(), m_searchPaths.end(), p) != m_searchPaths.end()) return;
+    if (front)
+        m_searchPaths.insert(m_searchPaths.begin(), p);
+    else
+        m_searchPaths.push_back(p);
+    m_fullPathCache.clear();
 }
 
 bool FileUtils::isAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-  if (filename.empty()) return {};
-  if (isAbsolutePath(filename)) return filename;
-  std::lock_guard lock(m_mutex);
-  if (auto it = m_fullPathCache.find(filename); it != m_fullPathCache.end()) return it->second;
-  std::error_code ec;
-  for (const auto& dir : m_searchPaths) {
-    std::string candidate = dir + filename;
-    if (fs::exists(candidate, ec)) {
-      m_fullPathCache.emplace(filename, candidate);
-      return candidate;
+    if (filename.empty()) return {};
+    if (isAbsolutePath(filename)) return filename;
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_fullPathCache.find(filename); it != m_fullPathCache.end()) return it->second;
+    std::error_code ec;
+    for (const auto& dir : m_searchPaths) {
+        std::string candidate = dir + filename;
+        if (fs::exists(candidate, ec)) {
+            m_fullPathCache.emplace(filename, candidate);
+            return candidate;
+        }
     }
-  }
-  if (fs::exists(filename, ec)) return filename;
-  return {};
+    if (fs::exists(filename, ec)) return filename;
+    return {};
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-  std::string full = fullPathForFilename(filename);
-  return !full.empty() && isRegularFile(full);
+    std::string full = fullPathForFilename(filename);
+    return !full.empty() && isRegularFile(full);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
-  std::error_code ec;
-  if (isAbsolutePath(path)) return fs::is_directory(path, ec);
-  std::string full = fullPathForFilename(path);
-  return !full.empty() && fs::is_directory(full, ec);
+    std::error_code ec;
+    if (isAbsolutePath(path)) return fs::is_directory(path, ec);
+    std::string full = fullPathForFilename(path);
+    return !full.empty() && fs::is_directory(full, ec);
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
-  if (path.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
+    if (path.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
-  std::error_code ec;
-  bool removed = fs::remove(path, ec);
-  if (removed) {
-    std::lock_guard lock(m_mutex);
-    m_fullPathCache.clear();
-  }
-  return removed && !ec;
+    std::error_code ec;
+    bool removed = fs::remove(path, ec);
+    if (removed) {
+        std::lock_guard lock(m_mutex);
+        m_fullPathCache.clear();
+    }
+    return removed && !ec;
 }
 
 bool FileUtils::removeDirectory(const std::string& path) const {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-  {
-    std::lock_guard lock(m_mutex);
-    m_fullPathCache.clear();
-  }
-  return !ec && !fs::exists(path, ec);
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    {
+        std::lock_guard lock(m_mutex);
+        m_fullPathCache.clear();
+    }
+    return !ec && !fs::exists(path, ec);
 }
 
 bool FileUtils::renameFile(const std::string& oldPath, const std::string& newPath) const {
-  std::error_code ec;
-  fs::rename(oldPath, newPath, ec);
-  {
-    std::lock_guard lock(m_mutex);
-    m_fullPathCache.clear();
-  }
-  return !ec;
+    std::error_code ec;
+    fs::rename(oldPath, newPath, ec);
+    {
+        std::lock_guard lock(m_mutex);
+        m_fullPathCache.clear();
+    }
+    return !ec;
 }
 
 long FileUtils::getFileSize(const std::string& filename) const {
-  std::string full = fullPathForFilename(filename);
-  if (full.empty()) return -1;
-  std::error_code ec;
-  auto size = fs::file_size(full, ec);
-  return ec ? -1 : static_cast<long>(size);
+    std::string full = fullPathForFilename(filename);
+    if (full.empty()) return -1;
+    std::error_code ec;
+    auto size = fs::file_size(full, ec);
+    return ec ? -1 : static_cast<long>(size);
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
-  std::vector<std::string> out;
-  std::string dir = isAbsolutePath(dirPath) ? dirPath : fullPathForFilename(dirPath);
-  if (dir.empty()) return out;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string p = it->path().string();
-    if (it->is_directory(ec)) p.push_back('/');
-    out.push_back(std::move(p));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
+    std::vector<std::string> out;
+    std::string dir = isAbsolutePath(dirPath) ? dirPath : fullPathForFilename(dirPath);
+    if (dir.empty()) return out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string p = it->path().string();
+        if (it->is_directory(ec)) p.push_back('/');
+        out.push_back(std::move(p));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
-  std::string full = fullPathForFilename(filename);
-  if (full.empty()) {
-    if (m_popupNotify) log("FileUtils: file not found: %s", filename.c_str());
-    return {};
-  }
-  std::ifstream in(full, std::ios::binary);
-  if (!in) return {};
-  std::vector<unsigned char> bytes;
-  in.seekg(0, std::ios::end);
-  auto len = in.tellg();
-  if (len < 0) return {};
-  bytes.resize(static_cast<size_t>(len));
-  in.seekg(0, std::ios::beg);
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return {};
-  return Data(std::move(bytes));
+    std::string full = fullPathForFilename(filename);
+    if (full.empty()) {
+        if (m_popupNotify) log("FileUtils: file not found: %s", filename.c_str());
+        return {};
+    }
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    auto len = in.tellg();
+    if (len < 0) return {};
+    bytes.resize(static_cast<size_t>(len));
+    in.seekg(0, std::ios::beg);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return {};
+    return Data(std::move(bytes));
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
-  Data d = getDataFromFile(filename);
-  return std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
+    Data d = getDataFromFile(filename);
+    return std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
 }
 
 bool FileUtils::writeDataToFile(const void* bytes, size_t size, const std::string& fullPath, bool durable) const {
-  if (fullPath.empty()) return false;
-  fs::path target(fullPath);
-  if (target.has_parent_path()) createDirectory(target.parent_path().string());
-  // A name of its own per writer, so two threads writing the same file never share a temporary.
-  static std::atomic<unsigned> counter{0};
-  std::string tmp = fullPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* p = static_cast<const char*>(bytes);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
+    if (fullPath.empty()) return false;
+    fs::path target(fullPath);
+    if (target.has_parent_path()) createDirectory(target.parent_path().string());
+    // A name of its own per writer, so two threads writing the same file never share a temporary.
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = fullPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = static_cast<const char*>(bytes);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (ok && durable && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), fullPath.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (durable && target.has_parent_path()) {
-    int dfd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
+    if (ok && durable && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), fullPath.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
     }
-  }
-  std::lock_guard lock(m_mutex);
-  m_fullPathCache.clear();
-  return true;
+    if (durable && target.has_parent_path()) {
+        int dfd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_fullPathCache.clear();
+    return true;
 }
 
 void FileUtils::purgeCachedEntries() {
-  std::lock_guard lock(m_mutex);
-  m_fullPathCache.clear();
+    std::lock_guard lock(m_mutex);
+    m_fullPathCache.clear();
 }
 
 }  // namespace eng

@@ -12,77 +12,80 @@ namespace eng {
 
 // Bytes of a whole file. isNull() tells a missing or unreadable file from an empty one.
 class Data {
- public:
-  Data() = default;
-  explicit Data(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)), m_null(false) {}
-  const unsigned char* getBytes() const { return m_bytes.data(); }
-  size_t getSize() const { return m_bytes.size(); }
-  bool isNull() const { return m_null; }
-  const std::vector<unsigned char>& bytes() const { return m_bytes; }
-  std::vector<unsigned char> takeBytes() { m_null = true; return std::move(m_bytes); }
+public:
+    Data() = default;
+    explicit Data(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)), m_null(false) {}
+    const unsigned char* getBytes() const { return m_bytes.data(); }
+    size_t getSize() const { return m_bytes.size(); }
+    bool isNull() const { return m_null; }
+    const std::vector<unsigned char>& bytes() const { return m_bytes; }
+    std::vector<unsigned char> takeBytes() {
+        m_null = true;
+        return std::move(m_bytes);
+    }
 
- private:
-  std::vector<unsigned char> m_bytes;
-  bool m_null = true;
+private:
+    std::vector<unsigned char> m_bytes;
+    bool m_null = true;
 };
 
 // Thread-safe: the REST and download workers use it too.
 class FileUtils {
- public:
-  static FileUtils* getInstance();
+public:
+    static FileUtils* getInstance();
 
-  // The writable folder, always ending with '/'. Created on first use.
-  std::string getWritablePath() const;
-  void setWritablePath(const std::string& path);
+    // The writable folder, always ending with '/'. Created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
 
-  // Folders searched in order for relative names. Each ends with '/'.
-  std::vector<std::string> getSearchPaths() const;
-  void setSearchPaths(const std::vector<std::string>& paths);
-  void addSearchPath(const std::string& path, bool front = false);
+    // Folders searched in order for relative names. Each ends with '/'.
+    std::vector<std::string> getSearchPaths() const;
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
 
-  // The full path of a file: absolute names stand as they are; relative names are looked up in the
-  // search paths, then in the current folder. Empty when nothing is found.
-  std::string fullPathForFilename(const std::string& filename) const;
-  static bool isAbsolutePath(std::string_view path);
+    // The full path of a file: absolute names stand as they are; relative names are looked up in the
+    // search paths, then in the current folder. Empty when nothing is found.
+    std::string fullPathForFilename(const std::string& filename) const;
+    static bool isAbsolutePath(std::string_view path);
 
-  bool isFileExist(const std::string& filename) const;  // a regular file, searched like fullPathForFilename
-  bool isDirectoryExist(const std::string& path) const;
-  bool createDirectory(const std::string& path) const;  // with every missing parent; true when it exists after
-  bool removeFile(const std::string& path) const;
-  bool removeDirectory(const std::string& path) const;  // with its content
-  bool renameFile(const std::string& oldPath, const std::string& newPath) const;
-  long getFileSize(const std::string& filename) const;  // -1 when missing
-  // Full paths of the entries of a folder (folders end with '/').
-  std::vector<std::string> listFiles(const std::string& dirPath) const;
+    bool isFileExist(const std::string& filename) const;  // a regular file, searched like fullPathForFilename
+    bool isDirectoryExist(const std::string& path) const;
+    bool createDirectory(const std::string& path) const;  // with every missing parent; true when it exists after
+    bool removeFile(const std::string& path) const;
+    bool removeDirectory(const std::string& path) const;  // with its content
+    bool renameFile(const std::string& oldPath, const std::string& newPath) const;
+    long getFileSize(const std::string& filename) const;  // -1 when missing
+    // Full paths of the entries of a folder (folders end with '/').
+    std::vector<std::string> listFiles(const std::string& dirPath) const;
 
-  Data getDataFromFile(const std::string& filename) const;
-  std::string getStringFromFile(const std::string& filename) const;
+    Data getDataFromFile(const std::string& filename) const;
+    std::string getStringFromFile(const std::string& filename) const;
 
-  // Writes the whole file through a temporary file in the same folder and a rename, so readers and a
-  // crash half way see either the old content or the new one, never a mix. `durable` also syncs to disk.
-  bool writeDataToFile(const void* bytes, size_t size, const std::string& fullPath, bool durable = false) const;
-  bool writeDataToFile(const Data& data, const std::string& fullPath, bool durable = false) const {
-    return writeDataToFile(data.getBytes(), data.getSize(), fullPath, durable);
-  }
-  bool writeStringToFile(const std::string& text, const std::string& fullPath, bool durable = false) const {
-    return writeDataToFile(text.data(), text.size(), fullPath, durable);
-  }
+    // Writes the whole file through a temporary file in the same folder and a rename, so readers and a
+    // crash half way see either the old content or the new one, never a mix. `durable` also syncs to disk.
+    bool writeDataToFile(const void* bytes, size_t size, const std::string& fullPath, bool durable = false) const;
+    bool writeDataToFile(const Data& data, const std::string& fullPath, bool durable = false) const {
+        return writeDataToFile(data.getBytes(), data.getSize(), fullPath, durable);
+    }
+    bool writeStringToFile(const std::string& text, const std::string& fullPath, bool durable = false) const {
+        return writeDataToFile(text.data(), text.size(), fullPath, durable);
+    }
 
-  void purgeCachedEntries();
+    void purgeCachedEntries();
 
-  // Whether reading a missing file is reported (on the desktop: a log line). On by default.
-  void setPopupNotify(bool notify) { m_popupNotify = notify; }
-  bool isPopupNotify() const { return m_popupNotify; }
+    // Whether reading a missing file is reported (on the desktop: a log line). On by default.
+    void setPopupNotify(bool notify) { m_popupNotify = notify; }
+    bool isPopupNotify() const { return m_popupNotify; }
 
- private:
-  FileUtils();
-  static std::string withSlash(std::string path);
+private:
+    FileUtils();
+    static std::string withSlash(std::string path);
 
-  mutable std::mutex m_mutex;
-  std::string m_writablePath;
-  std::vector<std::string> m_searchPaths;
-  mutable std::unordered_map<std::string, std::string> m_fullPathCache;
-  std::atomic<bool> m_popupNotify{true};
+    mutable std::mutex m_mutex;
+    std::string m_writablePath;
+    std::vector<std::string> m_searchPaths;
+    mutable std::unordered_map<std::string, std::string> m_fullPathCache;
+    std::atomic<bool> m_popupNotify{true};
 };
 
 }  // namespace eng

@@ -18,122 +18,122 @@ std::unique_ptr<UserDefault> g_instance;
 
 template <class T>
 std::optional<T> parseNumber(const std::string& s) {
-  T v{};
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return v;
+    T v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
 }
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
-  std::lock_guard lock(g_instanceMutex);
-  if (!g_instance) g_instance.reset(new UserDefault(FileUtils::getInstance()->getWritablePath() + kFileName));
-  return g_instance.get();
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) g_instance.reset(new UserDefault(FileUtils::getInstance()->getWritablePath() + kFileName));
+    return g_instance.get();
 }
 
 void UserDefault::destroyInstance() {
-  std::lock_guard lock(g_instanceMutex);
-  g_instance.reset();
+    std::lock_guard lock(g_instanceMutex);
+    g_instance.reset();
 }
 
 UserDefault::UserDefault(std::string path) : m_path(std::move(path)) { load(); }
 
 void UserDefault::load() {
-  // The store is only ever replaced whole by a rename, so the file is the last complete write; a
-  // temporary left by an interrupted write is never read.
-  Data d = FileUtils::getInstance()->getDataFromFile(m_path);
-  if (d.isNull() || d.getSize() == 0) return;
-  rapidjson::Document doc;
-  doc.Parse(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty\n", m_path.c_str());
-    return;
-  }
-  for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-    if (it->value.IsString())
-      m_values.emplace(std::string(it->name.GetString(), it->name.GetStringLength()),
-                      std::string(it->value.GetString(), it->value.GetStringLength()));
-  }
+    // The store is only ever replaced whole by a rename, so the file is the last complete write; a
+    // temporary left by an interrupted write is never read.
+    Data d = FileUtils::getInstance()->getDataFromFile(m_path);
+    if (d.isNull() || d.getSize() == 0) return;
+    rapidjson::Document doc;
+    doc.Parse(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty\n", m_path.c_str());
+        return;
+    }
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        if (it->value.IsString())
+            m_values.emplace(std::string(it->name.GetString(), it->name.GetStringLength()),
+                             std::string(it->value.GetString(), it->value.GetStringLength()));
+    }
 }
 
 bool UserDefault::save(bool durable) {
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  w.StartObject();
-  for (const auto& [k, v] : m_values) {
-    w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
-    w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
-  }
-  w.EndObject();
-  return FileUtils::getInstance()->writeDataToFile(buf.GetString(), buf.GetSize(), m_path, durable);
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    w.StartObject();
+    for (const auto& [k, v] : m_values) {
+        w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
+        w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+    }
+    w.EndObject();
+    return FileUtils::getInstance()->writeDataToFile(buf.GetString(), buf.GetSize(), m_path, durable);
 }
 
 std::optional<std::string> UserDefault::raw(const char* key) const {
-  if (!key) return std::nullopt;
-  std::lock_guard lock(m_mutex);
-  auto it = m_values.find(key);
-  if (it == m_values.end()) return std::nullopt;
-  return it->second;
+    if (!key) return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return it->second;
 }
 
 void UserDefault::put(const char* key, std::string value) {
-  if (!key) return;
-  std::lock_guard lock(m_mutex);
-  auto [it, inserted] = m_values.try_emplace(key, value);
-  if (!inserted) {
-    if (it->second == value) return;
-    it->second = std::move(value);
-  }
-  if (!save(false)) std::fprintf(stderr, "UserDefault: could not write %s\n", m_path.c_str());
+    if (!key) return;
+    std::lock_guard lock(m_mutex);
+    auto [it, inserted] = m_values.try_emplace(key, value);
+    if (!inserted) {
+        if (it->second == value) return;
+        it->second = std::move(value);
+    }
+    if (!save(false)) std::fprintf(stderr, "UserDefault: could not write %s\n", m_path.c_str());
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) const {
-  auto v = raw(key);
-  if (!v) return defaultValue;
-  if (*v == "true") return true;
-  if (*v == "false") return false;
-  if (auto n = parseNumber<long long>(*v)) return *n != 0;
-  return defaultValue;
+    auto v = raw(key);
+    if (!v) return defaultValue;
+    if (*v == "true") return true;
+    if (*v == "false") return false;
+    if (auto n = parseNumber<long long>(*v)) return *n != 0;
+    return defaultValue;
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) const {
-  auto v = raw(key);
-  if (!v) return defaultValue;
-  if (auto n = parseNumber<int>(*v)) return *n;
-  if (auto d = parseNumber<double>(*v)) return static_cast<int>(*d);
-  return defaultValue;
+    auto v = raw(key);
+    if (!v) return defaultValue;
+    if (auto n = parseNumber<int>(*v)) return *n;
+    if (auto d = parseNumber<double>(*v)) return static_cast<int>(*d);
+    return defaultValue;
 }
 
 long long UserDefault::getInteger64ForKey(const char* key, long long defaultValue) const {
-  auto v = raw(key);
-  if (!v) return defaultValue;
-  if (auto n = parseNumber<long long>(*v)) return *n;
-  return defaultValue;
+    auto v = raw(key);
+    if (!v) return defaultValue;
+    if (auto n = parseNumber<long long>(*v)) return *n;
+    return defaultValue;
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) const {
-  auto v = raw(key);
-  if (!v) return defaultValue;
-  if (auto d = parseNumber<double>(*v)) return *d;
-  return defaultValue;
+    auto v = raw(key);
+    if (!v) return defaultValue;
+    if (auto d = parseNumber<double>(*v)) return *d;
+    return defaultValue;
 }
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue) const {
-  return static_cast<float>(getDoubleForKey(key, defaultValue));
+    return static_cast<float>(getDoubleForKey(key, defaultValue));
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) const {
-  auto v = raw(key);
-  return v ? *v : defaultValue;
+    auto v = raw(key);
+    return v ? *v : defaultValue;
 }
 
 void UserDefault::setBoolForKey(const char* key, bool value) { put(key, value ? "true" : "false"); }
 void UserDefault::setIntegerForKey(const char* key, int value) { put(key, std::to_string(value)); }
 void UserDefault::setInteger64ForKey(const char* key, long long value) { put(key, std::to_string(value)); }
 void UserDefault::setDoubleForKey(const char* key, double value) {
-  char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  put(key, ec == std::errc() ? std::string(buf, p) : std::to_string(value));
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    put(key, ec == std::errc() ? std::string(buf, p) : std::to_string(value));
 }
 void UserDefault::setFloatForKey(const char* key, float value) { setDoubleForKey(key, value); }
 void UserDefault::setStringForKey(const char* key, const std::string& value) { put(key, value); }
@@ -141,14 +141,14 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) { p
 bool UserDefault::hasKey(const char* key) const { return raw(key).has_value(); }
 
 void UserDefault::deleteValueForKey(const char* key) {
-  if (!key) return;
-  std::lock_guard lock(m_mutex);
-  if (m_values.erase(key) > 0) save(false);
+    if (!key) return;
+    std::lock_guard lock(m_mutex);
+    if (m_values.erase(key) > 0) save(false);
 }
 
 bool UserDefault::flush() {
-  std::lock_guard lock(m_mutex);
-  return save(true);
+    std::lock_guard lock(m_mutex);
+    return save(true);
 }
 
 }  // namespace eng

@@ -10,43 +10,43 @@
 namespace eng {
 
 class UserDefault {
- public:
-  static UserDefault* getInstance();
-  // Drops the loaded store so the next getInstance() reads the file again (tests, a changed writable folder).
-  static void destroyInstance();
-  static constexpr const char* kFileName = "UserDefault.json";
+public:
+    static UserDefault* getInstance();
+    // Drops the loaded store so the next getInstance() reads the file again (tests, a changed writable folder).
+    static void destroyInstance();
+    static constexpr const char* kFileName = "UserDefault.json";
 
-  bool getBoolForKey(const char* key, bool defaultValue = false) const;
-  int getIntegerForKey(const char* key, int defaultValue = 0) const;
-  long long getInteger64ForKey(const char* key, long long defaultValue = 0) const;
-  double getDoubleForKey(const char* key, double defaultValue = 0.0) const;
-  float getFloatForKey(const char* key, float defaultValue = 0.f) const;
-  std::string getStringForKey(const char* key, const std::string& defaultValue = {}) const;
+    bool getBoolForKey(const char* key, bool defaultValue = false) const;
+    int getIntegerForKey(const char* key, int defaultValue = 0) const;
+    long long getInteger64ForKey(const char* key, long long defaultValue = 0) const;
+    double getDoubleForKey(const char* key, double defaultValue = 0.0) const;
+    float getFloatForKey(const char* key, float defaultValue = 0.f) const;
+    std::string getStringForKey(const char* key, const std::string& defaultValue = {}) const;
 
-  void setBoolForKey(const char* key, bool value);
-  void setIntegerForKey(const char* key, int value);
-  void setInteger64ForKey(const char* key, long long value);
-  void setDoubleForKey(const char* key, double value);
-  void setFloatForKey(const char* key, float value);
-  void setStringForKey(const char* key, const std::string& value);
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setInteger64ForKey(const char* key, long long value);
+    void setDoubleForKey(const char* key, double value);
+    void setFloatForKey(const char* key, float value);
+    void setStringForKey(const char* key, const std::string& value);
 
-  bool hasKey(const char* key) const;
-  void deleteValueForKey(const char* key);
-  // Syncs the store to disk. Returns false when the file could not be written.
-  bool flush();
+    bool hasKey(const char* key) const;
+    void deleteValueForKey(const char* key);
+    // Syncs the store to disk. Returns false when the file could not be written.
+    bool flush();
 
-  std::string getFilePath() const { return m_path; }
+    std::string getFilePath() const { return m_path; }
 
- private:
-  explicit UserDefault(std::string path);
-  void load();
-  std::optional<std::string> raw(const char* key) const;
-  void put(const char* key, std::string value);
-  bool save(bool durable);
+private:
+    explicit UserDefault(std::string path);
+    void load();
+    std::optional<std::string> raw(const char* key) const;
+    void put(const char* key, std::string value);
+    bool save(bool durable);
 
-  mutable std::mutex m_mutex;
-  std::string m_path;
-  std::map<std::string, std::string> m_values;
+    mutable std::mutex m_mutex;
+    std::string m_path;
+    std::map<std::string, std::string> m_values;
 };
 
 }  // namespace eng

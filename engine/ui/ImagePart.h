@@ -14,48 +14,51 @@ class Texture2D;
 
 namespace eng::ui {
 
-enum class TextureResType { LOCAL = 0, PLIST = 1 };
+enum class TextureResType {
+    LOCAL = 0,
+    PLIST = 1
+};
 
 class ImagePart {
- public:
-  ImagePart();
-  ~ImagePart();
-  ImagePart(const ImagePart& other);
-  ImagePart& operator=(const ImagePart& other);
+public:
+    ImagePart();
+    ~ImagePart();
+    ImagePart(const ImagePart& other);
+    ImagePart& operator=(const ImagePart& other);
 
-  // An empty name clears the picture. False when the file or frame cannot be found (the part is
-  // then empty and draws nothing).
-  bool load(const std::string& name, TextureResType type = TextureResType::LOCAL);
-  void clear();
-  bool empty() const { return m_texture == nullptr; }
-  const std::string& getName() const { return m_name; }
-  TextureResType getResType() const { return m_resType; }
-  // The picture's size in design units (its pixels).
-  Size getOriginalSize() const { return m_originalSize; }
+    // An empty name clears the picture. False when the file or frame cannot be found (the part is
+    // then empty and draws nothing).
+    bool load(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    void clear();
+    bool empty() const { return m_texture == nullptr; }
+    const std::string& getName() const { return m_name; }
+    TextureResType getResType() const { return m_resType; }
+    // The picture's size in design units (its pixels).
+    Size getOriginalSize() const { return m_originalSize; }
 
-  void setScale9Enabled(bool enabled) { m_scale9 = enabled; }
-  bool isScale9Enabled() const { return m_scale9; }
-  // The stretchable middle in the picture's pixels; an empty rectangle means the middle third.
-  void setCapInsets(const Rect& insets) { m_capInsets = insets; }
-  const Rect& getCapInsets() const { return m_capInsets; }
+    void setScale9Enabled(bool enabled) { m_scale9 = enabled; }
+    bool isScale9Enabled() const { return m_scale9; }
+    // The stretchable middle in the picture's pixels; an empty rectangle means the middle third.
+    void setCapInsets(const Rect& insets) { m_capInsets = insets; }
+    const Rect& getCapInsets() const { return m_capInsets; }
 
-  // Draws into `dest` (node space, y up). `fraction` < 1 draws only that part of the width, from
-  // the left, or from the right when `fromRight`.
-  void draw(Renderer* renderer, const AffineTransform& transform, const Rect& dest, const Color4B& color,
-            float fraction = 1.f, bool fromRight = false) const;
+    // Draws into `dest` (node space, y up). `fraction` < 1 draws only that part of the width, from
+    // the left, or from the right when `fromRight`.
+    void draw(Renderer* renderer, const AffineTransform& transform, const Rect& dest, const Color4B& color,
+              float fraction = 1.f, bool fromRight = false) const;
 
- private:
-  void drawNineSlice(Renderer* renderer, const AffineTransform& transform, const Rect& dest,
-                     const Color4B& color) const;
+private:
+    void drawNineSlice(Renderer* renderer, const AffineTransform& transform, const Rect& dest,
+                       const Color4B& color) const;
 
-  Texture2D* m_texture = nullptr;  // retained
-  Rect m_texRect;                  // in texture pixels, origin top-left
-  bool m_rotated = false;
-  Size m_originalSize;
-  std::string m_name;
-  TextureResType m_resType = TextureResType::LOCAL;
-  bool m_scale9 = false;
-  Rect m_capInsets;
+    Texture2D* m_texture = nullptr;  // retained
+    Rect m_texRect;                  // in texture pixels, origin top-left
+    bool m_rotated = false;
+    Size m_originalSize;
+    std::string m_name;
+    TextureResType m_resType = TextureResType::LOCAL;
+    bool m_scale9 = false;
+    Rect m_capInsets;
 };
 
 }  // namespace eng::ui

@@ -8,23 +8,23 @@
 namespace eng::ui {
 
 class WebView : public Widget {
- public:
-  WebView() = default;
-  static WebView* create();
-  bool init() override;
+public:
+    WebView() = default;
+    static WebView* create();
+    bool init() override;
 
-  // Only http and https addresses are opened; anything else is refused (false).
-  bool loadURL(const std::string& url);
-  const std::string& getURL() const { return m_url; }
-  void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
-  bool getScalesPageToFit() const { return m_scalesPageToFit; }
+    // Only http and https addresses are opened; anything else is refused (false).
+    bool loadURL(const std::string& url);
+    const std::string& getURL() const { return m_url; }
+    void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
+    bool getScalesPageToFit() const { return m_scalesPageToFit; }
 
- protected:
-  Widget* createCloneInstance() const override;
-  void copySpecialProperties(const Widget* model) override;
+protected:
+    Widget* createCloneInstance() const override;
+    void copySpecialProperties(const Widget* model) override;
 
-  std::string m_url;
-  bool m_scalesPageToFit = false;
+    std::string m_url;
+    bool m_scalesPageToFit = false;
 };
 
 }  // namespace eng::ui

@@ -1,6 +1,6 @@
 // The build configures RapidJSON for every target: these pin the two behaviours the code relies on.
-#include <rapidjson/document.h>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 TEST(RapidJsonConfig, WrongMemberTypeThrowsRapidjsonException) {
     rapidjson::Document d;

@@ -17,7 +17,7 @@
 
 namespace eng {
 inline void PrintTo(const Color4B& c, std::ostream* os) {
-  *os << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+    *os << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
 }
 inline void PrintTo(const Size& s, std::ostream* os) { *os << "size(" << s.width << "," << s.height << ")"; }
 inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "vec2(" << v.x << "," << v.y << ")"; }
@@ -26,27 +26,27 @@ inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "vec2(" << v.x << 
 namespace engtest {
 
 class EngineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::random_device rd;
-    m_dir = std::filesystem::temp_directory_path() /
-           ("eng_test_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(m_dir);
-    eng::FileUtils::getInstance()->setWritablePath(m_dir.string());
-    eng::FileUtils::getInstance()->setSearchPaths({m_dir.string()});
-    eng::UserDefault::destroyInstance();
-    eng::Director::destroyInstance();
-  }
-  void TearDown() override {
-    eng::Director::destroyInstance();
-    eng::UserDefault::destroyInstance();
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  std::string path(const std::string& name) const { return (m_dir / name).string(); }
-  std::filesystem::path m_dir;
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::random_device rd;
+        m_dir = std::filesystem::temp_directory_path() /
+                ("eng_test_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(m_dir);
+        eng::FileUtils::getInstance()->setWritablePath(m_dir.string());
+        eng::FileUtils::getInstance()->setSearchPaths({m_dir.string()});
+        eng::UserDefault::destroyInstance();
+        eng::Director::destroyInstance();
+    }
+    void TearDown() override {
+        eng::Director::destroyInstance();
+        eng::UserDefault::destroyInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::filesystem::path m_dir;
 };
 
 }  // namespace engtest

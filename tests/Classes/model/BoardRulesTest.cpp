@@ -13,7 +13,7 @@ TEST(BoardRules, Geometry) {
     } distances[] = {{1, 1012, 51}, {0, 1056, 56}, {3, 2, 15}, {2, -1, -1}, {0, 50, 50}, {1, 13, 0}, {3, 1043, 56}};
     for (const auto& c : distances) {
         EXPECT_EQ(s.getDistanceTravelled(static_cast<signed char>(c.pocket), c.position), c.distance)
-            << c.pocket << "@" << c.position;
+                << c.pocket << "@" << c.position;
     }
     struct Norm {
         int in, out;
@@ -28,11 +28,11 @@ TEST(BoardRules, MovesByTheDie) {
     struct Case {
         int piece, from, die, to, state, bonus;
     } cases[] = {
-        {0, 50, 6, 1056, EPieceState_HOME, 1},      // pocket 0 reaches home
-        {0, 50, 5, 1055, EPieceState_ON_BOARD, 0},  // and stands in its column
-        {4, 8, 5, 1013, EPieceState_ON_BOARD, 0},   // pocket 1 from distance 47 into its column
-        {8, 49, 6, 3, EPieceState_ON_BOARD, 0},     // pocket 2 wraps from 51 to 0
-        {12, -1, 6, 39, EPieceState_ON_BOARD, 0},   // out of the yard onto the start cell
+            {0, 50, 6, 1056, EPieceState_HOME, 1},      // pocket 0 reaches home
+            {0, 50, 5, 1055, EPieceState_ON_BOARD, 0},  // and stands in its column
+            {4, 8, 5, 1013, EPieceState_ON_BOARD, 0},   // pocket 1 from distance 47 into its column
+            {8, 49, 6, 3, EPieceState_ON_BOARD, 0},     // pocket 2 wraps from 51 to 0
+            {12, -1, 6, 39, EPieceState_ON_BOARD, 0},   // out of the yard onto the start cell
     };
     for (const auto& c : cases) {
         LudoGameState s = makeState(*setup);
@@ -102,13 +102,10 @@ TEST(BoardRules, ARefusedMoveChangesNothing) {
         const char* what;
         PieceMoveAction action;
     } cases[] = {
-        {"no such piece", move(kSidA, 99, 0, 6)},
-        {"opponent's piece", move(kSidA, 12, 0, 6)},
-        {"not the mover", move(kSidB, 4, 0, 6)},
-        {"wrong die", move(kSidA, 4, 0, 5)},
-        {"hidden die", move(kSidA, 4, 1, 4)},
-        {"used die", move(kSidA, 4, -1, 6)},
-        {"illegal move", move(kSidA, 6, 0, 6)},
+            {"no such piece", move(kSidA, 99, 0, 6)}, {"opponent's piece", move(kSidA, 12, 0, 6)},
+            {"not the mover", move(kSidB, 4, 0, 6)},  {"wrong die", move(kSidA, 4, 0, 5)},
+            {"hidden die", move(kSidA, 4, 1, 4)},     {"used die", move(kSidA, 4, -1, 6)},
+            {"illegal move", move(kSidA, 6, 0, 6)},
     };
     for (const auto& c : cases) {
         LudoGameState s = base;
@@ -234,18 +231,18 @@ TEST(BoardRules, IntermediatePositions) {
         int from, to, pocket;
         std::vector<int> path;
     } cases[] = {
-        {-1, 13, 1, {13}},
-        {7, 12, 1, {8, 9, 10, 11, 12}},
-        {50, 1, 2, {51, 0, 1}},
-        {48, 1053, 0, {49, 50, 1051, 1052, 1053}},
-        {20, -1, 1, {18, 17, 13, -1}},
-        {8, 1014, 1, {9, 10, 11, 1012, 1013, 1014}},
-        {13, -1, 1, {13, -1}},
-        {2000, -1, 1, {13, -1}},  // a walk back that never arrives is bounded
+            {-1, 13, 1, {13}},
+            {7, 12, 1, {8, 9, 10, 11, 12}},
+            {50, 1, 2, {51, 0, 1}},
+            {48, 1053, 0, {49, 50, 1051, 1052, 1053}},
+            {20, -1, 1, {18, 17, 13, -1}},
+            {8, 1014, 1, {9, 10, 11, 1012, 1013, 1014}},
+            {13, -1, 1, {13, -1}},
+            {2000, -1, 1, {13, -1}},  // a walk back that never arrives is bounded
     };
     for (const auto& c : cases) {
         EXPECT_EQ(s.getIntermediatePositions(c.from, c.to, static_cast<signed char>(c.pocket)), c.path)
-            << c.from << " -> " << c.to;
+                << c.from << " -> " << c.to;
     }
     // Walks that never arrive are bounded.
     EXPECT_EQ(s.getIntermediatePositions(5, 2000, 0), std::vector<int>{2000});

@@ -70,8 +70,8 @@ TEST(Bot, FastCountAgreesWithTheFullEnumeration) {
                                         : (p.pocketId == 0 ? 1000 + distance : 1000 + start + distance - 52);
             p.state = EPieceState_ON_BOARD;
         }
-        if (std::rand() % 5 == 0) s.setPowerForPiece(s.pieces[std::rand() % s.pieces.size()].pieceId,
-                                                     EPiecePower_FREEZE, 2);
+        if (std::rand() % 5 == 0)
+            s.setPowerForPiece(s.pieces[std::rand() % s.pieces.size()].pieceId, EPiecePower_FREEZE, 2);
         const size_t full = sequencesOf(s, *setup).size();
         EXPECT_EQ(LudoBot::countMoveSequences(s, *setup, SIZE_MAX), full) << "round " << round;
         EXPECT_EQ(LudoBot::countMoveSequences(s, *setup, 2), std::min<size_t>(full, 2)) << "round " << round;
@@ -108,15 +108,15 @@ TEST(Bot, Danger) {
         EPiecePower ownPower, opponentPower;
         int danger;
     } cases[] = {
-        {"same opponent twice near", 20, {{12, 17}, {13, 16}}, EPiecePower_NONE, EPiecePower_NONE, 6},
-        {"home column", 1014, {{12, 1011}}, EPiecePower_NONE, EPiecePower_NONE, 0},
-        {"castle", 21, {{12, 17}}, EPiecePower_NONE, EPiecePower_NONE, 0},
-        {"carrying a bomber", 20, {{12, 17}}, EPiecePower_BOMBER, EPiecePower_NONE, 0},
-        {"bomber eight behind", 20, {{12, 12}}, EPiecePower_NONE, EPiecePower_BOMBER, 6},
-        {"ordinary eight behind", 20, {{12, 12}}, EPiecePower_NONE, EPiecePower_NONE, 2},
-        {"far", 20, {{12, 4}}, EPiecePower_NONE, EPiecePower_NONE, 1},
-        // 11 behind (middle band) and pocket 3's start cell, with pieces in its yard, 2 behind.
-        {"opponent's start cell just behind", 41, {{12, 30}}, EPiecePower_NONE, EPiecePower_NONE, 4},
+            {"same opponent twice near", 20, {{12, 17}, {13, 16}}, EPiecePower_NONE, EPiecePower_NONE, 6},
+            {"home column", 1014, {{12, 1011}}, EPiecePower_NONE, EPiecePower_NONE, 0},
+            {"castle", 21, {{12, 17}}, EPiecePower_NONE, EPiecePower_NONE, 0},
+            {"carrying a bomber", 20, {{12, 17}}, EPiecePower_BOMBER, EPiecePower_NONE, 0},
+            {"bomber eight behind", 20, {{12, 12}}, EPiecePower_NONE, EPiecePower_BOMBER, 6},
+            {"ordinary eight behind", 20, {{12, 12}}, EPiecePower_NONE, EPiecePower_NONE, 2},
+            {"far", 20, {{12, 4}}, EPiecePower_NONE, EPiecePower_NONE, 1},
+            // 11 behind (middle band) and pocket 3's start cell, with pieces in its yard, 2 behind.
+            {"opponent's start cell just behind", 41, {{12, 30}}, EPiecePower_NONE, EPiecePower_NONE, 4},
     };
     for (const auto& c : cases) {
         LudoGameState s = makeState(*setup);

@@ -9,8 +9,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/IRoomStats.h"
+#include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
 
 namespace ludotest {
@@ -63,8 +63,8 @@ inline std::shared_ptr<LudoGameSetup> makeSetup(int players, EGameId game = EGam
 }
 
 // A state with its pieces built, the first player on turn and the given chain, in state 400.
-inline LudoGameState makeState(const LudoGameSetup& setup, std::initializer_list<int> chain = {},
-                               int current = -1, int usedTill = -1) {
+inline LudoGameState makeState(const LudoGameSetup& setup, std::initializer_list<int> chain = {}, int current = -1,
+                               int usedTill = -1) {
     LudoGameState s(setup.gameId);
     s.initializePieces(setup);
     s.setCurrentTurnToFirstPlayer(setup);

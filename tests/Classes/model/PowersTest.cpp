@@ -93,7 +93,7 @@ TEST(Powers, ATwoStepPowerUsesOneUnitAndNeedsAValidTarget) {
     EXPECT_EQ(s.pocketPowers.size(), 1u);  // one unit for the whole use
     EXPECT_EQ(s.getPieceById(12)->position, -1);
     EXPECT_EQ(s.getPieceById(13)->position, -1);
-    EXPECT_EQ(s.bonusTurnCounter, 0);  // a send-home earns nothing
+    EXPECT_EQ(s.bonusTurnCounter, 0);              // a send-home earns nothing
     EXPECT_EQ(s.state, LUDO_STATE_PLAYER_CHOICE);  // the 3 is still to be used
 }
 
@@ -187,11 +187,8 @@ TEST(Powers, WallsEdgesAndBlasts) {
         int cell, range;
         std::vector<int> blasted, spared;
     } blasts[] = {
-        {7, 2, {5, 6, 7, 9}, {8, 10, 4}},
-        {11, 2, {10, 11, 12}, {9, 13}},
-        {2, 2, {1, 2, 3, 4}, {0, 5, 51}},
-        {2, 3, {1, 2, 3, 4, 51}, {0, 5}},
-        {51, 2, {49, 50, 51, 1}, {0, 48, 2}},
+            {7, 2, {5, 6, 7, 9}, {8, 10, 4}}, {11, 2, {10, 11, 12}, {9, 13}},       {2, 2, {1, 2, 3, 4}, {0, 5, 51}},
+            {2, 3, {1, 2, 3, 4, 51}, {0, 5}}, {51, 2, {49, 50, 51, 1}, {0, 48, 2}},
     };
     for (const auto& b : blasts) {
         LudoGameState s = makeState(*setup);

@@ -32,14 +32,14 @@ TEST(LudoSetup, UnplayableCombinationsAreRefused) {
         int pocketsPerPlayer, players, pieces;
         bool playable;
     } cases[] = {
-        {1, 2, 4, true}, {1, 3, 4, true}, {1, 4, 4, true}, {2, 2, 4, true}, {1, 2, 1, true},
-        {1, 4, 5, false},  // a fifth piece would take the next pocket's first id
-        {0, 2, 4, false},  // no pockets
-        {1, 5, 4, false},  // more players than pockets
-        {2, 3, 4, false},  // six pockets wanted
-        {1, 1, 4, false},  // nobody to play against
-        {1, 2, 0, false},  // nothing to move
-        {3, 2, 4, false},
+            {1, 2, 4, true},  {1, 3, 4, true}, {1, 4, 4, true},
+            {2, 2, 4, true},  {1, 2, 1, true}, {1, 4, 5, false},  // a fifth piece would take the next pocket's first id
+            {0, 2, 4, false},                                     // no pockets
+            {1, 5, 4, false},                                     // more players than pockets
+            {2, 3, 4, false},                                     // six pockets wanted
+            {1, 1, 4, false},                                     // nobody to play against
+            {1, 2, 0, false},                                     // nothing to move
+            {3, 2, 4, false},
     };
     for (const auto& c : cases) {
         auto setup = LudoGameSetup::createShared(EGameId::KESTREL, static_cast<signed char>(c.pocketsPerPlayer),
@@ -81,8 +81,13 @@ TEST(BoardSetup, LookupsBySidAndSubstitution) {
 TEST(BuyIn, Bands) {
     struct Case {
         long amount, low, high;
-    } cases[] = {{0, 0, 1000}, {999, 0, 1000}, {1000, 1000, 5000}, {49999, 30000, 50000},
-                 {50000, 50000, 50000}, {1000000000000L, 50000, 50000}, {-1, 0, 0}};
+    } cases[] = {{0, 0, 1000},
+                 {999, 0, 1000},
+                 {1000, 1000, 5000},
+                 {49999, 30000, 50000},
+                 {50000, 50000, 50000},
+                 {1000000000000L, 50000, 50000},
+                 {-1, 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(BuyInLimitsManager::getBuyInLimitsForAmount(c.amount), std::make_pair(c.low, c.high)) << c.amount;
     }

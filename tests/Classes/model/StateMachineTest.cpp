@@ -47,11 +47,15 @@ TEST(StateMachine, DecisionAfterTheReveal) {
         int expected;
         long expectedTurn;
     } cases[] = {
-        {"nothing can use the 3", {3}, 0, {}, LUDO_STATE_REVEAL_DICE, kSidB},
-        {"all in the yard, a six: one way", {6, 4}, 0, {}, LUDO_STATE_SINGLE_MOVE, kSidA},
-        {"one out, a six: two ways", {6, 4}, 0, {{4, 5}}, LUDO_STATE_PLAYER_CHOICE, kSidA},
-        {"eleven sixes are not a valid chain", {6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, 0, {{4, 5}}, LUDO_STATE_REVEAL_DICE,
-         kSidB},
+            {"nothing can use the 3", {3}, 0, {}, LUDO_STATE_REVEAL_DICE, kSidB},
+            {"all in the yard, a six: one way", {6, 4}, 0, {}, LUDO_STATE_SINGLE_MOVE, kSidA},
+            {"one out, a six: two ways", {6, 4}, 0, {{4, 5}}, LUDO_STATE_PLAYER_CHOICE, kSidA},
+            {"eleven sixes are not a valid chain",
+             {6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6},
+             0,
+             {{4, 5}},
+             LUDO_STATE_REVEAL_DICE,
+             kSidB},
     };
     for (const auto& c : cases) {
         LudoGameState s = revealed(*setup, c.chain, c.current);
@@ -200,7 +204,9 @@ void playWholeGame(const LudoGameSetup& setupRef) {
     int steps = 0;
     while (s.state != LUDO_STATE_RANKED && steps++ < 20000) {
         switch (s.state) {
-            case LUDO_STATE_REVEAL_DICE: s.onDiceRollByClient(*setup, s.sidOnTurn, s.dice.currentIndex + 1); break;
+            case LUDO_STATE_REVEAL_DICE:
+                s.onDiceRollByClient(*setup, s.sidOnTurn, s.dice.currentIndex + 1);
+                break;
             case LUDO_STATE_SINGLE_MOVE:
             case LUDO_STATE_PLAYER_CHOICE: {
                 // The first piece that may move with the next die.
@@ -218,7 +224,8 @@ void playWholeGame(const LudoGameSetup& setupRef) {
                 ASSERT_TRUE(moved) << "state " << s.state;
                 break;
             }
-            default: ASSERT_TRUE(s.moveToNextState(*setup)) << "state " << s.state;
+            default:
+                ASSERT_TRUE(s.moveToNextState(*setup)) << "state " << s.state;
         }
         ASSERT_GT(s.changeCounter, last);
         last = s.changeCounter;

@@ -133,7 +133,8 @@ TEST(WireForm, ActionPayloads) {
         // The empty action leaves the sid out but writes power 0 and two empty vectors.
         flatbuffers::FlatBufferBuilder fbb;
         PowerActivateAction().serializeToFlatBufferFinal(fbb);
-        EXPECT_TRUE(verifies(fbb, [](flatbuffers::Verifier& v) { return v.VerifyBuffer<FBSPowerActivateAction>(nullptr); }));
+        EXPECT_TRUE(verifies(fbb,
+                             [](flatbuffers::Verifier& v) { return v.VerifyBuffer<FBSPowerActivateAction>(nullptr); }));
         const auto* t = root(fbb);
         EXPECT_FALSE(hasField(t, 0));
         EXPECT_TRUE(hasField(t, 1));
@@ -155,7 +156,8 @@ TEST(WireForm, ActionPayloads) {
         const PieceMoveAction m = move(123456789012L, 6, 2, 4);
         flatbuffers::FlatBufferBuilder fbb;
         m.serializeToFlatBufferFinal(fbb);
-        EXPECT_TRUE(verifies(fbb, [](flatbuffers::Verifier& v) { return v.VerifyBuffer<FBSPieceMoveAction>(nullptr); }));
+        EXPECT_TRUE(
+                verifies(fbb, [](flatbuffers::Verifier& v) { return v.VerifyBuffer<FBSPieceMoveAction>(nullptr); }));
         PieceMoveAction back;
         back.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer()));
         EXPECT_TRUE(back.isEqual(m));
@@ -203,7 +205,7 @@ TEST(WireForm, SetupWritesOnlyWhatDiffersAndReadsBackEverything) {
     for (int id : {0, 7, 8, 9, 10, 12, 13}) EXPECT_TRUE(hasField(t, id)) << id;
 
     std::unique_ptr<LudoGameSetup> back(
-        LudoGameSetup::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer())));
+            LudoGameSetup::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer())));
     EXPECT_EQ(back->gameId, EGameId::LUDO);
     EXPECT_EQ(back->lowestDie, 1);
     EXPECT_EQ(back->highestDie, 6);
@@ -250,7 +252,7 @@ TEST(WireForm, StateRoundTripKeepsEveryMemberOnTheWire) {
     EXPECT_TRUE(verifies(fbb, [](flatbuffers::Verifier& v) { return v.VerifyBuffer<FBSLudoGameState>(nullptr); }));
     EXPECT_TRUE(hasField(root(fbb), 2));  // tutorial level -1
     std::unique_ptr<LudoGameState> back(
-        LudoGameState::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer())));
+            LudoGameState::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer())));
     EXPECT_EQ(back->state, s.state);
     EXPECT_EQ(back->sidOnTurn, s.sidOnTurn);
     EXPECT_EQ(back->tutorialLevel, -1);

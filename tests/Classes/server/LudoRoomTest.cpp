@@ -37,10 +37,10 @@ std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
     client->gameId = j.gameId;
     client->money = 100000;
     client->isolated = j.isolated;
-    auto choices =
-        LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
-                                    static_cast<signed char>(j.players), static_cast<signed char>(j.pieces), -1, j.mode,
-                                    static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry, 1, j.botsOnly);
+    auto choices = LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
+                                               static_cast<signed char>(j.players), static_cast<signed char>(j.pieces),
+                                               -1, j.mode, static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry,
+                                               1, j.botsOnly);
     choices->setPrivateRoomKey(j.key);
     client->userGameChoices = choices;
     return client;
@@ -91,19 +91,19 @@ TEST(LudoPrizes, TableOfRanks) {
         long prize;
     };
     const Case cases[] = {
-        {EGameId::LUDO, 2, 1000, 0, 1, COIN, 2000},    {EGameId::LUDO, 2, 1000, 0, 2, COIN, 0},
-        {EGameId::LUDO, 2, 10000, 0, 1, COIN, 15000},  {EGameId::LUDO, 4, 1000, 0, 1, COIN, 3000},
-        {EGameId::LUDO, 4, 1000, 0, 2, COIN, 750},     {EGameId::LUDO, 4, 1000, 0, 3, COIN, 250},
-        {EGameId::LUDO, 4, 1000, 0, 4, COIN, 0},       {EGameId::LUDO, 4, 30000, 0, 1, COIN, 90000},
-        {EGameId::LUDO, 4, 30000, 0, 2, COIN, 0},      {EGameId::LUDO, 3, 1000, 0, 1, COIN, 2000},
-        {EGameId::LUDO, 3, 1000, 0, 2, COIN, 1000},    {EGameId::LUDO, 3, 1000, 0, 3, COIN, 0},
-        {EGameId::LUDO, 4, 1000, 0, 4, XP, 10},        {EGameId::LUDO, 2, 1000, 100, 1, GEMS, 0},
-        {EGameId::KESTREL, 2, 1000, 100, 2, GEMS, 90}, {EGameId::LUDO, 5, 1000, 0, 1, COIN, 0},
+            {EGameId::LUDO, 2, 1000, 0, 1, COIN, 2000},    {EGameId::LUDO, 2, 1000, 0, 2, COIN, 0},
+            {EGameId::LUDO, 2, 10000, 0, 1, COIN, 15000},  {EGameId::LUDO, 4, 1000, 0, 1, COIN, 3000},
+            {EGameId::LUDO, 4, 1000, 0, 2, COIN, 750},     {EGameId::LUDO, 4, 1000, 0, 3, COIN, 250},
+            {EGameId::LUDO, 4, 1000, 0, 4, COIN, 0},       {EGameId::LUDO, 4, 30000, 0, 1, COIN, 90000},
+            {EGameId::LUDO, 4, 30000, 0, 2, COIN, 0},      {EGameId::LUDO, 3, 1000, 0, 1, COIN, 2000},
+            {EGameId::LUDO, 3, 1000, 0, 2, COIN, 1000},    {EGameId::LUDO, 3, 1000, 0, 3, COIN, 0},
+            {EGameId::LUDO, 4, 1000, 0, 4, XP, 10},        {EGameId::LUDO, 2, 1000, 100, 1, GEMS, 0},
+            {EGameId::KESTREL, 2, 1000, 100, 2, GEMS, 90}, {EGameId::LUDO, 5, 1000, 0, 1, COIN, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LudoPrizeDataProvider::getPrizeForRank(c.game, c.players, c.entry, c.gems, c.rank, c.currency),
                   c.prize)
-            << c.players << " players, entry " << c.entry << ", rank " << c.rank;
+                << c.players << " players, entry " << c.entry << ", rank " << c.rank;
     }
 }
 
@@ -274,8 +274,8 @@ TEST_F(LudoRoomTest, IdleHumanIsPlayedForAfterTheTimeoutAndTheGameEnds) {
     EXPECT_EQ(room->getLudoGameSetup()->coinPrizePerRank, (std::vector<long>{2000, 0}));
 
     // Play until it is the human's turn to roll.
-    ASSERT_TRUE(
-        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
+    ASSERT_TRUE(drive(clock, room,
+                      [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
     const long turnStart = state->turnStartTime;
     const int index = state->dice.currentIndex;
     // Nothing happens before the time-out...
@@ -289,7 +289,7 @@ TEST_F(LudoRoomTest, IdleHumanIsPlayedForAfterTheTimeoutAndTheGameEnds) {
     EXPECT_GE(human->timeOutCount, 1);
 
     ASSERT_TRUE(drive(
-        clock, room, [&] { return state->state == LUDO_STATE_RANKED; }, 200000, 100));
+            clock, room, [&] { return state->state == LUDO_STATE_RANKED; }, 200000, 100));
     EXPECT_TRUE(room->getRoomStatsBroadcastPending());
     const int64_t ended = room->getLastActionTime();
     Utils::setTestClockMillis(ended + 4000);
@@ -317,8 +317,8 @@ TEST_F(LudoRoomTest, ActionsFromTheWrongPlayerOrStateChangeNothing) {
     ASSERT_NE(room, nullptr);
     room->periodicCheck();
     auto state = room->getLudoGameState();
-    ASSERT_TRUE(
-        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn != human->sid; }));
+    ASSERT_TRUE(drive(clock, room,
+                      [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn != human->sid; }));
     const long counter = state->changeCounter;
     room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);  // not the human's turn
     PieceMoveAction move;
@@ -328,8 +328,8 @@ TEST_F(LudoRoomTest, ActionsFromTheWrongPlayerOrStateChangeNothing) {
     EXPECT_EQ(state->changeCounter, counter);
 
     // On the human's own choice, a piece that is not theirs or a die that was not rolled is refused.
-    ASSERT_TRUE(
-        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
+    ASSERT_TRUE(drive(clock, room,
+                      [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
     room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);
     if (state->state == LUDO_STATE_PLAYER_CHOICE) {
         const auto before = state->pieces;
@@ -355,8 +355,8 @@ TEST_F(LudoRoomTest, PauseStopsTheTurnClock) {
     auto* room = join(human);
     room->periodicCheck();
     auto state = room->getLudoGameState();
-    ASSERT_TRUE(
-        drive(clock, room, [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
+    ASSERT_TRUE(drive(clock, room,
+                      [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
     room->onPauseRequestFromClient(human->sid, true);
     EXPECT_TRUE(room->isPaused());
     clock.advance(60000);

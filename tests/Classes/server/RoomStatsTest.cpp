@@ -95,7 +95,7 @@ TEST(RoomStats, WireFormKeepsMinusOneAndDefaultsMissingFieldsToZero) {
     ASSERT_TRUE(verifier.VerifyBuffer<FBSBaseRoomStats>(nullptr));
 
     auto back =
-        LudoRoomStats::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer()));
+            LudoRoomStats::createAndDeserializeFromFlatBuffer(reinterpret_cast<const char*>(fbb.GetBufferPointer()));
     EXPECT_EQ(back->gameId, EGameId::KESTREL);
     EXPECT_EQ(back->roomId, 9);
     EXPECT_EQ(back->minBuyIn, 1000);

@@ -126,6 +126,6 @@ TEST_F(Dispatch, PausesWhenSupported) {
     // A truncated frame is refused before it is read.
     IGameRoom* r = room();
     m_server->onMessageFromClient(m_client, r, nullptr, rfbClientToServerMsg::make(RfbMsg::kPauseRequest, 2),
-                                reinterpret_cast<const char*>(pause.GetBufferPointer()));
+                                  reinterpret_cast<const char*>(pause.GetBufferPointer()));
     EXPECT_TRUE(room()->isPaused());
 }

@@ -90,11 +90,11 @@ protected:
         EXPECT_GE(client->clientListsSeen.load(), 1);
         EXPECT_EQ(client->clientsInLastList.load(), expectedUsers);
         ASSERT_TRUE(client->waitFor(
-            [&] {
-                return client->saw800.load() && client->roomStatsSeen.load() > 0 && client->rankingsSeen.load() > 0;
-            },
-            90s))
-            << "last state " << client->lastState.load();
+                [&] {
+                    return client->saw800.load() && client->roomStatsSeen.load() > 0 && client->rankingsSeen.load() > 0;
+                },
+                90s))
+                << "last state " << client->lastState.load();
         EXPECT_TRUE(client->saw780.load());
         EXPECT_GT(client->rollsSent.load(), 0);
         EXPECT_GT(client->movesSent.load(), 0);
@@ -195,10 +195,10 @@ TEST_F(EndToEnd, VanishedPlayerLosesAndTheOtherPlayerWins) {
     ASSERT_TRUE(stays->waitFor([&] { return stays->sid.load() > 0 && stays->clientListsSeen.load() > 0; }, 10s));
     ASSERT_TRUE(vanishes->start("127.0.0.1", m_port));
     ASSERT_TRUE(
-        stays->waitFor([&] { return stays->clientsInLastList.load() == 2 && stays->setupsSeen.load() > 0; }, 10s));
+            stays->waitFor([&] { return stays->clientsInLastList.load() == 2 && stays->setupsSeen.load() > 0; }, 10s));
     vanishes->dropConnection();
     ASSERT_TRUE(stays->waitFor([&] { return stays->saw800.load() && stays->rankingsSeen.load() > 0; }, 60s))
-        << stays->lastState.load();
+            << stays->lastState.load();
     EXPECT_EQ(stays->lastPrize.load(), 2000);
     EXPECT_EQ(stays->clientsInLastList.load(), 1);
 }

@@ -91,8 +91,8 @@ TEST(ServerProgram, RefusesAMissingFileOrAConfigurationWithoutItsKeysNamingWhy) 
         std::string path;
         std::string says;
     } cases[] = {
-        {dir.file("absent.conf"), "no such file"},
-        {broken, "missing required configuration key"},
+            {dir.file("absent.conf"), "no such file"},
+            {broken, "missing required configuration key"},
     };
     for (const auto& c : cases) {
         Program p = launch(c.path);

@@ -17,8 +17,8 @@ class AppConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
-               ("appconfig_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("appconfig_test_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         m_savedSearchPaths = eng::FileUtils::getInstance()->getSearchPaths();
         eng::FileUtils::getInstance()->setSearchPaths({m_dir.string() + "/"});
@@ -119,8 +119,9 @@ TEST_F(AppConfigTest, DerivedLookups) {
 }
 
 TEST_F(AppConfigTest, LoadsBaseThenEnvironmentFileThenServerMap) {
-    write("appconfig.base.ini", "; packaged defaults\n[main]\napp_id = 5\nenv=prod\nrest_server_base_url=http://base\n"
-                                "lfs_url=ws://base\n");
+    write("appconfig.base.ini",
+          "; packaged defaults\n[main]\napp_id = 5\nenv=prod\nrest_server_base_url=http://base\n"
+          "lfs_url=ws://base\n");
     write("appconfig.5.prod.ini", "[servers]\nrest_server_base_url=http://prod\n");
     GameSpecificAppConfig config;
     config.load();
@@ -147,10 +148,15 @@ TEST_F(AppConfigTest, SecondFileNameUsesTheAppIdThatHolds) {
 
 TEST_F(AppConfigTest, CrlfAndLongLinesReadWhole) {
     std::string longUrl = "http://" + std::string(600, 'a') + ".example";
-    write("appconfig.base.ini", "app_id=5\r\nenv=qa\r\nbanner_ads_enabled=true\r\nping_enabled=1\n\r"
-                                "rest_server_base_url = " + longUrl + "  ; trailing comment\r\n"
-                                "android_whats_app_deep_link_text=" + std::string(300, 'w') + "\r"
-                                "packagename=after.long\r\n");
+    write("appconfig.base.ini",
+          "app_id=5\r\nenv=qa\r\nbanner_ads_enabled=true\r\nping_enabled=1\n\r"
+          "rest_server_base_url = " +
+                  longUrl +
+                  "  ; trailing comment\r\n"
+                  "android_whats_app_deep_link_text=" +
+                  std::string(300, 'w') +
+                  "\r"
+                  "packagename=after.long\r\n");
     AppConfig config;
     config.load();
     EXPECT_EQ(config.env, "qa");
@@ -166,8 +172,9 @@ TEST_F(AppConfigTest, SecretsNeverReachTheLog) {
     EXPECT_TRUE(AppConfig::isSecretKey("google_play_app_key"));
     EXPECT_TRUE(AppConfig::isSecretKey("relay_token"));
     EXPECT_FALSE(AppConfig::isSecretKey("rest_server_base_url"));
-    write("appconfig.base.ini", "private_keychain_identifier=KEYCHAIN-SECRET\ngoogle_play_app_key=PLAY-SECRET\n"
-                                "packagename=visible.package\n");
+    write("appconfig.base.ini",
+          "private_keychain_identifier=KEYCHAIN-SECRET\ngoogle_play_app_key=PLAY-SECRET\n"
+          "packagename=visible.package\n");
     AppConfig config;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
@@ -199,14 +206,14 @@ TEST_F(AppConfigTest, VersionListsAndUpdateChecks) {
         std::string list;
         bool matches;
     } lists[] = {
-        {v, true},
-        {std::to_string(running - 5) + "-" + std::to_string(running + 5), true},
-        {std::to_string(running + 1) + "-" + std::to_string(running + 5) + ",," + v, true},
-        {std::to_string(running + 1) + "-" + std::to_string(running + 5), false},
-        {v + "-", false},
-        {"1-2-" + v, false},
-        {"", false},
-        {"abc", running == 0},
+            {v, true},
+            {std::to_string(running - 5) + "-" + std::to_string(running + 5), true},
+            {std::to_string(running + 1) + "-" + std::to_string(running + 5) + ",," + v, true},
+            {std::to_string(running + 1) + "-" + std::to_string(running + 5), false},
+            {v + "-", false},
+            {"1-2-" + v, false},
+            {"", false},
+            {"abc", running == 0},
     };
     for (const auto& l : lists) {
         EXPECT_EQ(config.isCurrentVersionInVersionRangeStr(l.list), l.matches) << l.list;

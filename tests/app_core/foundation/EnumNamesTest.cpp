@@ -44,10 +44,10 @@ TEST(ELanguageNames, BothWaysAndFiles) {
         const char* name;
         const char* file;
     } table[] = {
-        {0, "English", "translations/english.json"},   {1, "Hindi", "translations/hindi.json"},
-        {2, "French", "translations/french.json"},     {3, "Italian", "translations/italian.json"},
-        {4, "German", "translations/german.json"},     {5, "Spanish", "translations/spanish.json"},
-        {6, "Portuguese", "translations/portuguese.json"},
+            {0, "English", "translations/english.json"},       {1, "Hindi", "translations/hindi.json"},
+            {2, "French", "translations/french.json"},         {3, "Italian", "translations/italian.json"},
+            {4, "German", "translations/german.json"},         {5, "Spanish", "translations/spanish.json"},
+            {6, "Portuguese", "translations/portuguese.json"},
     };
     for (const auto& row : table) {
         auto language = static_cast<ELanguage>(row.value);

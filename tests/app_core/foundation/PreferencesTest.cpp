@@ -6,105 +6,105 @@
 using K = GameUserPreferencesKeys;
 
 TEST_F(ClientFoundationTest, ReadsCacheOnlyValuesOtherThanTheDefault) {
-  auto* store = eng::UserDefault::getInstance();
-  store->setIntegerForKey("k", 5);
-  auto* prefs = GameUserPreferences::getInstance();
-  EXPECT_EQ(prefs->getIntegerForKey("k", 0), 5);
-  store->setIntegerForKey("k", 6);  // behind the cache's back
-  EXPECT_EQ(prefs->getIntegerForKey("k", 7), 5);
+    auto* store = eng::UserDefault::getInstance();
+    store->setIntegerForKey("k", 5);
+    auto* prefs = GameUserPreferences::getInstance();
+    EXPECT_EQ(prefs->getIntegerForKey("k", 0), 5);
+    store->setIntegerForKey("k", 6);  // behind the cache's back
+    EXPECT_EQ(prefs->getIntegerForKey("k", 7), 5);
 
-  EXPECT_EQ(prefs->getIntegerForKey("never", -1), -1);
-  store->setIntegerForKey("never", 4);
-  EXPECT_EQ(prefs->getIntegerForKey("never", -1), 4);  // the default was not cached
-  prefs->setIntegerForKey("never", 3);
-  EXPECT_EQ(prefs->getIntegerForKey("never", -1), 3);
+    EXPECT_EQ(prefs->getIntegerForKey("never", -1), -1);
+    store->setIntegerForKey("never", 4);
+    EXPECT_EQ(prefs->getIntegerForKey("never", -1), 4);  // the default was not cached
+    prefs->setIntegerForKey("never", 3);
+    EXPECT_EQ(prefs->getIntegerForKey("never", -1), 3);
 }
 
 TEST_F(ClientFoundationTest, Int64IsStoredAsDecimalTextAndSurvivesARestart) {
-  auto* prefs = GameUserPreferences::getInstance();
-  prefs->setInt64ForKey("big", 9000000000L);
-  prefs->setBoolForKey("flag", true);
-  prefs->setStringForKey("name", "Asha");
-  EXPECT_EQ(prefs->getInt64ForKey("big", 0), 9000000000L);
-  EXPECT_EQ(prefs->getStringForKey("big", ""), "9000000000");
+    auto* prefs = GameUserPreferences::getInstance();
+    prefs->setInt64ForKey("big", 9000000000L);
+    prefs->setBoolForKey("flag", true);
+    prefs->setStringForKey("name", "Asha");
+    EXPECT_EQ(prefs->getInt64ForKey("big", 0), 9000000000L);
+    EXPECT_EQ(prefs->getStringForKey("big", ""), "9000000000");
 
-  prefs = restart();
-  EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("big"), "9000000000");
-  EXPECT_EQ(prefs->getInt64ForKey("big", 0), 9000000000L);
-  EXPECT_TRUE(prefs->getBoolForKey("flag", false));
-  EXPECT_EQ(prefs->getStringForKey("name", ""), "Asha");
-  EXPECT_EQ(prefs->getInt64ForKey("text", 0), 0);
-  prefs->setStringForKey("text", "abc");
-  EXPECT_EQ(prefs->getInt64ForKey("text", 5), 0);  // text that is not a number reads as 0
+    prefs = restart();
+    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("big"), "9000000000");
+    EXPECT_EQ(prefs->getInt64ForKey("big", 0), 9000000000L);
+    EXPECT_TRUE(prefs->getBoolForKey("flag", false));
+    EXPECT_EQ(prefs->getStringForKey("name", ""), "Asha");
+    EXPECT_EQ(prefs->getInt64ForKey("text", 0), 0);
+    prefs->setStringForKey("text", "abc");
+    EXPECT_EQ(prefs->getInt64ForKey("text", 5), 0);  // text that is not a number reads as 0
 }
 
 TEST_F(ClientFoundationTest, LaunchVersionsFollowTheRuns) {
-  // SetUp made the first run with version 120.
-  auto* prefs = GameUserPreferences::getInstance();
-  EXPECT_EQ(prefs->getFirstLaunchAppVersion(), -1);
-  EXPECT_EQ(prefs->getPreviousLaunchAppVersion(), -1);
-  EXPECT_TRUE(prefs->isFirstLaunchAfterUpgrade());
+    // SetUp made the first run with version 120.
+    auto* prefs = GameUserPreferences::getInstance();
+    EXPECT_EQ(prefs->getFirstLaunchAppVersion(), -1);
+    EXPECT_EQ(prefs->getPreviousLaunchAppVersion(), -1);
+    EXPECT_TRUE(prefs->isFirstLaunchAfterUpgrade());
 
-  prefs = restart();
-  EXPECT_EQ(prefs->getFirstLaunchAppVersion(), 120);
-  EXPECT_EQ(prefs->getPreviousLaunchAppVersion(), 120);
-  EXPECT_FALSE(prefs->isFirstLaunchAfterUpgrade());
+    prefs = restart();
+    EXPECT_EQ(prefs->getFirstLaunchAppVersion(), 120);
+    EXPECT_EQ(prefs->getPreviousLaunchAppVersion(), 120);
+    EXPECT_FALSE(prefs->isFirstLaunchAfterUpgrade());
 
-  m_config->app_version = 121;
-  prefs = restart();
-  EXPECT_EQ(prefs->getFirstLaunchAppVersion(), 120);
-  EXPECT_TRUE(prefs->isFirstLaunchAfterUpgrade());
+    m_config->app_version = 121;
+    prefs = restart();
+    EXPECT_EQ(prefs->getFirstLaunchAppVersion(), 120);
+    EXPECT_TRUE(prefs->isFirstLaunchAfterUpgrade());
 }
 
 TEST_F(ClientFoundationTest, CountersAndLifetimeMaximum) {
-  auto* prefs = GameUserPreferences::getInstance();
-  prefs->incrementAppLaunch();
-  prefs->incrementAppLaunch();
-  EXPECT_EQ(prefs->getNumberOfAppLaunch(), 2);
-  prefs->checkAndSetLifeTimeMaxCoinBalance(500);
-  prefs->checkAndSetLifeTimeMaxCoinBalance(100);
-  EXPECT_EQ(prefs->getLifeTimeMaxCoinBalance(), 500);
-  GameSpecificUserPreferences::incrementNumLudoWin();
-  EXPECT_EQ(GameSpecificUserPreferences::getNumberOfMainGameWins(), 1);
-  EXPECT_EQ(restart()->getIntegerForKey(K::NUM_TIMES_LUDO_WIN, 0), 1);
+    auto* prefs = GameUserPreferences::getInstance();
+    prefs->incrementAppLaunch();
+    prefs->incrementAppLaunch();
+    EXPECT_EQ(prefs->getNumberOfAppLaunch(), 2);
+    prefs->checkAndSetLifeTimeMaxCoinBalance(500);
+    prefs->checkAndSetLifeTimeMaxCoinBalance(100);
+    EXPECT_EQ(prefs->getLifeTimeMaxCoinBalance(), 500);
+    GameSpecificUserPreferences::incrementNumLudoWin();
+    EXPECT_EQ(GameSpecificUserPreferences::getNumberOfMainGameWins(), 1);
+    EXPECT_EQ(restart()->getIntegerForKey(K::NUM_TIMES_LUDO_WIN, 0), 1);
 }
 
 TEST_F(ClientFoundationTest, GuardedKeysGetACipherEntryTiedToTheDevice) {
-  auto* prefs = GameUserPreferences::getInstance();
-  auto* security = prefs->getSecurityManager();
-  auto* store = eng::UserDefault::getInstance();
-  prefs->setIntegerForKey("plain", 1);
-  EXPECT_FALSE(store->hasKey("CPRD_PRFX_plain"));
+    auto* prefs = GameUserPreferences::getInstance();
+    auto* security = prefs->getSecurityManager();
+    auto* store = eng::UserDefault::getInstance();
+    prefs->setIntegerForKey("plain", 1);
+    EXPECT_FALSE(store->hasKey("CPRD_PRFX_plain"));
 
-  security->addSecuredKey("coins", UserPreferenceKey::INT);
-  prefs->setIntegerForKey("coins", 250);
-  const std::string cipher = store->getStringForKey("CPRD_PRFX_coins");
-  ASSERT_FALSE(cipher.empty());
-  EXPECT_EQ(cipher, security->getCipheredValue("250"));
-  EXPECT_EQ(security->getDecipheredValue(cipher), "250");
-  EXPECT_EQ(PreferenceSecurityManager::getCipherKey(), m_config->preference_cipher_key);
+    security->addSecuredKey("coins", UserPreferenceKey::INT);
+    prefs->setIntegerForKey("coins", 250);
+    const std::string cipher = store->getStringForKey("CPRD_PRFX_coins");
+    ASSERT_FALSE(cipher.empty());
+    EXPECT_EQ(cipher, security->getCipheredValue("250"));
+    EXPECT_EQ(security->getDecipheredValue(cipher), "250");
+    EXPECT_EQ(PreferenceSecurityManager::getCipherKey(), m_config->preference_cipher_key);
 
-  EXPECT_EQ(security->verifyAllSecureKeys()[0].error, EUserPreferenceSecurityError::NONE);
-  store->setIntegerForKey("coins", 999999);  // edited outside the app
-  prefs = restart();
-  prefs->getSecurityManager()->addSecuredKey("coins", UserPreferenceKey::INT);
-  auto statuses = prefs->getSecurityManager()->verifyAllSecureKeys();
-  ASSERT_EQ(statuses.size(), 1u);
-  EXPECT_EQ(statuses[0].error, EUserPreferenceSecurityError::CIPHER_VALUE_DOESNT_MATCH);
-  EXPECT_EQ(prefs->getSecurityManager()->getJsonStringForSecurityErrors(statuses),
-            R"({"PreferenceSecurityStatuses":[{"error":"CIPHER_VALUE_DOESNT_MATCH","key":{"key":"coins"}}]})");
+    EXPECT_EQ(security->verifyAllSecureKeys()[0].error, EUserPreferenceSecurityError::NONE);
+    store->setIntegerForKey("coins", 999999);  // edited outside the app
+    prefs = restart();
+    prefs->getSecurityManager()->addSecuredKey("coins", UserPreferenceKey::INT);
+    auto statuses = prefs->getSecurityManager()->verifyAllSecureKeys();
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].error, EUserPreferenceSecurityError::CIPHER_VALUE_DOESNT_MATCH);
+    EXPECT_EQ(prefs->getSecurityManager()->getJsonStringForSecurityErrors(statuses),
+              R"({"PreferenceSecurityStatuses":[{"error":"CIPHER_VALUE_DOESNT_MATCH","key":{"key":"coins"}}]})");
 
-  // Another device cannot read the entry.
-  plat::DesktopPlatformUtilities::getInstance().clearSettings();
-  plat::DesktopPlatformUtilities::getInstance().setSetting("device_id", "dev-2");
-  EXPECT_EQ(security->getDecipheredValue(cipher), "");
+    // Another device cannot read the entry.
+    plat::DesktopPlatformUtilities::getInstance().clearSettings();
+    plat::DesktopPlatformUtilities::getInstance().setSetting("device_id", "dev-2");
+    EXPECT_EQ(security->getDecipheredValue(cipher), "");
 }
 
 TEST(PreferenceSecurityErrorNames, AllValues) {
-  EXPECT_EQ(EUserPreferenceSecurityError_toString(EUserPreferenceSecurityError::NONE), "NONE");
-  EXPECT_EQ(EUserPreferenceSecurityError_toString(EUserPreferenceSecurityError::CIPHER_VALUE_NOT_PRESENT),
-            "CIPHER_VALUE_NOT_PRESENT");
-  EXPECT_EQ(EUserPreferenceSecurityError_toString(EUserPreferenceSecurityError::CIPHER_VALUE_DOESNT_MATCH),
-            "CIPHER_VALUE_DOESNT_MATCH");
-  EXPECT_EQ(EUserPreferenceSecurityError_toString(static_cast<EUserPreferenceSecurityError>(7)), "INVALID");
+    EXPECT_EQ(EUserPreferenceSecurityError_toString(EUserPreferenceSecurityError::NONE), "NONE");
+    EXPECT_EQ(EUserPreferenceSecurityError_toString(EUserPreferenceSecurityError::CIPHER_VALUE_NOT_PRESENT),
+              "CIPHER_VALUE_NOT_PRESENT");
+    EXPECT_EQ(EUserPreferenceSecurityError_toString(EUserPreferenceSecurityError::CIPHER_VALUE_DOESNT_MATCH),
+              "CIPHER_VALUE_DOESNT_MATCH");
+    EXPECT_EQ(EUserPreferenceSecurityError_toString(static_cast<EUserPreferenceSecurityError>(7)), "INVALID");
 }

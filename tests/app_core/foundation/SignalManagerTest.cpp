@@ -72,14 +72,15 @@ TEST_F(SignalManagerTest, ScopedConnectionsDisconnectOnDestructionEvenInsideThei
         calls.push_back(static_cast<int>(roomId));
         guarded.reset();
     }));
-    SignalManager::onRelayServerNewRoomInvite.connect([&](long roomId) { calls.push_back(static_cast<int>(roomId) * 10); });
+    SignalManager::onRelayServerNewRoomInvite.connect(
+            [&](long roomId) { calls.push_back(static_cast<int>(roomId) * 10); });
     SignalManager::onRelayServerNewRoomInvite(7);
     EXPECT_EQ(calls, (std::vector<int>{7, 70}));  // the emission went on
     SignalManager::onRelayServerNewRoomInvite(8);
     EXPECT_EQ(calls, (std::vector<int>{7, 70, 80}));
     {
         boost::signals2::scoped_connection screen =
-            SignalManager::onRelayServerNewRoomInvite.connect([&](long) { calls.push_back(-1); });
+                SignalManager::onRelayServerNewRoomInvite.connect([&](long) { calls.push_back(-1); });
     }
     SignalManager::onRelayServerNewRoomInvite(9);
     EXPECT_EQ(calls.back(), 90);
@@ -102,7 +103,7 @@ TEST_F(SignalManagerTest, EmitConnectAndDisconnectFromSeveralThreads) {
     threads.emplace_back([&churned] {
         for (int i = 0; i < kEmits; ++i) {
             boost::signals2::scoped_connection c =
-                SignalManager::onRelayServerNewRoomInvite.connect([&churned](long roomId) { churned += roomId; });
+                    SignalManager::onRelayServerNewRoomInvite.connect([&churned](long roomId) { churned += roomId; });
         }
     });
     for (auto& thread : threads) {

@@ -50,11 +50,8 @@ TEST(URLUtilsTest, ConstructAndAddParams) {
         const URLParams* params;
         const char* expected;
     } cases[] = {
-        {"/p?x=1", &y, "/p?x=1&y=2"},
-        {"/p?x=1", &none, "/p?x=1"},
-        {"/p", &none, "/p?"},
-        {"/users/top", &none, "/users/top?"},
-        {"/p", &y, "/p?y=2"},
+            {"/p?x=1", &y, "/p?x=1&y=2"},         {"/p?x=1", &none, "/p?x=1"}, {"/p", &none, "/p?"},
+            {"/users/top", &none, "/users/top?"}, {"/p", &y, "/p?y=2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(URLUtils::addParamsToURL(c.url, *c.params), c.expected) << c.url;
@@ -66,14 +63,14 @@ TEST(URLUtilsTest, XAuthTokenFromRawHeaders) {
         const char* raw;
         const char* expected;
     } cases[] = {
-        {"HTTP/1.1 200 OK\r\nx-auth-token: abc\r\n", "abc"},
-        {"HTTP/1.1 200 OK\r\n\r\nContent-Type: text\r\nx-auth-token:  tok \r\nx-auth-token: second\r\n", "tok"},
-        {"x-auth-token::abc", "abc"},
-        {"x-auth-token: a:b", ""},
-        {"X-Auth-Token: abc", ""},
-        {"x-auth-token : abc", ""},
-        {"Content-Type: text/plain", ""},
-        {"", ""},
+            {"HTTP/1.1 200 OK\r\nx-auth-token: abc\r\n", "abc"},
+            {"HTTP/1.1 200 OK\r\n\r\nContent-Type: text\r\nx-auth-token:  tok \r\nx-auth-token: second\r\n", "tok"},
+            {"x-auth-token::abc", "abc"},
+            {"x-auth-token: a:b", ""},
+            {"X-Auth-Token: abc", ""},
+            {"x-auth-token : abc", ""},
+            {"Content-Type: text/plain", ""},
+            {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(URLUtils::getXAuthTokenFromHeader(c.raw), c.expected) << c.raw;

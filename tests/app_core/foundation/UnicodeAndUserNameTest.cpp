@@ -10,21 +10,21 @@ TEST(UserNameUtilTest, NameRules) {
         std::string name;
         UserNameUtil::ErrorInName expected;
     } cases[] = {
-        {"Alice", UserNameUtil::NAME_OK},
-        {"Al", UserNameUtil::NAME_TOO_SHORT},
-        {"", UserNameUtil::NAME_TOO_SHORT},
-        {"Abcdefghijklmnopq", UserNameUtil::NAME_TOO_LONG},
-        {"Abcdefghijklmnop", UserNameUtil::NAME_OK},
-        {" Alice", UserNameUtil::NAME_STARTS_WITH_SPACE},
-        {".Alice", UserNameUtil::NAME_STARTS_WITH_DOT},
-        {"1Alice", UserNameUtil::NAME_NOT_STARTING_WITH_LETTER},
-        {"_Alice", UserNameUtil::NAME_NOT_STARTING_WITH_LETTER},
-        {"\tAlice", UserNameUtil::NAME_NOT_STARTING_WITH_LETTER},
-        {"Al ic e", UserNameUtil::NAME_MORE_THAN_ONE_SPACE},
-        {"Al ice", UserNameUtil::NAME_OK},
-        {"Alic\xC3\xA9", UserNameUtil::NAME_NOT_ALPHANUMERIC},
-        {"Al\xC3\xA9", UserNameUtil::NAME_NOT_ALPHANUMERIC},  // before any length test
-        {std::string("Alice\x01", 6), UserNameUtil::NAME_NOT_ALPHANUMERIC},
+            {"Alice", UserNameUtil::NAME_OK},
+            {"Al", UserNameUtil::NAME_TOO_SHORT},
+            {"", UserNameUtil::NAME_TOO_SHORT},
+            {"Abcdefghijklmnopq", UserNameUtil::NAME_TOO_LONG},
+            {"Abcdefghijklmnop", UserNameUtil::NAME_OK},
+            {" Alice", UserNameUtil::NAME_STARTS_WITH_SPACE},
+            {".Alice", UserNameUtil::NAME_STARTS_WITH_DOT},
+            {"1Alice", UserNameUtil::NAME_NOT_STARTING_WITH_LETTER},
+            {"_Alice", UserNameUtil::NAME_NOT_STARTING_WITH_LETTER},
+            {"\tAlice", UserNameUtil::NAME_NOT_STARTING_WITH_LETTER},
+            {"Al ic e", UserNameUtil::NAME_MORE_THAN_ONE_SPACE},
+            {"Al ice", UserNameUtil::NAME_OK},
+            {"Alic\xC3\xA9", UserNameUtil::NAME_NOT_ALPHANUMERIC},
+            {"Al\xC3\xA9", UserNameUtil::NAME_NOT_ALPHANUMERIC},  // before any length test
+            {std::string("Alice\x01", 6), UserNameUtil::NAME_NOT_ALPHANUMERIC},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UserNameUtil::checkNameOK(c.name, 5, 16), c.expected) << "'" << c.name << "'";
@@ -36,19 +36,19 @@ TEST(UserNameUtilTest, FixedMessages) {
         int error;
         const char* message;
     } cases[] = {
-        {0, ""},
-        {1, "Minimum 5 characters required."},
-        {2, "Maximum 16 characters supported."},
-        {3, "Name shouldn't start with space or dot."},
-        {4, "Name shouldn't start with space or dot."},
-        {5, "Name should start with an alphabet."},
-        {6, "Only one space allowed in name."},
-        {7, "Only alphanumeric characters supported."},
-        {9, ""},
+            {0, ""},
+            {1, "Minimum 5 characters required."},
+            {2, "Maximum 16 characters supported."},
+            {3, "Name shouldn't start with space or dot."},
+            {4, "Name shouldn't start with space or dot."},
+            {5, "Name should start with an alphabet."},
+            {6, "Only one space allowed in name."},
+            {7, "Only alphanumeric characters supported."},
+            {9, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UserNameUtil::getErrorString(static_cast<UserNameUtil::ErrorInName>(c.error), 3, 30), c.message)
-            << c.error;
+                << c.error;
     }
 }
 
@@ -81,17 +81,17 @@ TEST(UnicodeUtilTest, DisplayNameRule) {
         std::u32string name;
         bool valid;
     } cases[] = {
-        {std::u32string(50, U'x'), true},
-        {std::u32string(51, U'x'), false},
-        {U"", false},
-        {U"a b c d e f", true},    // five spaces
-        {U"a b c d e f g", false}, // six
-        {U"   ", false},
-        {U"a/b", false},
-        {U"a`b", false},
-        {U"a~b", true},
-        {U"a\x7F", false},
-        {U"\u0391\u03BB\u03AD\u03BE", true},
+            {std::u32string(50, U'x'), true},
+            {std::u32string(51, U'x'), false},
+            {U"", false},
+            {U"a b c d e f", true},     // five spaces
+            {U"a b c d e f g", false},  // six
+            {U"   ", false},
+            {U"a/b", false},
+            {U"a`b", false},
+            {U"a~b", true},
+            {U"a\x7F", false},
+            {U"\u0391\u03BB\u03AD\u03BE", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UnicodeUtil::utf32_isValidName(c.name), c.valid) << c.name.size();

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -19,31 +19,31 @@ struct ShortAmountCase {
 
 TEST(UtilsShortAmounts, TableOfAmounts) {
     const ShortAmountCase cases[] = {
-        {12345, 5, INTERNATIONAL, "12,345"},
-        {123456, 5, INTERNATIONAL, "123.5K"},
-        {100000, 5, INTERNATIONAL, "100K"},
-        {1234567, 5, INTERNATIONAL, "1.2M"},
-        {25050, 4, INTERNATIONAL, "25K"},
-        {10049, 4, INTERNATIONAL, "10K"},
-        {250000, 5, INDIAN, "2.5 Lakh"},
-        {5000000000L, 5, INDIAN, "5.0 Arab"},
-        {999, 2, INTERNATIONAL, "999"},
-        {1000, 2, INTERNATIONAL, "1.0K"},
-        // Values that round up to the next unit show in that unit.
-        {999999, 5, INTERNATIONAL, "1.0M"},
-        {999950, 5, INTERNATIONAL, "1.0M"},
-        {999999999, 5, INTERNATIONAL, "1.0B"},
-        {99999, 4, INDIAN, "1.0 Lakh"},
-        {9999999, 5, INDIAN, "1.0 Cr"},
-        {999499, 5, INTERNATIONAL, "999.5K"},
-        // Any system value other than 1 is the international one.
-        {123456, 5, static_cast<ENumericSystem>(7), "123.5K"},
-        {-5, 5, INTERNATIONAL, "-5"},
-        {2000000000000000000L, 5, INTERNATIONAL, "2.0QT"},
+            {12345, 5, INTERNATIONAL, "12,345"},
+            {123456, 5, INTERNATIONAL, "123.5K"},
+            {100000, 5, INTERNATIONAL, "100K"},
+            {1234567, 5, INTERNATIONAL, "1.2M"},
+            {25050, 4, INTERNATIONAL, "25K"},
+            {10049, 4, INTERNATIONAL, "10K"},
+            {250000, 5, INDIAN, "2.5 Lakh"},
+            {5000000000L, 5, INDIAN, "5.0 Arab"},
+            {999, 2, INTERNATIONAL, "999"},
+            {1000, 2, INTERNATIONAL, "1.0K"},
+            // Values that round up to the next unit show in that unit.
+            {999999, 5, INTERNATIONAL, "1.0M"},
+            {999950, 5, INTERNATIONAL, "1.0M"},
+            {999999999, 5, INTERNATIONAL, "1.0B"},
+            {99999, 4, INDIAN, "1.0 Lakh"},
+            {9999999, 5, INDIAN, "1.0 Cr"},
+            {999499, 5, INTERNATIONAL, "999.5K"},
+            // Any system value other than 1 is the international one.
+            {123456, 5, static_cast<ENumericSystem>(7), "123.5K"},
+            {-5, 5, INTERNATIONAL, "-5"},
+            {2000000000000000000L, 5, INTERNATIONAL, "2.0QT"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utils::getShortStringFromInt64(c.amount, c.maxDigits, c.system), c.expected)
-            << c.amount << " maxDigits " << c.maxDigits << " system " << c.system;
+                << c.amount << " maxDigits " << c.maxDigits << " system " << c.system;
     }
 }
 
@@ -155,8 +155,15 @@ TEST(UtilsText, Utf8CutsAndEncoding) {
         tenTwoByte += "\xC3\xA9";
     }
     EXPECT_EQ(Utils::truncateStringToMaxLength(tenTwoByte, 15, true), tenTwoByte + "...");
-    EXPECT_EQ(Utils::utf8_substr("a\xC3\xA9" "b", 1, 1), "\xC3\xA9");
-    EXPECT_EQ(Utils::utf8_substr("a\xC3\xA9" "b", 1, 10), "\xC3\xA9" "b");
+    EXPECT_EQ(Utils::utf8_substr("a\xC3\xA9"
+                                 "b",
+                                 1, 1),
+              "\xC3\xA9");
+    EXPECT_EQ(Utils::utf8_substr("a\xC3\xA9"
+                                 "b",
+                                 1, 10),
+              "\xC3\xA9"
+              "b");
     EXPECT_EQ(Utils::utf8_substr("abc", 3, 1), "");
     EXPECT_EQ(Utils::utf8_substr("abc", 0, 0), "");
     EXPECT_EQ(Utils::utf8_substr("ab\x80zz", 0, 1), "");
@@ -194,7 +201,8 @@ TEST(UtilsBase64, PaddingAndRoundTrip) {
         std::string encoded;
     };
     const Case cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xff", 2), "AP8="},
+            {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+            {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xff", 2), "AP8="},
     };
     for (const auto& c : cases) {
         unsigned long n = 99;
@@ -232,8 +240,8 @@ class UtilsFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
-               ("utils_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("utils_test_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -298,8 +306,12 @@ TEST(UtilsTestClock, FreezesMovesAndClears) {
         EXPECT_EQ(Utils::getTimeInSecs(), 1700000001LL);
         EXPECT_EQ(Utils::getSteadyTimeInMillis() - steady, 1500);
         // Moving the clock from other threads is safe.
-        std::thread a([] { for (int i = 0; i < 1000; ++i) Utils::advanceTestClockMillis(1); });
-        std::thread b([] { for (int i = 0; i < 1000; ++i) Utils::advanceTestClockMillis(1); });
+        std::thread a([] {
+            for (int i = 0; i < 1000; ++i) Utils::advanceTestClockMillis(1);
+        });
+        std::thread b([] {
+            for (int i = 0; i < 1000; ++i) Utils::advanceTestClockMillis(1);
+        });
         a.join();
         b.join();
         EXPECT_EQ(Utils::getTimeInMillis(), 1700000003500LL);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <flatbuffers/flatbuffers.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <future>
@@ -94,18 +94,18 @@ TEST_P(HandshakeMatrix, EndsWithTheExpectedResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Versions, HandshakeMatrix,
-    ::testing::Values(MatrixCase{1, true, true, HANDSHAKE_SUCCESS, false},   // 1.1: plain, no message 37
-                      MatrixCase{1, false, true, HANDSHAKE_SUCCESS, false},
-                      MatrixCase{2, true, true, HANDSHAKE_SUCCESS, true},    // 1.2: key agreement, XOR stream
-                      MatrixCase{2, false, true, HANDSHAKE_SUCCESS, false},  // 1.2 with the switch off: plain
-                      MatrixCase{3, true, false, HANDSHAKE_FAILED, false},   // unknown version: server drops it
-                      // A plain client whose banner differs from the server's: both ends refuse it.
-                      MatrixCase{1, true, false, HANDSHAKE_BANNER_FAILED, false, 2}),
-    [](const ::testing::TestParamInfo<MatrixCase>& p) {
-        return "major" + std::to_string(p.param.clientMajor) + "minor" + std::to_string(p.param.clientMinor) +
-               (p.param.serverEncryption ? "_on" : "_off");
-    });
+        Versions, HandshakeMatrix,
+        ::testing::Values(MatrixCase{1, true, true, HANDSHAKE_SUCCESS, false},  // 1.1: plain, no message 37
+                          MatrixCase{1, false, true, HANDSHAKE_SUCCESS, false},
+                          MatrixCase{2, true, true, HANDSHAKE_SUCCESS, true},    // 1.2: key agreement, XOR stream
+                          MatrixCase{2, false, true, HANDSHAKE_SUCCESS, false},  // 1.2 with the switch off: plain
+                          MatrixCase{3, true, false, HANDSHAKE_FAILED, false},   // unknown version: server drops it
+                          // A plain client whose banner differs from the server's: both ends refuse it.
+                          MatrixCase{1, true, false, HANDSHAKE_BANNER_FAILED, false, 2}),
+        [](const ::testing::TestParamInfo<MatrixCase>& p) {
+            return "major" + std::to_string(p.param.clientMajor) + "minor" + std::to_string(p.param.clientMinor) +
+                   (p.param.serverEncryption ? "_on" : "_off");
+        });
 
 TEST(Handshake, ServerReplyWithEncryptionOffCarriesNoPublicValue) {
     auto pair = nettest::connectedPair();

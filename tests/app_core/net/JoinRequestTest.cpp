@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <flatbuffers/flatbuffers.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -67,7 +67,8 @@ TEST(LudoUserGameChoices, EveryFieldAndThePowersRoundTrip) {
                                                GAME_MODE_PRIVATE_ROOM, 9001, 2500, 2, true);
     choices->setRoomByte(3);
     choices->setRoomId(777);
-    choices->setPowers({Power(1, static_cast<EPiecePower>(5), 1), Power(static_cast<signed char>(2), static_cast<EPiecePower>(7), 2),
+    choices->setPowers({Power(1, static_cast<EPiecePower>(5), 1),
+                        Power(static_cast<signed char>(2), static_cast<EPiecePower>(7), 2),
                         Power(3, static_cast<EPiecePower>(9), 1)});
     flatbuffers::FlatBufferBuilder b(1024);
     choices->serializeToFlatBufferFinal(b);
@@ -113,25 +114,25 @@ TEST(LudoUserGameChoicesValidator, PlayableTables) {
         bool valid;
         signed char tutorialStep = -1;
     };
-    for (Case c : {Case{JOIN_AS_NORMAL, 4, 1, 5, 4, -1, false}, Case{JOIN_AS_NORMAL, 4, 1, 4, 1, -1, true},
-                   Case{JOIN_AS_NORMAL, 1, 1, 2, 1, -1, true}, Case{JOIN_AS_NORMAL, 0, 1, 2, 4, -1, false},
-                   Case{JOIN_AS_NORMAL, 4, 0, 2, 4, -1, false}, Case{JOIN_AS_NORMAL, 4, 1, 2, 0, -1, false},
-                   Case{JOIN_AS_NORMAL, 4, 1, 1, 4, -1, false}, Case{JOIN_AS_CREATE_PRIVATE_ROOM, 4, 1, 5, 4, -1, false},
-                   Case{static_cast<EJoinAS>(1), 0, 0, 9, 0, -1, true}, Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 0, false},
-                   Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, true},
-                   // Tutorial steps: below 1 ordinary, 6 and 8 scripted, any other refused in every join mode.
-                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 0}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, -7},
-                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 6}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 8},
-                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 1}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 7},
-                   Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 127},
-                   Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, false, 3}}) {
+    for (Case c :
+         {Case{JOIN_AS_NORMAL, 4, 1, 5, 4, -1, false}, Case{JOIN_AS_NORMAL, 4, 1, 4, 1, -1, true},
+          Case{JOIN_AS_NORMAL, 1, 1, 2, 1, -1, true}, Case{JOIN_AS_NORMAL, 0, 1, 2, 4, -1, false},
+          Case{JOIN_AS_NORMAL, 4, 0, 2, 4, -1, false}, Case{JOIN_AS_NORMAL, 4, 1, 2, 0, -1, false},
+          Case{JOIN_AS_NORMAL, 4, 1, 1, 4, -1, false}, Case{JOIN_AS_CREATE_PRIVATE_ROOM, 4, 1, 5, 4, -1, false},
+          Case{static_cast<EJoinAS>(1), 0, 0, 9, 0, -1, true}, Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 0, false},
+          Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, true},
+          // Tutorial steps: below 1 ordinary, 6 and 8 scripted, any other refused in every join mode.
+          Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 0}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, -7},
+          Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 6}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, true, 8},
+          Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 1}, Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 7},
+          Case{JOIN_AS_NORMAL, 4, 1, 2, 4, -1, false, 127}, Case{JOIN_AS_ROOM_WITH_ID, 0, 0, 9, 0, 12, false, 3}}) {
         auto choices = LudoUserGameChoices::create(c.pockets, c.perPlayer, c.players, c.pieces, -1, c.mode,
                                                    EGameId::LUDO, GAME_MODE_MENU, -1, 1000, 1, false);
         choices->setRoomId(c.roomId);
         choices->setTutorialStep(c.tutorialStep);
         EXPECT_EQ(validator.isValid(choices.get()), c.valid)
-            << "mode " << c.mode << " players " << int(c.players) << " pockets " << int(c.pockets) << " step "
-            << int(c.tutorialStep);
+                << "mode " << c.mode << " players " << int(c.players) << " pockets " << int(c.pockets) << " step "
+                << int(c.tutorialStep);
     }
     EXPECT_FALSE(validator.isValid(nullptr));
 }
@@ -144,7 +145,8 @@ TEST(LudoFlatBufferValidator, LudoTypesWithAndWithoutARoom) {
         return validator.checkMessageValidityForRoom(room, header, payload.data());
     };
     flatbuffers::FlatBufferBuilder join(1024);
-    auto choices = LudoUserGameChoices::create(4, 1, 2, 4, -1, JOIN_AS_NORMAL, EGameId::LUDO, GAME_MODE_MENU, -1, 1000, 1, false);
+    auto choices = LudoUserGameChoices::create(4, 1, 2, 4, -1, JOIN_AS_NORMAL, EGameId::LUDO, GAME_MODE_MENU, -1, 1000,
+                                               1, false);
     choices->setPowers({Power(1, static_cast<EPiecePower>(5), 1)});
     choices->serializeToFlatBufferFinal(join);
     flatbuffers::FlatBufferBuilder dice(1024);
@@ -166,9 +168,8 @@ TEST(LudoFlatBufferValidator, LudoTypesWithAndWithoutARoom) {
         std::vector<char> payload;
         bool needsRoom;
     };
-    std::vector<Case> cases = {{39, finished(join), false},     {41, finished(dice), true},
-                               {42, finished(move), true},      {43, finished(artifact), true},
-                               {52, finished(power), true},     {53, {}, true}};
+    std::vector<Case> cases = {{39, finished(join), false},    {41, finished(dice), true},  {42, finished(move), true},
+                               {43, finished(artifact), true}, {52, finished(power), true}, {53, {}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_TRUE(check(c.type, c.payload, kRoom));

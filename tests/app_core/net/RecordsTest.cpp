@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <flatbuffers/flatbuffers.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

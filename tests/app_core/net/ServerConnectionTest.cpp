@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <flatbuffers/flatbuffers.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -227,8 +227,8 @@ TEST(ServerConnection, AddressOrderByMode) {
     TestServer server(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
     struct Case {
         EConnectionMode mode;
-        bool liveInList;     // the live server is the list's last entry
-        bool livePrimary;    // the live server is the primary address
+        bool liveInList;   // the live server is the list's last entry
+        bool livePrimary;  // the live server is the primary address
         int expectedStatus;
     };
     for (Case c : {Case{CONNECTION_MODE_LOCAL, true, false, 0}, Case{CONNECTION_MODE_LOCAL, false, true, 3},
@@ -238,7 +238,9 @@ TEST(ServerConnection, AddressOrderByMode) {
         ServerAddressInfo info;
         info.primaryHost = "127.0.0.1";
         info.primaryPort = c.livePrimary ? server.port() : r1.port();
-        info.list = {{"127.0.0.1", r1.port()}, {"127.0.0.1", r2.port()}, {"127.0.0.1", r3.port()},
+        info.list = {{"127.0.0.1", r1.port()},
+                     {"127.0.0.1", r2.port()},
+                     {"127.0.0.1", r3.port()},
                      {"127.0.0.1", c.liveInList ? server.port() : r3.port()}};
         RecordingHandler handler;
         auto connection = makeConnection(std::make_shared<FixedProvider>(info), c.mode, handler);
@@ -288,18 +290,19 @@ TEST(ServerConnection, HandshakeIsRetriedThreeMoreTimes) {
         SCOPED_TRACE(failures);
         // The first `failures` connections are dropped before the banner: the client's handshake gives 4.
         TestServer server(
-            true,
-            [failures](EncryptedSocket& s, int index) {
-                if (index < failures) {
-                    return;
-                }
-                FlatBufferMessageValidator validator;
-                std::shared_ptr<EncryptedSocket> self = std::static_pointer_cast<EncryptedSocket>(s.shared_from_this());
-                if (ServerHandShaker(self, true, &validator).shakeHands()) {
-                    drainUntilClosed(s);
-                }
-            },
-            false);
+                true,
+                [failures](EncryptedSocket& s, int index) {
+                    if (index < failures) {
+                        return;
+                    }
+                    FlatBufferMessageValidator validator;
+                    std::shared_ptr<EncryptedSocket> self =
+                            std::static_pointer_cast<EncryptedSocket>(s.shared_from_this());
+                    if (ServerHandShaker(self, true, &validator).shakeHands()) {
+                        drainUntilClosed(s);
+                    }
+                },
+                false);
         RecordingHandler handler;
         auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
         connection->connectAndShakeHands(false);
@@ -345,9 +348,10 @@ TEST(ServerConnection, LossesReportTenOrThirtyEight) {
         int reason;
         uint16_t event;
     };
-    for (Case c : {Case{"orderly close after a message", true, false, DISCONNECT_SERVER_CLOSED, RfbMsg::kConnectionLost},
-                   Case{"reset after a message", true, true, DISCONNECT_IO_FAILURE, RfbMsg::kReconnecting},
-                   Case{"reset before any message", false, true, DISCONNECT_IO_FAILURE, RfbMsg::kConnectionLost}}) {
+    for (Case c :
+         {Case{"orderly close after a message", true, false, DISCONNECT_SERVER_CLOSED, RfbMsg::kConnectionLost},
+          Case{"reset after a message", true, true, DISCONNECT_IO_FAILURE, RfbMsg::kReconnecting},
+          Case{"reset before any message", false, true, DISCONNECT_IO_FAILURE, RfbMsg::kConnectionLost}}) {
         SCOPED_TRACE(c.name);
         TestServer server(true, [c](EncryptedSocket& s, int) {
             if (c.sendMessageFirst) {
@@ -407,7 +411,7 @@ TEST(ServerConnection, PingsFlowAndSilenceTimesOutInRemoteMode) {
     ServerAddressInfo info;
     info.list = {{"127.0.0.1", server.port()}};
     auto connection =
-        makeConnection(std::make_shared<FixedProvider>(info), CONNECTION_MODE_REMOTE, handler, /*ping=*/true);
+            makeConnection(std::make_shared<FixedProvider>(info), CONNECTION_MODE_REMOTE, handler, /*ping=*/true);
     connection->connectAndShakeHands(false);
     ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
     ASSERT_TRUE(handler.waitForType(RfbMsg::kReconnecting));
@@ -427,7 +431,8 @@ TEST(ServerConnection, ReconnectTriesTheRememberedAddressUntilTheTimeOut) {
     connection->setHostAndPort("127.0.0.1", refused.port());
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(connection->attemptConnectionToAll(true));
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     // Attempts at 0, 100, 200, 300, 400 and 800 ms; the check at 1200 ms gives up. Five attempts would
     // end at 800 ms, seven at 1600 ms.
     EXPECT_GE(elapsed, 1200);
@@ -470,8 +475,8 @@ TEST(ServerConnection, FramesAndTheCloseNoticeReachTheServerCiphered) {
     unsigned char header[4];
     nettest::writeHeader(header, RfbMsg::kChat, static_cast<uint16_t>(b.GetSize()));
     EXPECT_TRUE(connection->sendBufferMuliple(reinterpret_cast<char*>(header), 4,
-                                              reinterpret_cast<char*>(b.GetBufferPointer()), static_cast<int>(b.GetSize()),
-                                              static_cast<char*>(nullptr)));
+                                              reinterpret_cast<char*>(b.GetBufferPointer()),
+                                              static_cast<int>(b.GetSize()), static_cast<char*>(nullptr)));
     unsigned char skip[4];
     nettest::writeHeader(skip, RfbMsg::kSkipPower, 0);
     EXPECT_TRUE(connection->sendBufferMuliple(reinterpret_cast<char*>(skip), 4, static_cast<char*>(nullptr)));

@@ -28,12 +28,12 @@ TEST_F(ServerLogTest, PrintsExactlyTheLinesAtOrBelowTheLevel) {
         int lineLevel;
         bool passes;
     } cases[] = {
-        {2, 1, true}, {2, 2, true}, {2, 3, false}, {1, 1, true}, {1, 2, false}, {0, 1, false}, {3, 3, true},
+            {2, 1, true}, {2, 2, true}, {2, 3, false}, {1, 1, true}, {1, 2, false}, {0, 1, false}, {3, 3, true},
     };
     for (const auto& c : cases) {
         ServerLog::setLogLevel(c.setLevel);
         EXPECT_EQ(printed(c.lineLevel, "line"), c.passes ? "line\n" : "")
-            << "level " << c.setLevel << " line " << c.lineLevel;
+                << "level " << c.setLevel << " line " << c.lineLevel;
     }
     ServerLog::setLogLevel(3);
     testing::internal::CaptureStdout();

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,7 +58,7 @@ TEST(SocketBufferQueue, GrowsAndShrinksIn2048ByteSteps) {
     std::vector<unsigned char> out(6000);
     EXPECT_TRUE(queue.dequeue(out.data(), 100));
     EXPECT_EQ(queue.getLength(), 3996);
-    EXPECT_EQ(queue.getCapacity(), 4096);  // shrinks to one spare step
+    EXPECT_EQ(queue.getCapacity(), 4096);           // shrinks to one spare step
     EXPECT_FALSE(queue.dequeue(out.data(), 3997));  // more than queued: takes nothing
     EXPECT_EQ(queue.getLength(), 3996);
     EXPECT_TRUE(queue.dequeue(out.data(), 3996));
@@ -226,7 +226,8 @@ TEST(BufferSocket, FramesSentBackToBackArriveAsTwo) {
     both.insert(both.end(), two.begin(), two.end());
     ASSERT_EQ(pair.client->sendExact(reinterpret_cast<char*>(both.data()), static_cast<int>(both.size())),
               static_cast<int>(both.size()));
-    ASSERT_TRUE(nettest::waitFor([&] { return pair.server->getReadQueue().getLength() == static_cast<int>(both.size()); }));
+    ASSERT_TRUE(
+            nettest::waitFor([&] { return pair.server->getReadQueue().getLength() == static_cast<int>(both.size()); }));
     rfbClientToServerMsg header;
     std::string payload;
     ASSERT_TRUE(takeFrame(*pair.server, header, payload));

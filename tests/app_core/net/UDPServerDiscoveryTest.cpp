@@ -38,7 +38,7 @@ TEST_F(UDPServerDiscoveryTest, ProbeIsNineBytesEndingInZero) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(received, std::string("TESTDATA\0", 9));
     EXPECT_NE(out.find("UDPServerDiscoveryClient: sending data to '127.0.0.1' (IP : 127.0.0.1) \n"), std::string::npos)
-        << out;
+            << out;
     EXPECT_NE(out.find("UDPServerDiscoveryServer: from 127.0.0.1:UDP"), std::string::npos) << out;
     EXPECT_NE(out.find(" : TESTDATA \n"), std::string::npos) << out;
 }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <flatbuffers/flatbuffers.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
@@ -29,10 +29,18 @@ Bytes anonymousTable(const std::vector<int>& widths) {
         for (size_t i = 0; i < widths.size(); ++i) {
             auto slot = static_cast<flatbuffers::voffset_t>(4 + 2 * i);
             switch (widths[i]) {
-                case 1: b.AddElement<int8_t>(slot, 1, 0); break;
-                case 2: b.AddElement<int16_t>(slot, 1, 0); break;
-                case 4: b.AddElement<int32_t>(slot, 1, 0); break;
-                default: b.AddElement<int64_t>(slot, 1, 0); break;
+                case 1:
+                    b.AddElement<int8_t>(slot, 1, 0);
+                    break;
+                case 2:
+                    b.AddElement<int16_t>(slot, 1, 0);
+                    break;
+                case 4:
+                    b.AddElement<int32_t>(slot, 1, 0);
+                    break;
+                default:
+                    b.AddElement<int64_t>(slot, 1, 0);
+                    break;
             }
         }
         b.Finish(flatbuffers::Offset<flatbuffers::Table>(b.EndTable(start)));
@@ -60,27 +68,46 @@ struct Case {
 
 std::vector<Case> cases() {
     return {
-        {11, false, [] { return Bytes(); }},
-        {14, false, [] { return Bytes(); }},
-        {19, false, [] { return Bytes(8, 0); }},
-        {20, false, [] { return Bytes(); }},
-        {25, false, [] { return Bytes(); }},
-        {12, false, [] { return build([](auto& b) { ClientInfo c(7); c.name = "n"; b.Finish(c.serializeToFlatBuffer(b, true)); }); }},
-        {16, true, [] { return anonymousTable({2, 2, 8}); }},
-        {17, true, [] { return anonymousTable({8}); }},
-        {21, false, [] { return build([](auto& b) { b.Finish(CreateFBSJoinRoomRequstReply(b, 1, 1, 1, 1, 1, 2, 3)); }); }},
-        {24, true, [] { return build([](auto& b) { b.Finish(CreateFBSChatMessage(b, 5, -1, b.CreateString("hi"))); }); }},
-        {26, true, [] { return build([](auto& b) { b.Finish(CreateFBSInGameGiftMessage(b, 5, 6, 7)); }); }},
-        {27, true, [] { return build([](auto& b) { b.Finish(CreateFBSUsersRoomStats(b, 1, 2, 3, 4, 5, 6, 7)); }); }},
-        {30, true, [] { return build([](auto& b) { b.Finish(CreateFBSForwardBetAction(b, 1, 2, 3, 4)); }); }},
-        {32, true, [] { return build([](auto& b) { b.Finish(CreateFBSLikeGameMessage(b, 5, b.CreateVector(std::vector<int64_t>{6, 7}))); }); }},
-        {33, false, [] { return build([](auto& b) { b.Finish(CreateFBSFriendRequestNotification(b, 5, 6)); }); }},
-        {34, false, [] { return build([](auto& b) { b.Finish(CreateFBSFriendRequestAcceptNotification(b, 5, 6)); }); }},
-        {37, false, [] { return build([](auto& b) { b.Finish(CreateFBSHandshakeMsg(b, 99, 1, 0, 0, true)); }); }},
-        {51, false, [] { return build([](auto& b) { b.Finish(CreateFBSConnectionCloseMessage(b, 1)); }); }},
-        {60, true, [] { return build([](auto& b) { b.Finish(CreateFBSReportAbuseMsg(b, 1, 2, 3, 4)); }); }},
-        {61, true, [] { return build([](auto& b) { b.Finish(CreateFBSChatEmojiMessage(b, 5, 3)); }); }},
-        {62, true, [] { return build([](auto& b) { b.Finish(CreateFBSPauseRequestMsg(b, 5, false)); }); }},
+            {11, false, [] { return Bytes(); }},
+            {14, false, [] { return Bytes(); }},
+            {19, false, [] { return Bytes(8, 0); }},
+            {20, false, [] { return Bytes(); }},
+            {25, false, [] { return Bytes(); }},
+            {12, false,
+             [] {
+                 return build([](auto& b) {
+                     ClientInfo c(7);
+                     c.name = "n";
+                     b.Finish(c.serializeToFlatBuffer(b, true));
+                 });
+             }},
+            {16, true,
+             [] {
+                 return anonymousTable({2, 2, 8});
+             }},
+            {17, true, [] { return anonymousTable({8}); }},
+            {21, false,
+             [] { return build([](auto& b) { b.Finish(CreateFBSJoinRoomRequstReply(b, 1, 1, 1, 1, 1, 2, 3)); }); }},
+            {24, true,
+             [] { return build([](auto& b) { b.Finish(CreateFBSChatMessage(b, 5, -1, b.CreateString("hi"))); }); }},
+            {26, true, [] { return build([](auto& b) { b.Finish(CreateFBSInGameGiftMessage(b, 5, 6, 7)); }); }},
+            {27, true,
+             [] { return build([](auto& b) { b.Finish(CreateFBSUsersRoomStats(b, 1, 2, 3, 4, 5, 6, 7)); }); }},
+            {30, true, [] { return build([](auto& b) { b.Finish(CreateFBSForwardBetAction(b, 1, 2, 3, 4)); }); }},
+            {32, true,
+             [] {
+                 return build([](auto& b) {
+                     b.Finish(CreateFBSLikeGameMessage(b, 5, b.CreateVector(std::vector<int64_t>{6, 7})));
+                 });
+             }},
+            {33, false, [] { return build([](auto& b) { b.Finish(CreateFBSFriendRequestNotification(b, 5, 6)); }); }},
+            {34, false,
+             [] { return build([](auto& b) { b.Finish(CreateFBSFriendRequestAcceptNotification(b, 5, 6)); }); }},
+            {37, false, [] { return build([](auto& b) { b.Finish(CreateFBSHandshakeMsg(b, 99, 1, 0, 0, true)); }); }},
+            {51, false, [] { return build([](auto& b) { b.Finish(CreateFBSConnectionCloseMessage(b, 1)); }); }},
+            {60, true, [] { return build([](auto& b) { b.Finish(CreateFBSReportAbuseMsg(b, 1, 2, 3, 4)); }); }},
+            {61, true, [] { return build([](auto& b) { b.Finish(CreateFBSChatEmojiMessage(b, 5, 3)); }); }},
+            {62, true, [] { return build([](auto& b) { b.Finish(CreateFBSPauseRequestMsg(b, 5, false)); }); }},
     };
 }
 
@@ -130,7 +157,7 @@ TEST(FlatBufferMessageValidator, ChatTextWithoutTerminatingZeroFails) {
 
 TEST(FlatBufferMessageValidator, LikeVectorLongerThanThePayloadFails) {
     Bytes payload =
-        build([](auto& b) { b.Finish(CreateFBSLikeGameMessage(b, 5, b.CreateVector(std::vector<int64_t>{6}))); });
+            build([](auto& b) { b.Finish(CreateFBSLikeGameMessage(b, 5, b.CreateVector(std::vector<int64_t>{6}))); });
     auto* table = flatbuffers::GetRoot<FBSLikeGameMessage>(payload.data());
     size_t lengthAt = static_cast<size_t>(reinterpret_cast<const char*>(table->liked_sids()) - payload.data());
     uint32_t huge = 1000;
@@ -141,15 +168,16 @@ TEST(FlatBufferMessageValidator, LikeVectorLongerThanThePayloadFails) {
 TEST(FlatBufferMessageValidator, LikeVectorOfSidsMustStartOnEightBytes) {
     // Found by fuzzing: the verifier passes a vector of 8-byte sids that starts on 4 bytes only.
     const std::vector<unsigned char> raw = {
-        0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x14, 0x00, 0x08, 0x00, 0x04, 0x00,
-        0x08, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x03, 0x1a, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfa, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x61, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00};
+            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x14, 0x00, 0x08, 0x00, 0x04, 0x00,
+            0x08, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x03, 0x1a, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07,
+            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfa, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x61, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00};
     EXPECT_FALSE(check(32, Bytes(raw.begin(), raw.end()), kRoom));
     // A builder's own buffer passes.
-    Bytes built =
-        build([](auto& b) { b.Finish(CreateFBSLikeGameMessage(b, 5, b.CreateVector(std::vector<int64_t>{6, 7}))); });
+    Bytes built = build([](auto& b) {
+        b.Finish(CreateFBSLikeGameMessage(b, 5, b.CreateVector(std::vector<int64_t>{6, 7})));
+    });
     EXPECT_TRUE(check(32, built, kRoom));
 }
 
@@ -179,8 +207,8 @@ TEST(FlatBufferMessageValidator, FieldBoundsUseTheTrueWidths) {
 TEST(FlatBufferMessageValidator, FieldBoundsReadSlotsAsTheAccessorsDo) {
     // Found by fuzzing: a vtable of odd size 7 still exposes slot 6 to the generated accessors,
     // which read its (out-of-range) field offset 256; the check must look at that slot too.
-    const Bytes oddVtable = {0x14, 0, 0, 0, 0, 0, 0x0e, 0, 0x14, 0, 0, 0, 0, 0, 0, 0, 0x41, 0,
-                             0x07, 0, 0x02, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0x07, 0};
+    const Bytes oddVtable = {0x14, 0,    0, 0,    0, 0, 0x0e, 0, 0x14, 0, 0, 0, 0, 0, 0, 0,    0x41,
+                             0,    0x07, 0, 0x02, 0, 0, 0,    0, 0x01, 0, 0, 0, 0, 0, 0, 0x07, 0};
     EXPECT_FALSE(FlatBufferMessageValidator::checkFieldBounds(oddVtable.data(), oddVtable.size(), {8, 8, 8}));
 
     // Fields, tables and vtables out of their alignment are refused, as the verifier does.

@@ -5,9 +5,8 @@
 
 TEST(BannedUserDetails, ReadsTheThreeListsByTheirRules) {
     BannedUserDetails bans;
-    ASSERT_TRUE(bans.readDetailsFromData(
-        R"({"permanentBannedUserIds":[5,"7",9.5,12,5],"hackersIsolated":[44],)"
-        R"("bannedIPAddresses":["10.0.0.1","10.0.0.2 ",3],"other":1})"));
+    ASSERT_TRUE(bans.readDetailsFromData(R"({"permanentBannedUserIds":[5,"7",9.5,12,5],"hackersIsolated":[44],)"
+                                         R"("bannedIPAddresses":["10.0.0.1","10.0.0.2 ",3],"other":1})"));
     EXPECT_EQ(bans.permanentBannedUserIds, (std::unordered_set<int64_t>{5, 12}));
     EXPECT_TRUE(bans.isIsolatedHacker(44));
     EXPECT_TRUE(bans.isBannedIPAddress("10.0.0.1"));

@@ -20,11 +20,11 @@ void startPool(BotDetails& pool) {
 
 struct Settings {
     std::string text =
-        "main_loop_fps=20\nmax_wait_time_for_opponent=1\nserver_log_level=1\ngame_server_port=0\n"
-        "http_listen_port=0\nmax_players_in_room=4\nstarting_room_bots=0\nping_enabled=0\n"
-        "enable_http_server=0\nkick_real_players=0\nprotocol_major_version=1\nprotocol_minor_version=2\n"
-        "bet_timout=1\nmax_timeouts_to_kick=3\nbots_enabled=true\nmin_players_to_add_bot=1\n"
-        "ping_timeout=1000\nping_interval=1000\nstats_server_base_url=x\nmax_timeout_after_bankrupt=1\n";
+            "main_loop_fps=20\nmax_wait_time_for_opponent=1\nserver_log_level=1\ngame_server_port=0\n"
+            "http_listen_port=0\nmax_players_in_room=4\nstarting_room_bots=0\nping_enabled=0\n"
+            "enable_http_server=0\nkick_real_players=0\nprotocol_major_version=1\nprotocol_minor_version=2\n"
+            "bet_timout=1\nmax_timeouts_to_kick=3\nbots_enabled=true\nmin_players_to_add_bot=1\n"
+            "ping_timeout=1000\nping_interval=1000\nstats_server_base_url=x\nmax_timeout_after_bankrupt=1\n";
     ServerConfig config{reinterpret_cast<unsigned char*>(text.data()), static_cast<unsigned long>(text.size())};
 };
 
@@ -179,7 +179,7 @@ TEST(BotDetails, RandomDelayOfBaseBot) {
         bot.setNextRandomDelay(2, 5);
         EXPECT_TRUE(bot.nextDelayMillis == 20 || bot.nextDelayMillis == 1000 ||
                     (bot.nextDelayMillis >= 2000 && bot.nextDelayMillis <= 4000))
-            << bot.nextDelayMillis;
+                << bot.nextDelayMillis;
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/HttpManager.h"
-#include "support/TempDir.h"
 #include "app_core/server/TestGameLayer.h"
+#include "support/TempDir.h"
 
 using namespace servertest;
 
@@ -21,9 +21,9 @@ struct HttpReply {
 
 // One GET with curl on loopback; status 0 when curl could not connect.
 HttpReply get(int port, const std::string& pathAndQuery, bool withHead = false, int maxSeconds = 5) {
-    const std::string cmd = "curl -s --max-time " + std::to_string(maxSeconds) + " " +
-                            std::string("") + (withHead ? "-i " : "") + "-w '\\n%{http_code}' 'http://127.0.0.1:" +
-                            std::to_string(port) + pathAndQuery + "'";
+    const std::string cmd = "curl -s --max-time " + std::to_string(maxSeconds) + " " + std::string("") +
+                            (withHead ? "-i " : "") + "-w '\\n%{http_code}' 'http://127.0.0.1:" + std::to_string(port) +
+                            pathAndQuery + "'";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return {};
     std::string out;
@@ -117,16 +117,17 @@ TEST(HttpManager, KickAndAdminChat) {
     int64_t check = 0;
     ASSERT_TRUE(HttpManager::kickCheckValue("shared", static_cast<long>(sb), &check));
     EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sb) + "&hashkey=" + std::to_string(check + 1))
-                  .body,
+                      .body,
               "hash key failed");
     EXPECT_FALSE(b.waitClosed(200));
     EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y").body, "failed");
     int64_t nobody = 0;
     HttpManager::kickCheckValue("shared", 99999, &nobody);
     EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=99999&hashkey=" + std::to_string(nobody)).body, "failed")
-        << "a kick that found nobody is not done";
-    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sb) + "&hashkey=" + std::to_string(check)).body,
-              "done");
+            << "a kick that found nobody is not done";
+    EXPECT_EQ(
+            get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sb) + "&hashkey=" + std::to_string(check)).body,
+            "done");
     EXPECT_TRUE(b.waitClosed());
     EXPECT_FALSE(a.waitClosed(100));
 }
@@ -137,8 +138,9 @@ TEST(HttpManager, KickWithAdminKicksOffIsNotDone) {
     const int64_t sa = join(a, s.port, 1, "A");
     int64_t check = 0;
     ASSERT_TRUE(HttpManager::kickCheckValue("shared", static_cast<long>(sa), &check));
-    EXPECT_EQ(get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sa) + "&hashkey=" + std::to_string(check)).body,
-              "failed");
+    EXPECT_EQ(
+            get(s.http, "/kickuser?adminkey=k3y&sid=" + std::to_string(sa) + "&hashkey=" + std::to_string(check)).body,
+            "failed");
     EXPECT_FALSE(a.waitClosed(200));
     EXPECT_FALSE(HttpManager::kickCheckValue("", 5, &check)) << "no secret, no check value";
 }
@@ -178,15 +180,15 @@ TEST(HttpManager, ReloadsAnswerDoneOnlyWhenTheyTook) {
 TEST(HttpManager, DieEndsTheProcessWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
-        {
-            AdminServer s("admin_key=k3y\n");
-            // An in-process client: the process ends while it waits for the reply.
-            httplib::Client client("127.0.0.1", s.http);
-            client.set_read_timeout(20, 0);
-            client.Get("/die?adminkey=k3y");
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(1), "");
+            {
+                AdminServer s("admin_key=k3y\n");
+                // An in-process client: the process ends while it waits for the reply.
+                httplib::Client client("127.0.0.1", s.http);
+                client.set_read_timeout(20, 0);
+                client.Get("/die?adminkey=k3y");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1), "");
 }
 
 TEST(HttpManager, ConstantTimeCompare) {

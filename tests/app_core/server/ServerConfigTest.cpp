@@ -13,26 +13,26 @@
 namespace {
 
 const char* const kRequired =
-    "main_loop_fps=20\n"
-    "max_wait_time_for_opponent=12\n"
-    "server_log_level=1\n"
-    "game_server_port=7000\n"
-    "http_listen_port=0\n"
-    "max_players_in_room=4\n"
-    "starting_room_bots=1\n"
-    "ping_enabled=1\n"
-    "enable_http_server=0\n"
-    "kick_real_players=0\n"
-    "protocol_major_version=1\n"
-    "protocol_minor_version=2\n"
-    "bet_timout=9\n"
-    "max_timeouts_to_kick=3\n"
-    "bots_enabled=true\n"
-    "min_players_to_add_bot=1\n"
-    "ping_timeout=20000\n"
-    "ping_interval=3000\n"
-    "stats_server_base_url=http://127.0.0.1:1\n"
-    "max_timeout_after_bankrupt=60\n";
+        "main_loop_fps=20\n"
+        "max_wait_time_for_opponent=12\n"
+        "server_log_level=1\n"
+        "game_server_port=7000\n"
+        "http_listen_port=0\n"
+        "max_players_in_room=4\n"
+        "starting_room_bots=1\n"
+        "ping_enabled=1\n"
+        "enable_http_server=0\n"
+        "kick_real_players=0\n"
+        "protocol_major_version=1\n"
+        "protocol_minor_version=2\n"
+        "bet_timout=9\n"
+        "max_timeouts_to_kick=3\n"
+        "bots_enabled=true\n"
+        "min_players_to_add_bot=1\n"
+        "ping_timeout=20000\n"
+        "ping_interval=3000\n"
+        "stats_server_base_url=http://127.0.0.1:1\n"
+        "max_timeout_after_bankrupt=60\n";
 
 // Keeps the text alive for the object, as the app keeps the asset buffer.
 struct MemConfig {
@@ -108,12 +108,26 @@ TEST(ServerConfig, RequiredKeysOnlyGiveTheDefaults) {
 }
 
 TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
-    for (const char* key :
-         {"main_loop_fps", "max_wait_time_for_opponent", "server_log_level", "game_server_port", "http_listen_port",
-          "max_players_in_room", "starting_room_bots", "ping_enabled", "enable_http_server", "kick_real_players",
-          "protocol_major_version", "protocol_minor_version", "bet_timout", "max_timeouts_to_kick", "bots_enabled",
-          "min_players_to_add_bot", "ping_timeout", "ping_interval", "stats_server_base_url",
-          "max_timeout_after_bankrupt"}) {
+    for (const char* key : {"main_loop_fps",
+                            "max_wait_time_for_opponent",
+                            "server_log_level",
+                            "game_server_port",
+                            "http_listen_port",
+                            "max_players_in_room",
+                            "starting_room_bots",
+                            "ping_enabled",
+                            "enable_http_server",
+                            "kick_real_players",
+                            "protocol_major_version",
+                            "protocol_minor_version",
+                            "bet_timout",
+                            "max_timeouts_to_kick",
+                            "bots_enabled",
+                            "min_players_to_add_bot",
+                            "ping_timeout",
+                            "ping_interval",
+                            "stats_server_base_url",
+                            "max_timeout_after_bankrupt"}) {
         EXPECT_EQ(missingKeyOf(withoutLine(key)), key);
     }
     EXPECT_EQ(missingKeyOf(""), "main_loop_fps");
@@ -130,29 +144,34 @@ TEST(ServerConfig, OnOffRulesAndConversions) {
         bool (*check)(const ServerConfig&);
     };
     const Case cases[] = {
-        {"encryption_enabled=1\n", [](const ServerConfig& c) { return !c.encryption_enabled; }},
-        {"encryption_enabled=TRUE\n", [](const ServerConfig& c) { return !c.encryption_enabled; }},
-        {"admin_kick_enabled=true\n", [](const ServerConfig& c) { return c.admin_kick_enabled; }},
-        {"admin_kick_enabled=true \n", [](const ServerConfig& c) { return !c.admin_kick_enabled; }},
-        {"ping_enabled=true\n", [](const ServerConfig& c) { return !c.ping_enabled; }},
-        {"ping_enabled=7\n", [](const ServerConfig& c) { return c.ping_enabled; }},
-        {"stats_server_base_url=a=b\n", [](const ServerConfig& c) { return c.stats_server_base_url == "a=b"; }},
-        {"main_loop_fps=25\nmain_loop_fps=30\n", [](const ServerConfig& c) { return c.main_loop_fps == 30; }},
-        {"ping_timeout=15000ms\n", [](const ServerConfig& c) { return c.ping_timeout == 15000; }},
-        {"bet_timout=abc\n", [](const ServerConfig& c) { return c.bet_timout == 0; }},
-        {"my_public_port=PUBLIC_PORT_PLACEHOLDER\n", [](const ServerConfig& c) { return c.my_public_port == 7000; }},
-        {"my_public_port=7100\n", [](const ServerConfig& c) { return c.my_public_port == 7100; }},
-        {"my_public_ip_address=PUBLIC_IP_PLACEHOLDER\n",
-         [](const ServerConfig& c) { return c.my_public_ip_address.empty(); }},
-        {"my_public_ip_address=10.1.2.3\n", [](const ServerConfig& c) { return c.my_public_ip_address == "10.1.2.3"; }},
-        {"ccccc_limits=5,10,20\n",
-         [](const ServerConfig& c) { return c.ccccc_limits == std::vector<int64_t>{5, 10, 20}; }},
-        {"game_id=LUDO\n", [](const ServerConfig& c) { return c.game_id == EGameId::LUDO; }},
-        {"game_id=KESTREL\n", [](const ServerConfig& c) { return c.game_id == EGameId::KESTREL; }},
-        {"game_id=ludo\n", [](const ServerConfig& c) { return c.game_id == EGameId::NONE; }},
-        {"guest_bots_multiplier=3\n", [](const ServerConfig& c) { return c.guest_bots_multiplier == 3; }},
-        {"bot_turn_time_multiplier=0.5\n", [](const ServerConfig& c) { return c.bot_turn_time_multiplier == 0.5f; }},
-        {"admin_key=s3cret\n", [](const ServerConfig& c) { return c.admin_key == "s3cret"; }},
+            {"encryption_enabled=1\n", [](const ServerConfig& c) { return !c.encryption_enabled; }},
+            {"encryption_enabled=TRUE\n", [](const ServerConfig& c) { return !c.encryption_enabled; }},
+            {"admin_kick_enabled=true\n", [](const ServerConfig& c) { return c.admin_kick_enabled; }},
+            {"admin_kick_enabled=true \n", [](const ServerConfig& c) { return !c.admin_kick_enabled; }},
+            {"ping_enabled=true\n", [](const ServerConfig& c) { return !c.ping_enabled; }},
+            {"ping_enabled=7\n", [](const ServerConfig& c) { return c.ping_enabled; }},
+            {"stats_server_base_url=a=b\n", [](const ServerConfig& c) { return c.stats_server_base_url == "a=b"; }},
+            {"main_loop_fps=25\nmain_loop_fps=30\n", [](const ServerConfig& c) { return c.main_loop_fps == 30; }},
+            {"ping_timeout=15000ms\n", [](const ServerConfig& c) { return c.ping_timeout == 15000; }},
+            {"bet_timout=abc\n", [](const ServerConfig& c) { return c.bet_timout == 0; }},
+            {"my_public_port=PUBLIC_PORT_PLACEHOLDER\n",
+             [](const ServerConfig& c) { return c.my_public_port == 7000; }},
+            {"my_public_port=7100\n", [](const ServerConfig& c) { return c.my_public_port == 7100; }},
+            {"my_public_ip_address=PUBLIC_IP_PLACEHOLDER\n",
+             [](const ServerConfig& c) { return c.my_public_ip_address.empty(); }},
+            {"my_public_ip_address=10.1.2.3\n",
+             [](const ServerConfig& c) { return c.my_public_ip_address == "10.1.2.3"; }},
+            {"ccccc_limits=5,10,20\n",
+             [](const ServerConfig& c) {
+                 return c.ccccc_limits == std::vector<int64_t>{5, 10, 20};
+             }},
+            {"game_id=LUDO\n", [](const ServerConfig& c) { return c.game_id == EGameId::LUDO; }},
+            {"game_id=KESTREL\n", [](const ServerConfig& c) { return c.game_id == EGameId::KESTREL; }},
+            {"game_id=ludo\n", [](const ServerConfig& c) { return c.game_id == EGameId::NONE; }},
+            {"guest_bots_multiplier=3\n", [](const ServerConfig& c) { return c.guest_bots_multiplier == 3; }},
+            {"bot_turn_time_multiplier=0.5\n",
+             [](const ServerConfig& c) { return c.bot_turn_time_multiplier == 0.5f; }},
+            {"admin_key=s3cret\n", [](const ServerConfig& c) { return c.admin_key == "s3cret"; }},
     };
     for (const Case& tc : cases) {
         MemConfig m(std::string(kRequired) + tc.extra);

@@ -70,7 +70,7 @@ TEST(ServerCore, RefusedIdentitiesAreClosedWithoutEcho) {
     auto* bans = BannedUserDetails::getIns();
     // The lists change under the server lock, as the admin reload changes them.
     ASSERT_TRUE(s.server.locked(
-        [&] { return bans->readDetailsFromData(R"({"permanentBannedUserIds":[66],"hackersIsolated":[77]})"); }));
+            [&] { return bans->readDetailsFromData(R"({"permanentBannedUserIds":[66],"hackersIsolated":[77]})"); }));
 
     RawClient broke;
     ASSERT_TRUE(broke.connect(s.port));
@@ -88,7 +88,7 @@ TEST(ServerCore, RefusedIdentitiesAreClosedWithoutEcho) {
     ASSERT_GT(sid, 0) << "an isolated hacker is admitted";
     EXPECT_TRUE(s.server.locked([&] { return s.server.getClientManager()->getClientOfId(sid)->isolated; }));
     EXPECT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1; }))
-        << "the refused records are removed";
+            << "the refused records are removed";
 
     s.server.locked([&] { return bans->readDetailsFromData(R"({"bannedIPAddresses":["127.0.0.1"]})"); });
     RawClient local;
@@ -242,14 +242,15 @@ TEST(ServerCore, ReconnectWithinTheWindowTakesTheSeatBack) {
     ASSERT_GT(seat, 0);
     first.socket->markToClose(false);  // the connection drops without a close notice
     ASSERT_TRUE(eventually([&] {
-        return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(seat)->socket->isConnected(); });
+        return s.server.locked(
+                [&] { return !s.server.getClientManager()->getClientOfId(seat)->socket->isConnected(); });
     }));
 
     RawClient again;
     EXPECT_EQ(join(again, s.port, 500, "Rae", 1000, true), seat) << "the old session id comes back";
     EXPECT_TRUE(s.server.locked([&] { return s.server.rooms->room.gameStateBroadcasts; }) >= 1);
     EXPECT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 1; }))
-        << "the new record is dropped";
+            << "the new record is dropped";
 
     // The returning connection speaks for the old seat.
     again.sendChat(seat, "back");
@@ -285,7 +286,7 @@ TEST(ServerCore, CloseNoticeEndsTheSeatAndAdminKickCloses) {
     leaving.send(RfbMsg::kConnectionClose, fbb);
     EXPECT_TRUE(leaving.waitClosed());
     EXPECT_TRUE(eventually(
-        [&] { return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(sl); }); }));
+            [&] { return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(sl); }); }));
 
     EXPECT_FALSE(s.server.kickUserWithSID(9999));
     EXPECT_TRUE(s.server.kickUserWithSID(sk));
@@ -328,7 +329,8 @@ TEST(ServerCore, SendingToUnknownSessionsSendsNothing) {
     EXPECT_EQ(table->user_id(), 31);
     EXPECT_EQ(table->rank(), -1);
     EXPECT_EQ(table->points(), 10);
-    EXPECT_FALSE(flatbuffers::GetRoot<flatbuffers::Table>(rank->payload.data())->CheckField(FBSRoomRanking::VT_RANK)) << "a default value is not written";
+    EXPECT_FALSE(flatbuffers::GetRoot<flatbuffers::Table>(rank->payload.data())->CheckField(FBSRoomRanking::VT_RANK))
+            << "a default value is not written";
 }
 
 TEST(ServerCore, BusyPortFailsTheStartAndTheMonitorRetries) {
@@ -367,7 +369,7 @@ TEST(ServerCore, FailedHandshakeNeverReachesTheRegistryAndPingsGoToConnectedOnly
         return s.server.locked([&] { return !s.server.getClientManager()->getClientOfId(sb)->socket->isConnected(); });
     }));
     EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->size(); }), 2u)
-        << "the refused handshake is not registered; the dropped client waits in its window";
+            << "the refused handshake is not registered; the dropped client waits in its window";
 
     s.server.locked([&] {
         s.server.PingAll();
@@ -396,7 +398,8 @@ TEST(ServerCore, FailedReconnectionsCloseEveryConnectionOfThePlayer) {
     {
         // Two live records of the same player can only arise from a race; make one by hand.
         ASSERT_TRUE(two.connect(s.port));
-        ASSERT_TRUE(eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 2u; }));
+        ASSERT_TRUE(
+                eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 2u; }));
         s.server.locked([&] {
             auto record = s.server.getClientManager()->getClients().rbegin()->second;
             record->userId = 9;

@@ -209,7 +209,8 @@ public:
         char header[4];
         rfbClientToServerMsg::make(type, static_cast<uint16_t>(len)).toBytes(header);
         std::vector<char> frame(header, header + 4);
-        if (len > 0) frame.insert(frame.end(), static_cast<const char*>(payload), static_cast<const char*>(payload) + len);
+        if (len > 0)
+            frame.insert(frame.end(), static_cast<const char*>(payload), static_cast<const char*>(payload) + len);
         return socket->sendExact(frame.data(), static_cast<int>(frame.size())) == static_cast<int>(frame.size());
     }
     bool send(uint16_t type, flatbuffers::FlatBufferBuilder& fbb) {
@@ -238,8 +239,8 @@ public:
     std::optional<Frame> read(int timeoutMs = 5000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd p{socket->getDescriptor(), POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
@@ -264,8 +265,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             auto f = read(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                    .count()));
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                            .count()));
             if (!f) return std::nullopt;
             if (f->type == type) return f;
         }
@@ -276,8 +277,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!closedSeen && std::chrono::steady_clock::now() < deadline) {
             read(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                    .count()));
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                            .count()));
         }
         return closedSeen;
     }

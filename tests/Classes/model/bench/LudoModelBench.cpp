@@ -26,7 +26,9 @@ long playGame(EGameId gameId, int players) {
     while (s.state != LUDO_STATE_RANKED && states < 100000) {
         ++states;
         switch (s.state) {
-            case LUDO_STATE_REVEAL_DICE: s.onDiceRollByClient(*setup, s.sidOnTurn, s.dice.currentIndex + 1); break;
+            case LUDO_STATE_REVEAL_DICE:
+                s.onDiceRollByClient(*setup, s.sidOnTurn, s.dice.currentIndex + 1);
+                break;
             case LUDO_STATE_SINGLE_MOVE:
             case LUDO_STATE_PLAYER_CHOICE: {
                 const PowerActivateAction& current = s.currentPowerAction;
@@ -34,8 +36,8 @@ long playGame(EGameId gameId, int players) {
                     current.targetPositions.empty() && current.targetPieceIds.empty()) {
                     const auto targets = s.getPiecesWhichCanBeTargetedBySelectedPower(*setup);
                     if (!targets.empty()) {
-                        s.onPowerActivationByClient(
-                            *setup, PowerActivateAction(s.sidOnTurn, current.power, {}, {targets.front().position}));
+                        s.onPowerActivationByClient(*setup, PowerActivateAction(s.sidOnTurn, current.power, {},
+                                                                                {targets.front().position}));
                         break;
                     }
                 } else if (s.state == LUDO_STATE_PLAYER_CHOICE &&
@@ -54,7 +56,9 @@ long playGame(EGameId gameId, int players) {
                 }
                 break;
             }
-            default: s.moveToNextState(*setup); break;
+            default:
+                s.moveToNextState(*setup);
+                break;
         }
     }
     return states;

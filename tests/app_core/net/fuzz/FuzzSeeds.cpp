@@ -41,31 +41,41 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::pair<uint16_t, Bytes>> seeds = {
-        {RfbMsg::kPing, {}},
-        {RfbMsg::kClientIdentity, build([](auto& b) { ClientInfo c(3); c.name = "seed"; b.Finish(c.serializeToFlatBuffer(b, true)); })},
-        {RfbMsg::kChat, build([](auto& b) { ChatMessage::create("hello", 3, -1)->serializeToFlatBuffer(b); })},
-        {RfbMsg::kInGameGift, build([](auto& b) { b.Finish(CreateFBSInGameGiftMessage(b, 3, 4, 5)); })},
-        {RfbMsg::kLikeGame, build([](auto& b) { b.Finish(CreateFBSLikeGameMessage(b, 3, b.CreateVector(std::vector<int64_t>{4, 5}))); })},
-        {RfbMsg::kFriendRequest, build([](auto& b) { b.Finish(CreateFBSFriendRequestNotification(b, 3, 4)); })},
-        {RfbMsg::kFriendRequestAccept, build([](auto& b) { b.Finish(CreateFBSFriendRequestAcceptNotification(b, 3, 4)); })},
-        {RfbMsg::kHandshake, build([](auto& b) { b.Finish(CreateFBSHandshakeMsg(b, 99, 1, 0, 0, true)); })},
-        {RfbMsg::kJoinRequest, build([](auto& b) {
-             auto c = LudoUserGameChoices::create(4, 1, 2, 4, -1, JOIN_AS_NORMAL, EGameId::LUDO, GAME_MODE_MENU, -1, 1000, 1, false);
-             c->setPowers({Power(1, static_cast<EPiecePower>(5), 1)});
-             c->serializeToFlatBufferFinal(b);
-         })},
-        {RfbMsg::kDiceRoll, build([](auto& b) { b.Finish(CreateFBSDiceRollMsg(b, 3, 1)); })},
-        {RfbMsg::kPieceMove, build([](auto& b) { b.Finish(CreateFBSPieceMoveAction(b, 2, 3, 1, 6)); })},
-        {RfbMsg::kBoardArtifactAction, build([](auto& b) { b.Finish(CreateFBSActionOnBoardArtifact(b, 1, 0.5, 2)); })},
-        {RfbMsg::kPowerActivate, build([](auto& b) {
-             b.Finish(CreateFBSPowerActivateAction(b, 3, 4, b.CreateVector(std::vector<int32_t>{1, 2}),
-                                                   b.CreateVector(std::vector<int32_t>{13})));
-         })},
-        {RfbMsg::kConnectionClose, build([](auto& b) { ConnectionCloseMessage(CONNECTION_CLOSE_USER_LEFT).serializeToFlatBuffer(b); })},
-        {RfbMsg::kSkipPower, {}},
-        {RfbMsg::kReportAbuse, build([](auto& b) { b.Finish(CreateFBSReportAbuseMsg(b, 1, 2, 3, 4)); })},
-        {RfbMsg::kChatEmoji, build([](auto& b) { b.Finish(CreateFBSChatEmojiMessage(b, 3, 2)); })},
-        {RfbMsg::kPauseRequest, build([](auto& b) { b.Finish(CreateFBSPauseRequestMsg(b, 3, false)); })},
+            {RfbMsg::kPing, {}},
+            {RfbMsg::kClientIdentity, build([](auto& b) {
+                 ClientInfo c(3);
+                 c.name = "seed";
+                 b.Finish(c.serializeToFlatBuffer(b, true));
+             })},
+            {RfbMsg::kChat, build([](auto& b) { ChatMessage::create("hello", 3, -1)->serializeToFlatBuffer(b); })},
+            {RfbMsg::kInGameGift, build([](auto& b) { b.Finish(CreateFBSInGameGiftMessage(b, 3, 4, 5)); })},
+            {RfbMsg::kLikeGame, build([](auto& b) {
+                 b.Finish(CreateFBSLikeGameMessage(b, 3, b.CreateVector(std::vector<int64_t>{4, 5})));
+             })},
+            {RfbMsg::kFriendRequest, build([](auto& b) { b.Finish(CreateFBSFriendRequestNotification(b, 3, 4)); })},
+            {RfbMsg::kFriendRequestAccept,
+             build([](auto& b) { b.Finish(CreateFBSFriendRequestAcceptNotification(b, 3, 4)); })},
+            {RfbMsg::kHandshake, build([](auto& b) { b.Finish(CreateFBSHandshakeMsg(b, 99, 1, 0, 0, true)); })},
+            {RfbMsg::kJoinRequest, build([](auto& b) {
+                 auto c = LudoUserGameChoices::create(4, 1, 2, 4, -1, JOIN_AS_NORMAL, EGameId::LUDO, GAME_MODE_MENU, -1,
+                                                      1000, 1, false);
+                 c->setPowers({Power(1, static_cast<EPiecePower>(5), 1)});
+                 c->serializeToFlatBufferFinal(b);
+             })},
+            {RfbMsg::kDiceRoll, build([](auto& b) { b.Finish(CreateFBSDiceRollMsg(b, 3, 1)); })},
+            {RfbMsg::kPieceMove, build([](auto& b) { b.Finish(CreateFBSPieceMoveAction(b, 2, 3, 1, 6)); })},
+            {RfbMsg::kBoardArtifactAction,
+             build([](auto& b) { b.Finish(CreateFBSActionOnBoardArtifact(b, 1, 0.5, 2)); })},
+            {RfbMsg::kPowerActivate, build([](auto& b) {
+                 b.Finish(CreateFBSPowerActivateAction(b, 3, 4, b.CreateVector(std::vector<int32_t>{1, 2}),
+                                                       b.CreateVector(std::vector<int32_t>{13})));
+             })},
+            {RfbMsg::kConnectionClose,
+             build([](auto& b) { ConnectionCloseMessage(CONNECTION_CLOSE_USER_LEFT).serializeToFlatBuffer(b); })},
+            {RfbMsg::kSkipPower, {}},
+            {RfbMsg::kReportAbuse, build([](auto& b) { b.Finish(CreateFBSReportAbuseMsg(b, 1, 2, 3, 4)); })},
+            {RfbMsg::kChatEmoji, build([](auto& b) { b.Finish(CreateFBSChatEmojiMessage(b, 3, 2)); })},
+            {RfbMsg::kPauseRequest, build([](auto& b) { b.Finish(CreateFBSPauseRequestMsg(b, 3, false)); })},
     };
     const std::string validators = argv[1];
     const std::string frames = argv[2];
