@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_core/economy/EconomyRestCalls.h"
+#include "app_core/economy/UserCollectableManager.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/StaticDatabase.h"
@@ -59,6 +60,7 @@ protected:
 
     static void resetEconomy() {
         UserCurrencyManager::getInstance()->resetForTests();
+        UserCollectableManager::getInstance()->resetForTests();
         EconomyRestCalls::install(nullptr);
     }
 
