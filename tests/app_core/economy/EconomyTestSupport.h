@@ -13,6 +13,7 @@
 
 #include "app_core/economy/EconomyRestCalls.h"
 #include "app_core/economy/UserCollectableManager.h"
+#include "app_core/economy/UserCollectables.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/StaticDatabase.h"
@@ -61,6 +62,7 @@ protected:
     static void resetEconomy() {
         UserCurrencyManager::getInstance()->resetForTests();
         UserCollectableManager::getInstance()->resetForTests();
+        UserCollectables::inst()->resetForTests();
         EconomyRestCalls::install(nullptr);
     }
 
