@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_core/economy/EconomyRestCalls.h"
+#include "app_core/economy/SpinWheel.h"
 #include "app_core/economy/UserCollectableManager.h"
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/economy/UserCurrencyManager.h"
@@ -63,6 +64,7 @@ protected:
         UserCurrencyManager::getInstance()->resetForTests();
         UserCollectableManager::getInstance()->resetForTests();
         UserCollectables::inst()->resetForTests();
+        SpinWheelRules::setRandomSource(nullptr);
         EconomyRestCalls::install(nullptr);
     }
 
