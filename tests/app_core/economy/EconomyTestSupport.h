@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_core/economy/EconomyRestCalls.h"
+#include "app_core/economy/InAppItem.h"
 #include "app_core/economy/SpinWheel.h"
 #include "app_core/economy/UserCollectableManager.h"
 #include "app_core/economy/UserCollectables.h"
@@ -19,6 +20,7 @@
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/StaticDatabase.h"
 #include "app_core/online/OnlineTestSupport.h"
+#include "platform/StoreBridge.h"
 
 // One balance change as currencyBalanceChangedSignal announced it.
 struct BalanceChange {
@@ -64,7 +66,10 @@ protected:
         UserCurrencyManager::getInstance()->resetForTests();
         UserCollectableManager::getInstance()->resetForTests();
         UserCollectables::inst()->resetForTests();
+        InAppItemsManager::getInstance()->resetForTests();
+        InAppItem::resetAllItemsForTests();
         SpinWheelRules::setRandomSource(nullptr);
+        plat::StoreBridge::getInstance().resetForTests();
         EconomyRestCalls::install(nullptr);
     }
 
