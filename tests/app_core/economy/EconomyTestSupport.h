@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app_core/economy/CalendarDailyBonus.h"
 #include "app_core/economy/EconomyRestCalls.h"
 #include "app_core/economy/InAppItem.h"
 #include "app_core/economy/SpinWheel.h"
 #include "app_core/economy/UserCollectableManager.h"
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/economy/XPPrizes.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/StaticDatabase.h"
 #include "app_core/online/OnlineTestSupport.h"
@@ -66,6 +68,8 @@ protected:
         UserCurrencyManager::getInstance()->resetForTests();
         UserCollectableManager::getInstance()->resetForTests();
         UserCollectables::inst()->resetForTests();
+        CalendarDailyBonus::CDBDataManager::getInstance()->resetForTests();
+        XPPrizeManager::getInstance()->resetForTests();
         InAppItemsManager::getInstance()->resetForTests();
         InAppItem::resetAllItemsForTests();
         SpinWheelRules::setRandomSource(nullptr);
