@@ -43,50 +43,45 @@ std::string ECurrencySource_toString(ECurrencySource source) {
     return "ENUM_NONDEFINED";
 }
 
+namespace {
+
+struct CurrencyNames {
+    ECurrency currency;
+    const char* serialized;
+    const char* singular;
+    const char* plural;
+};
+constexpr CurrencyNames kCurrencyNames[] = {{INVALID_CURRENCY, "INVALID", "INVALID", "INVALID"},
+                                            {COIN, "COIN", "COIN", "COINS"},
+                                            {XP, "XP", "XP", "XP"},
+                                            {GEMS, "GEMS", "GEM", "GEMS"}};
+
+const CurrencyNames* namesOf(ECurrency currency) {
+    for (const auto& names : kCurrencyNames)
+        if (names.currency == currency) return &names;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string ECurrency_toString_ForSerialization(ECurrency currency) {
-    switch (currency) {
-        case COIN:
-            return "COIN";
-        case XP:
-            return "XP";
-        case GEMS:
-            return "GEMS";
-        default:
-            return "INVALID";
-    }
+    const CurrencyNames* names = namesOf(currency);
+    return names ? names->serialized : "INVALID";
 }
 
 std::string ECurrency_toString_singular(ECurrency currency) {
-    switch (currency) {
-        case COIN:
-            return "COIN";
-        case XP:
-            return "XP";
-        case GEMS:
-            return "GEM";
-        default:
-            return "INVALID";
-    }
+    const CurrencyNames* names = namesOf(currency);
+    return names ? names->singular : "INVALID";
 }
 
 std::string ECurrency_toString_plural(ECurrency currency) {
-    switch (currency) {
-        case INVALID_CURRENCY:
-            return "INVALID";
-        case COIN:
-            return "COINS";
-        case XP:
-            return "XP";
-        case GEMS:
-            return "GEMS";
-    }
-    return std::string();
+    const CurrencyNames* names = namesOf(currency);
+    return names ? names->plural : "";
 }
 
 ECurrency ECurrency_fromString_ForSerialization(const std::string& name) {
-    if (name == "INVALID") return INVALID_CURRENCY;
-    if (name == "XP") return XP;
-    if (name == "GEMS") return GEMS;
+    for (const auto& names : kCurrencyNames)
+        if (name == names.serialized) return names.currency;
     return COIN;
 }
 
