@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "app_core/economy/EconomyContext.h"
 #include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCurrencyManager.h"
-#include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -17,10 +17,7 @@ namespace CalendarDailyBonus {
 
 namespace {
 
-int64_t serverTimeMs() {
-    const AppConfig* config = AppConfig::Ins();
-    return config ? config->getCurrentServerTimeMs() : -1;
-}
+using economy::serverTimeMs;
 
 std::string userDataPath() {
     std::string folder = eng::FileUtils::getInstance()->getWritablePath();

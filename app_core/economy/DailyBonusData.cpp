@@ -1,16 +1,13 @@
 #include "app_core/economy/DailyBonusData.h"
 
-#include "app_core/foundation/AppConfig.h"
+#include "app_core/economy/EconomyContext.h"
 #include "app_core/foundation/GameUserPreferences.h"
 
 namespace {
 
 GameUserPreferences* prefs() { return GameUserPreferences::getInstance(); }
 
-int64_t serverTimeMs() {
-    const AppConfig* config = AppConfig::Ins();
-    return config ? config->getCurrentServerTimeMs() : -1;
-}
+using economy::serverTimeMs;
 
 bool serverTimeKnown() { return serverTimeMs() >= 1; }
 

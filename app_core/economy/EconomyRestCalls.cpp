@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app_core/economy/Currency.h"
+#include "app_core/economy/EconomyContext.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/URLUtils.h"
-#include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 
@@ -13,10 +13,7 @@ namespace {
 
 IEconomyRestCalls* gInstalled = nullptr;
 
-int64_t localUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user ? user->getUserId() : -1;
-}
+using economy::localUserId;
 
 std::string baseUrl() {
     const AppConfig* config = AppConfig::Ins();

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "app_core/economy/EconomyContext.h"
 #include "app_core/economy/UserCurrencyManager.h"
-#include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/GameUserPreferences.h"
 
 namespace {
@@ -25,10 +25,7 @@ SpinWheelPrizesResponse::SpinWheelPrizesResponse() {
     for (int coins : kSliceCoins) prizes.push_back(SpinWheelPrize{0, COIN, coins});
 }
 
-int64_t SpinWheelPrizesResponse::getServerTimeNowInMillis() {
-    const AppConfig* config = AppConfig::Ins();
-    return config ? config->getCurrentServerTimeMs() : -1;
-}
+int64_t SpinWheelPrizesResponse::getServerTimeNowInMillis() { return economy::serverTimeMs(); }
 
 void SpinWheelPrizesResponse::startFreeSpinTimer() {
     prefs()->setInt64ForKey(GameUserPreferencesKeys::FREE_SPIN_TIME_START,

@@ -3,19 +3,16 @@
 #include <cstdio>
 #include <exception>
 
+#include "app_core/economy/EconomyContext.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/URLUtils.h"
-#include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 
 namespace {
 
-int64_t localUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user ? user->getUserId() : -1;
-}
+using economy::localUserId;
 
 void submitGet(const std::string& path, const URLParams& params, WzNetHttpRequest::JsonCallback onSuccess,
                WzNetHttpRequest::JsonCallback onFailure) {
