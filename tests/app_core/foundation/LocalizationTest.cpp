@@ -13,7 +13,7 @@ class LocalizationTest : public ClientFoundationTest {
 protected:
     void SetUp() override {
         ClientFoundationTest::SetUp();
-        eng::FileUtils::getInstance()->setSearchPaths({LUDO_SOURCE_ASSETS_DIR});
+        eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
         AppSettings::destroyInstanceForTests();
         LocalizationManager::destroyInstanceForTests();
     }
