@@ -4,7 +4,5 @@
 class IAdsHelper {
 public:
     virtual void checkAndShowAds() = 0;
-
-protected:
-    ~IAdsHelper() = default;
+    virtual ~IAdsHelper() = default;
 };

@@ -81,6 +81,7 @@ bool Popup::initWithBG(const char* backgroundFile, bool withCloseButton, const s
         if (m_localizedTitleFont) font = LocalizationManager::getInstance()->getLocalizedFontFile(font);
         m_titleLabel = wzui::makeTTFLabel(title, font, wzui::config().getAbsoluteFontSize(FontSize::LARGE) * 1.2f);
         m_titleLabel->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::TOP);
+        m_titleLabel->setTextColor(eng::Color4B(27, 35, 64, 255));  // ink on the gold header
         m_titleLabel->setPosition(b.width * 0.5f, b.height - 0.5f * m_titleLabel->getContentSize().height - 15.f);
         m_bgImage->addChild(m_titleLabel);
         m_bgImage->setCascadeOpacityEnabled(false);

@@ -13,9 +13,7 @@ class IPopupManagerEventListener {
 public:
     virtual void onPopupOpen(Popup* popup) = 0;
     virtual void onPopupClose(Popup* popup) = 0;
-
-protected:
-    ~IPopupManagerEventListener() = default;
+    virtual ~IPopupManagerEventListener() = default;
 };
 
 class PopupManager {

@@ -33,9 +33,7 @@ void playEffect(const std::string& path);
 class IPictureSource {
 public:
     virtual void downloadFileTakeURLFromPath(const std::string& path) = 0;
-
-protected:
-    ~IPictureSource() = default;
+    virtual ~IPictureSource() = default;
 };
 void setPictureSource(IPictureSource* source);
 IPictureSource* pictureSource();
