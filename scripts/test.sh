@@ -17,6 +17,12 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 CTEST_LOG="$BUILD_DIR/ctest-summary.log"
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@" | tee "$CTEST_LOG"
 
+# The toolkit's gallery: every popup, toast, the indicator, tiles, avatars and effects rendered
+# off-screen; a missing or blank picture fails the run. The pictures stay for people to look at.
+GALLERY_DIR="$BUILD_DIR/ui_gallery"
+"$BUILD_DIR/apps/ui_gallery/ui_gallery" --screenshot "$GALLERY_DIR" | grep '^ui_gallery:'
+"$BUILD_DIR/apps/ui_gallery/ui_gallery" --verify "$GALLERY_DIR"
+
 # ---- Fuzzing: the game protocol's validators and frame reader (libFuzzer, clang) ---------------
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and
 # any sanitizer report or crash fails the script. The corpus starts afresh and the seed is fixed, so

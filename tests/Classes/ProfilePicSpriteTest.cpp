@@ -92,7 +92,8 @@ TEST_F(Avatar, NamesLongerThanFifteenBytesAreCut) {
         std::string name;
         std::string shown;
     };
-    for (const Case& c : {Case{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO..."}, Case{"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"}}) {
+    for (const Case& c :
+         {Case{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO..."}, Case{"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"}}) {
         ProfilePicSprite* a = make();
         a->setUserNameOrState(c.name);
         EXPECT_EQ(a->getNameLabel()->getString(), c.shown);

@@ -40,9 +40,12 @@ const std::vector<LayoutNames> kLayouts = {
          {"list", "list/sample_tile", "list/sample_tile/text1", "list/sample_tile/text2", "list/sample_tile/overlay1",
           "list/spinner", "list/spinner_text"},
          {}},
-        {"demo/sample.csb", {"panel/title", "panel/play_button", "panel/volume_slider", "panel/sound_checkbox"},
+        {"demo/sample.csb",
+         {"panel/title", "panel/play_button", "panel/volume_slider", "panel/sound_checkbox"},
          {"anim0"}},
         {"test/widgets.csb", {}, {}},
+        {"test/nested.csb", {"ripple/ring", "missing"}, {}},
+        {"test/self_nested.csb", {"again/again"}, {}},
 };
 
 eng::Node* child(eng::Node* node, const std::string& name) {
