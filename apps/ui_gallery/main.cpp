@@ -276,11 +276,11 @@ std::vector<Shot> shots() {
 
 // Not blank: more than a handful of distinct colours.
 bool looksBlank(const std::string& file) {
-    eng::RefPtr<eng::Image> image(eng::Image::create());
-    if (!image || !image->initWithImageFile(file)) return true;
+    eng::Image image;
+    if (!image.initWithImageFile(file)) return true;
     std::set<uint32_t> colours;
-    const unsigned char* p = image->getData();
-    const size_t n = image->getDataLen() / 4;
+    const unsigned char* p = image.getData();
+    const size_t n = image.getDataLen() / 4;
     for (size_t i = 0; i < n && colours.size() < 16; i += 7) {
         colours.insert(static_cast<uint32_t>(p[i * 4]) << 16 | static_cast<uint32_t>(p[i * 4 + 1]) << 8 | p[i * 4 + 2]);
     }

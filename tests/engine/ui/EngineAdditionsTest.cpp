@@ -189,7 +189,7 @@ TEST_F(Additions, ABatchTellsItsSpritesAndTheQuadIsRebuilt) {
     EXPECT_EQ(sprite->getBatchNode(), nullptr);
 }
 
-TEST(ExponentialOut, FastFirstThenSlowing) {
+TEST_F(Additions, ExponentialOutIsFastFirstThenSlowing) {
     auto* ease = eng::EaseExponentialOut::create(eng::DelayTime::create(1.f));
     EXPECT_FLOAT_EQ(ease->ease(0.f), 0.f);
     EXPECT_NEAR(ease->ease(0.5f), 1.f - 1.f / 32.f, 1e-6);
