@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app_core/economy/Currency.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/Utils.h"
@@ -14,19 +15,8 @@
 #include "engine/platform/FileUtils.h"
 
 namespace {
-std::function<std::string(int64_t)>& moneyFormatter() {
-    static std::function<std::string(int64_t)> f = [](int64_t amount) {
-        return Utils::getShortStringFromInt64(amount, 5, wzui::config().getNumericSystem());
-    };
-    return f;
-}
-
 eng::Sprite* picture(const std::string& file) { return wzui::spriteOrPlaceholder(file, eng::Size(200, 200)); }
 }  // namespace
-
-void ProfilePicSprite::setMoneyFormatter(std::function<std::string(int64_t)> formatter) {
-    moneyFormatter() = std::move(formatter);
-}
 
 ProfilePicSprite* ProfilePicSprite::create(const char* fileName, int defaultPictureNumber, bool gold,
                                            float sizeFactor) {
@@ -46,7 +36,8 @@ std::string ProfilePicSprite::backgroundPicture() const {
 
 bool ProfilePicSprite::initWithFile(const char* fileName, int defaultPictureNumber, bool gold, float sizeFactor) {
     if (!eng::ui::Widget::init()) return false;
-    if (fileName == nullptr || !eng::FileUtils::getInstance()->isFileExist(fileName)) eng::log("Invalid filename for sprite");
+    if (fileName == nullptr || !eng::FileUtils::getInstance()->isFileExist(fileName))
+        eng::log("Invalid filename for sprite");
     m_defaultPictureNumber = defaultPictureNumber;
     m_gold = gold;
     m_sizeFactor = sizeFactor;
@@ -227,7 +218,7 @@ void ProfilePicSprite::resizeNameLabelToFit(const eng::Size& size) {
 void ProfilePicSprite::setMoneyInHand(int64_t amount) {
     if (amount == m_lastMoneyInHand) return;
     m_lastMoneyInHand = amount;
-    m_moneyLabel->setString(moneyFormatter()(amount));
+    m_moneyLabel->setString(Ecurrency_amountToShortString(amount, COIN));
 }
 
 void ProfilePicSprite::setMoneyInHandVisible(bool visible) { m_moneyLabel->setVisible(visible); }

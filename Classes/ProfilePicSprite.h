@@ -23,9 +23,6 @@ public:
     static ProfilePicSprite* create(const char* fileName, int defaultPictureNumber, bool gold, float sizeFactor);
     bool initWithFile(const char* fileName, int defaultPictureNumber, bool gold, float sizeFactor);
 
-    // How an amount reads on the money label; the economy installs the coin sign and short form.
-    static void setMoneyFormatter(std::function<std::string(int64_t)> formatter);
-
     void setLocalPicPath(const std::string& path);
     void setCdnProfilePicID(const std::string& id);
     void setFacebookProfilePicID(const std::string& id);
