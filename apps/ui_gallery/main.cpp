@@ -104,6 +104,18 @@ eng::ui::ScrollView* takeScrollView(eng::Node* root, const std::string& name) {
     return view;
 }
 
+// The gallery's tile grid layout on its ground, with the list taking over its scroll view.
+GalleryList* addGalleryList(WzLayer* layer) {
+    eng::Node* root = wzui::loadLayoutOrPlaceholder("csd_resources/ui_gallery/TileGrid.csb");
+    layer->addChild(eng::LayerColor::create(eng::Color4B(27, 35, 64, 255), kDesignW, kDesignH), -10);
+    layer->addChild(root);
+    eng::ui::ScrollView* view = takeScrollView(root, "list");
+    if (view == nullptr) return nullptr;
+    GalleryList* list = GalleryList::create(view);
+    root->addChild(list);
+    return list;
+}
+
 std::vector<Shot> shots() {
     std::vector<Shot> all;
     all.push_back({"popup_base",
@@ -191,26 +203,12 @@ std::vector<Shot> shots() {
                    0.8f});
     all.push_back({"tile_grid",
                    [](WzLayer* l) {
-                       eng::Node* root = wzui::loadLayoutOrPlaceholder("csd_resources/ui_gallery/TileGrid.csb");
-                       l->addChild(eng::LayerColor::create(eng::Color4B(27, 35, 64, 255), kDesignW, kDesignH), -10);
-                       l->addChild(root);
-                       if (eng::ui::ScrollView* view = takeScrollView(root, "list")) {
-                           GalleryList* list = GalleryList::create(view);
-                           root->addChild(list);
-                           list->checkDataAndRefreshUI(true);
-                       }
+                       if (GalleryList* list = addGalleryList(l)) list->checkDataAndRefreshUI(true);
                    },
                    0.3f});
     all.push_back({"tile_grid_spinner",
                    [](WzLayer* l) {
-                       eng::Node* root = wzui::loadLayoutOrPlaceholder("csd_resources/ui_gallery/TileGrid.csb");
-                       l->addChild(eng::LayerColor::create(eng::Color4B(27, 35, 64, 255), kDesignW, kDesignH), -10);
-                       l->addChild(root);
-                       if (eng::ui::ScrollView* view = takeScrollView(root, "list")) {
-                           GalleryList* list = GalleryList::create(view);
-                           root->addChild(list);
-                           list->showSpinner("");
-                       }
+                       if (GalleryList* list = addGalleryList(l)) list->showSpinner("");
                    },
                    0.4f});
     all.push_back({"avatars",
@@ -258,7 +256,6 @@ std::vector<Shot> shots() {
                        target->setPosition(120, 860);
                        l->addChild(target);
                        WzAnimationUtils::addArrowPointerToNode(target, eng::Vec2(1.2f, 0.5f), eng::Size(100, 100));
-                       eng::Node* dots = eng::Node::create();
                        eng::Sprite* a = eng::Sprite::createWithSpriteFrameName("dice6.png");
                        eng::Sprite* b = eng::Sprite::createWithSpriteFrameName("dice3.png");
                        std::vector<eng::Node*> choices;
@@ -266,7 +263,6 @@ std::vector<Shot> shots() {
                        GenericCallout* callout = GenericCallout::create(0.5f, choices);
                        callout->setPosition(456, 300);
                        l->addChild(callout);
-                       (void)dots;
                        WzAnimationUtils::addPointGainAnim(l, eng::Vec2(760, 980), 3, "csd_resources/PointGainAnim.csb",
                                                           "+ 40");
                    },

@@ -8,11 +8,6 @@ using namespace uicoretest;
 
 namespace {
 
-struct RecordingSource : wzui::IPictureSource {
-    std::vector<std::string> asked;
-    void downloadFileTakeURLFromPath(const std::string& path) override { asked.push_back(path); }
-};
-
 class Avatar : public ToolkitTest {
 protected:
     ProfilePicSprite* make(int defaultPicture = 2) {

@@ -13,11 +13,6 @@ using namespace uicoretest;
 
 namespace {
 
-struct RecordingSource : wzui::IPictureSource {
-    std::vector<std::string> asked;
-    void downloadFileTakeURLFromPath(const std::string& path) override { asked.push_back(path); }
-};
-
 class Sprites : public ToolkitTest {
 protected:
     void SetUp() override {

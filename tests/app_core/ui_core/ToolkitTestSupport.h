@@ -74,6 +74,12 @@ protected:
     std::vector<std::string> m_sounds;
 };
 
+// Notes every picture it is asked to fetch.
+struct RecordingSource : wzui::IPictureSource {
+    std::vector<std::string> asked;
+    void downloadFileTakeURLFromPath(const std::string& path) override { asked.push_back(path); }
+};
+
 // Counts popup events.
 struct PopupEvents : IPopupManagerEventListener {
     std::vector<std::string> log;
