@@ -66,25 +66,24 @@ foreach(colours IN LISTS ludo_avatar_colours)
   math(EXPR ludo_avatar_index "${ludo_avatar_index} + 1")
 endforeach()
 
-# Sprite sheets: every folder under art/sheets/ that holds SVGs.
-file(GLOB_RECURSE ludo_sheet_svgs CONFIGURE_DEPENDS ${ludo_art_root}/sheets/*.svg)
-set(ludo_sheet_dirs)
-foreach(svg IN LISTS ludo_sheet_svgs)
-  get_filename_component(dir ${svg} DIRECTORY)
-  list(APPEND ludo_sheet_dirs ${dir})
-endforeach()
-list(REMOVE_DUPLICATES ludo_sheet_dirs)
-foreach(dir IN LISTS ludo_sheet_dirs)
-  file(RELATIVE_PATH rel ${ludo_art_root}/sheets ${dir})
+# Packs SVG frames into the sheet <generated>/<rel>.plist + <rel>.png; frame names are the SVGs'
+# names with ".png" (or the names given in FRAME_NAMES, in the same order).
+function(ludo_pack_sheet rel)
+  cmake_parse_arguments(ARG "" "" "SVGS;FRAME_NAMES" ${ARGN})
   string(REPLACE "/" "__" flat ${rel})
-  file(GLOB frames CONFIGURE_DEPENDS ${dir}/*.svg)
-  list(SORT frames)
   set(frame_pngs)
-  foreach(svg IN LISTS frames)
-    get_filename_component(name ${svg} NAME_WE)
+  set(i 0)
+  foreach(svg IN LISTS ARG_SVGS)
+    if(ARG_FRAME_NAMES)
+      list(GET ARG_FRAME_NAMES ${i} name)
+    else()
+      get_filename_component(name ${svg} NAME_WE)
+    endif()
+    math(EXPR i "${i} + 1")
     set(png ${ludo_art_work}/sheet_${flat}/${name}.png)
+    get_filename_component(png_dir ${png} DIRECTORY)
     add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${ludo_art_work}/sheet_${flat}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${png_dir}
       COMMAND ${LUDO_RSVG} -f png -o ${png} ${svg}
       DEPENDS ${svg}
       VERBATIM)
@@ -95,12 +94,57 @@ foreach(dir IN LISTS ludo_sheet_dirs)
   get_filename_component(sheet_dir ${sheet_plist} DIRECTORY)
   add_custom_command(OUTPUT ${sheet_plist} ${sheet_png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${sheet_dir}
-    COMMAND $<TARGET_FILE:art_tool> pack ${sheet_plist} ${sheet_png} ${frame_pngs}
+    COMMAND $<TARGET_FILE:art_tool> pack ${sheet_plist} ${sheet_png} --root ${ludo_art_work}/sheet_${flat} ${frame_pngs}
     DEPENDS ${frame_pngs} art_tool
     COMMENT "sprite sheet ${rel}.plist"
     VERBATIM)
-  list(APPEND ludo_art_outputs ${sheet_plist} ${sheet_png})
+  set(ludo_art_outputs ${ludo_art_outputs} ${sheet_plist} ${sheet_png} PARENT_SCOPE)
+endfunction()
+
+# Sprite sheets: every folder under art/sheets/ that holds SVGs.
+file(GLOB_RECURSE ludo_sheet_svgs CONFIGURE_DEPENDS ${ludo_art_root}/sheets/*.svg)
+set(ludo_sheet_dirs)
+foreach(svg IN LISTS ludo_sheet_svgs)
+  get_filename_component(dir ${svg} DIRECTORY)
+  list(APPEND ludo_sheet_dirs ${dir})
 endforeach()
+list(REMOVE_DUPLICATES ludo_sheet_dirs)
+foreach(dir IN LISTS ludo_sheet_dirs)
+  file(RELATIVE_PATH rel ${ludo_art_root}/sheets ${dir})
+  file(GLOB frames CONFIGURE_DEPENDS ${dir}/*.svg)
+  list(SORT frames)
+  ludo_pack_sheet(${rel} SVGS ${frames})
+endforeach()
+
+# The card deck "cards/cards.plist": frames "cards/<suit><rank>.png" (d, h, c, s; 1 to 13), the
+# joker, the back and the highlight, the faces drawn from one template.
+set(ludo_card_svgs)
+set(ludo_card_names)
+set(ludo_suit_d "<path d='M0 -14 L11 0 L0 14 L-11 0 Z'/>")
+set(ludo_suit_h "<path d='M0 13 C-14 3 -14 -9 -7 -11 C-3 -12 -1 -9 0 -6 C1 -9 3 -12 7 -11 C14 -9 14 3 0 13 Z'/>")
+set(ludo_suit_c "<circle cx='0' cy='-6' r='6'/><circle cx='-7' cy='3' r='6'/><circle cx='7' cy='3' r='6'/><path d='M-2 2 L2 2 L4 13 L-4 13 Z'/>")
+set(ludo_suit_s "<path d='M0 -13 C-12 -2 -13 5 -7 8 C-4 9 -2 7 -1 5 L-4 13 L4 13 L1 5 C2 7 4 9 7 8 C13 5 12 -2 0 -13 Z'/>")
+set(ludo_ranks A 2 3 4 5 6 7 8 9 10 J Q K)
+foreach(suit d h c s)
+  if(suit STREQUAL "d" OR suit STREQUAL "h")
+    set(COLOR "#E53935")
+  else()
+    set(COLOR "#1B2340")
+  endif()
+  set(SUIT "${ludo_suit_${suit}}")
+  foreach(n RANGE 1 13)
+    math(EXPR index "${n} - 1")
+    list(GET ludo_ranks ${index} RANK)
+    set(svg ${ludo_art_work}/card_${suit}${n}.svg)
+    configure_file(${ludo_art_root}/templates/card.svg.in ${svg} @ONLY)
+    list(APPEND ludo_card_svgs ${svg})
+    list(APPEND ludo_card_names "cards/${suit}${n}")
+  endforeach()
+endforeach()
+list(APPEND ludo_card_svgs ${ludo_art_root}/templates/card_joker.svg ${ludo_art_root}/templates/card_back.svg
+     ${ludo_art_root}/templates/card_highlight.svg)
+list(APPEND ludo_card_names cards/Joker cards/back cards/cardhighlight)
+ludo_pack_sheet(cards/cards SVGS ${ludo_card_svgs} FRAME_NAMES ${ludo_card_names})
 
 add_custom_target(ludo_art DEPENDS ${ludo_art_outputs})
 add_dependencies(ludo_assets ludo_art)

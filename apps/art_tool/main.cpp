@@ -1,6 +1,6 @@
-// art_tool pack SHEET.plist SHEET.png FRAME.png... : packs the pictures into one sheet, in rows by
-//   decreasing height, with a 2-pixel gap, and writes the frame file that names each frame by its
-//   file name ("dice1.png").
+// art_tool pack SHEET.plist SHEET.png [--root DIR] FRAME.png... : packs the pictures into one sheet,
+//   in rows by decreasing height, with a 2-pixel gap, and writes the frame file that names each
+//   frame by its file name ("dice1.png"), or by its path below DIR ("cards/d1.png").
 // art_tool jpeg IN.png OUT.jpg : writes a JPEG copy of a PNG (quality 92), on a white ground.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -25,7 +25,12 @@ int fail(const std::string& text) {
     return 1;
 }
 
-int pack(const std::string& sheetFile, const std::string& pngFile, const std::vector<std::string>& inputs) {
+int pack(const std::string& sheetFile, const std::string& pngFile, std::vector<std::string> inputs) {
+    std::string root;
+    if (inputs.size() >= 2 && inputs[0] == "--root") {
+        root = inputs[1];
+        inputs.erase(inputs.begin(), inputs.begin() + 2);
+    }
     std::vector<Frame> frames;
     for (const std::string& in : inputs) {
         SDL_Surface* s = IMG_Load(in.c_str());
@@ -33,7 +38,9 @@ int pack(const std::string& sheetFile, const std::string& pngFile, const std::ve
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
         if (rgba == nullptr) return fail("cannot convert " + in);
-        frames.push_back({std::filesystem::path(in).filename().string(), rgba});
+        const std::filesystem::path path(in);
+        frames.push_back(
+                {root.empty() ? path.filename().string() : path.lexically_relative(root).generic_string(), rgba});
     }
     std::vector<Frame*> order;
     for (Frame& f : frames) order.push_back(&f);

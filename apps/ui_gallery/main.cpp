@@ -15,6 +15,7 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/ActivityIndicator.h"
 #include "app_core/ui_core/BaseScrollViewWithSpinner.h"
+#include "app_core/ui_core/CardSprite.h"
 #include "app_core/ui_core/GenericPopups.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/PopupManager.h"
@@ -267,6 +268,22 @@ std::vector<Shot> shots() {
                                                           "+ 40");
                    },
                    0.9f});
+    all.push_back({"cards",
+                   [](WzLayer* l) {
+                       l->addChild(eng::LayerColor::create(eng::Color4B(67, 160, 71, 255), kDesignW, kDesignH), -10);
+                       const int ids[] = {1, 27, 14, 52, 0};
+                       for (int i = 0; i < 5; ++i) {
+                           CardSprite* card = CardSprite::create(ids[i]);
+                           card->setFinalPosition(eng::Vec2(140.f + static_cast<float>(i) * 158.f, 800.f), 0.f, true);
+                           card->setfinalScale(1.2f);
+                           card->setFinalRotation(static_cast<float>(i - 2) * 6.f);
+                           card->moveToFinalTransformInstantly();
+                           card->setfinalFaceUp(true, 0.f);  // turning over: caught half way for the last
+                           l->addChild(card);
+                           if (i == 2) card->highLight();
+                       }
+                   },
+                   0.6f});
     return all;
 }
 
@@ -295,6 +312,7 @@ void setUp() {
     eng::Label::setFontFallbackChain(
             {"csd_resources/fonts/NotoSans-Regular-hindi.ttf", "csd_resources/fonts/Roboto-Regular.ttf"});
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/dice/game.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("cards/cards.plist");
     wzui::setSoundSink([](const std::string&) {});  // the gallery is silent
     std::srand(7);
 }

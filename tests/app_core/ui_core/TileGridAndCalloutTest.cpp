@@ -197,6 +197,26 @@ TEST_F(Selection, TheSliderSnapsToTheNearestAmount) {
     }
 }
 
+TEST_F(Callout, ACardAtItsPlaceOnlyFlipsAtOnce) {
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("cards/cards.plist");
+    CardSprite* card = CardSprite::create(5);
+    content()->addChild(card);
+    card->setFinalPosition(eng::Vec2(100, 100), 0.f, true);
+    card->setfinalScale(1.f);
+    card->moveToFinalTransformInstantly();
+    EXPECT_FALSE(card->isCurrentlyFaceUp());
+    card->setfinalFaceUp(true, 0.f);
+    run(0.6f);
+    EXPECT_TRUE(card->isCurrentlyFaceUp());
+    EXPECT_EQ(card->getPosition(), eng::Vec2(100, 100));
+    EXPECT_EQ(soundCount(CardSprite::kMoveSound), 0u);  // nothing moved
+    card->highLight();
+    card->highLight();
+    EXPECT_TRUE(card->isHighLighted());
+    card->stopHighLight();
+    EXPECT_FALSE(card->isHighLighted());
+}
+
 TEST(CardNames, DeckOrderAndJoker) {
     struct Case {
         int id;
