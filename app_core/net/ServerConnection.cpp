@@ -70,7 +70,7 @@ void ServerConnection::init(std::shared_ptr<ServerAddressProvider> provider, ECo
     m_disconnectHandled.store(false);
     m_disconnectReason.store(DISCONNECT_NONE);
     m_messagesReceived.store(0);
-    m_handler.store(nullptr);
+    unregisterAllOnServerResponse();
     m_remote.store(mode != CONNECTION_MODE_LOCAL);
     m_mode.store(mode);
 }
@@ -131,11 +131,24 @@ void ServerConnection::setReasonOnce(int reason) {
 
 void ServerConnection::refreshReceiveTime() { m_lastReceiveTime.store(Utils::getSteadyTimeInMillis()); }
 
-void ServerConnection::reportEvent(uint16_t type) {
-    if (ServerResponseHandler* handler = m_handler.load()) {
-        handler->OnServerResponse(rfbClientToServerMsg::make(type, 0), nullptr);
+void ServerConnection::registerForOnServerResponse(ServerResponseHandler* handler) {
+    std::lock_guard<std::recursive_mutex> guard(m_handlerLock);
+    m_handler = handler;
+}
+
+void ServerConnection::unregisterAllOnServerResponse() {
+    std::lock_guard<std::recursive_mutex> guard(m_handlerLock);
+    m_handler = nullptr;
+}
+
+void ServerConnection::deliver(rfbClientToServerMsg header, char* payload) {
+    std::lock_guard<std::recursive_mutex> guard(m_handlerLock);
+    if (m_handler != nullptr) {
+        m_handler->OnServerResponse(header, payload);
     }
 }
+
+void ServerConnection::reportEvent(uint16_t type) { deliver(rfbClientToServerMsg::make(type, 0), nullptr); }
 
 bool ServerConnection::attemptConnection(const IPAndPort& address) {
     auto socket = std::make_shared<EncryptedSocket>();
@@ -293,9 +306,7 @@ void ServerConnection::readMsgLoop_client() {
                 if (isHandedToHandler(header.type)) {
                     m_messagesReceived.fetch_add(1);
                     socket->readExact(buffer.data(), header.length);
-                    if (ServerResponseHandler* handler = m_handler.load()) {
-                        handler->OnServerResponse(header, buffer.data());
-                    }
+                    deliver(header, buffer.data());
                     refreshReceiveTime();
                 } else {
                     clientLog("***unknown message received from server*** type=" + std::to_string(header.type));

@@ -60,8 +60,10 @@ public:
     ~ServerConnection();
 
     void init(std::shared_ptr<ServerAddressProvider> provider, EConnectionMode mode);
-    void registerForOnServerResponse(ServerResponseHandler* handler) { m_handler.store(handler); }
-    void unregisterAllOnServerResponse() { m_handler.store(nullptr); }
+    void registerForOnServerResponse(ServerResponseHandler* handler);
+    // Returns only once no other thread is still inside a call into the old handler, so the handler
+    // may be destroyed right after. Must not be called while holding a lock that the handler takes.
+    void unregisterAllOnServerResponse();
 
     // The whole connect, on the caller's thread; the outcome is in getStatus() (3 success).
     void connectAndShakeHands(bool reconnect);
@@ -103,6 +105,7 @@ private:
     void actionOnSocketDisconnect();
     void closeConnectionThread();
     void reportEvent(uint16_t type);
+    void deliver(rfbClientToServerMsg header, char* payload);
     void setReasonOnce(int reason);
     void refreshReceiveTime();
     AppConfig::ConnectionSettings currentSettings();
@@ -117,7 +120,11 @@ private:
     std::mutex m_readLock;
     std::mutex m_stateLock;
     std::atomic<int64_t> m_lastReceiveTime{0};
-    std::atomic<ServerResponseHandler*> m_handler{nullptr};
+    // Held for every call into the handler and for every change of it, so that unregistering waits
+    // for a call in flight. Recursive: a handler may unregister, or fail a send that reports an
+    // event, on the thread that is calling it. Taken after the state, ping and read locks.
+    std::recursive_mutex m_handlerLock;
+    ServerResponseHandler* m_handler = nullptr;
     std::atomic<EConnectionMode> m_mode{CONNECTION_MODE_LOCAL};
     std::atomic<bool> m_willRetry{false};
     std::atomic<bool> m_closedByUser{false};

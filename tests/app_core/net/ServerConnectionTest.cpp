@@ -551,3 +551,55 @@ TEST(ServerConnection, FailedSendFromInsideTheHandlerReportsTheLoss) {
     ASSERT_TRUE(nettest::waitFor([&] { return handler.answered.load(); }));
     handler.connection.reset();
 }
+
+// A handler being released right after unregistering must not be called any more: unregistering
+// waits for a call already under way on the reader thread.
+TEST(ServerConnection, UnregisterWaitsForTheCallInFlight) {
+    std::atomic<bool> sendSecond{false};
+    TestServer server(true, [&sendSecond](EncryptedSocket& s, int) {
+        sendFrame(s, RfbMsg::kReserved20, "");
+        nettest::waitFor([&] { return sendSecond.load(); }, 5000);
+        sendFrame(s, RfbMsg::kReserved20, "");
+        drainUntilClosed(s);
+    });
+    struct Blocking : RecordingHandler {
+        std::mutex gate;
+        std::condition_variable changed;
+        bool inside = false;
+        bool release = false;
+        void OnServerResponse(rfbClientToServerMsg header, char* payload) override {
+            std::unique_lock<std::mutex> lock(gate);
+            inside = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            lock.unlock();
+            RecordingHandler::OnServerResponse(header, payload);
+        }
+    } handler;
+    auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
+    connection->connectAndShakeHands(false);
+    ASSERT_EQ(connection->getStatus(), 3);
+    {
+        std::unique_lock<std::mutex> lock(handler.gate);
+        ASSERT_TRUE(handler.changed.wait_for(lock, std::chrono::seconds(5), [&] { return handler.inside; }));
+    }
+    std::atomic<bool> unregistered{false};
+    std::thread leaving([&] {
+        connection->unregisterAllOnServerResponse();
+        unregistered.store(true);
+    });
+    // The reader is held inside the handler: unregistering cannot have finished.
+    EXPECT_FALSE(nettest::waitFor([&] { return unregistered.load(); }, 100));
+    {
+        std::lock_guard<std::mutex> lock(handler.gate);
+        handler.release = true;
+    }
+    handler.changed.notify_all();
+    leaving.join();
+    EXPECT_TRUE(unregistered.load());
+    // A frame after that finds no handler.
+    sendSecond.store(true);
+    EXPECT_TRUE(nettest::waitFor([&] { return connection->getMessagesReceived() == 2; }));
+    EXPECT_EQ(handler.types(), (std::vector<uint16_t>{RfbMsg::kReserved20}));
+    connection->closeConnectionUserTriggerred();
+}
