@@ -236,6 +236,13 @@ std::shared_ptr<LudoRoomStats> LudoRoomStats::createAndDeserializeFromFlatBuffer
     return stats;
 }
 
+std::shared_ptr<LudoRoomStats> LudoRoomStats::createAndDeserializeFromFlatBuffer(const char* buffer, size_t length) {
+    if (buffer == nullptr) return nullptr;
+    flatbuffers::Verifier verifier(reinterpret_cast<const uint8_t*>(buffer), length, 64, 1000000);
+    if (!verifier.VerifyBuffer<FBSBaseRoomStats>(nullptr)) return nullptr;
+    return createAndDeserializeFromFlatBuffer(buffer);
+}
+
 std::shared_ptr<BaseUserRoomStats> LudoRoomStats::createUserRoomStats(long sid, long userId, bool isBot, long roomId) {
     return std::make_shared<LudoUserRoomStats>(sid, userId, isBot, roomId);
 }

@@ -2,6 +2,7 @@
 // A room's statistics record: who played (bots included), final ranks and a few per-player
 // counters. Broadcast as message 54, written as one JSON text per game when the game ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -111,6 +112,8 @@ public:
 
     // The client's reading of a message-54 payload (a finished, verified buffer).
     static std::shared_ptr<LudoRoomStats> createAndDeserializeFromFlatBuffer(const char* buffer);
+    // Verifies a received buffer first (depth 64, at most 1,000,000 tables); null when malformed.
+    static std::shared_ptr<LudoRoomStats> createAndDeserializeFromFlatBuffer(const char* buffer, size_t length);
 
     std::shared_ptr<BaseUserRoomStats> createUserRoomStats(long sid, long userId, bool isBot, long roomId) override;
     void onGameOver() override;

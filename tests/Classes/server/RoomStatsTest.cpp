@@ -111,6 +111,12 @@ TEST(RoomStats, WireFormKeepsMinusOneAndDefaultsMissingFieldsToZero) {
     EXPECT_EQ(botBack->rank, -1);
     EXPECT_EQ(botBack->num1, -1);
     EXPECT_EQ(botBack->num3, 0);
+
+    // The received form is checked before it is read.
+    const char* bytes = reinterpret_cast<const char*>(fbb.GetBufferPointer());
+    EXPECT_NE(LudoRoomStats::createAndDeserializeFromFlatBuffer(bytes, fbb.GetSize()), nullptr);
+    EXPECT_EQ(LudoRoomStats::createAndDeserializeFromFlatBuffer(bytes, fbb.GetSize() / 2), nullptr);
+    EXPECT_EQ(LudoRoomStats::createAndDeserializeFromFlatBuffer(nullptr, 0), nullptr);
 }
 
 TEST(RoomStats, JsonCarriesBotsOnlyWhenAsked) {
