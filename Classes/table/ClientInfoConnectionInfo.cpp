@@ -114,6 +114,11 @@ bool ClientInfoConnectionInfo::startConnectThread() {
     return true;
 }
 
+bool ClientInfoConnectionInfo::isStopping() {
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    return m_stopping;
+}
+
 void ClientInfoConnectionInfo::stopConnectThreads() {
     std::vector<ConnectThread> threads;
     {
@@ -161,7 +166,8 @@ void ClientInfoConnectionInfo::triggerConnectionSync() {
     }
 
     connection->connectAndShakeHands(reconnecting);
-    if (connection->getStatus() != HANDSHAKE_SUCCESS) return;
+    // A table left while connecting joins no room.
+    if (connection->getStatus() != HANDSHAKE_SUCCESS || isStopping()) return;
     requestClientInfo(getClientInfo());
     if (!reconnecting) requestJoinRoom(0, 0);
 }

@@ -76,6 +76,7 @@ private:
     };
     // False when no thread was started (stopping, or the object is being released).
     bool startConnectThread();
+    bool isStopping();
 
     std::shared_ptr<ClientConnectionPrefrences> m_connectionPrefs;
     std::shared_ptr<UserGameChoices> m_gameChoices;

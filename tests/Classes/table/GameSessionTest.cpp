@@ -1,0 +1,486 @@
+// The session against the real in-app game server on loopback: connecting, whole games against the
+// computer and between two players sharing the phone, predictions and the server's echoes, drops
+// and reconnects, the admin kick, and leaving the table. Game time runs on the test clock, which a
+// driver thread moves much faster than real time; the test thread is the engine thread.
+
+#include <atomic>
+#include <mutex>
+
+#include "Classes/server/LudoGameServer.h"
+#include "Classes/server/RoomTestSupport.h"
+#include "TableTestSupport.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/EncryptedSocket.h"
+#include "app_core/net/Socket.h"
+#include "app_core/server/ServerClientInfoManager.h"
+
+using namespace tabletest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One frame as the server's game loop took it from a client.
+struct Received {
+    long sid;  // the sender's record when the frame was taken
+    uint16_t type;
+    uint16_t length;
+    const void* socket;  // which connection carried it
+    bool reconnecting;   // message 12
+    long actingSid;      // messages 41 and 42: the sid the action names
+    bool pause;          // message 62
+};
+
+// The Ludo server, noting every frame it takes before handling it.
+class RecordingServer : public LudoGameServer {
+public:
+    using LudoGameServer::LudoGameServer;
+
+    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
+                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
+                             const char* payload) override {
+        Received r{static_cast<long>(client->sid), header.type, header.length, socket.get(), false, -1, false};
+        if (header.type == RfbMsg::kClientIdentity) {
+            r.reconnecting = flatbuffers::GetRoot<FBSClientInfo>(payload)->reconnecting();
+        } else if (header.type == RfbMsg::kDiceRoll) {
+            r.actingSid = static_cast<long>(flatbuffers::GetRoot<FBSDiceRollMsg>(payload)->sid());
+        } else if (header.type == RfbMsg::kPieceMove) {
+            PieceMoveAction move;
+            if (move.deserializeFromFlatRawBuffer(payload, header.length)) r.actingSid = move.getClientSID();
+        } else if (header.type == RfbMsg::kPauseRequest) {
+            r.pause = flatbuffers::GetRoot<FBSPauseRequestMsg>(payload)->pause();
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_received.push_back(r);
+        }
+        LudoGameServer::onMessageFromClient(client, room, socket, header, payload);
+    }
+
+    std::vector<Received> received() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_received;
+    }
+    // The frames one connection carried, in order.
+    std::vector<Received> receivedOn(const void* socket) {
+        std::vector<Received> out;
+        for (const Received& r : received()) {
+            if (r.socket == socket) out.push_back(r);
+        }
+        return out;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Received> m_received;
+};
+
+// Moves the test clock on in the background so that bots, pauses and turn timers play out quickly.
+class ClockDriver {
+public:
+    ClockDriver() { start(); }
+    ~ClockDriver() { stop(); }
+    void start() {
+        if (m_thread.joinable()) return;
+        m_running = true;
+        m_thread = std::thread([this] {
+            while (m_running) {
+                Utils::advanceTestClockMillis(80);
+                std::this_thread::sleep_for(500us);
+            }
+        });
+    }
+    void stop() {
+        m_running = false;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
+};
+
+// Plays the local seats as a player tapping the board would: once the board has caught up, it
+// rolls when a roll is awaited and moves the first piece the rules allow.
+class TapPlayer {
+public:
+    void act(LudoGameManager& session, FakeBoard& board) {
+        if (board.presentations.empty() || board.presentations.back().phase != 2) return;
+        if (session.getQueuedStateCount() != 1) return;
+        auto state = std::dynamic_pointer_cast<LudoGameState>(board.presentations.back().newState);
+        auto setup = std::dynamic_pointer_cast<LudoGameSetup>(board.presentations.back().setup);
+        if (!state || !setup || state.get() == m_actedOn) return;
+        bool local = false;
+        for (const auto& info : session.getMyClientInfos()) local = local || info->sid == state->sidOnTurn;
+        if (!local) return;
+        const long sid = state->sidOnTurn;
+        const auto before = session.getLastQueuedState();
+        if (state->state == LUDO_STATE_REVEAL_DICE && state->dice.currentIndex < state->dice.lastIndex()) {
+            session.sendDiceRollMsg(sid, state->dice.currentIndex + 1);
+            ++rolls;
+        } else if (state->state == LUDO_STATE_PLAYER_CHOICE) {
+            const int index = state->dice.usedTillIndex + 1;
+            if (index > state->dice.currentIndex || index > state->dice.lastIndex()) return;
+            const int piece = movablePiece(*state, *setup, sid);
+            if (piece < 0) return;
+            session.sendPieceMoveMsg(sid, piece, state->dice.numbers[static_cast<size_t>(index)], index);
+            ++moves;
+        } else {
+            return;
+        }
+        m_actedOn = state.get();
+        const auto after = session.getLastQueuedState();
+        if (after != before) predicted.push_back(after);
+        actingSids.insert(sid);
+    }
+
+    int rolls = 0;
+    int moves = 0;
+    std::vector<std::shared_ptr<GameState>> predicted;
+    std::set<long> actingSids;
+
+private:
+    static int movablePiece(LudoGameState& state, const LudoGameSetup& setup, long sid) {
+        for (signed char pocket : setup.getPocketIDsForSID(sid)) {
+            for (Piece* piece : state.getPiecesOfPocketID(pocket)) {
+                if (state.isSetToMovePieceID(setup, piece->pieceId)) return piece->pieceId;
+            }
+        }
+        return -1;
+    }
+    const GameState* m_actedOn = nullptr;
+};
+
+class GameSession : public TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        roomtest::ensureBots();
+    }
+    void TearDown() override {
+        m_driver.reset();
+        for (auto& manager : m_managers) {
+            manager->unregisterAllEvents();
+            manager->closeConnectionUserTriggerred();
+        }
+        TableFixture::TearDown();
+        if (m_server) m_server->shutdown();
+        m_server.reset();
+    }
+
+    void startServer(std::map<std::string, std::string> extra = {}) {
+        auto overrides = roomtest::baseOverrides();
+        overrides["main_loop_fps"] = "1000";
+        overrides["bot_turn_time_multiplier"] = "0.2";
+        overrides["turn_timeout_millis"] = "600000";
+        overrides["socket_reconnect_timeout_secs"] = "100000";
+        for (auto& [k, v] : extra) overrides[k] = v;
+        m_serverConfig = roomtest::makeConfig(m_serverDir, overrides);
+        m_server = std::make_unique<RecordingServer>(m_serverConfig.get());
+        m_server->initialize();
+        const int port = m_server->startServer();
+        ASSERT_GT(port, 0);
+        pointAtServer(port);
+    }
+
+    std::shared_ptr<ClientInfo> serverRecord(long sid) {
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        return m_server->getClientManager()->getClientOfId(sid);
+    }
+
+    bool confirmed(LudoGameManager& session) {
+        for (const auto& c : session.getConnections()) {
+            if (!c->isClientInfoConfirmed()) return false;
+        }
+        return true;
+    }
+
+    // The server's end of the connection that carried the first frame of a type (and flag).
+    const void* connectionThatSent(uint16_t type, bool reconnecting = false) {
+        for (const Received& r : m_server->received()) {
+            if (r.type == type && r.reconnecting == reconnecting) return r.socket;
+        }
+        return nullptr;
+    }
+
+    // Plays until the condition holds.
+    bool play(LudoGameManager& session, const std::function<bool()>& until, std::chrono::milliseconds timeout = 60s) {
+        return runFramesUntil(until, timeout, [&] { player.act(session, board); });
+    }
+
+    bool gameOverPresented() {
+        for (const Presentation& p : board.presentations) {
+            if (p.newState && p.newState->isGameOver()) return true;
+        }
+        return false;
+    }
+
+    TempDir m_serverDir;
+    std::unique_ptr<ServerConfig> m_serverConfig;
+    std::unique_ptr<RecordingServer> m_server;
+    Utils::ScopedTestClock m_clock{1700000000000LL};
+    std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>();
+    TapPlayer player;
+};
+
+}  // namespace
+
+TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
+    startServer();
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session); }, 10s));
+
+    // The first connection introduces the player, then asks to join.
+    auto connection = session->getConnections().front();
+    auto sent = m_server->receivedOn(connectionThatSent(RfbMsg::kClientIdentity));
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].type, RfbMsg::kClientIdentity);
+    EXPECT_FALSE(sent[0].reconnecting);
+    EXPECT_EQ(sent[1].type, RfbMsg::kJoinRequest);
+    const long sid = static_cast<long>(connection->getClientInfo()->sid);
+    auto record = serverRecord(sid);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, kLocalUserName);
+    EXPECT_EQ(record->userId, kLocalUserId);
+    EXPECT_EQ(record->money, 1000);
+
+    ASSERT_TRUE(play(
+            *session, [&] { return gameOverPresented() && !hud.statsCalls.empty() && !hud.rankings.empty(); }, 90s))
+            << "presented " << board.presentations.size() << " phases, " << player.rolls << " rolls, " << player.moves
+            << " moves";
+
+    EXPECT_GT(player.rolls, 0);
+    EXPECT_GT(player.moves, 0);
+    ASSERT_FALSE(playerList.lists.empty());
+    EXPECT_EQ(playerList.lists.back().clients.size(), 2u);  // the player and the computer
+    EXPECT_NE(board.presentations.back().setup, nullptr);
+    EXPECT_TRUE(board.presentations.back().hadStats);
+    EXPECT_GE(hud.rankings.back().rank, 1);
+    // Every state presented was newer than the one before it, phase after phase.
+    long lastCounter = -1;
+    for (size_t i = 0; i + 2 < board.presentations.size(); i += 3) {
+        const Presentation* cycle = &board.presentations[i];
+        ASSERT_EQ(cycle[0].phase, 0);
+        ASSERT_EQ(cycle[1].phase, 1);
+        ASSERT_EQ(cycle[2].phase, 2);
+        EXPECT_EQ(cycle[0].newState, cycle[2].newState);
+        EXPECT_GT(cycle[0].newState->changeCounter, lastCounter);
+        lastCounter = cycle[0].newState->changeCounter;
+    }
+    // Every roll and move showed at once: the predicted state was the next one presented.
+    EXPECT_EQ(player.predicted.size(), static_cast<size_t>(player.rolls + player.moves));
+    for (const auto& guess : player.predicted) {
+        bool shown = false;
+        for (const Presentation& p : board.presentations) shown = shown || p.newState == guess;
+        EXPECT_TRUE(shown);
+    }
+    // The server's echo of each of those changes carried the predicted counter and was dropped.
+    EXPECT_EQ(session->getDroppedStateCount(), static_cast<int64_t>(player.predicted.size()));
+}
+
+TEST_F(GameSession, SendersReachTheTableAndComeBack) {
+    startServer();
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session) && !playerList.lists.empty(); }, 10s));
+    const long sid = static_cast<long>(session->getMyClientInfos()[0]->sid);
+
+    session->sendChatMsg("hello table", -1);
+    ASSERT_TRUE(runFramesUntil([&] { return !board.chats.empty(); }, 10s));
+    // The server takes one chat or emoji per player every two seconds.
+    const int64_t sentAt = Utils::getTimeInMillis();
+    ASSERT_TRUE(runFramesUntil([&] { return Utils::getTimeInMillis() > sentAt + 2500; }, 10s));
+    session->sendChatEmojiMsg(5);
+    ASSERT_TRUE(runFramesUntil([&] { return !board.emojis.empty(); }, 10s));
+    EXPECT_EQ(board.chats[0], std::make_pair(sid, std::string("hello table")));
+    EXPECT_EQ(board.emojis[0], std::make_pair(sid, 5L));
+    ASSERT_EQ(services.history.size(), 1u);
+    EXPECT_EQ(services.history[0].name, kLocalUserName);
+
+    // Going to the background with a board pauses, coming back resumes.
+    session->applicationDidEnterBackground();
+    session->applicationWillEnterForeground();
+    auto pauses = [&] {
+        std::vector<bool> seen;
+        for (const Received& r : m_server->received()) {
+            if (r.type == RfbMsg::kPauseRequest) seen.push_back(r.pause);
+        }
+        return seen;
+    };
+    ASSERT_TRUE(runFramesUntil([&] { return pauses().size() == 2; }, 10s));
+    EXPECT_EQ(pauses(), (std::vector<bool>{true, false}));
+
+    // A skip is the header alone.
+    session->sendSkipPowerMsg(sid);
+    ASSERT_TRUE(runFramesUntil(
+            [&] {
+                for (const Received& r : m_server->received()) {
+                    if (r.type == RfbMsg::kSkipPower) return true;
+                }
+                return false;
+            },
+            10s));
+    for (const Received& r : m_server->received()) {
+        if (r.type == RfbMsg::kSkipPower) {
+            EXPECT_EQ(r.length, 0);
+        }
+    }
+}
+
+TEST_F(GameSession, TwoPlayersSharingThePhoneEachActOnTheirOwnConnection) {
+    // No bot may take the second seat before the second local player arrives.
+    startServer({{"tarnel_players_add_duration_millis", "1000000000"}});
+    auto session = makeSession(choices(2, 2, 1000, false));
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(runFramesUntil(
+            [&] {
+                return confirmed(*session) && !playerList.lists.empty() && playerList.lists.back().clients.size() == 2;
+            },
+            10s));
+    const auto& clients = session->getClientList().clients;
+    std::set<std::string> names;
+    std::set<long> userIds;
+    for (const auto& c : clients) {
+        names.insert(c->name);
+        userIds.insert(static_cast<long>(c->userId));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Player-1", "Player-2"}));
+    EXPECT_EQ(userIds, (std::set<long>{kLocalUserId, kLocalUserId + 1}));
+
+    auto actionsTaken = [&] {
+        int n = 0;
+        for (const Received& r : m_server->received()) n += r.type == RfbMsg::kDiceRoll || r.type == RfbMsg::kPieceMove;
+        return n;
+    };
+    ASSERT_TRUE(play(
+            *session, [&] { return player.actingSids.size() == 2 && actionsTaken() >= 4; }, 60s))
+            << player.rolls << " rolls by " << player.actingSids.size() << " seats";
+    // Each seat's actions came on a connection of its own, the one that seat joined on.
+    std::map<const void*, std::set<long>> seatsOfConnection;
+    int actions = 0;
+    for (const Received& r : m_server->received()) {
+        if (r.type != RfbMsg::kDiceRoll && r.type != RfbMsg::kPieceMove) continue;
+        EXPECT_EQ(r.sid, r.actingSid);
+        seatsOfConnection[r.socket].insert(r.actingSid);
+        ++actions;
+    }
+    EXPECT_GE(actions, 4);
+    ASSERT_EQ(seatsOfConnection.size(), 2u);
+    for (const auto& [socket, seats] : seatsOfConnection) EXPECT_EQ(seats.size(), 1u);
+}
+
+TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
+    startServer();
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(play(
+            *session, [&] { return confirmed(*session) && board.presentations.size() >= 9; }, 20s));
+    auto connection = session->getConnections().front();
+    const long sid = static_cast<long>(connection->getClientInfo()->sid);
+
+    const size_t signsBefore = commonHUD.signs.size();  // the first confirmation hid the sign
+    // The server loses the connection (a reset, as a broken network gives).
+    {
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        auto record = m_server->getClientManager()->getClientOfId(sid);
+        ASSERT_NE(record, nullptr);
+        record->socket->markToClose(false);
+    }
+    ASSERT_TRUE(runFramesUntil([&] { return commonHUD.signs.size() > signsBefore; }, 10s));
+    EXPECT_TRUE(commonHUD.signs[signsBefore]);  // "reconnecting" shown
+    const size_t presentedBefore = board.presentations.size();
+    ASSERT_TRUE(play(
+            *session,
+            [&] {
+                return commonHUD.signs.size() >= signsBefore + 2 && connection->isClientInfoConfirmed() &&
+                       board.presentations.size() > presentedBefore + 3;
+            },
+            20s));
+    EXPECT_FALSE(commonHUD.signs[signsBefore + 1]);  // and hidden again
+    EXPECT_TRUE(connection->isReconnecting());
+    EXPECT_EQ(connection->getClientInfo()->sid, sid);  // the same seat
+
+    // The new connection went back to the same server, introduced the player again and did not
+    // ask to join.
+    const void* second = connectionThatSent(RfbMsg::kClientIdentity, true);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, connectionThatSent(RfbMsg::kClientIdentity));
+    auto sent = m_server->receivedOn(second);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].type, RfbMsg::kClientIdentity);
+    for (const Received& r : sent) EXPECT_NE(r.type, RfbMsg::kJoinRequest);
+    EXPECT_TRUE(services.scenes.empty());
+}
+
+TEST_F(GameSession, TheAdminKickEndsTheTable) {
+    startServer({{"admin_kick_enabled", "true"}});
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(play(
+            *session, [&] { return confirmed(*session) && !board.presentations.empty(); }, 10s));
+    auto connection = session->getConnections().front();
+    const long sid = static_cast<long>(connection->getClientInfo()->sid);
+
+    const size_t signsBefore = commonHUD.signs.size();
+    ASSERT_TRUE(m_server->kickUserWithSID(sid));
+    // The loss looks temporary, so the connection tries once more; the server no longer holds the
+    // seat and closes it, and the player is sent back to the menu.
+    ASSERT_TRUE(runFramesUntil([&] { return !services.scenes.empty(); }, 20s));
+    ASSERT_GT(commonHUD.signs.size(), signsBefore);
+    EXPECT_TRUE(commonHUD.signs[signsBefore]);
+    EXPECT_EQ(services.scenes, (std::vector<int>{GameManager::kMainMenuScene}));
+    ASSERT_EQ(services.popups.size(), 1u);
+    EXPECT_EQ(services.popups[0].first, "Connection Error!");
+    const void* retry = connectionThatSent(RfbMsg::kClientIdentity, true);
+    ASSERT_NE(retry, nullptr);
+    auto retried = m_server->receivedOn(retry);
+    ASSERT_EQ(retried.size(), 1u);
+    EXPECT_EQ(retried[0].type, RfbMsg::kClientIdentity);
+}
+
+TEST_F(GameSession, NoServerReachedSendsThePlayerBackWithAPopup) {
+    // A port that is bound but never listens refuses every connect at once.
+    auto refusing = std::make_shared<Socket>();
+    ASSERT_TRUE(refusing->Create());
+    refusing->Bind(0, true);
+    pointAtServer(refusing->GetSockBindPort());
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(runFramesUntil([&] { return !services.popups.empty(); }, 20s));
+    EXPECT_EQ(playerList.timeouts, 1);
+    EXPECT_EQ(services.scenes, (std::vector<int>{GameManager::kMainMenuScene}));
+    EXPECT_EQ(services.popups[0].first, "Connection Problem!");
+}
+
+TEST_F(GameSession, LeavingTheTableSaysGoodbyeAndEndsTheConnectThreads) {
+    startServer();
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session); }, 10s));
+    auto connection = session->getConnections().front();
+
+    session->unregisterAllEvents();
+    session->closeConnectionUserTriggerred();
+    auto closed = [&] {
+        for (const Received& r : m_server->received()) {
+            if (r.type == RfbMsg::kConnectionClose) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runFramesUntil(closed, 10s));
+
+    // A session released while its connect thread still runs waits for that thread: nothing of
+    // the session is left behind.
+    auto late = makeSession(choices());
+    late->triggerConnectionAsync();
+    std::weak_ptr<ClientInfoConnectionInfo> lateConnection = late->getConnections().front();
+    std::weak_ptr<GameManager> lateSession = late;
+    m_managers.clear();
+    late.reset();
+    session.reset();
+    connection.reset();
+    EXPECT_TRUE(lateSession.expired());
+    EXPECT_TRUE(lateConnection.expired());
+    frames(2);
+    EXPECT_TRUE(services.scenes.empty());
+}
