@@ -15,35 +15,11 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "apps/ludo_loadbench/LudoPlayerClient.h"
+#include "support/ClockDriver.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-class ClockDriver {
-public:
-    explicit ClockDriver(int64_t stepMillis) : m_step(stepMillis) { start(); }
-    ~ClockDriver() { stop(); }
-    void start() {
-        if (m_thread.joinable()) return;
-        m_running = true;
-        m_thread = std::thread([this] {
-            while (m_running) {
-                Utils::advanceTestClockMillis(m_step);
-                std::this_thread::sleep_for(500us);
-            }
-        });
-    }
-    void stop() {
-        m_running = false;
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-private:
-    int64_t m_step;
-    std::atomic<bool> m_running{false};
-    std::thread m_thread;
-};
 
 class EndToEnd : public ::testing::Test {
 protected:

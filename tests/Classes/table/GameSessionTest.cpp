@@ -13,6 +13,7 @@
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/Socket.h"
 #include "app_core/server/ServerClientInfoManager.h"
+#include "support/ClockDriver.h"
 
 using namespace tabletest;
 using namespace std::chrono_literals;
@@ -72,31 +73,6 @@ public:
 private:
     std::mutex m_lock;
     std::vector<Received> m_received;
-};
-
-// Moves the test clock on in the background so that bots, pauses and turn timers play out quickly.
-class ClockDriver {
-public:
-    ClockDriver() { start(); }
-    ~ClockDriver() { stop(); }
-    void start() {
-        if (m_thread.joinable()) return;
-        m_running = true;
-        m_thread = std::thread([this] {
-            while (m_running) {
-                Utils::advanceTestClockMillis(80);
-                std::this_thread::sleep_for(500us);
-            }
-        });
-    }
-    void stop() {
-        m_running = false;
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_running{false};
-    std::thread m_thread;
 };
 
 // Plays the local seats as a player tapping the board would: once the board has caught up, it
@@ -218,7 +194,7 @@ protected:
     std::unique_ptr<ServerConfig> m_serverConfig;
     std::unique_ptr<RecordingServer> m_server;
     Utils::ScopedTestClock m_clock{1700000000000LL};
-    std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>();
+    std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>(80);
     TapPlayer player;
 };
 
