@@ -375,6 +375,8 @@ TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
     EXPECT_FALSE(commonHUD.signs[signsBefore + 1]);  // and hidden again
     EXPECT_TRUE(connection->isReconnecting());
     EXPECT_EQ(connection->getClientInfo()->sid, sid);  // the same seat
+    EXPECT_EQ(connection->getServerConnection()->getHost(), "127.0.0.1");
+    EXPECT_EQ(connection->getServerConnection()->getPort(), m_server->getPort());
 
     // The new connection went back to the same server, introduced the player again and did not
     // ask to join.
