@@ -1,6 +1,7 @@
 #include "app_core/net/ServerConnection.h"
 
 #include <flatbuffers/flatbuffers.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdarg>
@@ -151,12 +152,19 @@ void ServerConnection::deliver(rfbClientToServerMsg header, char* payload) {
 void ServerConnection::reportEvent(uint16_t type) { deliver(rfbClientToServerMsg::make(type, 0), nullptr); }
 
 bool ServerConnection::attemptConnection(const IPAndPort& address) {
+    if (m_connectAborted.load()) {
+        return false;
+    }
     auto socket = std::make_shared<EncryptedSocket>();
+    if (address.host.empty() || !socket->Create()) {
+        return false;
+    }
     {
         std::lock_guard<std::mutex> guard(m_memberLock);
         m_socket = socket;
     }
-    if (address.host.empty() || !socket->Create()) {
+    // An abort that looked for the socket before it was stored did not see it.
+    if (m_connectAborted.load()) {
         return false;
     }
     if (!socket->Connect(address.host.c_str(), address.port)) {
@@ -173,12 +181,12 @@ bool ServerConnection::attemptConnectionToAll(bool reconnect) {
         const int64_t start = Utils::getSteadyTimeInMillis();
         IPAndPort remembered{getHost(), getPort()};
         for (int attempt = 1;; ++attempt) {
-            if (Utils::getSteadyTimeInMillis() - start >= timeoutMs) {
+            if (m_connectAborted.load() || Utils::getSteadyTimeInMillis() - start >= timeoutMs) {
                 return false;
             }
             clientLog("ServerConnection:: Trying to reconnect..");
             bool ok = attemptConnection(remembered);
-            sleepMillis(attempt <= 4 ? m_timing.reconnectShortPauseMs : m_timing.reconnectLongPauseMs);
+            pauseUnlessAborted(attempt <= 4 ? m_timing.reconnectShortPauseMs : m_timing.reconnectLongPauseMs);
             if (ok) {
                 return true;
             }
@@ -212,6 +220,11 @@ bool ServerConnection::attemptConnectionToAll(bool reconnect) {
 }
 
 void ServerConnection::connectAndShakeHands(bool reconnect) {
+    m_connecting.store(true);
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag.store(false); }
+    } done{m_connecting};
     m_status.store(0);
     // Wait until a reader, ping loop or send still busy with an old socket has let go.
     { std::scoped_lock all(m_stateLock, m_pingLock, m_readLock, m_sendLock); }
@@ -263,6 +276,29 @@ void ServerConnection::connectAndShakeHands(bool reconnect) {
     }
     std::printf("\n ***Connection to server complete!*** ");
     std::fflush(stdout);
+}
+
+void ServerConnection::pauseUnlessAborted(int millis) {
+    if (millis <= 0) {
+        return;
+    }
+    std::unique_lock<std::mutex> wakeLock(m_wakeLock);
+    m_wake.wait_for(wakeLock, std::chrono::milliseconds(millis), [this] { return m_connectAborted.load(); });
+}
+
+void ServerConnection::abortConnecting() {
+    m_connectAborted.store(true);
+    if (m_connecting.load()) {
+        // Shutting the descriptor down also ends a connect() still waiting for its answer.
+        if (auto socket = getSocket()) {
+            const int fd = socket->getDescriptor();
+            if (fd >= 0) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+        }
+    }
+    { std::lock_guard<std::mutex> wakeLock(m_wakeLock); }
+    m_wake.notify_all();
 }
 
 void ServerConnection::actionOnCouldNotConnect() {

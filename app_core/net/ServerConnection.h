@@ -74,6 +74,11 @@ public:
     bool sendBufferMuliple(char* data, ...);
     // Sends the close notice on a thread of its own, waits, then closes.
     void closeConnectionUserTriggerred();
+    // Ends a connect under way on another thread, and every later one: no further attempt or
+    // pause, and the socket still being connected or shaken hands with is shut down, so the
+    // connect fails at once (reported as event 9). An established connection is left as it is.
+    void abortConnecting();
+    bool isConnectingAborted() const { return m_connectAborted.load(); }
     void actionOnCouldNotConnect();
 
     static void* readThread(void* connection);
@@ -108,6 +113,8 @@ private:
     void deliver(rfbClientToServerMsg header, char* payload);
     void setReasonOnce(int reason);
     void refreshReceiveTime();
+    // Waits the pause between attempts, or less when the connect is aborted meanwhile.
+    void pauseUnlessAborted(int millis);
     AppConfig::ConnectionSettings currentSettings();
     ClientHandshakeSettings handshakeSettings();
 
@@ -130,6 +137,8 @@ private:
     std::atomic<bool> m_closedByUser{false};
     std::atomic<int64_t> m_messagesReceived{0};
     std::atomic<bool> m_disconnectHandled{false};
+    std::atomic<bool> m_connecting{false};
+    std::atomic<bool> m_connectAborted{false};
     // The reader's thread: a send that fails inside the handler runs the disconnect handling on it,
     // where the read lock is already held.
     std::atomic<std::thread::id> m_readerThread{};
@@ -143,7 +152,7 @@ private:
     std::optional<AppConfig::ConnectionSettings> m_settingsOverride;
 
     Timing m_timing;
-    // Wakes the ping loop early when the connection goes down.
+    // Wakes the ping loop early when the connection goes down, and a reconnect pause on an abort.
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
 };

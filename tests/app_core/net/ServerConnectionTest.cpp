@@ -500,58 +500,6 @@ TEST(ServerConnection, FramesAndTheCloseNoticeReachTheServerCiphered) {
     EXPECT_EQ(notice->reason(), 1);
 }
 
-TEST(ServerConnection, SendOnALostConnectionFails) {
-    TestServer server(true, [](EncryptedSocket& s, int) { s.markToClose(true); });
-    RecordingHandler handler;
-    auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
-    connection->connectAndShakeHands(false);
-    ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
-    ASSERT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
-    unsigned char ping[4];
-    nettest::writeHeader(ping, RfbMsg::kPing, 0);
-    EXPECT_FALSE(connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr)));
-    // The loss was reported once.
-    int lost = 0;
-    for (uint16_t t : handler.types()) {
-        lost += t == RfbMsg::kConnectionLost ? 1 : 0;
-    }
-    EXPECT_EQ(lost, 1);
-}
-
-// A handler that answers on the reader thread and finds the connection gone must not hang it.
-TEST(ServerConnection, FailedSendFromInsideTheHandlerReportsTheLoss) {
-    TestServer server(true, [](EncryptedSocket& s, int) {
-        sendFrame(s, RfbMsg::kReserved20, "");
-        s.markToClose(true);
-    });
-    struct Answering : RecordingHandler {
-        std::shared_ptr<ServerConnection> connection;
-        std::atomic<bool> answered{false};
-        void OnServerResponse(rfbClientToServerMsg header, char* payload) override {
-            RecordingHandler::OnServerResponse(header, payload);
-            if (header.type == RfbMsg::kReserved20) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reset arrive
-                unsigned char ping[4];
-                nettest::writeHeader(ping, RfbMsg::kPing, 0);
-                // The first send may still fit in the socket buffer; the second meets the reset.
-                for (int i = 0; i < 2; ++i) {
-                    connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                answered.store(true);
-            }
-        }
-    } handler;
-    auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
-    handler.connection = connection;
-    connection->connectAndShakeHands(false);
-    ASSERT_TRUE(connection->isConnected());
-    ASSERT_TRUE(handler.waitForType(RfbMsg::kReconnecting));
-    EXPECT_EQ(connection->getDisconnectReason(), DISCONNECT_IO_FAILURE);
-    ASSERT_TRUE(nettest::waitFor([&] { return handler.answered.load(); }));
-    handler.connection.reset();
-}
-
 // A handler being released right after unregistering must not be called any more: unregistering
 // waits for a call already under way on the reader thread.
 TEST(ServerConnection, UnregisterWaitsForTheCallInFlight) {
@@ -602,4 +550,83 @@ TEST(ServerConnection, UnregisterWaitsForTheCallInFlight) {
     EXPECT_TRUE(nettest::waitFor([&] { return connection->getMessagesReceived() == 2; }));
     EXPECT_EQ(handler.types(), (std::vector<uint16_t>{RfbMsg::kReserved20}));
     connection->closeConnectionUserTriggerred();
+}
+
+// Leaving while a reconnect is still trying ends it at once, pauses included.
+TEST(ServerConnection, AnAbortEndsAReconnectUnderWay) {
+    RefusedPort refused;
+    RecordingHandler handler;
+    auto connection = makeConnection(primaryOnly(refused.port()), CONNECTION_MODE_REMOTE, handler);
+    connection->setConnectionSettings(settings(false, 600));
+    ServerConnection::Timing t = fastTiming();
+    t.reconnectShortPauseMs = 60000;
+    t.reconnectLongPauseMs = 60000;
+    connection->setTiming(t);
+    connection->setHostAndPort("127.0.0.1", refused.port());
+    std::thread connecting([&] { connection->connectAndShakeHands(true); });
+    // Wait until the first attempt was refused and the long pause began.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    connection->abortConnecting();
+    connecting.join();
+    const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_TRUE(handler.waitForType(RfbMsg::kCouldNotConnect));
+    EXPECT_NE(connection->getStatus(), 3);
+    // Nothing connects any more.
+    TestServer server(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
+    EXPECT_FALSE(connection->attemptConnection({"127.0.0.1", server.port()}));
+}
+
+TEST(ServerConnection, SendOnALostConnectionFails) {
+    TestServer server(true, [](EncryptedSocket& s, int) { s.markToClose(true); });
+    RecordingHandler handler;
+    auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
+    connection->connectAndShakeHands(false);
+    ASSERT_TRUE(connection->isConnected());  // the handshake succeeded; the loss may already be reported
+    ASSERT_TRUE(handler.waitForType(RfbMsg::kConnectionLost));
+    unsigned char ping[4];
+    nettest::writeHeader(ping, RfbMsg::kPing, 0);
+    EXPECT_FALSE(connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr)));
+    // The loss was reported once.
+    int lost = 0;
+    for (uint16_t t : handler.types()) {
+        lost += t == RfbMsg::kConnectionLost ? 1 : 0;
+    }
+    EXPECT_EQ(lost, 1);
+}
+
+// A handler that answers on the reader thread and finds the connection gone must not hang it.
+TEST(ServerConnection, FailedSendFromInsideTheHandlerReportsTheLoss) {
+    TestServer server(true, [](EncryptedSocket& s, int) {
+        sendFrame(s, RfbMsg::kReserved20, "");
+        s.markToClose(true);
+    });
+    struct Answering : RecordingHandler {
+        std::shared_ptr<ServerConnection> connection;
+        std::atomic<bool> answered{false};
+        void OnServerResponse(rfbClientToServerMsg header, char* payload) override {
+            RecordingHandler::OnServerResponse(header, payload);
+            if (header.type == RfbMsg::kReserved20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reset arrive
+                unsigned char ping[4];
+                nettest::writeHeader(ping, RfbMsg::kPing, 0);
+                // The first send may still fit in the socket buffer; the second meets the reset.
+                for (int i = 0; i < 2; ++i) {
+                    connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                answered.store(true);
+            }
+        }
+    } handler;
+    auto connection = makeConnection(primaryOnly(server.port()), CONNECTION_MODE_LOCAL, handler);
+    handler.connection = connection;
+    connection->connectAndShakeHands(false);
+    ASSERT_TRUE(connection->isConnected());
+    ASSERT_TRUE(handler.waitForType(RfbMsg::kReconnecting));
+    EXPECT_EQ(connection->getDisconnectReason(), DISCONNECT_IO_FAILURE);
+    ASSERT_TRUE(nettest::waitFor([&] { return handler.answered.load(); }));
+    handler.connection.reset();
 }
