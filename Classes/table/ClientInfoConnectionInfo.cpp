@@ -126,6 +126,9 @@ void ClientInfoConnectionInfo::stopConnectThreads() {
         m_stopping = true;
         threads.swap(m_connectThreads);
     }
+    // A connect still under way ends at once rather than after the transport's time-outs. A
+    // connect thread that makes a new transport after this sees the stopping flag instead.
+    if (std::shared_ptr<ServerConnection> connection = getServerConnection()) connection->abortConnecting();
     // Joined without the lock: a connect thread may be passing an event on and need the locks of
     // the chain that a caller here could be waiting for.
     for (ConnectThread& entry : threads) {
@@ -159,6 +162,8 @@ void ClientInfoConnectionInfo::triggerConnectionSync() {
         std::lock_guard<std::mutex> guard(m_memberLock);
         m_serverConnection = connection;
     }
+    // Stored before this test, so that a stop either sees this transport to abort or is seen here.
+    if (isStopping()) return;
     connection->registerForOnServerResponse(this);
     if (reconnecting) {
         connection->setHostAndPort(host, port);
@@ -166,8 +171,12 @@ void ClientInfoConnectionInfo::triggerConnectionSync() {
     }
 
     connection->connectAndShakeHands(reconnecting);
-    // A table left while connecting joins no room.
-    if (connection->getStatus() != HANDSHAKE_SUCCESS || isStopping()) return;
+    if (connection->getStatus() != HANDSHAKE_SUCCESS) return;
+    if (isStopping()) {
+        // The table was left while connecting: it joins no room.
+        connection->closeConnectionUserTriggerred();
+        return;
+    }
     requestClientInfo(getClientInfo());
     if (!reconnecting) requestJoinRoom(0, 0);
 }

@@ -462,3 +462,36 @@ TEST_F(GameSession, LeavingTheTableSaysGoodbyeAndEndsTheConnectThreads) {
     frames(2);
     EXPECT_TRUE(services.scenes.empty());
 }
+
+TEST_F(GameSession, ReleasingTheSessionEndsAReconnectThatIsStillTrying) {
+    startServer();
+    auto session = makeSession(choices());
+    session->triggerConnectionAsync();
+    ASSERT_TRUE(play(
+            *session, [&] { return confirmed(*session) && board.presentations.size() >= 3; }, 10s));
+    auto connection = session->getConnections().front();
+    const long sid = static_cast<long>(connection->getClientInfo()->sid);
+
+    // Game time stands still from here, so a reconnect would go on trying for ever; the server
+    // stops taking connections and drops the player.
+    m_driver->stop();
+    m_server->stopServer();
+    const size_t signsBefore = commonHUD.signs.size();
+    {
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        auto record = m_server->getClientManager()->getClientOfId(sid);
+        ASSERT_NE(record, nullptr);
+        record->socket->markToClose(false);
+    }
+    ASSERT_TRUE(runFramesUntil([&] { return commonHUD.signs.size() > signsBefore; }, 10s));
+
+    std::weak_ptr<ClientInfoConnectionInfo> released = connection;
+    const auto start = std::chrono::steady_clock::now();
+    connection.reset();
+    session.reset();
+    m_managers.clear();
+    const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(released.expired());
+    EXPECT_LT(elapsed, 2000);
+}
