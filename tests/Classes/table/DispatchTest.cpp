@@ -1,4 +1,4 @@
-// What the session does with each server message and connection event: which layer or service
+// What the m_session does with each server message and connection event: which layer or service
 // hears of it, on the engine thread, with which values. Messages are handed in as the connections
 // would hand them; the test steps the engine thread.
 
@@ -18,23 +18,25 @@ class Dispatch : public TableFixture {
 protected:
     void SetUp() override {
         TableFixture::SetUp();
-        session = makeSession(choices());
-        first = session->getConnections().front();
-        confirm(*first, kMe);
+        m_session = makeSession(choices());
+        m_first = m_session->getConnections().front();
+        confirm(*m_first, kMe);
         list({player(kMe, kLocalUserId, kLocalUserName), player(kFriend, kFriendUser, "Friend"),
               player(kStranger, kStrangerUser, "Stranger")});
-        commonHUD.signs.clear();  // the confirmation above hid the reconnecting sign
+        m_commonHUD.signs.clear();  // the confirmation above hid the reconnecting sign
     }
 
     void list(const std::vector<std::shared_ptr<ClientInfo>>& players) {
-        deliverClientList(*session, first.get(), players);
+        deliverClientList(*m_session, m_first.get(), players);
         frames(1);
     }
     void send(uint16_t type, flatbuffers::FlatBufferBuilder& builder) {
-        session->OnServerResponse(headerFor(type, builder), bytesOf(builder), first.get());
+        m_session->OnServerResponse(headerFor(type, builder), bytesOf(builder), m_first.get());
         frames(1);
     }
-    void event(uint16_t type) { session->OnServerResponse(rfbClientToServerMsg::make(type, 0), nullptr, first.get()); }
+    void event(uint16_t type) {
+        m_session->OnServerResponse(rfbClientToServerMsg::make(type, 0), nullptr, m_first.get());
+    }
 
     void chat(long sender, const std::string& text) {
         flatbuffers::FlatBufferBuilder b(1024);
@@ -57,8 +59,8 @@ protected:
         send(RfbMsg::kLikeGame, b);
     }
 
-    std::shared_ptr<LudoGameManager> session;
-    std::shared_ptr<ClientInfoConnectionInfo> first;
+    std::shared_ptr<LudoGameManager> m_session;
+    std::shared_ptr<ClientInfoConnectionInfo> m_first;
 };
 
 }  // namespace
@@ -77,17 +79,17 @@ TEST_F(Dispatch, ChatIsCutAtAHundredBytesWithoutSplittingACharacter) {
     const Case cases[] = {
             {"150 ASCII characters", std::string(150, 'x'), std::string(100, 'x') + "..."},
             {"exactly 100 bytes", hundred, hundred},
-            {"two-byte characters: the first 100 characters", accented, accentedCut + "..."},
+            {"two-byte characters: the m_first 100 characters", accented, accentedCut + "..."},
             {"an empty text", "", ""},
     };
     for (const Case& c : cases) {
         chat(kFriend, c.text);
-        ASSERT_FALSE(board.chats.empty()) << c.name;
-        EXPECT_EQ(board.chats.back(), std::make_pair(kFriend, c.shown)) << c.name;
-        ASSERT_FALSE(services.history.empty());
-        EXPECT_EQ(services.history.back().text, c.shown) << c.name;
+        ASSERT_FALSE(m_board.chats.empty()) << c.name;
+        EXPECT_EQ(m_board.chats.back(), std::make_pair(kFriend, c.shown)) << c.name;
+        ASSERT_FALSE(m_services.history.empty());
+        EXPECT_EQ(m_services.history.back().text, c.shown) << c.name;
     }
-    const FakeServices::Line& line = services.history.back();
+    const FakeServices::Line& line = m_services.history.back();
     EXPECT_EQ(line.sid, kFriend);
     EXPECT_EQ(line.name, "Friend");
     EXPECT_EQ(line.first, "34");
@@ -95,9 +97,9 @@ TEST_F(Dispatch, ChatIsCutAtAHundredBytesWithoutSplittingACharacter) {
 }
 
 TEST_F(Dispatch, TheBlockListFiltersChatGiftsAndEmojis) {
-    auto present = services.addGift(3);
-    services.blocked.insert(kFriendUser);
-    services.reported.insert(kStrangerUser);
+    auto present = m_services.addGift(3);
+    m_services.blocked.insert(kFriendUser);
+    m_services.reported.insert(kStrangerUser);
     struct Case {
         const char* name;
         std::function<void()> receive;
@@ -116,20 +118,20 @@ TEST_F(Dispatch, TheBlockListFiltersChatGiftsAndEmojis) {
     };
     for (const Case& c : cases) {
         c.receive();
-        EXPECT_EQ(board.chats.size(), c.chats) << c.name;
-        EXPECT_EQ(board.emojis.size(), c.emojis) << c.name;
-        EXPECT_EQ(board.gifts.size(), c.gifts) << c.name;
+        EXPECT_EQ(m_board.chats.size(), c.chats) << c.name;
+        EXPECT_EQ(m_board.emojis.size(), c.emojis) << c.name;
+        EXPECT_EQ(m_board.gifts.size(), c.gifts) << c.name;
     }
-    EXPECT_EQ(services.history.size(), 1u);
-    EXPECT_EQ(services.history[0].name, "");
-    EXPECT_EQ(board.gifts[0].gift, present);
-    EXPECT_EQ(board.gifts[0].from, 99);
-    EXPECT_EQ(board.gifts[0].to, kMe);
+    EXPECT_EQ(m_services.history.size(), 1u);
+    EXPECT_EQ(m_services.history[0].name, "");
+    EXPECT_EQ(m_board.gifts[0].gift, present);
+    EXPECT_EQ(m_board.gifts[0].from, 99);
+    EXPECT_EQ(m_board.gifts[0].to, kMe);
 
     // Emojis switched off show nothing.
     AppSettings::getInstance()->setIsEmojisOn(false);
     emoji(99, 2);
-    EXPECT_EQ(board.emojis.size(), 1u);
+    EXPECT_EQ(m_board.emojis.size(), 1u);
 }
 
 TEST_F(Dispatch, LikesCarryOneToNineSessionIds) {
@@ -153,14 +155,14 @@ TEST_F(Dispatch, LikesCarryOneToNineSessionIds) {
             {"no list", {}, true, false, {}},
     };
     for (const Case& c : cases) {
-        const size_t before = services.likes.size();
+        const size_t before = m_services.likes.size();
         like(c.sids, c.absent);
-        ASSERT_EQ(services.likes.size(), before + (c.counted ? 1 : 0)) << c.name;
+        ASSERT_EQ(m_services.likes.size(), before + (c.counted ? 1 : 0)) << c.name;
         if (c.counted) {
-            EXPECT_EQ(services.likes.back(), c.userIds) << c.name;
+            EXPECT_EQ(m_services.likes.back(), c.userIds) << c.name;
         }
     }
-    EXPECT_TRUE(board.gifts.empty());
+    EXPECT_TRUE(m_board.gifts.empty());
 }
 
 TEST_F(Dispatch, FriendRequestsAndAcceptances) {
@@ -189,12 +191,12 @@ TEST_F(Dispatch, FriendRequestsAndAcceptances) {
             b.Finish(CreateFBSFriendRequestNotification(b, c.from, c.to));
         }
         send(c.type, b);
-        EXPECT_EQ(services.friendRequestInvalidations, c.requests) << c.name;
-        EXPECT_EQ(static_cast<int>(commonHUD.requests.size()), c.requests) << c.name;
-        EXPECT_EQ(services.friendsInvalidations, c.accepts) << c.name;
-        EXPECT_EQ(commonHUD.accepts, c.accepts) << c.name;
+        EXPECT_EQ(m_services.friendRequestInvalidations, c.requests) << c.name;
+        EXPECT_EQ(static_cast<int>(m_commonHUD.requests.size()), c.requests) << c.name;
+        EXPECT_EQ(m_services.friendsInvalidations, c.accepts) << c.name;
+        EXPECT_EQ(m_commonHUD.accepts, c.accepts) << c.name;
     }
-    EXPECT_EQ(commonHUD.requests[0]->name, "Friend");
+    EXPECT_EQ(m_commonHUD.requests[0]->name, "Friend");
 }
 
 TEST_F(Dispatch, RoomRankingsReachTheHUDForLocalPlayersOnly) {
@@ -203,25 +205,25 @@ TEST_F(Dispatch, RoomRankingsReachTheHUDForLocalPlayersOnly) {
         b.Finish(CreateFBSRoomRanking(b, -1, sid, 1, 2000, 15));
         send(RfbMsg::kRoomRanking, b);
     }
-    ASSERT_EQ(hud.rankings.size(), 1u);
-    EXPECT_EQ(hud.rankings[0].rank, 1);
-    EXPECT_EQ(hud.rankings[0].prize, 2000);
-    EXPECT_EQ(hud.rankings[0].points, 15);
+    ASSERT_EQ(m_hud.rankings.size(), 1u);
+    EXPECT_EQ(m_hud.rankings[0].rank, 1);
+    EXPECT_EQ(m_hud.rankings[0].prize, 2000);
+    EXPECT_EQ(m_hud.rankings[0].points, 15);
 }
 
 TEST_F(Dispatch, ClientListsKeepEveryEarlierPlayerOnce) {
-    ASSERT_EQ(playerList.lists.size(), 1u);
+    ASSERT_EQ(m_playerList.lists.size(), 1u);
     list({player(kMe, kLocalUserId, kLocalUserName), player(kFriend, kFriendUser, "Friend")});
     list({player(kMe, kLocalUserId, kLocalUserName), player(kFriend, kFriendUser, "Friend"),
           player(kStranger, kStrangerUser, "Stranger")});
-    EXPECT_EQ(playerList.lists.size(), 3u);
-    EXPECT_EQ(session->getClientList().clients.size(), 3u);
-    const RFBClientListClass& earlier = session->getEarlierClients();
+    EXPECT_EQ(m_playerList.lists.size(), 3u);
+    EXPECT_EQ(m_session->getClientList().clients.size(), 3u);
+    const RFBClientListClass& earlier = m_session->getEarlierClients();
     EXPECT_EQ(earlier.clients.size(), 3u);  // the stranger who left and came back counts once
     list({player(kMe, kLocalUserId, kLocalUserName)});
-    EXPECT_EQ(session->getClientList().clients.size(), 1u);
-    EXPECT_TRUE(session->getEarlierClients().getClient(kStranger) != nullptr);
-    EXPECT_EQ(session->getEarlierClients().clients.size(), 3u);
+    EXPECT_EQ(m_session->getClientList().clients.size(), 1u);
+    EXPECT_TRUE(m_session->getEarlierClients().getClient(kStranger) != nullptr);
+    EXPECT_EQ(m_session->getEarlierClients().clients.size(), 3u);
 }
 
 TEST_F(Dispatch, ConnectionEventsAndTheirPopups) {
@@ -229,66 +231,66 @@ TEST_F(Dispatch, ConnectionEventsAndTheirPopups) {
     frames(1);
     event(RfbMsg::kClientIdentity);
     frames(1);
-    EXPECT_EQ(commonHUD.signs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_commonHUD.signs, (std::vector<bool>{true, false}));
 
     event(RfbMsg::kCouldNotConnect);
     frames(1);
-    EXPECT_EQ(playerList.timeouts, 1);
-    EXPECT_EQ(services.scenes, (std::vector<int>{4}));
-    ASSERT_EQ(services.popups.size(), 1u);
-    EXPECT_EQ(services.popups[0].first, "Connection Problem!");
-    EXPECT_EQ(services.popups[0].second, "Could not connect to the server.\n Please check your connection..");
+    EXPECT_EQ(m_playerList.timeouts, 1);
+    EXPECT_EQ(m_services.scenes, (std::vector<int>{4}));
+    ASSERT_EQ(m_services.popups.size(), 1u);
+    EXPECT_EQ(m_services.popups[0].first, "Connection Problem!");
+    EXPECT_EQ(m_services.popups[0].second, "Could not connect to the server.\n Please check your connection..");
 
     event(RfbMsg::kConnectionLost);
     frames(1);
-    EXPECT_EQ(services.scenes, (std::vector<int>{4, 4}));
-    ASSERT_EQ(services.popups.size(), 2u);
-    EXPECT_EQ(services.popups[1].first, "Connection Error!");
-    EXPECT_EQ(services.popups[1].second, "Please check your internet connection!");
+    EXPECT_EQ(m_services.scenes, (std::vector<int>{4, 4}));
+    ASSERT_EQ(m_services.popups.size(), 2u);
+    EXPECT_EQ(m_services.popups[1].first, "Connection Error!");
+    EXPECT_EQ(m_services.popups[1].second, "Please check your internet connection!");
 }
 
 TEST_F(Dispatch, EventsHandledAfterUnregisteringOnlyExplainThemselves) {
     // Both events are on their way to the engine thread when the table is left.
     event(RfbMsg::kConnectionLost);
     event(RfbMsg::kCouldNotConnect);
-    session->unregisterAllEvents();
+    m_session->unregisterAllEvents();
     frames(1);
-    EXPECT_TRUE(services.scenes.empty());
-    EXPECT_EQ(playerList.timeouts, 0);
-    ASSERT_EQ(services.popups.size(), 1u);
-    EXPECT_EQ(services.popups[0].first, "Connection Problem!");
+    EXPECT_TRUE(m_services.scenes.empty());
+    EXPECT_EQ(m_playerList.timeouts, 0);
+    ASSERT_EQ(m_services.popups.size(), 1u);
+    EXPECT_EQ(m_services.popups[0].first, "Connection Problem!");
 
-    // Nothing the connection receives reaches the session any more.
-    confirm(*first, kMe);
+    // Nothing the connection receives reaches the m_session any more.
+    confirm(*m_first, kMe);
     flatbuffers::FlatBufferBuilder b(1024);
     b.Finish(CreateFBSChatMessage(b, kFriend, -1, b.CreateString("late")));
-    first->OnServerResponse(headerFor(RfbMsg::kChat, b), bytesOf(b));
-    first->OnServerResponse(rfbClientToServerMsg::make(RfbMsg::kConnectionLost, 0), nullptr);
-    EXPECT_EQ(scheduler.pendingEngineThreadFunctions(), 0u);
+    m_first->OnServerResponse(headerFor(RfbMsg::kChat, b), bytesOf(b));
+    m_first->OnServerResponse(rfbClientToServerMsg::make(RfbMsg::kConnectionLost, 0), nullptr);
+    EXPECT_EQ(m_scheduler.pendingEngineThreadFunctions(), 0u);
     frames(1);
-    EXPECT_TRUE(board.chats.empty());
-    EXPECT_TRUE(services.scenes.empty());
+    EXPECT_TRUE(m_board.chats.empty());
+    EXPECT_TRUE(m_services.scenes.empty());
 }
 
 TEST_F(Dispatch, WorkPostedForAReleasedSessionDoesNothing) {
     event(RfbMsg::kConnectionLost);
     event(RfbMsg::kCouldNotConnect);
     chat(kFriend, "x");  // steps a frame: the two events run now
-    ASSERT_EQ(services.popups.size(), 2u);
+    ASSERT_EQ(m_services.popups.size(), 2u);
     event(RfbMsg::kConnectionLost);
     event(RfbMsg::kCouldNotConnect);
     flatbuffers::FlatBufferBuilder b(1024);
     b.Finish(CreateFBSChatMessage(b, kFriend, -1, b.CreateString("after")));
-    session->OnServerResponse(headerFor(RfbMsg::kChat, b), bytesOf(b), first.get());
-    const size_t chats = board.chats.size();
+    m_session->OnServerResponse(headerFor(RfbMsg::kChat, b), bytesOf(b), m_first.get());
+    const size_t chats = m_board.chats.size();
     m_managers.clear();
-    session.reset();
-    first.reset();
+    m_session.reset();
+    m_first.reset();
     frames(1);
     // Only the failed connect is still explained; no scene change, no layer touched.
-    EXPECT_EQ(services.popups.size(), 3u);
-    EXPECT_EQ(services.scenes.size(), 2u);
-    EXPECT_EQ(board.chats.size(), chats);
+    EXPECT_EQ(m_services.popups.size(), 3u);
+    EXPECT_EQ(m_services.scenes.size(), 2u);
+    EXPECT_EQ(m_board.chats.size(), chats);
 }
 
 TEST_F(Dispatch, MessagesThatDoNotReadAreDropped) {
@@ -297,13 +299,13 @@ TEST_F(Dispatch, MessagesThatDoNotReadAreDropped) {
                           RfbMsg::kFriendRequest, RfbMsg::kFriendRequestAccept, RfbMsg::kRoomRanking,
                           RfbMsg::kChatEmoji, RfbMsg::kReserved20, RfbMsg::kReserved29}) {
         for (uint16_t length : {uint16_t{0}, uint16_t{2}, uint16_t{sizeof(garbage) - 1}}) {
-            session->OnServerResponse(rfbClientToServerMsg::make(type, length), const_cast<char*>(garbage),
-                                      first.get());
+            m_session->OnServerResponse(rfbClientToServerMsg::make(type, length), const_cast<char*>(garbage),
+                                        m_first.get());
         }
     }
-    EXPECT_EQ(scheduler.pendingEngineThreadFunctions(), 0u);
+    EXPECT_EQ(m_scheduler.pendingEngineThreadFunctions(), 0u);
     frames(1);
-    EXPECT_EQ(session->getClientList().clients.size(), 3u);
+    EXPECT_EQ(m_session->getClientList().clients.size(), 3u);
 }
 
 TEST_F(Dispatch, SeatsOfPlayersSharingThePhone) {
@@ -335,11 +337,11 @@ TEST_F(Dispatch, SeatsOfPlayersSharingThePhone) {
                 EXPECT_EQ(info.fbId, kLocalFacebookId);
                 EXPECT_EQ(info.profilePicId, kLocalPictureId);
             }
-            EXPECT_EQ(info.level, services.xpLevel);
+            EXPECT_EQ(info.level, m_services.xpLevel);
             EXPECT_EQ(info.appVersion, 330);
             EXPECT_EQ(info.gameId, 400);
         }
-        // Every seat gets a session id of its own.
+        // Every seat gets a m_session id of its own.
         if (c.localPlayers > 1) {
             EXPECT_NE(infos[0]->sid, infos[1]->sid);
         }

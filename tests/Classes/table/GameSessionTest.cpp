@@ -75,15 +75,15 @@ private:
     std::vector<Received> m_received;
 };
 
-// Plays the local seats as a player tapping the board would: once the board has caught up, it
+// Plays the local seats as a player tapping the m_board would: once the m_board has caught up, it
 // rolls when a roll is awaited and moves the first piece the rules allow.
 class TapPlayer {
 public:
-    void act(LudoGameManager& session, FakeBoard& board) {
-        if (board.presentations.empty() || board.presentations.back().phase != 2) return;
+    void act(LudoGameManager& session, FakeBoard& shown) {
+        if (shown.presentations.empty() || shown.presentations.back().phase != 2) return;
         if (session.getQueuedStateCount() != 1) return;
-        auto state = std::dynamic_pointer_cast<LudoGameState>(board.presentations.back().newState);
-        auto setup = std::dynamic_pointer_cast<LudoGameSetup>(board.presentations.back().setup);
+        auto state = std::dynamic_pointer_cast<LudoGameState>(shown.presentations.back().newState);
+        auto setup = std::dynamic_pointer_cast<LudoGameSetup>(shown.presentations.back().setup);
         if (!state || !setup || state.get() == m_actedOn) return;
         bool local = false;
         for (const auto& info : session.getMyClientInfos()) local = local || info->sid == state->sidOnTurn;
@@ -180,11 +180,11 @@ protected:
 
     // Plays until the condition holds.
     bool play(LudoGameManager& session, const std::function<bool()>& until, std::chrono::milliseconds timeout = 60s) {
-        return runFramesUntil(until, timeout, [&] { player.act(session, board); });
+        return runFramesUntil(until, timeout, [&] { m_player.act(session, m_board); });
     }
 
     bool gameOverPresented() {
-        for (const Presentation& p : board.presentations) {
+        for (const Presentation& p : m_board.presentations) {
             if (p.newState && p.newState->isGameOver()) return true;
         }
         return false;
@@ -195,7 +195,7 @@ protected:
     std::unique_ptr<RecordingServer> m_server;
     Utils::ScopedTestClock m_clock{1700000000000LL};
     std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>(80);
-    TapPlayer player;
+    TapPlayer m_player;
 };
 
 }  // namespace
@@ -221,21 +221,21 @@ TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
     EXPECT_EQ(record->money, 1000);
 
     ASSERT_TRUE(play(
-            *session, [&] { return gameOverPresented() && !hud.statsCalls.empty() && !hud.rankings.empty(); }, 90s))
-            << "presented " << board.presentations.size() << " phases, " << player.rolls << " rolls, " << player.moves
-            << " moves";
+            *session, [&] { return gameOverPresented() && !m_hud.statsCalls.empty() && !m_hud.rankings.empty(); }, 90s))
+            << "presented " << m_board.presentations.size() << " phases, " << m_player.rolls << " rolls, "
+            << m_player.moves << " moves";
 
-    EXPECT_GT(player.rolls, 0);
-    EXPECT_GT(player.moves, 0);
-    ASSERT_FALSE(playerList.lists.empty());
-    EXPECT_EQ(playerList.lists.back().clients.size(), 2u);  // the player and the computer
-    EXPECT_NE(board.presentations.back().setup, nullptr);
-    EXPECT_TRUE(board.presentations.back().hadStats);
-    EXPECT_GE(hud.rankings.back().rank, 1);
+    EXPECT_GT(m_player.rolls, 0);
+    EXPECT_GT(m_player.moves, 0);
+    ASSERT_FALSE(m_playerList.lists.empty());
+    EXPECT_EQ(m_playerList.lists.back().clients.size(), 2u);  // the player and the computer
+    EXPECT_NE(m_board.presentations.back().setup, nullptr);
+    EXPECT_TRUE(m_board.presentations.back().hadStats);
+    EXPECT_GE(m_hud.rankings.back().rank, 1);
     // Every state presented was newer than the one before it, phase after phase.
     long lastCounter = -1;
-    for (size_t i = 0; i + 2 < board.presentations.size(); i += 3) {
-        const Presentation* cycle = &board.presentations[i];
+    for (size_t i = 0; i + 2 < m_board.presentations.size(); i += 3) {
+        const Presentation* cycle = &m_board.presentations[i];
         ASSERT_EQ(cycle[0].phase, 0);
         ASSERT_EQ(cycle[1].phase, 1);
         ASSERT_EQ(cycle[2].phase, 2);
@@ -244,36 +244,36 @@ TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
         lastCounter = cycle[0].newState->changeCounter;
     }
     // Every roll and move showed at once: the predicted state was the next one presented.
-    EXPECT_EQ(player.predicted.size(), static_cast<size_t>(player.rolls + player.moves));
-    for (const auto& guess : player.predicted) {
+    EXPECT_EQ(m_player.predicted.size(), static_cast<size_t>(m_player.rolls + m_player.moves));
+    for (const auto& guess : m_player.predicted) {
         bool shown = false;
-        for (const Presentation& p : board.presentations) shown = shown || p.newState == guess;
+        for (const Presentation& p : m_board.presentations) shown = shown || p.newState == guess;
         EXPECT_TRUE(shown);
     }
     // The server's echo of each of those changes carried the predicted counter and was dropped.
-    EXPECT_EQ(session->getDroppedStateCount(), static_cast<int64_t>(player.predicted.size()));
+    EXPECT_EQ(session->getDroppedStateCount(), static_cast<int64_t>(m_player.predicted.size()));
 }
 
 TEST_F(GameSession, SendersReachTheTableAndComeBack) {
     startServer();
     auto session = makeSession(choices());
     session->triggerConnectionAsync();
-    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session) && !playerList.lists.empty(); }, 10s));
+    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session) && !m_playerList.lists.empty(); }, 10s));
     const long sid = static_cast<long>(session->getMyClientInfos()[0]->sid);
 
     session->sendChatMsg("hello table", -1);
-    ASSERT_TRUE(runFramesUntil([&] { return !board.chats.empty(); }, 10s));
+    ASSERT_TRUE(runFramesUntil([&] { return !m_board.chats.empty(); }, 10s));
     // The server takes one chat or emoji per player every two seconds.
     const int64_t sentAt = Utils::getTimeInMillis();
     ASSERT_TRUE(runFramesUntil([&] { return Utils::getTimeInMillis() > sentAt + 2500; }, 10s));
     session->sendChatEmojiMsg(5);
-    ASSERT_TRUE(runFramesUntil([&] { return !board.emojis.empty(); }, 10s));
-    EXPECT_EQ(board.chats[0], std::make_pair(sid, std::string("hello table")));
-    EXPECT_EQ(board.emojis[0], std::make_pair(sid, 5L));
-    ASSERT_EQ(services.history.size(), 1u);
-    EXPECT_EQ(services.history[0].name, kLocalUserName);
+    ASSERT_TRUE(runFramesUntil([&] { return !m_board.emojis.empty(); }, 10s));
+    EXPECT_EQ(m_board.chats[0], std::make_pair(sid, std::string("hello table")));
+    EXPECT_EQ(m_board.emojis[0], std::make_pair(sid, 5L));
+    ASSERT_EQ(m_services.history.size(), 1u);
+    EXPECT_EQ(m_services.history[0].name, kLocalUserName);
 
-    // Going to the background with a board pauses, coming back resumes.
+    // Going to the background with a m_board pauses, coming back resumes.
     session->applicationDidEnterBackground();
     session->applicationWillEnterForeground();
     auto pauses = [&] {
@@ -310,7 +310,8 @@ TEST_F(GameSession, TwoPlayersSharingThePhoneEachActOnTheirOwnConnection) {
     session->triggerConnectionAsync();
     ASSERT_TRUE(runFramesUntil(
             [&] {
-                return confirmed(*session) && !playerList.lists.empty() && playerList.lists.back().clients.size() == 2;
+                return confirmed(*session) && !m_playerList.lists.empty() &&
+                       m_playerList.lists.back().clients.size() == 2;
             },
             10s));
     const auto& clients = session->getClientList().clients;
@@ -329,8 +330,8 @@ TEST_F(GameSession, TwoPlayersSharingThePhoneEachActOnTheirOwnConnection) {
         return n;
     };
     ASSERT_TRUE(play(
-            *session, [&] { return player.actingSids.size() == 2 && actionsTaken() >= 4; }, 60s))
-            << player.rolls << " rolls by " << player.actingSids.size() << " seats";
+            *session, [&] { return m_player.actingSids.size() == 2 && actionsTaken() >= 4; }, 60s))
+            << m_player.rolls << " rolls by " << m_player.actingSids.size() << " seats";
     // Each seat's actions came on a connection of its own, the one that seat joined on.
     std::map<const void*, std::set<long>> seatsOfConnection;
     int actions = 0;
@@ -350,11 +351,11 @@ TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
     auto session = makeSession(choices());
     session->triggerConnectionAsync();
     ASSERT_TRUE(play(
-            *session, [&] { return confirmed(*session) && board.presentations.size() >= 9; }, 20s));
+            *session, [&] { return confirmed(*session) && m_board.presentations.size() >= 9; }, 20s));
     auto connection = session->getConnections().front();
     const long sid = static_cast<long>(connection->getClientInfo()->sid);
 
-    const size_t signsBefore = commonHUD.signs.size();  // the first confirmation hid the sign
+    const size_t signsBefore = m_commonHUD.signs.size();  // the first confirmation hid the sign
     // The server loses the connection (a reset, as a broken network gives).
     {
         std::lock_guard<std::mutex> guard(m_server->getServerLock());
@@ -362,17 +363,17 @@ TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
         ASSERT_NE(record, nullptr);
         record->socket->markToClose(false);
     }
-    ASSERT_TRUE(runFramesUntil([&] { return commonHUD.signs.size() > signsBefore; }, 10s));
-    EXPECT_TRUE(commonHUD.signs[signsBefore]);  // "reconnecting" shown
-    const size_t presentedBefore = board.presentations.size();
+    ASSERT_TRUE(runFramesUntil([&] { return m_commonHUD.signs.size() > signsBefore; }, 10s));
+    EXPECT_TRUE(m_commonHUD.signs[signsBefore]);  // "reconnecting" shown
+    const size_t presentedBefore = m_board.presentations.size();
     ASSERT_TRUE(play(
             *session,
             [&] {
-                return commonHUD.signs.size() >= signsBefore + 2 && connection->isClientInfoConfirmed() &&
-                       board.presentations.size() > presentedBefore + 3;
+                return m_commonHUD.signs.size() >= signsBefore + 2 && connection->isClientInfoConfirmed() &&
+                       m_board.presentations.size() > presentedBefore + 3;
             },
             20s));
-    EXPECT_FALSE(commonHUD.signs[signsBefore + 1]);  // and hidden again
+    EXPECT_FALSE(m_commonHUD.signs[signsBefore + 1]);  // and hidden again
     EXPECT_TRUE(connection->isReconnecting());
     EXPECT_EQ(connection->getClientInfo()->sid, sid);  // the same seat
     EXPECT_EQ(connection->getServerConnection()->getHost(), "127.0.0.1");
@@ -387,7 +388,7 @@ TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].type, RfbMsg::kClientIdentity);
     for (const Received& r : sent) EXPECT_NE(r.type, RfbMsg::kJoinRequest);
-    EXPECT_TRUE(services.scenes.empty());
+    EXPECT_TRUE(m_services.scenes.empty());
 }
 
 TEST_F(GameSession, TheAdminKickEndsTheTable) {
@@ -395,20 +396,20 @@ TEST_F(GameSession, TheAdminKickEndsTheTable) {
     auto session = makeSession(choices());
     session->triggerConnectionAsync();
     ASSERT_TRUE(play(
-            *session, [&] { return confirmed(*session) && !board.presentations.empty(); }, 10s));
+            *session, [&] { return confirmed(*session) && !m_board.presentations.empty(); }, 10s));
     auto connection = session->getConnections().front();
     const long sid = static_cast<long>(connection->getClientInfo()->sid);
 
-    const size_t signsBefore = commonHUD.signs.size();
+    const size_t signsBefore = m_commonHUD.signs.size();
     ASSERT_TRUE(m_server->kickUserWithSID(sid));
     // The loss looks temporary, so the connection tries once more; the server no longer holds the
     // seat and closes it, and the player is sent back to the menu.
-    ASSERT_TRUE(runFramesUntil([&] { return !services.scenes.empty(); }, 20s));
-    ASSERT_GT(commonHUD.signs.size(), signsBefore);
-    EXPECT_TRUE(commonHUD.signs[signsBefore]);
-    EXPECT_EQ(services.scenes, (std::vector<int>{GameManager::kMainMenuScene}));
-    ASSERT_EQ(services.popups.size(), 1u);
-    EXPECT_EQ(services.popups[0].first, "Connection Error!");
+    ASSERT_TRUE(runFramesUntil([&] { return !m_services.scenes.empty(); }, 20s));
+    ASSERT_GT(m_commonHUD.signs.size(), signsBefore);
+    EXPECT_TRUE(m_commonHUD.signs[signsBefore]);
+    EXPECT_EQ(m_services.scenes, (std::vector<int>{GameManager::kMainMenuScene}));
+    ASSERT_EQ(m_services.popups.size(), 1u);
+    EXPECT_EQ(m_services.popups[0].first, "Connection Error!");
     const void* retry = connectionThatSent(RfbMsg::kClientIdentity, true);
     ASSERT_NE(retry, nullptr);
     auto retried = m_server->receivedOn(retry);
@@ -424,10 +425,10 @@ TEST_F(GameSession, NoServerReachedSendsThePlayerBackWithAPopup) {
     pointAtServer(refusing->GetSockBindPort());
     auto session = makeSession(choices());
     session->triggerConnectionAsync();
-    ASSERT_TRUE(runFramesUntil([&] { return !services.popups.empty(); }, 20s));
-    EXPECT_EQ(playerList.timeouts, 1);
-    EXPECT_EQ(services.scenes, (std::vector<int>{GameManager::kMainMenuScene}));
-    EXPECT_EQ(services.popups[0].first, "Connection Problem!");
+    ASSERT_TRUE(runFramesUntil([&] { return !m_services.popups.empty(); }, 20s));
+    EXPECT_EQ(m_playerList.timeouts, 1);
+    EXPECT_EQ(m_services.scenes, (std::vector<int>{GameManager::kMainMenuScene}));
+    EXPECT_EQ(m_services.popups[0].first, "Connection Problem!");
 }
 
 TEST_F(GameSession, LeavingTheTableSaysGoodbyeAndEndsTheConnectThreads) {
@@ -460,7 +461,7 @@ TEST_F(GameSession, LeavingTheTableSaysGoodbyeAndEndsTheConnectThreads) {
     EXPECT_TRUE(lateSession.expired());
     EXPECT_TRUE(lateConnection.expired());
     frames(2);
-    EXPECT_TRUE(services.scenes.empty());
+    EXPECT_TRUE(m_services.scenes.empty());
 }
 
 TEST_F(GameSession, ReleasingTheSessionEndsAReconnectThatIsStillTrying) {
@@ -468,22 +469,22 @@ TEST_F(GameSession, ReleasingTheSessionEndsAReconnectThatIsStillTrying) {
     auto session = makeSession(choices());
     session->triggerConnectionAsync();
     ASSERT_TRUE(play(
-            *session, [&] { return confirmed(*session) && board.presentations.size() >= 3; }, 10s));
+            *session, [&] { return confirmed(*session) && m_board.presentations.size() >= 3; }, 10s));
     auto connection = session->getConnections().front();
     const long sid = static_cast<long>(connection->getClientInfo()->sid);
 
     // Game time stands still from here, so a reconnect would go on trying for ever; the server
-    // stops taking connections and drops the player.
+    // stops taking connections and drops the m_player.
     m_driver->stop();
     m_server->stopServer();
-    const size_t signsBefore = commonHUD.signs.size();
+    const size_t signsBefore = m_commonHUD.signs.size();
     {
         std::lock_guard<std::mutex> guard(m_server->getServerLock());
         auto record = m_server->getClientManager()->getClientOfId(sid);
         ASSERT_NE(record, nullptr);
         record->socket->markToClose(false);
     }
-    ASSERT_TRUE(runFramesUntil([&] { return commonHUD.signs.size() > signsBefore; }, 10s));
+    ASSERT_TRUE(runFramesUntil([&] { return m_commonHUD.signs.size() > signsBefore; }, 10s));
 
     std::weak_ptr<ClientInfoConnectionInfo> released = connection;
     const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,6 @@
 // The Ludo senders' predictions on the state queue: a roll or a move shows at once, the server's
 // echo of the same change is dropped, and a server state that goes further replaces the guess.
-// No server here: the connection is confirmed by hand and has no transport, so nothing leaves.
+// No server here: the m_connection is confirmed by hand and has no transport, so nothing leaves.
 
 #include "TableTestSupport.h"
 
@@ -15,17 +15,17 @@ class Prediction : public TableFixture {
 protected:
     void SetUp() override {
         TableFixture::SetUp();
-        session = makeSession(choices());
-        connection = session->getConnections().front();
-        setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 2, 4, 10000);
-        setup->initializePockets({kLocalSid, kRemoteSid});
+        m_session = makeSession(choices());
+        m_connection = m_session->getConnections().front();
+        m_setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 2, 4, 10000);
+        m_setup->initializePockets({kLocalSid, kRemoteSid});
     }
 
     // The local player on turn: waiting for a roll of the chain {6, 3}, or choosing a move with the 6.
     LudoGameState stateOnTurn(int stateValue, int currentIndex, long counter) {
         LudoGameState state(EGameId::LUDO);
-        state.initializePieces(*setup);
-        state.setCurrentTurnToFirstPlayer(*setup);
+        state.initializePieces(*m_setup);
+        state.setCurrentTurnToFirstPlayer(*m_setup);
         state.dice.numbers = {6, 3};
         state.dice.currentIndex = currentIndex;
         state.dice.usedTillIndex = -1;
@@ -35,53 +35,53 @@ protected:
         return state;
     }
 
-    // The server's side: setup and state as messages, then the presentation cycle played out.
+    // The server's side: m_setup and state as messages, then the presentation cycle played out.
     void serverSends(LudoGameState state) {
-        deliverState(*session, connection.get(), state);
+        deliverState(*m_session, m_connection.get(), state);
         frames(3);
     }
     void start(LudoGameState state) {
-        deliverSetup(*session, connection.get(), *setup);
+        deliverSetup(*m_session, m_connection.get(), *m_setup);
         serverSends(std::move(state));
     }
 
     std::shared_ptr<LudoGameState> last() {
-        return std::dynamic_pointer_cast<LudoGameState>(session->getLastQueuedState());
+        return std::dynamic_pointer_cast<LudoGameState>(m_session->getLastQueuedState());
     }
 
-    std::shared_ptr<LudoGameManager> session;
-    std::shared_ptr<ClientInfoConnectionInfo> connection;
-    std::shared_ptr<LudoGameSetup> setup;
+    std::shared_ptr<LudoGameManager> m_session;
+    std::shared_ptr<ClientInfoConnectionInfo> m_connection;
+    std::shared_ptr<LudoGameSetup> m_setup;
 };
 
 }  // namespace
 
 TEST_F(Prediction, ARollShowsAtOnceAndTheServersEchoIsDropped) {
-    confirm(*connection, kLocalSid);
+    confirm(*m_connection, kLocalSid);
     start(stateOnTurn(LUDO_STATE_REVEAL_DICE, -1, 10));
     const auto shown = last();
 
-    session->sendDiceRollMsg(kLocalSid, 0);
+    m_session->sendDiceRollMsg(kLocalSid, 0);
     const auto predicted = last();
     ASSERT_NE(predicted, shown);
     EXPECT_GT(predicted->changeCounter, 10);
     EXPECT_EQ(predicted->dice.currentIndex, 0);
     EXPECT_EQ(shown->dice.currentIndex, -1);  // the presented state is not touched
     frames(3);
-    EXPECT_EQ(board.lastPresented(), predicted);
+    EXPECT_EQ(m_board.lastPresented(), predicted);
 
     // The server applies the same rule step: its state has the same counter and is dropped.
     LudoGameState echo = *predicted;
-    const int64_t droppedBefore = session->getDroppedStateCount();
+    const int64_t droppedBefore = m_session->getDroppedStateCount();
     serverSends(echo);
-    EXPECT_EQ(session->getDroppedStateCount(), droppedBefore + 1);
-    EXPECT_EQ(board.lastPresented(), predicted);
+    EXPECT_EQ(m_session->getDroppedStateCount(), droppedBefore + 1);
+    EXPECT_EQ(m_board.lastPresented(), predicted);
 }
 
 TEST_F(Prediction, AServerStateThatGoesFurtherReplacesTheGuess) {
-    confirm(*connection, kLocalSid);
+    confirm(*m_connection, kLocalSid);
     start(stateOnTurn(LUDO_STATE_REVEAL_DICE, -1, 10));
-    session->sendDiceRollMsg(kLocalSid, 0);
+    m_session->sendDiceRollMsg(kLocalSid, 0);
     const auto predicted = last();
     frames(3);
 
@@ -89,26 +89,26 @@ TEST_F(Prediction, AServerStateThatGoesFurtherReplacesTheGuess) {
     LudoGameState server = stateOnTurn(LUDO_STATE_REVEAL_DICE, -1, predicted->changeCounter + 1);
     server.sidOnTurn = kRemoteSid;
     serverSends(server);
-    auto presented = std::dynamic_pointer_cast<LudoGameState>(board.lastPresented());
+    auto presented = std::dynamic_pointer_cast<LudoGameState>(m_board.lastPresented());
     ASSERT_NE(presented, nullptr);
     EXPECT_NE(presented, predicted);
     EXPECT_EQ(presented->sidOnTurn, kRemoteSid);
-    EXPECT_EQ(board.presentations.back().prevState, predicted);
+    EXPECT_EQ(m_board.presentations.back().prevState, predicted);
 }
 
 TEST_F(Prediction, APieceMoveShowsAtOnce) {
-    confirm(*connection, kLocalSid);
+    confirm(*m_connection, kLocalSid);
     LudoGameState choosing = stateOnTurn(LUDO_STATE_PLAYER_CHOICE, 0, 20);
     start(choosing);
-    ASSERT_TRUE(last()->isSetToMovePieceID(*setup, 4));
+    ASSERT_TRUE(last()->isSetToMovePieceID(*m_setup, 4));
 
-    session->sendPieceMoveMsg(kLocalSid, 4, 6, 0);
+    m_session->sendPieceMoveMsg(kLocalSid, 4, 6, 0);
     const auto predicted = last();
     ASSERT_GT(predicted->changeCounter, 20);
     EXPECT_EQ(predicted->getPieceById(4)->position, predicted->getStartingPositionForPocket(1));
     EXPECT_EQ(predicted->dice.usedTillIndex, 0);
     frames(3);
-    EXPECT_EQ(board.lastPresented(), predicted);
+    EXPECT_EQ(m_board.lastPresented(), predicted);
 }
 
 TEST_F(Prediction, WhatIsNotPredicted) {
@@ -129,7 +129,7 @@ TEST_F(Prediction, WhatIsNotPredicted) {
              [](LudoGameManager& m) { m.sendPieceMoveMsg(kLocalSid, 4, 3, 0); }},
             {"a power the state does not allow", true, true,
              [](LudoGameManager& m) { m.sendPowerActivateMsg(kLocalSid, EPiecePower_REROLL); }},
-            {"an answer on a board artifact", true, true,
+            {"an answer on a m_board artifact", true, true,
              [](LudoGameManager& m) {
                  m.sendActionOnBoardArtifact(kLocalSid, ActionOnBoardArtifact(ActionOnBoardArtifact::ACCEPT, 1, 4));
              }},
@@ -139,7 +139,7 @@ TEST_F(Prediction, WhatIsNotPredicted) {
         auto manager = makeSession(choices());
         auto own = manager->getConnections().front();
         if (c.confirmed) confirm(*own, kLocalSid);
-        deliverSetup(*manager, own.get(), *setup);
+        deliverSetup(*manager, own.get(), *m_setup);
         if (c.withState) {
             LudoGameState state = stateOnTurn(LUDO_STATE_REVEAL_DICE, -1, 10);
             deliverState(*manager, own.get(), state);
@@ -151,8 +151,8 @@ TEST_F(Prediction, WhatIsNotPredicted) {
 }
 
 TEST_F(Prediction, ASkippedPowerShowsAtOnce) {
-    confirm(*connection, kLocalSid);
+    confirm(*m_connection, kLocalSid);
     start(stateOnTurn(LUDO_STATE_PLAYER_CHOICE, 0, 30));
-    session->sendSkipPowerMsg(kLocalSid);
+    m_session->sendSkipPowerMsg(kLocalSid);
     EXPECT_GT(last()->changeCounter, 30);
 }

@@ -226,13 +226,13 @@ protected:
         prefs->setIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, kLocalPictureId);
         UserDetailManager::initSharedInstance(FacebookHelper::getInstance());
         AppSettings::destroyInstanceForTests();
-        TableServices::install(&services);
+        TableServices::install(&m_services);
     }
 
     void TearDown() override {
         m_managers.clear();
         // Work still posted refers to released sessions only through weak references: run it out.
-        scheduler.update(0.f);
+        m_scheduler.update(0.f);
         TableServices::install(nullptr);
         AppSettings::destroyInstanceForTests();
         UserDetailManager::destroyForTests();
@@ -256,8 +256,8 @@ protected:
     std::shared_ptr<LudoGameManager> makeSession(std::shared_ptr<UserGameChoices> joinRequest,
                                                  EConnectionMode mode = CONNECTION_MODE_LOCAL) {
         auto prefs = ClientConnectionPrefrences::create(mode, joinRequest->getGameId());
-        auto manager = LudoGameManager::create(prefs, joinRequest, &board, &playerList, &commonHUD, &hud);
-        board.setGameManager(manager);
+        auto manager = LudoGameManager::create(prefs, joinRequest, &m_board, &m_playerList, &m_commonHUD, &m_hud);
+        m_board.setGameManager(manager);
         m_managers.push_back(manager);
         return manager;
     }
@@ -268,7 +268,7 @@ protected:
                         const std::function<void()>& each = {}) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            scheduler.update(1.f / 60.f);
+            m_scheduler.update(1.f / 60.f);
             if (each) each();
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -276,18 +276,18 @@ protected:
         return condition();
     }
     void frames(int count) {
-        for (int i = 0; i < count; ++i) scheduler.update(1.f / 60.f);
+        for (int i = 0; i < count; ++i) m_scheduler.update(1.f / 60.f);
     }
 
     TempDir m_dir;
     AppConfig* m_config = nullptr;
-    eng::Scheduler scheduler;
-    EngineThread::Scoped m_engineThread{scheduler};
-    FakeServices services;
-    FakeBoard board;
-    FakePlayerList playerList;
-    FakeCommonHUD commonHUD;
-    FakeHUD hud;
+    eng::Scheduler m_scheduler;
+    EngineThread::Scoped m_engineThread{m_scheduler};
+    FakeServices m_services;
+    FakeBoard m_board;
+    FakePlayerList m_playerList;
+    FakeCommonHUD m_commonHUD;
+    FakeHUD m_hud;
     std::vector<std::shared_ptr<LudoGameManager>> m_managers;
 };
 
