@@ -7,7 +7,7 @@
 
 #include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/ServerResponseHandlerWithSender.h"
-#include "Classes/table/TableServices.h"
+#include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
@@ -64,7 +64,7 @@ void ClientInfoConnectionInfo::initializeClientInfo() {
     info->appVersion = Utils::appVersionToInt(AppConfig::getRunningAppVersionText());
     const int64_t entry = m_gameChoices ? m_gameChoices->getEntryAmount() : 0;
     info->money = entry < 2 ? 1 : entry;
-    info->level = TableServices::get()->getUserXPLevel();
+    info->level = UserCurrencyManager::getInstance()->getUserLevelNumber(XP);
     info->gameId = m_connectionPrefs ? static_cast<int32_t>(m_connectionPrefs->gameId) : -1;
     std::lock_guard<std::mutex> guard(m_memberLock);
     m_clientInfo = std::move(info);

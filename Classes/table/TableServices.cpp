@@ -16,7 +16,6 @@ public:
     void incrementGameLikesInSocialStats(const std::vector<int64_t>&) override {}
     void invalidateFriendRequestList() override {}
     void invalidateFriendsList() override {}
-    int64_t getUserXPLevel() override { return 1; }
 };
 
 NoTableServices g_none;

@@ -1,6 +1,6 @@
 #pragma once
 // What the game session needs of the app around the table: the scene manager and its popups, the
-// chat history, the chat block list, the gift catalogue, the social stats and the player's level.
+// chat history, the chat block list, the gift catalogue and the social stats.
 // The app shell installs the implementation that reaches those services; until then (and for a
 // session built without the app, as in a load test) a default that does nothing and knows nothing
 // stands in.
@@ -34,9 +34,6 @@ public:
     virtual void incrementGameLikesInSocialStats(const std::vector<int64_t>& userIds) = 0;
     virtual void invalidateFriendRequestList() = 0;
     virtual void invalidateFriendsList() = 0;
-
-    // ---- the local player (engine thread)
-    virtual int64_t getUserXPLevel() = 0;
 };
 
 class TableServices {

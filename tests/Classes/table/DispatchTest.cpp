@@ -337,7 +337,7 @@ TEST_F(Dispatch, SeatsOfPlayersSharingThePhone) {
                 EXPECT_EQ(info.fbId, kLocalFacebookId);
                 EXPECT_EQ(info.profilePicId, kLocalPictureId);
             }
-            EXPECT_EQ(info.level, m_services.xpLevel);
+            EXPECT_EQ(info.level, UserCurrencyManager::getInstance()->getUserLevelNumber(XP));
             EXPECT_EQ(info.appVersion, 330);
             EXPECT_EQ(info.gameId, 400);
         }

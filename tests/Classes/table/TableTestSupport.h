@@ -25,6 +25,7 @@
 #include "Classes/table/LudoGameManager.h"
 #include "Classes/table/TableLayers.h"
 #include "Classes/table/TableServices.h"
+#include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/GameUserPreferences.h"
@@ -163,7 +164,6 @@ public:
     void incrementGameLikesInSocialStats(const std::vector<int64_t>& userIds) override { likes.push_back(userIds); }
     void invalidateFriendRequestList() override { ++friendRequestInvalidations; }
     void invalidateFriendsList() override { ++friendsInvalidations; }
-    int64_t getUserXPLevel() override { return xpLevel; }
 
     // The catalogue's gifts are opaque to the session: a stand-in pointer identifies one.
     std::shared_ptr<InGameGift> addGift(long giftId) {
@@ -189,7 +189,6 @@ public:
     std::vector<std::vector<int64_t>> likes;
     int friendRequestInvalidations = 0;
     int friendsInvalidations = 0;
-    int64_t xpLevel = 7;
 };
 
 // The local user of every test.
@@ -226,6 +225,7 @@ protected:
         prefs->setIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, kLocalPictureId);
         UserDetailManager::initSharedInstance(FacebookHelper::getInstance());
         AppSettings::destroyInstanceForTests();
+        UserCurrencyManager::getInstance()->resetForTests();
         TableServices::install(&m_services);
     }
 
