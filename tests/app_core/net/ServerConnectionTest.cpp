@@ -158,6 +158,19 @@ std::shared_ptr<ServerAddressProvider> primaryOnly(int port) {
     return std::make_shared<FixedProvider>(info);
 }
 
+// A remote connection whose reconnects go to a port that refuses them, with the given pauses.
+std::shared_ptr<ServerConnection> reconnectingToRefused(const RefusedPort& refused, RecordingHandler& handler,
+                                                        int64_t timeoutSecs, int shortPauseMs, int longPauseMs) {
+    auto connection = makeConnection(primaryOnly(refused.port()), CONNECTION_MODE_REMOTE, handler);
+    connection->setConnectionSettings(settings(false, timeoutSecs));
+    ServerConnection::Timing t = fastTiming();
+    t.reconnectShortPauseMs = shortPauseMs;
+    t.reconnectLongPauseMs = longPauseMs;
+    connection->setTiming(t);
+    connection->setHostAndPort("127.0.0.1", refused.port());
+    return connection;
+}
+
 void sendFrame(EncryptedSocket& socket, uint16_t type, const std::string& payload) {
     unsigned char header[4];
     nettest::writeHeader(header, type, static_cast<uint16_t>(payload.size()));
@@ -422,13 +435,7 @@ TEST(ServerConnection, PingsFlowAndSilenceTimesOutInRemoteMode) {
 TEST(ServerConnection, ReconnectTriesTheRememberedAddressUntilTheTimeOut) {
     RefusedPort refused;
     RecordingHandler handler;
-    auto connection = makeConnection(primaryOnly(refused.port()), CONNECTION_MODE_REMOTE, handler);
-    connection->setConnectionSettings(settings(false, 1));
-    ServerConnection::Timing t = fastTiming();
-    t.reconnectShortPauseMs = 100;
-    t.reconnectLongPauseMs = 400;
-    connection->setTiming(t);
-    connection->setHostAndPort("127.0.0.1", refused.port());
+    auto connection = reconnectingToRefused(refused, handler, 1, 100, 400);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(connection->attemptConnectionToAll(true));
     auto elapsed =
@@ -556,13 +563,7 @@ TEST(ServerConnection, UnregisterWaitsForTheCallInFlight) {
 TEST(ServerConnection, AnAbortEndsAReconnectUnderWay) {
     RefusedPort refused;
     RecordingHandler handler;
-    auto connection = makeConnection(primaryOnly(refused.port()), CONNECTION_MODE_REMOTE, handler);
-    connection->setConnectionSettings(settings(false, 600));
-    ServerConnection::Timing t = fastTiming();
-    t.reconnectShortPauseMs = 60000;
-    t.reconnectLongPauseMs = 60000;
-    connection->setTiming(t);
-    connection->setHostAndPort("127.0.0.1", refused.port());
+    auto connection = reconnectingToRefused(refused, handler, 600, 60000, 60000);
     std::thread connecting([&] { connection->connectAndShakeHands(true); });
     // Wait until the first attempt was refused and the long pause began.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
