@@ -163,6 +163,23 @@ protected:
         return m_server->getClientManager()->getClientOfId(sid);
     }
 
+    // A session whose players the server has confirmed.
+    std::shared_ptr<LudoGameManager> connectedSession(std::shared_ptr<UserGameChoices> joinRequest) {
+        auto session = makeSession(std::move(joinRequest));
+        session->triggerConnectionAsync();
+        EXPECT_TRUE(runFramesUntil([&] { return confirmed(*session); }, 10s));
+        return session;
+    }
+
+    // The server loses a player's connection: a reset, as a broken network gives.
+    bool dropOnServer(long sid) {
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        auto record = m_server->getClientManager()->getClientOfId(sid);
+        if (!record || !record->socket) return false;
+        record->socket->markToClose(false);
+        return true;
+    }
+
     bool confirmed(LudoGameManager& session) {
         for (const auto& c : session.getConnections()) {
             if (!c->isClientInfoConfirmed()) return false;
@@ -202,9 +219,8 @@ protected:
 
 TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
     startServer();
-    auto session = makeSession(choices());
-    session->triggerConnectionAsync();
-    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session); }, 10s));
+    auto session = connectedSession(choices());
+    ASSERT_TRUE(confirmed(*session));
 
     // The first connection introduces the player, then asks to join.
     auto connection = session->getConnections().front();
@@ -324,13 +340,18 @@ TEST_F(GameSession, TwoPlayersSharingThePhoneEachActOnTheirOwnConnection) {
     EXPECT_EQ(names, (std::set<std::string>{"Player-1", "Player-2"}));
     EXPECT_EQ(userIds, (std::set<long>{kLocalUserId, kLocalUserId + 1}));
 
-    auto actionsTaken = [&] {
+    // Until the server has taken at least four actions, from both seats.
+    auto bothSeatsActed = [&] {
         int n = 0;
-        for (const Received& r : m_server->received()) n += r.type == RfbMsg::kDiceRoll || r.type == RfbMsg::kPieceMove;
-        return n;
+        std::set<long> seats;
+        for (const Received& r : m_server->received()) {
+            if (r.type != RfbMsg::kDiceRoll && r.type != RfbMsg::kPieceMove) continue;
+            ++n;
+            seats.insert(r.actingSid);
+        }
+        return n >= 4 && seats.size() == 2;
     };
-    ASSERT_TRUE(play(
-            *session, [&] { return m_player.actingSids.size() == 2 && actionsTaken() >= 4; }, 60s))
+    ASSERT_TRUE(play(*session, bothSeatsActed, 60s))
             << m_player.rolls << " rolls by " << m_player.actingSids.size() << " seats";
     // Each seat's actions came on a connection of its own, the one that seat joined on.
     std::map<const void*, std::set<long>> seatsOfConnection;
@@ -348,21 +369,14 @@ TEST_F(GameSession, TwoPlayersSharingThePhoneEachActOnTheirOwnConnection) {
 
 TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
     startServer();
-    auto session = makeSession(choices());
-    session->triggerConnectionAsync();
+    auto session = connectedSession(choices());
     ASSERT_TRUE(play(
-            *session, [&] { return confirmed(*session) && m_board.presentations.size() >= 9; }, 20s));
+            *session, [&] { return m_board.presentations.size() >= 9; }, 20s));
     auto connection = session->getConnections().front();
     const long sid = static_cast<long>(connection->getClientInfo()->sid);
 
     const size_t signsBefore = m_commonHUD.signs.size();  // the first confirmation hid the sign
-    // The server loses the connection (a reset, as a broken network gives).
-    {
-        std::lock_guard<std::mutex> guard(m_server->getServerLock());
-        auto record = m_server->getClientManager()->getClientOfId(sid);
-        ASSERT_NE(record, nullptr);
-        record->socket->markToClose(false);
-    }
+    ASSERT_TRUE(dropOnServer(sid));
     ASSERT_TRUE(runFramesUntil([&] { return m_commonHUD.signs.size() > signsBefore; }, 10s));
     EXPECT_TRUE(m_commonHUD.signs[signsBefore]);  // "reconnecting" shown
     const size_t presentedBefore = m_board.presentations.size();
@@ -433,9 +447,8 @@ TEST_F(GameSession, NoServerReachedSendsThePlayerBackWithAPopup) {
 
 TEST_F(GameSession, LeavingTheTableSaysGoodbyeAndEndsTheConnectThreads) {
     startServer();
-    auto session = makeSession(choices());
-    session->triggerConnectionAsync();
-    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session); }, 10s));
+    auto session = connectedSession(choices());
+    ASSERT_TRUE(confirmed(*session));
     auto connection = session->getConnections().front();
 
     session->unregisterAllEvents();
@@ -466,10 +479,9 @@ TEST_F(GameSession, LeavingTheTableSaysGoodbyeAndEndsTheConnectThreads) {
 
 TEST_F(GameSession, ReleasingTheSessionEndsAReconnectThatIsStillTrying) {
     startServer();
-    auto session = makeSession(choices());
-    session->triggerConnectionAsync();
+    auto session = connectedSession(choices());
     ASSERT_TRUE(play(
-            *session, [&] { return confirmed(*session) && m_board.presentations.size() >= 3; }, 10s));
+            *session, [&] { return m_board.presentations.size() >= 3; }, 10s));
     auto connection = session->getConnections().front();
     const long sid = static_cast<long>(connection->getClientInfo()->sid);
 
@@ -478,12 +490,7 @@ TEST_F(GameSession, ReleasingTheSessionEndsAReconnectThatIsStillTrying) {
     m_driver->stop();
     m_server->stopServer();
     const size_t signsBefore = m_commonHUD.signs.size();
-    {
-        std::lock_guard<std::mutex> guard(m_server->getServerLock());
-        auto record = m_server->getClientManager()->getClientOfId(sid);
-        ASSERT_NE(record, nullptr);
-        record->socket->markToClose(false);
-    }
+    ASSERT_TRUE(dropOnServer(sid));
     ASSERT_TRUE(runFramesUntil([&] { return m_commonHUD.signs.size() > signsBefore; }, 10s));
 
     std::weak_ptr<ClientInfoConnectionInfo> released = connection;
