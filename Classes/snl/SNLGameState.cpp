@@ -90,6 +90,12 @@ std::vector<int> SNLGameState::getIntermediatePositions(int from, int to, signed
 
 std::pair<int, int> SNLGameState::getWallsAround_NN(int position) const { return {position, position}; }
 
+bool SNLGameState::canPieceBeKilled(int killerId, int victimId) {
+    const Piece* victim = getPieceById(victimId);
+    if (victim == nullptr || victim->state == EPieceState_HOME) return false;
+    return BaseLudoGameState::canPieceBeKilled(killerId, victimId);
+}
+
 void SNLGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
     static const int cells[] = {52, 53, 54, 34, 12, 13, 14, 34, 20, 21, 22, 23, 8, 8, 8, 8};
     for (const Pocket* pocket : setup.getAllValidPockets()) {

@@ -52,6 +52,8 @@ public:
     bool canUserMovePieces(const BoardGameSetup& setup, std::vector<signed char> pocketIds) override;
     bool canPieceBeMovedByNumber(int pieceId, signed char diceNumber) override;
     std::pair<int, int> getWallsAround_NN(int position) const override;
+    // Every pocket finishes on the same cell: a piece arriving there kills nobody already home.
+    bool canPieceBeKilled(int killerId, int victimId) override;
 
     // Whether the revealed dice are all used (or none is left to use).
     bool areRevealedDiceUsed() const;

@@ -229,6 +229,18 @@ TEST(SNLMoves, AKillSendsTheVictimToItsYardAndEarnsABonusTurn) {
     EXPECT_EQ(s.bonusTurnCounter, 0);
 }
 
+TEST(SNLMoves, ArrivingHomeKillsNobodyAlreadyThere) {
+    auto setup = makeSetup(3);
+    SNLGameState s = makeState(*setup, {2}, LUDO_STATE_SINGLE_MOVE);
+    place(s, 0, 98);
+    place(s, 4, 100);
+    place(s, 8, 40);
+    ASSERT_TRUE(s.onPieceMoveActionByClient(*setup, nullptr, move(kSidA, 0, 0, 2)));
+    EXPECT_EQ(s.getPieceById(4)->state, EPieceState_HOME);
+    EXPECT_EQ(s.getPieceById(4)->position, 100);
+    EXPECT_EQ(s.bonusTurnCounter, 0);
+}
+
 // ---------------------------------------------------------------- the state machine
 
 class SNLStateMachine : public ::testing::Test {
