@@ -54,23 +54,11 @@ long LudoPrizeDataProvider::getPrizeForRank(EGameId gameId, int players, long en
 
 // ---------------------------------------------------------------- construction
 
-namespace {
-
-std::shared_ptr<LudoRoomStats> makeStats(EGameId gameId, int roomId, long minBuyIn, long maxBuyIn,
-                                         ServerConfig* config) {
-    return std::make_shared<LudoRoomStats>(gameId, roomId, minBuyIn, maxBuyIn, config->stats_server_base_url,
-                                           LudoRoomStats::kSubmitPath, config->stats_enabled_on_game_end,
-                                           config->httpsend_stats_enabled_on_game_end,
-                                           config->kafka_stats_enabled_on_game_end);
-}
-
-}  // namespace
-
 LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyIn, long maxBuyIn, ServerConfig* config,
                            signed char pocketsPerPlayer, signed char players, signed char piecesPerPocket,
                            signed char tutorialLevel)
     : GameRoom(roomId, unused, minBuyIn, maxBuyIn, config, tutorialLevel,
-               makeStats(gameId, roomId, minBuyIn, maxBuyIn, config)) {
+               LudoRoomStats::createForRoom(gameId, roomId, minBuyIn, maxBuyIn, *config)) {
     this->m_gameId = gameId;
     m_gameSetup = LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket,
                                               config->turn_timeout_millis);

@@ -14,6 +14,7 @@
 #include "app_core/foundation/EGameId.h"
 
 class ClientInfo;
+class ServerConfig;
 struct FBSBaseRoomStats;
 struct FBSBaseUsersRoomStats;
 
@@ -109,6 +110,9 @@ public:
     LudoRoomStats(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn, std::string statsServerBaseUrl,
                   std::string submitPath, bool enabled, bool httpSend, bool fileWrite);
 
+    // A room's record: the statistics server and the three switches from the configuration.
+    static std::shared_ptr<LudoRoomStats> createForRoom(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn,
+                                                        const ServerConfig& config);
     // The client's reading of a message-54 payload (a finished, verified buffer).
     static std::shared_ptr<LudoRoomStats> createAndDeserializeFromFlatBuffer(const char* buffer);
 
