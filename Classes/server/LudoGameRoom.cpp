@@ -95,7 +95,8 @@ void LudoGameRoom::createGameStateOnGameStart() {
 bool LudoGameRoom::isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) {
     if (!m_gameSetup || !isCompatibleWithJoiningRequestBase(client)) return false;
     auto choices = std::dynamic_pointer_cast<LudoUserGameChoices>(client->userGameChoices);
-    if (!choices) return false;
+    // A request for snakes and ladders is never seated at a Ludo table.
+    if (!choices || choices->getGameId() == EGameId::SNL) return false;
     const auto& setup = *getLudoGameSetup();
     return choices->getPlayers() == setup.players && choices->getPocketsPerPlayer() == setup.pocketsPerPlayer &&
            choices->getPiecesPerPocket() == setup.piecesPerPocket;
