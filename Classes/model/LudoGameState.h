@@ -48,6 +48,8 @@ public:
     bool canPieceBeKilled(int killerId, int victimId) override;
     void applyBoardArtifactsToPieces() override;
     void removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats) override;
+    // The pieces of the seated pockets, in pocket order, that the chosen power may be applied to.
+    std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) override;
 
     virtual std::pair<int, int> getWallsAround_NN(int position) const = 0;
     virtual std::pair<int, int> getBlastEdges_NN(int position, int range) const;
@@ -100,7 +102,6 @@ public:
     bool moveToNextState(const BoardGameSetup& setup) override;
     int normalizePosition(int position) const override;
     bool canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pieceId, EPiecePower power, long sid) override;
-    std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) override;
     bool isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) override;
     bool isSetToShowPieceSelectionForPower() override;
     bool isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int pieceId, EPiecePower power) override;

@@ -141,18 +141,6 @@ bool SNLGameState::isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int p
     return setup.getSIDForPocketID(piece->pocketId) != currentPowerAction.sid;
 }
 
-std::vector<Piece> SNLGameState::getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) {
-    std::vector<Piece> out;
-    for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (const Piece& p : pieces) {
-            if (p.pocketId == pocket->pocketId &&
-                isSetToApplyPowerOnPieceID(setup, p.pieceId, currentPowerAction.power))
-                out.push_back(p);
-        }
-    }
-    return out;
-}
-
 bool SNLGameState::isSetToMovePieceID(const BoardGameSetup& /*setup*/, int pieceId) {
     if (isSetToShowPieceSelectionForPower() || state != LUDO_STATE_PLAYER_CHOICE) return false;
     if (areRevealedDiceUsed() || dice.usedTillIndex + 1 < 0) return false;

@@ -43,7 +43,6 @@ public:
     bool moveToNextState(const BoardGameSetup& setup) override;
     int normalizePosition(int position) const override;
     bool canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pieceId, EPiecePower power, long sid) override;
-    std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) override;
     bool isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) override;
     bool isSetToShowPieceSelectionForPower() override;
     bool isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int pieceId, EPiecePower power) override;

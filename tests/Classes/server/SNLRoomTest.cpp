@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/model/LudoTestSupport.h"
 #include "Classes/server/Bot.h"
 #include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/LudoGameServer.h"
@@ -26,15 +27,6 @@ Joiner snl(int players = 2, int pieces = 1) {
     j.players = players;
     j.pieces = pieces;
     return j;
-}
-
-PieceMoveAction moveOf(long sid, int pieceId, int index, int die) {
-    PieceMoveAction m;
-    m.setClientSID(sid);
-    m.setPieceId(pieceId);
-    m.setDiceUsedTillIndex(index);
-    m.setDiceNumber(static_cast<signed char>(die));
-    return m;
 }
 
 class SNLRoomTest : public ::testing::Test {
@@ -195,7 +187,7 @@ TEST_F(SNLRoomTest, TheRoomPlaysAnOnlyWayOneMoveAtATime) {
     setTurn(room, human->sid, LUDO_STATE_SINGLE_MOVE, {6, 2});
     auto state = room->getSNLGameState();
     // A move message is taken only when there is a choice.
-    room->onPieceMoveActionByClient(moveOf(human->sid, 0, 0, 6));
+    room->onPieceMoveActionByClient(ludotest::move(human->sid, 0, 0, 6));
     EXPECT_EQ(state->dice.usedTillIndex, -1);
 
     m_clock.advance(10);
@@ -222,11 +214,11 @@ TEST_F(SNLRoomTest, APlayerOnTurnMovesInAChoice) {
     const long bot = room->getBots()[0]->sid;
     human->timeOutCount = 2;
 
-    room->onPieceMoveActionByClient(moveOf(bot, 4, 0, 3));
+    room->onPieceMoveActionByClient(ludotest::move(bot, 4, 0, 3));
     EXPECT_EQ(human->timeOutCount, 2);
-    room->onPieceMoveActionByClient(moveOf(human->sid, 1, 0, 4));
+    room->onPieceMoveActionByClient(ludotest::move(human->sid, 1, 0, 4));
     EXPECT_EQ(state->dice.usedTillIndex, -1) << "not on turn, or not the die";
-    room->onPieceMoveActionByClient(moveOf(human->sid, 1, 0, 3));
+    room->onPieceMoveActionByClient(ludotest::move(human->sid, 1, 0, 3));
     EXPECT_EQ(state->getPieceById(1)->position, 23);
     EXPECT_EQ(human->timeOutCount, 0);
     EXPECT_TRUE(room->getGSBroadCastPending());
