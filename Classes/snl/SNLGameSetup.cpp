@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/model/BoardGameWire.h"
 #include "Classes/snl/SNLGameSetup_generated.h"
 
 bool SNLGameSetup::isPlayableCombination(signed char perPlayer, signed char numPlayers, signed char perPocket) {
@@ -34,39 +35,14 @@ bool SNLGameSetup::isPositionCastle(int position) const { return castleCells.cou
 int SNLGameSetup::getPieceIdForPocket(signed char pocketId, int index) const { return pocketId * 4 + index; }
 
 void SNLGameSetup::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
-    std::vector<flatbuffers::Offset<FBSPocket>> pocketOffsets;
-    pocketOffsets.reserve(pockets.size());
-    for (const Pocket& p : pockets) pocketOffsets.emplace_back(p.serializeToFlatBufferFinal(fbb).o);
-    auto pocketVec = fbb.CreateVector(pocketOffsets);
-    const std::vector<int32_t> castles(castleCells.begin(), castleCells.end());
-    auto castleVec = fbb.CreateVector(castles);
+    const auto [pocketVec, castleVec] = boardwire::writeSeats(fbb, *this, castleCells);
     fbb.Finish(CreateFBSSNLGameSetup(fbb, static_cast<int32_t>(gameId), lowestDie, highestDie, pocketsOnBoard,
                                      pocketsPerPlayer, players, piecesPerPocket, mostExtraDice, pocketVec, castleVec,
                                      turnTimeoutMillis));
 }
 
 bool SNLGameSetup::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
-    const auto* t = reinterpret_cast<const FBSSNLGameSetup*>(table);
-    pockets.clear();
-    castleCells.clear();
-    gameId = static_cast<EGameId>(t->game_id());
-    lowestDie = t->lowest_die();
-    highestDie = t->highest_die();
-    pocketsOnBoard = t->pockets_on_board();
-    pocketsPerPlayer = t->pockets_per_player();
-    players = t->players();
-    piecesPerPocket = t->pieces_per_pocket();
-    mostExtraDice = t->most_extra_dice();
-    if (const auto* v = t->pockets()) {
-        pockets.reserve(v->size());
-        for (const FBSPocket* p : *v) {
-            Pocket pocket;
-            pocket.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(p));
-            pockets.push_back(pocket);
-        }
-    }
-    if (const auto* v = t->castle_cells()) castleCells.insert(v->begin(), v->end());
-    turnTimeoutMillis = t->turn_timeout_millis();
+    boardwire::readSetupFields(*this, castleCells, reinterpret_cast<const FBSSNLGameSetup*>(table));
     oneDieAtATime = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/model/BoardGameWire.h"
 #include "Classes/snl/SNLBot.h"
 #include "Classes/snl/SNLGameSetup.h"
 #include "Classes/snl/SNLGameState_generated.h"
@@ -280,63 +281,14 @@ bool SNLGameState::moveToNextState(const BoardGameSetup& setup) {
 // ---- wire form ----
 
 void SNLGameState::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
-    auto tables = [&fbb](const auto& list) {
-        std::vector<flatbuffers::Offset<flatbuffers::Table>> offsets;
-        offsets.reserve(list.size());
-        for (const auto& item : list) offsets.push_back(item.serializeToFlatBufferFinal(fbb));
-        return fbb.CreateVector(offsets).o;
-    };
-    const auto piecesVec = tables(pieces);
-    const auto powersVec = tables(piecePowers);
-    const auto killsVec = tables(killInfos);
-    const auto artifactsVec = tables(boardArtifacts);
-    const auto answersVec = tables(requiredArtifactActions);
-    const auto diceTable = dice.serializeToFlatBufferFinal(fbb).o;
+    const boardwire::StateTables tables = boardwire::writeStateTables(fbb, *this);
     FBSSNLGameStateBuilder b(fbb);
-    b.add_state(state);
-    b.add_sid_on_turn(sidOnTurn);
-    b.add_tutorial_level(tutorialLevel);
-    b.add_pieces(piecesVec);
-    b.add_piece_powers(powersVec);
-    b.add_dice(diceTable);
-    b.add_kill_infos(killsVec);
-    b.add_board_artifacts(artifactsVec);
-    b.add_required_artifact_answers(answersVec);
-    b.add_change_counter(changeCounter);
-    b.add_force_frame(forceFrame);
-    b.add_turn_counter(static_cast<int8_t>(turnCounter));
+    boardwire::addStateFields(b, *this, tables);
     fbb.Finish(b.Finish());
 }
 
 bool SNLGameState::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
-    const auto* t = reinterpret_cast<const FBSSNLGameState*>(table);
-    auto readList = [](auto& list, const auto* vec) {
-        list.clear();
-        if (vec == nullptr) return;
-        list.reserve(vec->size());
-        for (const auto* item : *vec) {
-            list.emplace_back();
-            list.back().deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(item));
-        }
-    };
-    state = t->state();
-    sidOnTurn = t->sid_on_turn();
-    tutorialLevel = t->tutorial_level();
-    readList(pieces, t->pieces());
-    readList(piecePowers, t->piece_powers());
-    readList(killInfos, t->kill_infos());
-    readList(boardArtifacts, t->board_artifacts());
-    readList(requiredArtifactActions, t->required_artifact_answers());
-    if (const auto* d = t->dice()) {
-        dice.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(d));
-    } else {
-        dice.numbers.clear();
-        dice.currentIndex = 0;
-        dice.usedTillIndex = 0;
-    }
-    changeCounter = t->change_counter();
-    forceFrame = t->force_frame();
-    turnCounter = static_cast<uint8_t>(t->turn_counter());
+    boardwire::readStateFields(*this, reinterpret_cast<const FBSSNLGameState*>(table));
     // Neither the bonus turns nor the turn's own bookkeeping travel.
     bonusTurnCounter = 0;
     pocketPowers.clear();
