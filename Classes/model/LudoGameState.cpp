@@ -67,6 +67,21 @@ bool compactCanUseDice(CompactPiece* pieces, int count, const int8_t* dice, int 
 
 BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
 
+bool BaseLudoGameState::canPieceReach(int pieceId, signed char diceNumber, int goalDistance) {
+    const Piece* piece = getPieceById(pieceId);
+    if (piece == nullptr) return false;
+    switch (piece->state) {
+        case EPieceState_IN_YARD:
+            return diceNumber == 6;
+        case EPieceState_ON_BOARD:
+            return getDistanceTravelled(piece->pocketId, piece->position) +
+                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
+                   goalDistance + 1;
+        default:
+            return false;
+    }
+}
+
 void BaseLudoGameState::copyLudoSettingsFrom(const BaseLudoGameState& other) {
     bombLevel = other.bombLevel;
     bombRange = other.bombRange;
@@ -273,16 +288,7 @@ bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber)
     if (piece == nullptr) return false;
     const Power* power = getPowerWithPiece(pieceId);
     if (power != nullptr && power->power == EPiecePower_FREEZE) return false;
-    switch (piece->state) {
-        case EPieceState_IN_YARD:
-            return diceNumber == 6;
-        case EPieceState_ON_BOARD:
-            return getDistanceTravelled(piece->pocketId, piece->position) +
-                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
-                   kHomeDistance + 1;
-        default:
-            return false;
-    }
+    return canPieceReach(pieceId, diceNumber, kHomeDistance);
 }
 
 namespace {

@@ -70,6 +70,10 @@ public:
     // Copies the Ludo settings that a plain BoardGameState assignment leaves out.
     void copyLudoSettingsFrom(const BaseLudoGameState& other);
 
+    // Whether the die moves the piece: out of the yard with a six, and along the track while its
+    // distance stays within the goal's (a piece home moves no more).
+    bool canPieceReach(int pieceId, signed char diceNumber, int goalDistance);
+
     int bombLevel = 3;
     int bombRange = 2;
 };

@@ -57,18 +57,7 @@ void SNLGameState::checkLimitsOnPosition(Piece* piece) {
 }
 
 bool SNLGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber) {
-    const Piece* piece = getPieceById(pieceId);
-    if (piece == nullptr) return false;
-    switch (piece->state) {
-        case EPieceState_IN_YARD:
-            return diceNumber == 6;
-        case EPieceState_ON_BOARD:
-            return getDistanceTravelled(piece->pocketId, piece->position) +
-                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
-                   kLastCell + 1;
-        default:
-            return false;
-    }
+    return canPieceReach(pieceId, diceNumber, kLastCell);
 }
 
 std::vector<int> SNLGameState::getIntermediatePositions(int from, int to, signed char /*pocketId*/) {
