@@ -67,6 +67,19 @@ bool compactCanUseDice(CompactPiece* pieces, int count, const int8_t* dice, int 
 
 BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
 
+void BaseLudoGameState::placeOnCells(const BoardGameSetup& setup, const int (&cells)[16]) {
+    for (const Pocket* pocket : setup.getAllValidPockets()) {
+        for (int index = 0; index < setup.piecesPerPocket; ++index) {
+            const int id = setup.getPieceIdForPocket(pocket->pocketId, index);
+            Piece* piece = getPieceById(id);
+            if (piece == nullptr || id < 0 || id >= 16) continue;
+            piece->position = cells[id];
+            piece->state = EPieceState_ON_BOARD;
+            checkLimitsOnPosition(piece);
+        }
+    }
+}
+
 bool BaseLudoGameState::canPieceReach(int pieceId, signed char diceNumber, int goalDistance) {
     const Piece* piece = getPieceById(pieceId);
     if (piece == nullptr) return false;
@@ -423,17 +436,8 @@ std::vector<int> LudoGameState::getIntermediatePositions(int from, int to, signe
 }
 
 void LudoGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
-    static const int cells[] = {1, 43, 13, 23, 10, 25, 35, 9, 39, 24, 4, 49, 19, 8, 34, 4};
-    for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (int index = 0; index < setup.piecesPerPocket; ++index) {
-            const int id = setup.getPieceIdForPocket(pocket->pocketId, index);
-            Piece* piece = getPieceById(id);
-            if (piece == nullptr || id < 0 || id >= 16) continue;
-            piece->position = cells[id];
-            piece->state = EPieceState_ON_BOARD;
-            checkLimitsOnPosition(piece);
-        }
-    }
+    static const int cells[16] = {1, 43, 13, 23, 10, 25, 35, 9, 39, 24, 4, 49, 19, 8, 34, 4};
+    placeOnCells(setup, cells);
 }
 
 // ---- the state machine ----

@@ -70,6 +70,9 @@ public:
     // Copies the Ludo settings that a plain BoardGameState assignment leaves out.
     void copyLudoSettingsFrom(const BaseLudoGameState& other);
 
+    // Developer placement: every seated piece with an id below 16 on the track at cells[id].
+    void placeOnCells(const BoardGameSetup& setup, const int (&cells)[16]);
+
     // Whether the die moves the piece: out of the yard with a six, and along the track while its
     // distance stays within the goal's (a piece home moves no more).
     bool canPieceReach(int pieceId, signed char diceNumber, int goalDistance);

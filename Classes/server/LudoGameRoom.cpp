@@ -217,16 +217,6 @@ void LudoGameRoom::afterRanksMaybeGrew(size_t before) {
     }
 }
 
-void LudoGameRoom::resetTimeOutCount(long sid) {
-    if (auto client = getClientOfId(sid)) client->timeOutCount = 0;
-}
-
-void LudoGameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
-    if (!record || record->isBot) return;
-    record->timeOutCount += 1;
-    kickOutIdle();
-}
-
 bool LudoGameRoom::isGameOver() { return m_gameState && m_gameState->isGameOver(); }
 bool LudoGameRoom::isPaused() { return m_gameState && m_gameState->paused; }
 
@@ -477,11 +467,7 @@ bool LudoGameRoom::periodicCheck() {
         }
         case LUDO_STATE_RANKED:
             if (elapsed > kGameCloseDelayMillis) {
-                state->state = LUDO_STATE_FINISHED;
-                state->incrementChangeCounter();
-                m_roomStats->onGameOver();
-                m_gameOverNoticePending = true;
-                m_roomStatsBroadcastPending = true;
+                closeFinishedGame(LUDO_STATE_FINISHED);
                 stateChanged = true;
             }
             break;

@@ -103,16 +103,6 @@ void SNLGameRoom::announceRanks(size_t before) {
 
 // ---------------------------------------------------------------- client actions
 
-void SNLGameRoom::resetTimeOutCount(long sid) {
-    if (auto client = getClientOfId(sid)) client->timeOutCount = 0;
-}
-
-void SNLGameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
-    if (!record || record->isBot) return;
-    record->timeOutCount += 1;
-    kickOutIdle();
-}
-
 void SNLGameRoom::onDiceRollByClient(long sid, int diceIndex) {
     resetTimeOutCount(sid);
     onDiceRollAction(sid, diceIndex);
@@ -242,11 +232,7 @@ bool SNLGameRoom::periodicCheck() {
         case LUDO_STATE_RANKED:
             // The ranking shows for a while, then the game closes and its statistics go out.
             if (elapsed > kGameCloseDelayMillis) {
-                state->state = LUDO_STATE_FINISHED;
-                state->incrementChangeCounter();
-                m_roomStats->onGameOver();
-                m_gameOverNoticePending = true;
-                m_roomStatsBroadcastPending = true;
+                closeFinishedGame(LUDO_STATE_FINISHED);
                 changed = true;
             }
             break;

@@ -55,8 +55,6 @@ public:
     long double getStepDelay() const { return m_stepDelayMillis; }
 
 private:
-    void resetTimeOutCount(long sid);
-    void countTimeOut(const std::shared_ptr<ClientInfo>& record);
     // Plays the best way for the player on turn in states 300 and 400. True when the state changed.
     bool makeRoomMove();
     void announceRanks(size_t before);

@@ -87,16 +87,8 @@ bool SNLGameState::canPieceBeKilled(int killerId, int victimId) {
 }
 
 void SNLGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
-    static const int cells[] = {52, 53, 54, 34, 12, 13, 14, 34, 20, 21, 22, 23, 8, 8, 8, 8};
-    for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (int index = 0; index < setup.piecesPerPocket; ++index) {
-            const int id = setup.getPieceIdForPocket(pocket->pocketId, index);
-            Piece* piece = getPieceById(id);
-            if (piece == nullptr || id < 0 || id >= 16) continue;
-            piece->position = cells[id];
-            piece->state = EPieceState_ON_BOARD;
-        }
-    }
+    static const int cells[16] = {52, 53, 54, 34, 12, 13, 14, 34, 20, 21, 22, 23, 8, 8, 8, 8};
+    placeOnCells(setup, cells);
 }
 
 // ---- powers ----
