@@ -67,6 +67,19 @@ bool compactCanUseDice(CompactPiece* pieces, int count, const int8_t* dice, int 
 
 BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
 
+void BaseLudoGameState::settleMovePhase(const BoardGameSetup& setup) {
+    applyKillInfo(setup);
+    identifyRequiredBoartArtifactActions();
+    state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
+    resetTurnStartTime();
+}
+
+void BaseLudoGameState::blastAndSettle(const BoardGameSetup& setup) {
+    doBlastOnTimeBombsAndBomberPieces(setup);
+    doBlastOnLandMines(setup);
+    settleMovePhase(setup);
+}
+
 void BaseLudoGameState::placeOnCells(const BoardGameSetup& setup, const int (&cells)[16]) {
     for (const Pocket* pocket : setup.getAllValidPockets()) {
         for (int index = 0; index < setup.piecesPerPocket; ++index) {
@@ -461,10 +474,7 @@ void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
         !getPiecesOnLandMines().empty()) {
         state = LUDO_STATE_BLASTS;
     } else {
-        applyKillInfo(setup);
-        identifyRequiredBoartArtifactActions();
-        state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
-        resetTurnStartTime();
+        settleMovePhase(setup);
     }
     powerSkipped = false;
     applyBoardArtifactsToPieces();
@@ -541,12 +551,7 @@ bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
             return false;
 
         case LUDO_STATE_BLASTS:
-            doBlastOnTimeBombsAndBomberPieces(setup);
-            doBlastOnLandMines(setup);
-            applyKillInfo(setup);
-            identifyRequiredBoartArtifactActions();
-            state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
-            resetTurnStartTime();
+            blastAndSettle(setup);
             incrementChangeCounter();
             return true;
 

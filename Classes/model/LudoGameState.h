@@ -70,6 +70,12 @@ public:
     // Copies the Ludo settings that a plain BoardGameState assignment leaves out.
     void copyLudoSettingsFrom(const BaseLudoGameState& other);
 
+    // After the moves: the recorded kills happen, and the board artifacts that want an answer
+    // decide between waiting for it (700) and the end of the move phase (600).
+    void settleMovePhase(const BoardGameSetup& setup);
+    // The blasts that are due (time bombs, bombers, land mines), then the settling above.
+    void blastAndSettle(const BoardGameSetup& setup);
+
     // Developer placement: every seated piece with an id below 16 on the track at cells[id].
     void placeOnCells(const BoardGameSetup& setup, const int (&cells)[16]);
 

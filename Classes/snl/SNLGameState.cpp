@@ -187,10 +187,7 @@ void SNLGameState::endMovePhase(const BoardGameSetup& setup) {
         !getPiecesOnLandMines().empty()) {
         state = LUDO_STATE_BLASTS;
     } else {
-        applyKillInfo(setup);
-        identifyRequiredBoartArtifactActions();
-        state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
-        resetTurnStartTime();
+        settleMovePhase(setup);
     }
     applyBoardArtifactsToPieces();
     pieceMovesOfTurn.clear();
@@ -240,12 +237,7 @@ bool SNLGameState::moveToNextState(const BoardGameSetup& setup) {
             return false;
 
         case LUDO_STATE_BLASTS:
-            doBlastOnTimeBombsAndBomberPieces(setup);
-            doBlastOnLandMines(setup);
-            applyKillInfo(setup);
-            identifyRequiredBoartArtifactActions();
-            state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
-            resetTurnStartTime();
+            blastAndSettle(setup);
             break;
 
         case LUDO_STATE_MOVE_PHASE_OVER:
