@@ -1,5 +1,6 @@
 #include "Classes/model/LudoGameSetup.h"
 
+#include "Classes/model/BoardGameWire.h"
 #include "Classes/model/LudoGameSetup_generated.h"
 
 namespace {
@@ -60,12 +61,7 @@ bool LudoGameSetup::isPositionCastle(int position) const { return castleCells.co
 int LudoGameSetup::getPieceIdForPocket(signed char pocketId, int index) const { return pocketId * 4 + index; }
 
 void LudoGameSetup::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
-    std::vector<flatbuffers::Offset<FBSPocket>> pocketOffsets;
-    pocketOffsets.reserve(pockets.size());
-    for (const Pocket& p : pockets) pocketOffsets.emplace_back(p.serializeToFlatBufferFinal(fbb).o);
-    auto pocketVec = fbb.CreateVector(pocketOffsets);
-    std::vector<int32_t> castles(castleCells.begin(), castleCells.end());
-    auto castleVec = fbb.CreateVector(castles);
+    const auto [pocketVec, castleVec] = boardwire::writeSeats(fbb, *this, castleCells);
     std::vector<int64_t> coins(coinPrizePerRank.begin(), coinPrizePerRank.end());
     std::vector<int64_t> gems(gemPrizePerRank.begin(), gemPrizePerRank.end());
     auto coinVec = fbb.CreateVector(coins);
@@ -78,29 +74,10 @@ void LudoGameSetup::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& f
 
 bool LudoGameSetup::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
     const auto* t = reinterpret_cast<const FBSLudoGameSetup*>(table);
-    pockets.clear();
-    castleCells.clear();
+    boardwire::readSetupFields(*this, castleCells, t);
+    oneDieAtATime = t->one_die_at_a_time();
     coinPrizePerRank.clear();
     gemPrizePerRank.clear();
-    gameId = static_cast<EGameId>(t->game_id());
-    lowestDie = t->lowest_die();
-    highestDie = t->highest_die();
-    pocketsOnBoard = t->pockets_on_board();
-    pocketsPerPlayer = t->pockets_per_player();
-    players = t->players();
-    piecesPerPocket = t->pieces_per_pocket();
-    mostExtraDice = t->most_extra_dice();
-    if (const auto* v = t->pockets()) {
-        pockets.reserve(v->size());
-        for (const FBSPocket* p : *v) {
-            Pocket pocket;
-            pocket.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(p));
-            pockets.push_back(pocket);
-        }
-    }
-    if (const auto* v = t->castle_cells()) castleCells.insert(v->begin(), v->end());
-    turnTimeoutMillis = t->turn_timeout_millis();
-    oneDieAtATime = t->one_die_at_a_time();
     if (const auto* v = t->coin_prize_per_rank()) coinPrizePerRank.assign(v->begin(), v->end());
     if (const auto* v = t->gem_prize_per_rank()) gemPrizePerRank.assign(v->begin(), v->end());
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/model/BoardGameWire.h"
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameState_generated.h"
 
@@ -65,6 +66,47 @@ bool compactCanUseDice(CompactPiece* pieces, int count, const int8_t* dice, int 
 // ======================= BaseLudoGameState =======================
 
 BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
+
+void BaseLudoGameState::settleMovePhase(const BoardGameSetup& setup) {
+    applyKillInfo(setup);
+    identifyRequiredBoartArtifactActions();
+    state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
+    resetTurnStartTime();
+}
+
+void BaseLudoGameState::blastAndSettle(const BoardGameSetup& setup) {
+    doBlastOnTimeBombsAndBomberPieces(setup);
+    doBlastOnLandMines(setup);
+    settleMovePhase(setup);
+}
+
+void BaseLudoGameState::placeOnCells(const BoardGameSetup& setup, const int (&cells)[16]) {
+    for (const Pocket* pocket : setup.getAllValidPockets()) {
+        for (int index = 0; index < setup.piecesPerPocket; ++index) {
+            const int id = setup.getPieceIdForPocket(pocket->pocketId, index);
+            Piece* piece = getPieceById(id);
+            if (piece == nullptr || id < 0 || id >= 16) continue;
+            piece->position = cells[id];
+            piece->state = EPieceState_ON_BOARD;
+            checkLimitsOnPosition(piece);
+        }
+    }
+}
+
+bool BaseLudoGameState::canPieceReach(int pieceId, signed char diceNumber, int goalDistance) {
+    const Piece* piece = getPieceById(pieceId);
+    if (piece == nullptr) return false;
+    switch (piece->state) {
+        case EPieceState_IN_YARD:
+            return diceNumber == 6;
+        case EPieceState_ON_BOARD:
+            return getDistanceTravelled(piece->pocketId, piece->position) +
+                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
+                   goalDistance + 1;
+        default:
+            return false;
+    }
+}
 
 void BaseLudoGameState::copyLudoSettingsFrom(const BaseLudoGameState& other) {
     bombLevel = other.bombLevel;
@@ -272,16 +314,7 @@ bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber)
     if (piece == nullptr) return false;
     const Power* power = getPowerWithPiece(pieceId);
     if (power != nullptr && power->power == EPiecePower_FREEZE) return false;
-    switch (piece->state) {
-        case EPieceState_IN_YARD:
-            return diceNumber == 6;
-        case EPieceState_ON_BOARD:
-            return getDistanceTravelled(piece->pocketId, piece->position) +
-                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
-                   kHomeDistance + 1;
-        default:
-            return false;
-    }
+    return canPieceReach(pieceId, diceNumber, kHomeDistance);
 }
 
 namespace {
@@ -416,17 +449,8 @@ std::vector<int> LudoGameState::getIntermediatePositions(int from, int to, signe
 }
 
 void LudoGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
-    static const int cells[] = {1, 43, 13, 23, 10, 25, 35, 9, 39, 24, 4, 49, 19, 8, 34, 4};
-    for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (int index = 0; index < setup.piecesPerPocket; ++index) {
-            const int id = setup.getPieceIdForPocket(pocket->pocketId, index);
-            Piece* piece = getPieceById(id);
-            if (piece == nullptr || id < 0 || id >= 16) continue;
-            piece->position = cells[id];
-            piece->state = EPieceState_ON_BOARD;
-            checkLimitsOnPosition(piece);
-        }
-    }
+    static const int cells[16] = {1, 43, 13, 23, 10, 25, 35, 9, 39, 24, 4, 49, 19, 8, 34, 4};
+    placeOnCells(setup, cells);
 }
 
 // ---- the state machine ----
@@ -450,10 +474,7 @@ void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
         !getPiecesOnLandMines().empty()) {
         state = LUDO_STATE_BLASTS;
     } else {
-        applyKillInfo(setup);
-        identifyRequiredBoartArtifactActions();
-        state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
-        resetTurnStartTime();
+        settleMovePhase(setup);
     }
     powerSkipped = false;
     applyBoardArtifactsToPieces();
@@ -530,12 +551,7 @@ bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
             return false;
 
         case LUDO_STATE_BLASTS:
-            doBlastOnTimeBombsAndBomberPieces(setup);
-            doBlastOnLandMines(setup);
-            applyKillInfo(setup);
-            identifyRequiredBoartArtifactActions();
-            state = isActionRequiredOnAnyArtifact() ? LUDO_STATE_ARTIFACT_ANSWERS : LUDO_STATE_MOVE_PHASE_OVER;
-            resetTurnStartTime();
+            blastAndSettle(setup);
             incrementChangeCounter();
             return true;
 
@@ -559,36 +575,12 @@ bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
 // ---- wire form ----
 
 void LudoGameState::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
-    auto tables = [&fbb](const auto& list) {
-        std::vector<flatbuffers::Offset<flatbuffers::Table>> offsets;
-        offsets.reserve(list.size());
-        for (const auto& item : list) offsets.push_back(item.serializeToFlatBufferFinal(fbb));
-        return fbb.CreateVector(offsets);
-    };
-    auto piecesVec = tables(pieces);
-    auto piecePowersVec = tables(piecePowers);
-    auto pocketPowersVec = tables(pocketPowers);
-    auto killsVec = tables(killInfos);
-    auto artifactsVec = tables(boardArtifacts);
-    auto answersVec = tables(requiredArtifactActions);
-    auto diceTable = dice.serializeToFlatBufferFinal(fbb);
-    auto powerTable = currentPowerAction.serializeToFlatBuffer(fbb);
-    using VecOf = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::Table>>>;
-    auto typed = [](VecOf v) { return v.o; };
+    const boardwire::StateTables tables = boardwire::writeStateTables(fbb, *this);
+    const flatbuffers::uoffset_t pocketPowersVec = boardwire::writeTables(fbb, pocketPowers);
+    const auto powerTable = currentPowerAction.serializeToFlatBuffer(fbb);
     FBSLudoGameStateBuilder b(fbb);
-    b.add_state(state);
-    b.add_sid_on_turn(sidOnTurn);
-    b.add_tutorial_level(tutorialLevel);
-    b.add_pieces(typed(piecesVec));
-    b.add_piece_powers(typed(piecePowersVec));
-    b.add_dice(diceTable.o);
-    b.add_kill_infos(typed(killsVec));
-    b.add_board_artifacts(typed(artifactsVec));
-    b.add_required_artifact_answers(typed(answersVec));
-    b.add_change_counter(changeCounter);
-    b.add_force_frame(forceFrame);
-    b.add_turn_counter(static_cast<int8_t>(turnCounter));
-    b.add_pocket_powers(typed(pocketPowersVec));
+    boardwire::addStateFields(b, *this, tables);
+    b.add_pocket_powers(pocketPowersVec);
     b.add_current_power_action(powerTable.o);
     b.add_paused(paused);
     fbb.Finish(b.Finish());
@@ -596,40 +588,13 @@ void LudoGameState::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& f
 
 bool LudoGameState::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
     const auto* t = reinterpret_cast<const FBSLudoGameState*>(table);
-    auto readList = [](auto& list, const auto* vec) {
-        list.clear();
-        if (vec == nullptr) return;
-        list.reserve(vec->size());
-        for (const auto* item : *vec) {
-            typename std::remove_reference_t<decltype(list)>::value_type record;
-            record.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(item));
-            list.push_back(record);
-        }
-    };
-    state = t->state();
-    sidOnTurn = t->sid_on_turn();
-    tutorialLevel = t->tutorial_level();
-    readList(pieces, t->pieces());
-    readList(piecePowers, t->piece_powers());
-    readList(pocketPowers, t->pocket_powers());
-    readList(killInfos, t->kill_infos());
-    readList(boardArtifacts, t->board_artifacts());
-    readList(requiredArtifactActions, t->required_artifact_answers());
-    if (const auto* d = t->dice()) {
-        dice.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(d));
-    } else {
-        dice.numbers.clear();
-        dice.currentIndex = 0;
-        dice.usedTillIndex = 0;
-    }
+    boardwire::readStateFields(*this, t);
+    boardwire::readTables(pocketPowers, t->pocket_powers());
     if (const auto* a = t->current_power_action()) {
         currentPowerAction.deserializeFromFlatBuffer(reinterpret_cast<const flatbuffers::Table*>(a));
     } else {
         currentPowerAction.clear();
     }
-    changeCounter = t->change_counter();
-    forceFrame = t->force_frame();
-    turnCounter = static_cast<uint8_t>(t->turn_counter());
     paused = t->paused();
     return true;
 }

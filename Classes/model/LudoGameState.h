@@ -48,6 +48,8 @@ public:
     bool canPieceBeKilled(int killerId, int victimId) override;
     void applyBoardArtifactsToPieces() override;
     void removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats) override;
+    // The pieces of the seated pockets, in pocket order, that the chosen power may be applied to.
+    std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) override;
 
     virtual std::pair<int, int> getWallsAround_NN(int position) const = 0;
     virtual std::pair<int, int> getBlastEdges_NN(int position, int range) const;
@@ -67,6 +69,19 @@ public:
 
     // Copies the Ludo settings that a plain BoardGameState assignment leaves out.
     void copyLudoSettingsFrom(const BaseLudoGameState& other);
+
+    // After the moves: the recorded kills happen, and the board artifacts that want an answer
+    // decide between waiting for it (700) and the end of the move phase (600).
+    void settleMovePhase(const BoardGameSetup& setup);
+    // The blasts that are due (time bombs, bombers, land mines), then the settling above.
+    void blastAndSettle(const BoardGameSetup& setup);
+
+    // Developer placement: every seated piece with an id below 16 on the track at cells[id].
+    void placeOnCells(const BoardGameSetup& setup, const int (&cells)[16]);
+
+    // Whether the die moves the piece: out of the yard with a six, and along the track while its
+    // distance stays within the goal's (a piece home moves no more).
+    bool canPieceReach(int pieceId, signed char diceNumber, int goalDistance);
 
     int bombLevel = 3;
     int bombRange = 2;
@@ -100,7 +115,6 @@ public:
     bool moveToNextState(const BoardGameSetup& setup) override;
     int normalizePosition(int position) const override;
     bool canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pieceId, EPiecePower power, long sid) override;
-    std::vector<Piece> getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) override;
     bool isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) override;
     bool isSetToShowPieceSelectionForPower() override;
     bool isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int pieceId, EPiecePower power) override;

@@ -104,6 +104,18 @@ void BaseLudoGameState::onSkipPowerByClient(const BoardGameSetup& setup) {
     moveToNextState(setup);
 }
 
+std::vector<Piece> BaseLudoGameState::getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) {
+    std::vector<Piece> out;
+    for (const Pocket* pocket : setup.getAllValidPockets()) {
+        for (const Piece& p : pieces) {
+            if (p.pocketId == pocket->pocketId &&
+                isSetToApplyPowerOnPieceID(setup, p.pieceId, currentPowerAction.power))
+                out.push_back(p);
+        }
+    }
+    return out;
+}
+
 // ---- blasts ----
 
 std::set<int> BaseLudoGameState::getTimedOutBombPieceIDs(const BoardGameSetup& setup) const {
@@ -326,18 +338,6 @@ std::vector<Power> LudoGameState::getApplicablePowersByClientID(const BoardGameS
                 break;
             default:
                 break;
-        }
-    }
-    return out;
-}
-
-std::vector<Piece> LudoGameState::getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) {
-    std::vector<Piece> out;
-    for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (const Piece& p : pieces) {
-            if (p.pocketId == pocket->pocketId &&
-                isSetToApplyPowerOnPieceID(setup, p.pieceId, currentPowerAction.power))
-                out.push_back(p);
         }
     }
     return out;

@@ -201,6 +201,25 @@ void GameRoom::changeClientStatusOnGameStart() {
     }
 }
 
+void GameRoom::resetTimeOutCount(long sid) {
+    if (auto client = getClientOfId(sid)) client->timeOutCount = 0;
+}
+
+void GameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
+    if (!record || record->isBot) return;
+    record->timeOutCount += 1;
+    kickOutIdle();
+}
+
+void GameRoom::closeFinishedGame(int finalState) {
+    if (!m_gameState) return;
+    m_gameState->state = finalState;
+    m_gameState->incrementChangeCounter();
+    if (m_roomStats) m_roomStats->onGameOver();
+    m_gameOverNoticePending = true;
+    m_roomStatsBroadcastPending = true;
+}
+
 void GameRoom::startGame() {
     createGameStateOnGameStart();
     if (m_gameState && m_gameSetup) m_gameState->rotateTurn(*m_gameSetup);

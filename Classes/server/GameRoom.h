@@ -127,6 +127,14 @@ public:
     signed char getTutorialLevel() const { return m_tutorialLevel; }
 
 protected:
+    // A player's own action shows the player is there; a step the room plays for a human counts
+    // toward making that player idle.
+    void resetTimeOutCount(long sid);
+    void countTimeOut(const std::shared_ptr<ClientInfo>& record);
+    // Closes a finished game: the state takes its final value, the statistics go out and the players
+    // hear the ranking.
+    void closeFinishedGame(int finalState);
+
     int64_t m_id;
     EGameId m_gameId = EGameId::NONE;
     int m_gameVariation = 0;

@@ -54,23 +54,11 @@ long LudoPrizeDataProvider::getPrizeForRank(EGameId gameId, int players, long en
 
 // ---------------------------------------------------------------- construction
 
-namespace {
-
-std::shared_ptr<LudoRoomStats> makeStats(EGameId gameId, int roomId, long minBuyIn, long maxBuyIn,
-                                         ServerConfig* config) {
-    return std::make_shared<LudoRoomStats>(gameId, roomId, minBuyIn, maxBuyIn, config->stats_server_base_url,
-                                           LudoRoomStats::kSubmitPath, config->stats_enabled_on_game_end,
-                                           config->httpsend_stats_enabled_on_game_end,
-                                           config->kafka_stats_enabled_on_game_end);
-}
-
-}  // namespace
-
 LudoGameRoom::LudoGameRoom(EGameId gameId, int roomId, bool unused, long minBuyIn, long maxBuyIn, ServerConfig* config,
                            signed char pocketsPerPlayer, signed char players, signed char piecesPerPocket,
                            signed char tutorialLevel)
     : GameRoom(roomId, unused, minBuyIn, maxBuyIn, config, tutorialLevel,
-               makeStats(gameId, roomId, minBuyIn, maxBuyIn, config)) {
+               LudoRoomStats::createForRoom(gameId, roomId, minBuyIn, maxBuyIn, *config)) {
     this->m_gameId = gameId;
     m_gameSetup = LudoGameSetup::createShared(gameId, pocketsPerPlayer, players, piecesPerPocket,
                                               config->turn_timeout_millis);
@@ -107,7 +95,8 @@ void LudoGameRoom::createGameStateOnGameStart() {
 bool LudoGameRoom::isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) {
     if (!m_gameSetup || !isCompatibleWithJoiningRequestBase(client)) return false;
     auto choices = std::dynamic_pointer_cast<LudoUserGameChoices>(client->userGameChoices);
-    if (!choices) return false;
+    // A request for snakes and ladders is never seated at a Ludo table.
+    if (!choices || choices->getGameId() == EGameId::SNL) return false;
     const auto& setup = *getLudoGameSetup();
     return choices->getPlayers() == setup.players && choices->getPocketsPerPlayer() == setup.pocketsPerPlayer &&
            choices->getPiecesPerPocket() == setup.piecesPerPocket;
@@ -226,16 +215,6 @@ void LudoGameRoom::afterRanksMaybeGrew(size_t before) {
         m_roomStatsBroadcastPending = true;
         setPrizesInRoomStats();
     }
-}
-
-void LudoGameRoom::resetTimeOutCount(long sid) {
-    if (auto client = getClientOfId(sid)) client->timeOutCount = 0;
-}
-
-void LudoGameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
-    if (!record || record->isBot) return;
-    record->timeOutCount += 1;
-    kickOutIdle();
 }
 
 bool LudoGameRoom::isGameOver() { return m_gameState && m_gameState->isGameOver(); }
@@ -488,11 +467,7 @@ bool LudoGameRoom::periodicCheck() {
         }
         case LUDO_STATE_RANKED:
             if (elapsed > kGameCloseDelayMillis) {
-                state->state = LUDO_STATE_FINISHED;
-                state->incrementChangeCounter();
-                m_roomStats->onGameOver();
-                m_gameOverNoticePending = true;
-                m_roomStatsBroadcastPending = true;
+                closeFinishedGame(LUDO_STATE_FINISHED);
                 stateChanged = true;
             }
             break;

@@ -77,8 +77,6 @@ public:
 private:
     size_t ranksAssigned() const;
     void afterRanksMaybeGrew(size_t before);
-    void resetTimeOutCount(long sid);
-    void countTimeOut(const std::shared_ptr<ClientInfo>& record);
     // Plays for the player on turn in states 300 and 400. True when the state changed.
     bool makeRoomMove(const std::shared_ptr<ClientInfo>& record);
     bool isMoveAllowed(const PieceMoveAction& action) const;

@@ -7,6 +7,9 @@
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/RoomManager.h"
+#include "Classes/server/SNLGameRoom.h"
+#include "Classes/snl/SNLGameSetup.h"
+#include "Classes/snl/SNLUserGameChoicesValidator.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoFlatBufferValidator.h"
 #include "app_core/net/LudoUserGameChoices.h"
@@ -24,6 +27,7 @@ std::unique_ptr<FlatBufferMessageValidator> LudoGameServer::createFlatbufferVali
 
 void LudoGameServer::initUserGameChoicesValidators() {
     m_rooms->addUserChoicesValidator(std::make_shared<LudoUserGameChoicesValidator>());
+    m_rooms->addUserChoicesValidator(std::make_shared<SNLUserGameChoicesValidator>());
 }
 
 std::shared_ptr<UserGameChoices> LudoGameServer::deserializeUserGameChoices(const rfbClientToServerMsg& /*header*/,
@@ -45,20 +49,79 @@ GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*
                                         std::shared_ptr<UserGameChoices> choices, ServerConfig* config) {
     auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
     if (!ludo) return nullptr;
+    // The connection's game decides the room; a request naming snakes and ladders on a connection
+    // of another game (or the other way round) fits neither room.
+    if ((gameId == EGameId::SNL) != (ludo->getGameId() == EGameId::SNL)) {
+        ServerLog::log(LOGLEVEL_INFO, "join request refused: it names another game than its connection");
+        return nullptr;
+    }
+    const auto limits = roomBuyInLimitsForEntry(ludo->getEntryAmount());
+    if (gameId == EGameId::SNL) {
+        if (!SNLGameSetup::isPlayableCombination(ludo->getPocketsPerPlayer(), ludo->getPlayers(),
+                                                 ludo->getPiecesPerPocket()) ||
+            ludo->getTutorialStep() >= 1) {
+            ServerLog::log(LOGLEVEL_INFO, "join request refused: the snakes-and-ladders board cannot hold it");
+            return nullptr;
+        }
+        return new SNLGameRoom(gameId, roomId, false, limits.first, limits.second, config, ludo->getPocketsPerPlayer(),
+                               ludo->getPlayers(), ludo->getPiecesPerPocket(), ludo->getTutorialStep());
+    }
     // Only boards the rules can play: a request from the network names its own dimensions.
     if (!LudoGameSetup::isPlayableCombination(ludo->getPocketsPerPlayer(), ludo->getPlayers(),
                                               ludo->getPiecesPerPocket())) {
         ServerLog::log(LOGLEVEL_INFO, "join request refused: the board cannot hold it");
         return nullptr;
     }
-    const auto limits = roomBuyInLimitsForEntry(ludo->getEntryAmount());
     return new LudoGameRoom(gameId, roomId, false, limits.first, limits.second, config, ludo->getPocketsPerPlayer(),
                             ludo->getPlayers(), ludo->getPiecesPerPocket(), ludo->getTutorialStep());
 }
 
+namespace {
+
+// The snakes-and-ladders actions: dice reveals, moves and board-artifact answers; powers and pauses
+// have no place in this game. Each payload is checked against its own frame before it is read.
+// False for a type the room does not take.
+bool dispatchToSnlRoom(SNLGameRoom* room, const ClientInfo& sender, const rfbClientToServerMsg& header,
+                       const char* payload) {
+    switch (header.type) {
+        case RfbMsg::kDiceRoll: {
+            if (!payload || !FlatBufferMessageValidator::checkFieldBounds(payload, header.length, {8, 4})) return true;
+            const auto* msg = flatbuffers::GetRoot<FBSDiceRollMsg>(payload);
+            if (msg->sid() == sender.sid) room->onDiceRollByClient(msg->sid(), msg->dice_index());
+            return true;
+        }
+        case RfbMsg::kPieceMove: {
+            PieceMoveAction action;
+            if (payload && action.deserializeFromFlatRawBuffer(payload, header.length) &&
+                action.getClientSID() == sender.sid)
+                room->onPieceMoveActionByClient(action);
+            return true;
+        }
+        case RfbMsg::kBoardArtifactAction: {
+            ActionOnBoardArtifact action;
+            if (payload && action.deserializeFromFlatRawBuffer(payload, header.length))
+                room->onActionOnBoardArtifactByClient(sender.sid, action);
+            return true;
+        }
+        case RfbMsg::kPowerActivate:
+        case RfbMsg::kSkipPower:
+        case RfbMsg::kPauseRequest:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* iroom,
                                          std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                                          const char* payload) {
+    if (auto* snl = dynamic_cast<SNLGameRoom*>(iroom)) {
+        if (!dispatchToSnlRoom(snl, *client, header, payload))
+            GameServer::onMessageFromClient(client, iroom, socket, header, payload);
+        return;
+    }
     auto* room = dynamic_cast<LudoGameRoom*>(iroom);
     switch (header.type) {
         case RfbMsg::kDiceRoll: {

@@ -1,6 +1,7 @@
 #pragma once
 // The concrete game server: GameServer completed for Ludo. It decodes and validates join
-// requests, makes Ludo rooms and sends each Ludo action to the sender's room.
+// requests, makes Ludo rooms (and snakes-and-ladders rooms for game 600) and sends each game
+// action to the sender's room.
 
 #include "Classes/server/GameServer.h"
 

@@ -9,6 +9,7 @@
 #include "Classes/server/WzHttpRequest.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/ServerLog.h"
+#include "app_core/server/ServerConfig.h"
 
 std::string ERoomExitMethod_toString(ERoomExitMethod method) {
     switch (method) {
@@ -260,4 +261,12 @@ void LudoRoomStats::onGameOver() {
         StatsHttpSender::getInstance().send(std::move(request));
     }
     if (fileWriteEnabled) KafkaLogger::getInstance()->logToKafkaFile(GAME_END_STATS, json);
+}
+
+std::shared_ptr<LudoRoomStats> LudoRoomStats::createForRoom(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn,
+                                                            const ServerConfig& config) {
+    return std::make_shared<LudoRoomStats>(gameId, roomId, minBuyIn, maxBuyIn, config.stats_server_base_url,
+                                           kSubmitPath, config.stats_enabled_on_game_end,
+                                           config.httpsend_stats_enabled_on_game_end,
+                                           config.kafka_stats_enabled_on_game_end);
 }

@@ -15,6 +15,7 @@
 #include "app_core/foundation/EGameId.h"
 
 class ClientInfo;
+class ServerConfig;
 struct FBSBaseRoomStats;
 struct FBSBaseUsersRoomStats;
 
@@ -110,6 +111,9 @@ public:
     LudoRoomStats(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn, std::string statsServerBaseUrl,
                   std::string submitPath, bool enabled, bool httpSend, bool fileWrite);
 
+    // A room's record: the statistics server and the three switches from the configuration.
+    static std::shared_ptr<LudoRoomStats> createForRoom(EGameId gameId, long roomId, long minBuyIn, long maxBuyIn,
+                                                        const ServerConfig& config);
     // The client's reading of a message-54 payload (a finished, verified buffer).
     static std::shared_ptr<LudoRoomStats> createAndDeserializeFromFlatBuffer(const char* buffer);
     // Verifies a received buffer first (depth 64, at most 1,000,000 tables); null when malformed.

@@ -8,6 +8,8 @@ enum class EGameId : int32_t {
     NONE = -1,
     LUDO = 400,
     KESTREL = 500,
+    // Snakes and ladders. It has no name: the name functions read it as "INVALID".
+    SNL = 600,
 };
 
 std::string EGameId_toString(EGameId id);

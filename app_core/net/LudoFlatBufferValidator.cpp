@@ -31,6 +31,10 @@ bool LudoUserGameChoicesValidator::isValid(UserGameChoices* choices) {
     if (!BaseUserGameChoicesValidator::isValid(choices)) {
         return false;
     }
+    // Snakes and ladders has its own validator; a Ludo room cannot play it.
+    if (choices->getGameId() == EGameId::SNL) {
+        return false;
+    }
     // A tutorial step the tutorial has no script for would start a game whose dice never come.
     const signed char step = choices->getTutorialStep();
     if (step >= 1 && step != kTutorialStepFirstMove && step != kTutorialStepSecondMove) {

@@ -9,7 +9,8 @@ public:
     bool checkMessageValidityForRoom(IGameRoom* room, const rfbClientToServerMsg& header, char* payload) override;
 };
 
-// A Ludo join request must also name a playable table for ordinary games and private rooms.
+// A Ludo join request must also name a playable table for ordinary games and private rooms, and
+// no other board game of the server (snakes and ladders, game 600).
 // Tutorial steps below 1 are ordinary games; of the others only the scripted ones can be played.
 class LudoUserGameChoicesValidator : public BaseUserGameChoicesValidator {
 public:

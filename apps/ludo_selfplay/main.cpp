@@ -1,10 +1,11 @@
 // Plays seeded Ludo games in memory with bots on every seat, checking the rules' invariants after
 // every state, and reports throughput and the bot's decision times.
 //
-//   ludo_selfplay --games N --players P --game 400|500 --seed S
+//   ludo_selfplay --games N --players P --game 400|500|600 --seed S
 //
 // Without --players the games cycle through 2, 3 and 4 players; without --game they alternate
-// between the classic game and the powers game.
+// between the classic game and the powers game. Game 600 is snakes and ladders, with one piece
+// per pocket and two in turn.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
+#include "SnlSelfplayGame.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ bool parse(int argc, char** argv, Options* o) {
             o->games = v;
         } else if (a == "--players" && value(&v) && v >= 2 && v <= 4) {
             o->players = static_cast<int>(v);
-        } else if (a == "--game" && value(&v) && (v == 400 || v == 500)) {
+        } else if (a == "--game" && value(&v) && (v == 400 || v == 500 || v == 600)) {
             o->gameId = static_cast<int>(v);
         } else if (a == "--seed" && value(&v) && v >= 0) {
             o->seed = static_cast<unsigned>(v);
@@ -235,7 +237,7 @@ private:
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr, "usage: %s [--games N] [--players 2..4] [--game 400|500] [--seed S]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--games N] [--players 2..4] [--game 400|500|600] [--seed S]\n", argv[0]);
         return 2;
     }
     std::srand(o.seed);
@@ -248,9 +250,18 @@ int main(int argc, char** argv) {
         const int players = o.players != 0 ? o.players : 2 + static_cast<int>(g % 3);
         const EGameId gameId =
                 o.gameId != 0 ? static_cast<EGameId>(o.gameId) : ((g / 3) % 2 == 0 ? EGameId::LUDO : EGameId::KESTREL);
-        Game game(g, gameId, players);
         Failure failure;
-        if (!game.play(&failure, &states, &decisions)) {
+        bool ok = false;
+        if (gameId == EGameId::SNL) {
+            const SnlSelfplayResult r =
+                    playSnlSelfplayGame(players, 1 + static_cast<int>(g / 3 % 2), &states, &decisions);
+            ok = r.ok;
+            failure = Failure{g, r.state, r.rule};
+        } else {
+            Game game(g, gameId, players);
+            ok = game.play(&failure, &states, &decisions);
+        }
+        if (!ok) {
             std::fprintf(stderr, "invariant broken: game %ld (game id %d, %d players), state %d, rule \"%s\"\n",
                          failure.game, static_cast<int>(gameId), players, failure.state, failure.rule.c_str());
             return 1;

@@ -18,33 +18,8 @@ namespace {
 
 constexpr int64_t kStart = 1700000000000LL;
 
-struct Joiner {
-    int gameId = 400;
-    int players = 2;
-    long entry = 1000;
-    bool botsOnly = true;
-    long userId = 0;
-    int pocketsPerPlayer = 1;
-    int pieces = 4;
-    EJoinAS mode = JOIN_AS_NORMAL;
-    long key = -1;
-    bool isolated = false;
-};
-
-std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
-    auto client = std::make_shared<ClientInfo>(ClientInfo::generateUniqueClientId());
-    client->userId = j.userId;
-    client->gameId = j.gameId;
-    client->money = 100000;
-    client->isolated = j.isolated;
-    auto choices = LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
-                                               static_cast<signed char>(j.players), static_cast<signed char>(j.pieces),
-                                               -1, j.mode, static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry,
-                                               1, j.botsOnly);
-    choices->setPrivateRoomKey(j.key);
-    client->userGameChoices = choices;
-    return client;
-}
+using roomtest::Joiner;
+using roomtest::makeClient;
 
 class LudoRoomTest : public ::testing::Test {
 protected:
@@ -65,12 +40,7 @@ protected:
     // done() or the step budget is spent.
     template <typename Done>
     bool drive(Utils::ScopedTestClock& clock, LudoGameRoom* room, Done done, int steps = 20000, int64_t step = 50) {
-        for (int i = 0; i < steps; ++i) {
-            if (done()) return true;
-            clock.advance(step);
-            if (!room->isGameOver() && !room->isPaused()) room->periodicCheck();
-        }
-        return done();
+        return roomtest::drive(clock, room, done, steps, step);
     }
 
     roomtest::TempDir m_dir;

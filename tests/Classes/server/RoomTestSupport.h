@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/server/BotDetails.h"
 #include "app_core/server/ServerConfig.h"
 #include "support/TempDir.h"
@@ -63,6 +66,47 @@ inline std::map<std::string, std::string> baseOverrides() {
 inline void ensureBots() {
     auto* pool = BotDetails::getIns();
     if (pool->getBots().empty()) pool->addGuestBots(1, 40, false);
+}
+
+// A joining player: its identity and the join request it sends.
+struct Joiner {
+    int gameId = 400;
+    int players = 2;
+    long entry = 1000;
+    bool botsOnly = true;
+    long userId = 0;
+    int pocketsPerPlayer = 1;
+    int pieces = 4;
+    EJoinAS mode = JOIN_AS_NORMAL;
+    long key = -1;
+    bool isolated = false;
+};
+
+inline std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
+    auto client = std::make_shared<ClientInfo>(ClientInfo::generateUniqueClientId());
+    client->userId = j.userId;
+    client->gameId = j.gameId;
+    client->money = 100000;
+    client->isolated = j.isolated;
+    auto choices = LudoUserGameChoices::create(4, static_cast<signed char>(j.pocketsPerPlayer),
+                                               static_cast<signed char>(j.players), static_cast<signed char>(j.pieces),
+                                               -1, j.mode, static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry,
+                                               1, j.botsOnly);
+    choices->setPrivateRoomKey(j.key);
+    client->userGameChoices = choices;
+    return client;
+}
+
+// Runs the room's step as the server does, moving the clock on by step ms each time, until done()
+// or the step budget is spent.
+template <typename Room, typename Done>
+bool drive(Utils::ScopedTestClock& clock, Room* room, Done done, int steps = 20000, int64_t step = 50) {
+    for (int i = 0; i < steps; ++i) {
+        if (done()) return true;
+        clock.advance(step);
+        if (!room->isGameOver() && !room->isPaused()) room->periodicCheck();
+    }
+    return done();
 }
 
 }  // namespace roomtest

@@ -11,6 +11,9 @@
 
 #include "Classes/server/KafkaLogger.h"
 #include "Classes/server/LudoGameServer.h"
+#include "Classes/server/RoomManager.h"
+#include "Classes/server/RoomStats.h"
+#include "Classes/server/SNLGameRoom.h"
 #include "RoomTestSupport.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
@@ -112,6 +115,68 @@ TEST_F(EndToEnd, PowersGameWithTheSendHomePower) {
     options.powers = {7};
     options.userId = 503;
     playWholeGame(options, 2);
+}
+
+TEST_F(EndToEnd, SnakesAndLaddersGetsItsOwnRoomWithBotsAndEnds) {
+    startServer({{"turn_timeout_millis", "3000"}});
+    LudoPlayerOptions options;
+    options.gameId = 600;
+    options.players = 3;
+    options.piecesPerPocket = 2;
+    options.userId = 510;
+    auto* client = addClient(options);
+    ASSERT_TRUE(client->start("127.0.0.1", m_port));
+    ASSERT_TRUE(client->waitFor([&] { return client->sid.load() > 0 && client->setupsSeen.load() > 0; }, 10s));
+    EXPECT_EQ(client->clientsInLastList.load(), 3);
+    long roomId = -1;
+    {
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        auto record = m_server->getClientManager()->getClientOfId(client->sid.load());
+        ASSERT_NE(record, nullptr);
+        roomId = record->roomId;
+        auto* room = m_server->getRoomManager()->getRoomWithId(roomId);
+        ASSERT_NE(dynamic_cast<SNLGameRoom*>(room), nullptr);
+        EXPECT_EQ(room->getGameId(), EGameId::SNL);
+    }
+    ASSERT_TRUE(client->waitFor(
+            [&] {
+                return client->saw800.load() && client->rankingsSeen.load() > 0 && client->roomStatsSeen.load() > 0;
+            },
+            90s))
+            << "last state " << client->lastState.load();
+    EXPECT_TRUE(client->saw780.load());
+    EXPECT_GT(client->rollsSent.load(), 0);
+    EXPECT_EQ(client->roomStatsUsers.load(), 3);
+    std::lock_guard<std::mutex> guard(m_server->getServerLock());
+    auto* room = dynamic_cast<GameRoom*>(m_server->getRoomManager()->getRoomWithId(roomId));
+    ASSERT_NE(room, nullptr);
+    const int rank = room->getRoomStats()->getRankForSID(client->sid.load());
+    EXPECT_EQ(client->lastPrize.load(), rank == 1 ? 3000 : 0) << "rank " << rank;
+}
+
+TEST_F(EndToEnd, AGame600RequestNoRoomCanPlayIsRefused) {
+    startServer();
+    LudoPlayerOptions options;
+    options.gameId = 600;
+    options.piecesPerPocket = 4;
+    options.userId = 511;
+    auto* client = addClient(options);
+    ASSERT_TRUE(client->start("127.0.0.1", m_port));
+    ASSERT_TRUE(client->waitFor([&] { return client->sid.load() > 0; }, 10s));
+    // The request is judged in the tick that stores it on the player's record.
+    ASSERT_TRUE(client->waitFor(
+            [&] {
+                auto record = serverRecord(client->sid.load());
+                std::lock_guard<std::mutex> guard(m_server->getServerLock());
+                return record && record->userGameChoices != nullptr;
+            },
+            10s));
+    auto record = serverRecord(client->sid.load());
+    std::lock_guard<std::mutex> guard(m_server->getServerLock());
+    EXPECT_EQ(record->roomId, -1);
+    EXPECT_TRUE(m_server->getRoomManager()->getRoomMap()->empty());
+    EXPECT_EQ(client->setupsSeen.load(), 0);
+    EXPECT_FALSE(client->connectionLost.load()) << "a refused player stays connected";
 }
 
 TEST_F(EndToEnd, IdlePlayerIsPlayedForByTheTurnTimer) {

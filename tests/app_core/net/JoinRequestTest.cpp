@@ -135,6 +135,10 @@ TEST(LudoUserGameChoicesValidator, PlayableTables) {
                 << int(c.tutorialStep);
     }
     EXPECT_FALSE(validator.isValid(nullptr));
+    // A playable table of the snakes-and-ladders game is that game's validator's to judge.
+    auto snl = LudoUserGameChoices::create(4, 1, 2, 1, -1, JOIN_AS_NORMAL, EGameId::SNL, GAME_MODE_MENU, -1, 1000, 1,
+                                           false);
+    EXPECT_FALSE(validator.isValid(snl.get()));
 }
 
 TEST(LudoFlatBufferValidator, LudoTypesWithAndWithoutARoom) {
