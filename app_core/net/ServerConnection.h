@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/ConnectionSettings.h"
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/HandShake.h"
 #include "app_core/net/RfbMessages.h"
@@ -82,8 +82,8 @@ public:
     std::string getHost();
     int getPort();
 
-    // Settings normally read from the app configuration at connect time.
-    void setConnectionSettings(const AppConfig::ConnectionSettings& settings);
+    // Settings normally read from the app configuration (ConnectionSettingsSource) at connect time.
+    void setConnectionSettings(const ConnectionSettings& settings);
     void setTiming(const Timing& timing) { m_timing = timing; }
 
     int getStatus() const { return m_status.load(); }
@@ -105,7 +105,7 @@ private:
     void reportEvent(uint16_t type);
     void setReasonOnce(int reason);
     void refreshReceiveTime();
-    AppConfig::ConnectionSettings currentSettings();
+    ConnectionSettings currentSettings();
     ClientHandshakeSettings handshakeSettings();
 
     std::atomic<int> m_status{0};
@@ -133,7 +133,7 @@ private:
     std::shared_ptr<ServerAddressProvider> m_provider;
     std::string m_host;
     int m_port = 0;
-    std::optional<AppConfig::ConnectionSettings> m_settingsOverride;
+    std::optional<ConnectionSettings> m_settingsOverride;
 
     Timing m_timing;
     // Wakes the ping loop early when the connection goes down.

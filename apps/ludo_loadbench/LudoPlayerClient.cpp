@@ -113,7 +113,7 @@ bool LudoPlayerClient::connect(bool reconnecting) {
         std::lock_guard<std::mutex> guard(connectionLock);
         connection = created;
     }
-    AppConfig::ConnectionSettings settings;
+    ConnectionSettings settings;
     settings.ping_enabled = false;
     settings.local_quarn_server_ip = host;
     settings.local_quarn_server_port = port;
