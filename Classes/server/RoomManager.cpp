@@ -35,6 +35,11 @@ int BaseRoomManager::getIncrementedRoomId() {
     return ++s_roomIdCounter;
 }
 
+void BaseRoomManager::resetRoomIdsForTests() {
+    std::lock_guard<std::mutex> guard(s_roomIdLock);
+    s_roomIdCounter = 1;
+}
+
 void BaseRoomManager::addNewRoom(IGameRoom* room) {
     // Every room of this server is a GameRoom (RoomManager relies on it when it walks the map).
     if (room) (*m_roomMap)[room->getId()] = room;

@@ -32,6 +32,9 @@ public:
 
     // Process-wide and shared by every manager: the first id handed out is 2.
     static int getIncrementedRoomId();
+    // Starts the room ids afresh (the next one is 2), as in a new process; for tests, with no server
+    // running.
+    static void resetRoomIdsForTests();
 
     void addNewRoom(IGameRoom* room);
     IGameRoom* getRoomWithId(long roomId) override;

@@ -49,6 +49,9 @@ std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
 class LudoRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Ids as in a fresh process, whatever ran before.
+        BaseRoomManager::resetRoomIdsForTests();
+        ClientInfo::resetClientIdsForTests();
         roomtest::ensureBots();
         m_config = roomtest::makeConfig(m_dir, roomtest::baseOverrides());
         m_server = std::make_unique<LudoGameServer>(m_config.get());
@@ -133,7 +136,7 @@ TEST_F(LudoRoomTest, BotsOnlyJoinMakesANewRoomWithItsBots) {
     auto first = makeClient(four);
     auto* room = join(first);
     ASSERT_NE(room, nullptr);
-    EXPECT_EQ(room->getId(), 2);  // the first room of the process
+    EXPECT_EQ(room->getId(), 2);  // the first room
     EXPECT_EQ(room->getBots().size(), 3u);
     EXPECT_EQ(room->getClients().size(), 4u);
     std::set<int64_t> botIds;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/TestGameLayer.h"
 
@@ -15,11 +16,14 @@ using namespace servertest;
 
 namespace {
 
-// Session ids come from one process-wide counter; ctest runs each case in a process of its own,
-// where the first connection of the first case gets 2.
-bool g_firstServerInProcess = true;
+// A test server on a free loopback port. Session ids come from one process-wide counter, started
+// afresh for each server here so that every test sees the ids a fresh process would.
+struct FreshSessionIds {
+    FreshSessionIds() { ClientInfo::resetClientIdsForTests(); }
+};
 
 struct Server {
+    FreshSessionIds ids;  // before the server is made
     ConfigHolder cfg;
     TestGameServer server;
     int port = 0;
@@ -40,8 +44,6 @@ int64_t join(RawClient& c, int port, int64_t userId, const std::string& name, in
 }  // namespace
 
 TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
-    const bool first = g_firstServerInProcess;
-    g_firstServerInProcess = false;
     Server s;
     ASSERT_GT(s.port, 0);
 
@@ -52,9 +54,7 @@ TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
     auto echo = a.readType(RfbMsg::kClientIdentity);
     ASSERT_TRUE(echo);
     const auto* info = flatbuffers::GetRoot<FBSClientInfo>(echo->payload.data());
-    if (first) {
-        EXPECT_EQ(info->sid(), 2);
-    }
+    EXPECT_EQ(info->sid(), 2);
     EXPECT_EQ(info->user_id(), 42);
     EXPECT_EQ(info->money(), 5000);
     ASSERT_TRUE(info->name());
