@@ -2,6 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <optional>
+
 #include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameSetup.h"
@@ -247,6 +249,29 @@ void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* paylo
     notify();
 }
 
+namespace {
+
+// The power the scripted player uses now: the target of the two-step power it has chosen, or the
+// first power it holds when none is chosen. None when it moves instead.
+std::optional<PowerActivateAction> powerToUse(LudoGameState& state, const LudoGameSetup& setup, long sid) {
+    const PowerActivateAction& current = state.currentPowerAction;
+    if (current.power != EPiecePower_NONE) {
+        if (current.sid != sid || !current.targetPieceIds.empty() || !current.targetPositions.empty()) {
+            return std::nullopt;
+        }
+        const auto targets = state.getPiecesWhichCanBeTargetedBySelectedPower(setup);
+        if (targets.empty()) return std::nullopt;
+        PowerActivateAction named = current;
+        named.targetPositions.push_back(targets.front().position);
+        return named;
+    }
+    const auto held = state.getApplicablePowersByClientID(setup, sid);
+    if (held.empty()) return std::nullopt;
+    return PowerActivateAction(sid, held.front().power, {}, {});
+}
+
+}  // namespace
+
 void LudoPlayerClient::onState(const char* payload) {
     std::unique_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload));
     if (!state) return;
@@ -254,6 +279,9 @@ void LudoPlayerClient::onState(const char* payload) {
     lastState = state->state;
     if (state->state == LUDO_STATE_RANKED) saw780 = true;
     if (state->state == LUDO_STATE_FINISHED) saw800 = true;
+    if (state->currentPowerAction.power != EPiecePower_NONE && state->currentPowerAction.sid == sid.load()) {
+        ++ownPowerStatesSeen;
+    }
 
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_awaitingState) {
@@ -290,10 +318,18 @@ void LudoPlayerClient::onState(const char* payload) {
         m_lastActedState = state->state;
         m_lastActedIndex = index;
         lock.unlock();
-        auto sequence = LudoBot::movePiece(*state, *localSetup, LudoBot::kDefaultIQ);
         std::shared_ptr<std::vector<uint8_t>> bytes;
         uint16_t type = RfbMsg::kSkipPower;
-        if (sequence && !sequence->moves.empty()) {
+        auto power = m_options.usePowers ? powerToUse(*state, *localSetup, sid.load()) : std::nullopt;
+        auto sequence = power ? nullptr : LudoBot::movePiece(*state, *localSetup, LudoBot::kDefaultIQ);
+        if (power) {
+            flatbuffers::FlatBufferBuilder fbb(128);
+            power->serializeToFlatBufferFinal(fbb);
+            bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(),
+                                                           fbb.GetBufferPointer() + fbb.GetSize());
+            type = RfbMsg::kPowerActivate;
+            ++powersSent;
+        } else if (sequence && !sequence->moves.empty()) {
             flatbuffers::FlatBufferBuilder fbb(128);
             sequence->moves.front().serializeToFlatBufferFinal(fbb);
             bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(),

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted Ludo player over the real client connection: it sends its identity and a join
-// request, then rolls and moves legal pieces whenever a state gives it the turn. Used by the load
+// request, then rolls, uses the powers it holds and moves legal pieces whenever a state gives it
+// the turn. Used by the load
 // benchmark and by the server's end-to-end tests.
 
 #include <atomic>
@@ -54,6 +55,7 @@ struct LudoPlayerOptions {
     int piecesPerPocket = 4;
     bool botsOnly = true;
     std::vector<int> powers;  // EPiecePower values brought to a game with powers
+    bool usePowers = true;    // on its choice, names the target of its chosen power, else uses one it holds
     bool idle = false;        // never acts: the server's turn timer plays for it
     long userId = 0;
     std::string name = "Player";
@@ -100,6 +102,9 @@ public:
     std::atomic<int> roomStatsUsers{0};
     std::atomic<int> rollsSent{0};
     std::atomic<int> movesSent{0};
+    std::atomic<int> powersSent{0};
+    // States in which the server shows a power of this player's as the one being used.
+    std::atomic<int> ownPowerStatesSeen{0};
     std::atomic<bool> connectionLost{false};
     std::atomic<long> roomIdSeen{-1};
 
