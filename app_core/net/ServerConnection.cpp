@@ -162,7 +162,12 @@ bool ServerConnection::attemptConnectionToAll(bool reconnect) {
             }
             clientLog("ServerConnection:: Trying to reconnect..");
             bool ok = attemptConnection(remembered);
-            sleepMillis(attempt <= 4 ? m_timing.reconnectShortPauseMs : m_timing.reconnectLongPauseMs);
+            const int pause = attempt <= 4 ? m_timing.reconnectShortPauseMs : m_timing.reconnectLongPauseMs;
+            if (m_timing.reconnectPause) {
+                m_timing.reconnectPause(pause);
+            } else {
+                sleepMillis(pause);
+            }
             if (ok) {
                 return true;
             }

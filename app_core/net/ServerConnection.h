@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,9 @@ public:
         int reconnectLongPauseMs = 4000;   // after every later attempt
         int closeNoticeWaitMs = 5000;
         int handshakeFailurePauseMs = 1000;
+        // How the pauses between reconnection attempts are waited out; empty: a real sleep. Tests
+        // that run on the test clock move the clock on instead.
+        std::function<void(int millis)> reconnectPause;
     };
 
     static std::shared_ptr<ServerConnection> create(std::shared_ptr<ServerAddressProvider> provider,

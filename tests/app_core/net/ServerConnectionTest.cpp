@@ -424,19 +424,23 @@ TEST(ServerConnection, ReconnectTriesTheRememberedAddressUntilTheTimeOut) {
     RecordingHandler handler;
     auto connection = makeConnection(primaryOnly(refused.port()), CONNECTION_MODE_REMOTE, handler);
     connection->setConnectionSettings(settings(false, 1));
+    // The pauses are waited out on the test clock: each one moves it on by its length.
+    Utils::ScopedTestClock clock;
+    const int64_t start = Utils::getSteadyTimeInMillis();
+    std::vector<int64_t> attemptsAt;
     ServerConnection::Timing t = fastTiming();
     t.reconnectShortPauseMs = 100;
     t.reconnectLongPauseMs = 400;
+    t.reconnectPause = [&](int millis) {
+        attemptsAt.push_back(Utils::getSteadyTimeInMillis() - start);
+        clock.advance(millis);
+    };
     connection->setTiming(t);
     connection->setHostAndPort("127.0.0.1", refused.port());
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(connection->attemptConnectionToAll(true));
-    auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    // Attempts at 0, 100, 200, 300, 400 and 800 ms; the check at 1200 ms gives up. Five attempts would
-    // end at 800 ms, seven at 1600 ms.
-    EXPECT_GE(elapsed, 1200);
-    EXPECT_LT(elapsed, 1600);
+    // Attempts at 0, 100, 200, 300, 400 and 800 ms; the check at 1200 ms gives up.
+    EXPECT_EQ(attemptsAt, (std::vector<int64_t>{0, 100, 200, 300, 400, 800}));
+    EXPECT_EQ(Utils::getSteadyTimeInMillis() - start, 1200);
 
     // A reconnect to a live server succeeds after its pause.
     TestServer server(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
@@ -530,13 +534,13 @@ TEST(ServerConnection, FailedSendFromInsideTheHandlerReportsTheLoss) {
         void OnServerResponse(rfbClientToServerMsg header, char* payload) override {
             RecordingHandler::OnServerResponse(header, payload);
             if (header.type == RfbMsg::kReserved20) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reset arrive
+                // Answer once the server's reset has arrived, so the answer meets it.
+                auto socket = connection->getSocket();
+                EXPECT_TRUE(socket && nettest::waitForReset(socket->getDescriptor()));
                 unsigned char ping[4];
                 nettest::writeHeader(ping, RfbMsg::kPing, 0);
-                // The first send may still fit in the socket buffer; the second meets the reset.
                 for (int i = 0; i < 2; ++i) {
                     connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
                 answered.store(true);
             }

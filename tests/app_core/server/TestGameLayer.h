@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -165,6 +166,14 @@ public:
         return socket ? socket->getDescriptor() : -1;
     }
 
+    // How many messages of the type the game layer has handled (each whole: the loop holds the
+    // lock for the tick).
+    size_t handled(int type) {
+        std::lock_guard<std::mutex> lock(m_serverLock);
+        return static_cast<size_t>(
+                std::count_if(seen.begin(), seen.end(), [&](const auto& s) { return s.second == type; }));
+    }
+
     // Runs fn under the server lock (between ticks).
     template <typename Fn>
     auto locked(Fn fn) {
@@ -300,6 +309,13 @@ bool eventually(Cond cond, int timeoutMs = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return cond();
+}
+
+// Waits (bounded) until the loop has run n whole ticks that began after the call: a tick that began
+// before it may have read the clock or the sockets from before.
+inline bool waitTicks(TestGameServer& server, int n = 1) {
+    const int target = server.ticks.load() + n + 1;
+    return eventually([&] { return server.ticks.load() >= target; });
 }
 
 }  // namespace servertest
