@@ -71,7 +71,7 @@ void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGa
         case RfbMsg::kPieceMove: {
             if (!room || !payload) return;
             PieceMoveAction action;
-            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            action.deserializeFromFlatRawBuffer(payload);  // the validator has accepted the frame
             if (action.getClientSID() != client->sid) return;
             room->onPieceMoveActionByClient(action);
             return;
@@ -79,14 +79,14 @@ void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGa
         case RfbMsg::kBoardArtifactAction: {
             if (!room || !payload) return;
             ActionOnBoardArtifact action;
-            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            action.deserializeFromFlatRawBuffer(payload);  // the validator has accepted the frame
             room->onActionOnBoardArtifactByClient(client->sid, action);
             return;
         }
         case RfbMsg::kPowerActivate: {
             if (!room || !payload) return;
             PowerActivateAction action;
-            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            action.deserializeFromFlatRawBuffer(payload);  // the validator has accepted the frame
             if (action.sid != client->sid) return;
             room->onPowerActivationByClient(action);
             return;

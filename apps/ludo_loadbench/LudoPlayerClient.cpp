@@ -219,14 +219,15 @@ void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* paylo
             break;
         case RfbMsg::kGameSetup:
             if (payload) {
-                std::shared_ptr<LudoGameSetup> parsed(LudoGameSetup::createAndDeserializeFromFlatBuffer(payload));
+                std::shared_ptr<LudoGameSetup> parsed(
+                        LudoGameSetup::createAndDeserializeFromFlatBuffer(payload, header.length));
                 std::lock_guard<std::mutex> guard(m_mutex);
-                m_setup = parsed;
+                if (parsed) m_setup = parsed;
             }
             ++setupsSeen;
             break;
         case RfbMsg::kGameState:
-            if (payload) onState(payload);
+            if (payload) onState(payload, header.length);
             break;
         case RfbMsg::kRoomRanking:
             if (payload) {
@@ -272,8 +273,9 @@ std::optional<PowerActivateAction> powerToUse(LudoGameState& state, const LudoGa
 
 }  // namespace
 
-void LudoPlayerClient::onState(const char* payload) {
-    std::unique_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload));
+void LudoPlayerClient::onState(const char* payload, size_t length) {
+    // Nothing validated the server's frame: the length-checked reader refuses a malformed one.
+    std::unique_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload, length));
     if (!state) return;
     ++statesSeen;
     lastState = state->state;

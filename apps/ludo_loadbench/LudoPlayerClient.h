@@ -114,7 +114,7 @@ public:
     std::shared_ptr<ServerConnection> getConnection();
 
 private:
-    void onState(const char* payload);
+    void onState(const char* payload, size_t length);
     void sendIdentity(bool reconnecting = false);
     bool connect(bool reconnecting);
     void sendJoin();
