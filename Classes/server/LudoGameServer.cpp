@@ -41,8 +41,9 @@ std::pair<long, long> LudoGameServer::roomBuyInLimitsForEntry(long entryAmount) 
     return {band.first, std::numeric_limits<long>::max()};
 }
 
-GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*/,
-                                        std::shared_ptr<UserGameChoices> choices, ServerConfig* config) {
+std::unique_ptr<GameRoom> LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*/,
+                                                        std::shared_ptr<UserGameChoices> choices,
+                                                        ServerConfig* config) {
     auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
     if (!ludo) return nullptr;
     // Only boards the rules can play: a request from the network names its own dimensions.
@@ -52,14 +53,16 @@ GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*
         return nullptr;
     }
     const auto limits = roomBuyInLimitsForEntry(ludo->getEntryAmount());
-    return new LudoGameRoom(gameId, roomId, false, limits.first, limits.second, config, ludo->getPocketsPerPlayer(),
-                            ludo->getPlayers(), ludo->getPiecesPerPocket(), ludo->getTutorialStep());
+    return std::make_unique<LudoGameRoom>(gameId, roomId, false, limits.first, limits.second, config,
+                                          ludo->getPocketsPerPlayer(), ludo->getPlayers(), ludo->getPiecesPerPocket(),
+                                          ludo->getTutorialStep());
 }
 
 void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* iroom,
                                          std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                                          const char* payload) {
-    auto* room = dynamic_cast<LudoGameRoom*>(iroom);
+    // The Ludo actions are for a Ludo room only.
+    auto* room = dynamic_cast<LudoGameRoom*>(gameRoomOf(iroom));
     switch (header.type) {
         case RfbMsg::kDiceRoll: {
             if (!room || !payload) return;

@@ -58,54 +58,10 @@ public:
         return nullptr;
     }
     long getId() const override { return 1; }
-    int getRoomType() const override { return 0; }
-    ServerConfig* getServerConfig() const override { return nullptr; }
-    EGameId getGameId() const override { return EGameId::LUDO; }
-    int getGameVariation() const override { return 0; }
     void chatFromClient(long sid, const std::string& text) override { chats.emplace_back(sid, text); }
-    bool getGSBroadCastPending() override { return false; }
-    void setGSBroadCastPending(bool pending) override { gameStateBroadcasts += pending ? 1 : 0; }
-    bool getClListBroadcastPending() override { return false; }
-    void setClListBroadcastPending(bool) override {}
-    bool getRoomStatsBroadcastPending() override { return false; }
-    void setRoomStatsBroadcastPending(bool) override {}
     void onBuyInFromUser(long, long) override {}
-    long getMinBuyIn() const override { return 0; }
-    long getMaxBuyIn() const override { return 0; }
-    void checkAndEnableBotCheat() override {}
-    bool shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo>) override { return false; }
-    bool shouldAddBot() override { return false; }
-    std::shared_ptr<Bot> createNewBot(long, long, long, std::string, long) override { return nullptr; }
-    std::shared_ptr<UserGameChoices> createUserGameChoicesForBot(std::shared_ptr<ClientInfo>) override {
-        return nullptr;
-    }
-    void startGame() override {}
-    void initializeDeck() override {}
-    void createGameStateOnGameStart() override {}
-    bool periodicCheck() override { return false; }
-    void setPositionIndexes() override {}
-    bool isTournamentMode() override { return false; }
-    bool isGameOver() override { return false; }
-    int getTournamentRoomRank(long) const override { return 1; }
-    void setRoomRankingsAtRoundEnd() override {}
-    long getPrizeAmount(long) override { return 0; }
-    int getRewardPoints(int) const override { return 0; }
-    bool canDeclareGameOver() override { return false; }
-    void checkAndSetGameOver() override {}
-    bool isPaused() override { return false; }
-    void onPauseRequestFromClient(long, bool) override {}
-    void doCleanUpAndRemoveHand(long) override {}
-    bool isFull(bool, bool, bool) override { return false; }
-    bool isLocked() override { return false; }
-    void beforeDestroy() override {}
-    bool isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo>) override { return true; }
-    void setIsPrivate(bool) override {}
-    void assignRoomRanksToPlayers() override {}
-    void setRoomRankingsAtGameEnd() override {}
-    void substituteSID(long, long) override {}
-    void addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo>) override {
-        clients.push_back(std::move(client));
-    }
+    void setGSBroadCastPending(bool pending) override { gameStateBroadcasts += pending ? 1 : 0; }
+    void addClient(std::shared_ptr<ClientInfo> client) { clients.push_back(std::move(client)); }
 };
 
 class TestRoomManager : public IRoomManager {
@@ -156,7 +112,7 @@ public:
         if (header.type == RfbMsg::kClientIdentity && client->socket == socket && client->reconnectAllowed &&
             client->roomId == -1) {
             client->roomId = 1;
-            rooms->room.addClient(client, nullptr);
+            rooms->room.addClient(client);
         }
     }
 
