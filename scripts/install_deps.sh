@@ -15,6 +15,9 @@ PACKAGES=(
   libboost-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core
+  # art, sounds and fonts of the app (rendered, synthesised and copied at build time)
+  librsvg2-bin sox libsox-fmt-mp3
+  fonts-roboto fonts-croscore fonts-noto-core fonts-roboto-slab
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

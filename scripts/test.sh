@@ -44,7 +44,14 @@ tr '\t' '\n' <"$BUILD_DIR/test_programs.txt" | xargs -d '\n' -n 2 -P "$JOBS" bas
 programs=$(grep -c '' "$BUILD_DIR/test_programs.txt")
 failed=$(grep -c '^FAILED' "$SHUFFLE_SUMMARY" || true)
 SHUFFLE_TALLY="shuffled whole-program runs (seed $SHUFFLE_SEED): $((programs - failed)) of $programs programs passed"
-echo "$SHUFFLE_TALLY" || exit 1
+echo "$SHUFFLE_TALLY"
+[ "$failed" -eq 0 ] || exit 1
+
+# The toolkit's gallery: every popup, toast, the indicator, tiles, avatars and effects rendered
+# off-screen; a missing or blank picture fails the run. The pictures stay for people to look at.
+GALLERY_DIR="$BUILD_DIR/ui_gallery"
+"$BUILD_DIR/apps/ui_gallery/ui_gallery" --screenshot "$GALLERY_DIR" | grep '^ui_gallery:'
+"$BUILD_DIR/apps/ui_gallery/ui_gallery" --verify "$GALLERY_DIR"
 
 # ---- Fuzzing: the game protocol's validators and frame reader (libFuzzer, clang) ---------------
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and

@@ -7,6 +7,7 @@
 #include "app_core/foundation/UnicodeUtil.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/LabelTTF.h"
 #include "engine/2d/Node.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
@@ -159,6 +160,11 @@ void LocalizationManager::translateNodeRecursive(eng::Node* node) {
     }
     if (auto* label = dynamic_cast<eng::Label*>(node)) {
         setFontAndStringForUILabel(label, label->getString());
+        return;
+    }
+    if (auto* older = dynamic_cast<eng::LabelTTF*>(node)) {
+        older->setFontName(getLocalizedFontFile(older->getFontName()));
+        older->setString(getTranslationFor(older->getString()));
         return;
     }
     for (eng::Node* child : node->getChildren()) translateNodeRecursive(child);

@@ -124,4 +124,13 @@ void DrawNode::draw(Renderer* renderer, const AffineTransform& t) {
                             m_indices.data(), static_cast<int>(m_indices.size()), m_blend);
 }
 
+DrawNode* DrawNode::clone() const {
+    auto* c = DrawNode::create();
+    copyNodePropertiesTo(c);
+    c->m_vertices = m_vertices;
+    c->m_lineWidth = m_lineWidth;
+    c->m_blend = m_blend;
+    return c;
+}
+
 }  // namespace eng

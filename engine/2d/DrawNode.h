@@ -39,6 +39,8 @@ public:
     void setBlendMode(BlendMode b) { m_blend = b; }
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
+    // A new draw node with the same shapes and node properties (not children).
+    DrawNode* clone() const;
 
 private:
     struct LocalVertex {

@@ -11,6 +11,7 @@
 
 #include <utf8.h>
 
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
@@ -48,6 +49,28 @@ public:
 private:
     std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
 };
+
+std::vector<std::string>& fallbackChain() {
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+bool hasNonAscii(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// How many characters of the text the font lacks.
+size_t missingGlyphs(TTF_Font* f, const std::string& text) {
+    size_t missing = 0;
+    auto it = text.begin();
+    const auto end = utf8::find_invalid(text.begin(), text.end());
+    while (it != end) {
+        const uint32_t cp = utf8::next(it, end);
+        if (cp == '\n' || cp == '\r' || cp == '\t') continue;
+        if (!TTF_GlyphIsProvided32(f, cp)) ++missing;
+    }
+    return missing;
+}
 
 SDL_Surface* renderText(TTF_Font* f, const std::string& text, const Color4B& c, int wrap, TextHAlignment align) {
     TTF_SetFontWrappedAlign(f, align == TextHAlignment::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
@@ -119,6 +142,16 @@ std::string Label::systemFontFile(const std::string& fontName) {
     std::string p = fu->fullPathForFilename(std::string("fonts/") + file);
     if (!p.empty()) return p;
     return std::string("/usr/share/fonts/truetype/dejavu/") + file;
+}
+
+void Label::setFontFallbackChain(std::vector<std::string> fontFiles) { fallbackChain() = std::move(fontFiles); }
+
+const std::vector<std::string>& Label::getFontFallbackChain() { return fallbackChain(); }
+
+float Label::rasterScale() {
+    if (!Director::hasInstance()) return 1.f;
+    const Director* d = Director::getInstance();
+    return std::clamp(std::max(d->getScaleX(), d->getScaleY()), 0.25f, 4.f);
 }
 
 Label* Label::create() { return createHelper<Label>(); }
@@ -280,18 +313,40 @@ void Label::updateContent() {
     }
     m_textSize = Size::ZERO;
     m_numLines = 0;
-    int size = std::max(1, static_cast<int>(std::lround(m_ttf.fontSize)));
-    TTF_Font* font = FontCache::get().font(m_ttf.fontFilePath, size, 0);
+    // Everything below is in frame pixels: sizes in design units times the raster scale.
+    const float k = rasterScale();
+    m_renderedScale = k;
+    int size = std::max(1, static_cast<int>(std::lround(m_ttf.fontSize * k)));
+    std::string fontPath = m_ttf.fontFilePath;
+    TTF_Font* font = FontCache::get().font(fontPath, size, 0);
+    if (font && hasNonAscii(m_text)) {
+        size_t best = missingGlyphs(font, m_text);
+        std::vector<std::string> candidates = fallbackChain();
+        candidates.push_back(systemFontFile(""));
+        for (const std::string& file : candidates) {
+            if (best == 0) break;
+            const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+            TTF_Font* other = full.empty() ? nullptr : FontCache::get().font(full, size, 0);
+            if (!other) continue;
+            const size_t missing = missingGlyphs(other, m_text);
+            if (missing < best) {
+                best = missing;
+                font = other;
+                fontPath = full;
+            }
+        }
+    }
+    m_renderedFont = fontPath;
     if (font && !m_text.empty()) {
-        int wrap = static_cast<int>(m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth);
-        int o = m_outlineSize;
+        int wrap = static_cast<int>((m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth) * k);
+        int o = m_outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(m_outlineSize * k))) : 0;
         if (wrap > 0 && o > 0) wrap = std::max(1, wrap - 2 * o);
         SDL_Surface* body = renderText(font, m_text, m_textColor, wrap, m_hAlign);
         if (body) {
             // The text's box: the glyphs, grown by the outline on every side.
             SDL_Surface* box = body;
             if (o > 0) {
-                TTF_Font* outlineFont = FontCache::get().font(m_ttf.fontFilePath, size, o);
+                TTF_Font* outlineFont = FontCache::get().font(fontPath, size, o);
                 SDL_Surface* ring = outlineFont ? renderText(outlineFont, m_text, m_outlineColor,
                                                              wrap > 0 ? wrap + 2 * o : 0, m_hAlign)
                                                 : nullptr;
@@ -303,14 +358,14 @@ void Label::updateContent() {
                     SDL_FreeSurface(body);
                 }
             }
-            m_textSize = Size(static_cast<float>(box->w), static_cast<float>(box->h));
+            m_textSize = Size(static_cast<float>(box->w) / k, static_cast<float>(box->h) / k);
             int skip = TTF_FontLineSkip(font);
             m_numLines = skip > 0 ? std::max(1, (body == box ? box->h : box->h - 2 * o) / skip) : 1;
             SDL_Surface* final = box;
             if (m_shadowEnabled) {
                 // The shadow is the text's shape in the shadow colour, outside the content box.
-                int dx = static_cast<int>(std::lround(m_shadowOffset.width));
-                int dy = static_cast<int>(std::lround(-m_shadowOffset.height));  // y down in pixels
+                int dx = static_cast<int>(std::lround(m_shadowOffset.width * k));
+                int dy = static_cast<int>(std::lround(-m_shadowOffset.height * k));  // y down in pixels
                 SDL_Surface* shade = blankSurface(box->w, box->h);
                 SDL_LockSurface(shade);
                 SDL_LockSurface(box);
@@ -325,12 +380,13 @@ void Label::updateContent() {
                     }
                 }
                 SDL_UnlockSurface(box);
-                if (m_shadowBlur > 0) boxBlurAlpha(shade, m_shadowBlur);
+                const int blur = static_cast<int>(std::lround(m_shadowBlur * k));
+                if (blur > 0) boxBlurAlpha(shade, blur);
                 SDL_UnlockSurface(shade);
                 final = blankSurface(box->w + std::abs(dx), box->h + std::abs(dy));
                 blit(shade, final, std::max(dx, 0), std::max(dy, 0));
                 blit(box, final, std::max(-dx, 0), std::max(-dy, 0));
-                m_shadowOrigin = {static_cast<float>(std::max(-dx, 0)), static_cast<float>(std::max(-dy, 0))};
+                m_shadowOrigin = {static_cast<float>(std::max(-dx, 0)) / k, static_cast<float>(std::max(-dy, 0)) / k};
                 SDL_FreeSurface(shade);
                 SDL_FreeSurface(box);
             } else {
@@ -377,6 +433,8 @@ Label* Label::clone() const {
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& t) {
+    // A frame resized since the text was rendered: render it again at the new density.
+    if (!m_text.empty() && std::fabs(rasterScale() - m_renderedScale) > 1e-3f) updateContent();
     if (!m_rendered || m_displayedOpacity == 0) return;
     // Place the text's box in the content box by the alignment.
     float bx = 0.f, by = 0.f;
@@ -388,9 +446,11 @@ void Label::draw(Renderer* renderer, const AffineTransform& t) {
         float room = m_dimensions.height - m_textSize.height;
         by = m_vAlign == TextVAlignment::TOP ? room : m_vAlign == TextVAlignment::CENTER ? room * 0.5f : 0.f;
     }
-    float w = static_cast<float>(m_rendered->getPixelsWide()), h = static_cast<float>(m_rendered->getPixelsHigh());
+    const float pw = static_cast<float>(m_rendered->getPixelsWide()),
+                ph = static_cast<float>(m_rendered->getPixelsHigh());
+    const float w = pw / m_renderedScale, h = ph / m_renderedScale;
     Rect rect(bx - m_shadowOrigin.x, by + m_textSize.height + m_shadowOrigin.y - h, w, h);
-    renderer->drawTexturedQuad(t, m_rendered, rect, Rect(0, 0, w, h), Color4B(m_displayedColor, m_displayedOpacity),
+    renderer->drawTexturedQuad(t, m_rendered, rect, Rect(0, 0, pw, ph), Color4B(m_displayedColor, m_displayedOpacity),
                                BlendMode::Alpha);
 }
 

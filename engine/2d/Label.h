@@ -2,6 +2,7 @@
 // Text drawn with a TrueType font file or a system font, with optional outline and shadow. The
 // content size is the exact size of the rendered text (or the fixed dimensions when set).
 #include <string>
+#include <vector>
 
 #include "engine/2d/Node.h"
 
@@ -48,6 +49,14 @@ public:
                                        TextVAlignment vAlign = TextVAlignment::TOP);
     // The file a system font name stands for here (DejaVu fonts stand in for the platform's).
     static std::string systemFontFile(const std::string& fontName);
+    // Fonts tried in order for a text its own font cannot show whole (Devanagari, say): the first
+    // that has every character draws it, else the one that has the most. Files are searched like
+    // any packaged file; the system font is always tried last.
+    static void setFontFallbackChain(std::vector<std::string> fontFiles);
+    static const std::vector<std::string>& getFontFallbackChain();
+    // Labels are rendered at the screen's pixel density (frame pixels per design unit), so text
+    // stays sharp when the design resolution is stretched over a larger frame.
+    static float rasterScale();
 
     Label();
     ~Label() override;
@@ -106,6 +115,9 @@ public:
 
     // The size of the rendered text alone (without the fixed box).
     Size getTextSize() const { return m_textSize; }
+    // The font file the text was last rendered with: its own, or one of the fallback chain.
+    const std::string& getRenderedFontFile() const { return m_renderedFont; }
+    float getRenderedScale() const { return m_renderedScale; }
     // Lays out and renders the text again. Every setter does it at once, so the content size is
     // always exact; batch changes with a BatchUpdate to render once.
     void updateContent();
@@ -153,7 +165,9 @@ protected:
     int m_batchDepth = 0;
     Texture2D* m_rendered = nullptr;
     Size m_textSize;
-    Vec2 m_shadowOrigin;  // where the text's box starts in the rendered picture (pixels, y down)
+    Vec2 m_shadowOrigin;  // where the text's box starts in the rendered picture (design units, y down)
+    std::string m_renderedFont;
+    float m_renderedScale = 1.f;
     int m_numLines = 0;
 };
 

@@ -1,11 +1,66 @@
 #include "engine/2d/Layer.h"
 
 #include "engine/base/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 
 namespace eng {
 
 Layer* Layer::create() { return createHelper<Layer>(); }
+
+Layer::~Layer() {
+    // The dispatcher drops the node's listeners when the node goes; only our references remain.
+    if (m_touchListener) m_touchListener->release();
+    if (m_keyListener) m_keyListener->release();
+}
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (enabled == isTouchEnabled()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!enabled) {
+        dispatcher->removeEventListener(m_touchListener);
+        m_touchListener->release();
+        m_touchListener = nullptr;
+        return;
+    }
+    m_touchListener = EventListenerTouchOneByOne::create();
+    m_touchListener->retain();
+    m_touchListener->setSwallowTouches(m_swallowTouches);
+    m_touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    m_touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    m_touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    m_touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+}
+
+void Layer::setSwallowsTouches(bool swallow) {
+    m_swallowTouches = swallow;
+    if (m_touchListener) m_touchListener->setSwallowTouches(swallow);
+}
+
+bool Layer::onTouchBegan(Touch*, Event*) { return true; }
+void Layer::onTouchMoved(Touch*, Event*) {}
+void Layer::onTouchEnded(Touch*, Event*) {}
+void Layer::onTouchCancelled(Touch*, Event*) {}
+
+void Layer::setKeyboardEnabled(bool enabled) {
+    if (enabled == isKeyboardEnabled()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!enabled) {
+        dispatcher->removeEventListener(m_keyListener);
+        m_keyListener->release();
+        m_keyListener = nullptr;
+        return;
+    }
+    m_keyListener = EventListenerKeyboard::create();
+    m_keyListener->retain();
+    m_keyListener->onKeyPressed = [this](KeyCode k, Event* e) { onKeyPressed(k, e); };
+    m_keyListener->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(m_keyListener, this);
+}
+
+void Layer::onKeyPressed(KeyCode, Event*) {}
+void Layer::onKeyReleased(KeyCode, Event*) {}
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);

@@ -226,7 +226,52 @@ void ParticleSystem::addParticle() {
     m_particles.push_back(p);
 }
 
+ParticleSystem* ParticleSystem::clone() const {
+    auto* c = createWithTotalParticles(m_total);
+    if (c == nullptr) return nullptr;
+    copyNodePropertiesTo(c);
+    c->setTexture(m_texture);
+    c->m_autoRemove = m_autoRemove;
+    c->m_additive = m_additive;
+    c->m_mode = m_mode;
+    c->m_duration = m_duration;
+    c->m_emissionRate = m_emissionRate;
+    c->m_life = m_life;
+    c->m_lifeVar = m_lifeVar;
+    c->m_angle = m_angle;
+    c->m_angleVar = m_angleVar;
+    c->m_startSize = m_startSize;
+    c->m_startSizeVar = m_startSizeVar;
+    c->m_endSize = m_endSize;
+    c->m_endSizeVar = m_endSizeVar;
+    c->m_startSpin = m_startSpin;
+    c->m_startSpinVar = m_startSpinVar;
+    c->m_endSpin = m_endSpin;
+    c->m_endSpinVar = m_endSpinVar;
+    c->m_startColor = m_startColor;
+    c->m_startColorVar = m_startColorVar;
+    c->m_endColor = m_endColor;
+    c->m_endColorVar = m_endColorVar;
+    c->m_sourcePosition = m_sourcePosition;
+    c->m_posVar = m_posVar;
+    c->m_gravity = m_gravity;
+    c->m_speed = m_speed;
+    c->m_speedVar = m_speedVar;
+    c->m_radialAccel = m_radialAccel;
+    c->m_radialAccelVar = m_radialAccelVar;
+    c->m_tangentialAccel = m_tangentialAccel;
+    c->m_tangentialAccelVar = m_tangentialAccelVar;
+    c->m_startRadius = m_startRadius;
+    c->m_startRadiusVar = m_startRadiusVar;
+    c->m_endRadius = m_endRadius;
+    c->m_endRadiusVar = m_endRadiusVar;
+    c->m_rotatePerSecond = m_rotatePerSecond;
+    c->m_rotatePerSecondVar = m_rotatePerSecondVar;
+    return c;
+}
+
 void ParticleSystem::update(float dt) {
+    if (m_frozen) return;
     if (m_active && m_emissionRate > 0.f) {
         float rate = 1.f / m_emissionRate;
         if (m_particles.size() < static_cast<size_t>(m_total)) m_emitCounter += dt;

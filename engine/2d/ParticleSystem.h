@@ -45,6 +45,14 @@ public:
 
     void resetSystem();
     void stopSystem();  // no new particles; the living ones finish
+    // Freezes the system where it is (no emission, no movement, no ageing) until resumed; a
+    // screen going to the background or a game paused keeps its bursts half way.
+    void pauseEmissions() { m_frozen = true; }
+    void resumeEmissions() { m_frozen = false; }
+    bool isPaused() const { return m_frozen; }
+    // A new system with the same settings and picture, not running and without particles; the
+    // copies of layout templates use it.
+    ParticleSystem* clone() const;
     bool isActive() const { return m_active; }
     size_t getParticleCount() const { return m_particles.size(); }
     void setTotalParticles(int count);
@@ -117,6 +125,7 @@ private:
     int m_total = 0;
     bool m_active = true;
     bool m_autoRemove = false;
+    bool m_frozen = false;
     float m_elapsed = 0.f, m_emitCounter = 0.f;
     Texture2D* m_texture = nullptr;
     bool m_additive = false;

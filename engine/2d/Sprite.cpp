@@ -151,6 +151,25 @@ void Sprite::setTextureRect(const Rect& rect, const Size& untrimmedSize) {
 
 void Sprite::setVertexRect(const Rect& rect) { m_vertexRect = rect; }
 
+void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+    m_batchNode = batchNode;
+    updateQuadPositions();
+}
+
+SpriteBatchNode* SpriteBatchNode::create() { return createHelper<SpriteBatchNode>(); }
+
+void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name) {
+    Node::addChild(child, localZOrder, name);
+    if (auto* sprite = dynamic_cast<Sprite*>(child); sprite != nullptr && sprite->getParent() == this)
+        sprite->setBatchNode(this);
+}
+
+void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
+    if (auto* sprite = dynamic_cast<Sprite*>(child); sprite != nullptr && sprite->getParent() == this)
+        sprite->setBatchNode(nullptr);
+    Node::removeChild(child, cleanup);
+}
+
 void Sprite::setTextureCoords(const Rect& rect) {
     float tw = m_texture ? static_cast<float>(m_texture->getPixelsWide()) : 1.f;
     float th = m_texture ? static_cast<float>(m_texture->getPixelsHigh()) : 1.f;

@@ -8,6 +8,7 @@ namespace eng {
 
 class SpriteFrame;
 class Texture2D;
+class SpriteBatchNode;
 
 struct QuadVertex {
     Vec2 position;  // node space
@@ -71,6 +72,10 @@ public:
     const Rect& getVertexRect() const { return m_vertexRect; }
     // Sets the quad's texture coordinates from a rectangle in texture pixels.
     virtual void setTextureCoords(const Rect& rect);
+    // The batch the sprite is drawn with (null: on its own). Setting it rebuilds the quad from the
+    // texture rectangle, so a subclass that reshapes its quad does it again after calling this.
+    virtual void setBatchNode(SpriteBatchNode* batchNode);
+    SpriteBatchNode* getBatchNode() const { return m_batchNode; }
 
     // A new sprite with the same picture, flips, colour, opacity, blend and geometry (not children).
     virtual Sprite* clone() const;
@@ -83,7 +88,8 @@ protected:
     void updateQuadPositions();
 
     Texture2D* m_texture = nullptr;
-    SpriteFrame* m_frame = nullptr;  // the frame last set, if any
+    SpriteBatchNode* m_batchNode = nullptr;  // not retained: the batch is the sprite's parent
+    SpriteFrame* m_frame = nullptr;          // the frame last set, if any
     std::string m_fileName;
     Rect m_rect;
     Rect m_vertexRect;
@@ -92,6 +98,16 @@ protected:
     Quad m_quad;
     bool m_flipX = false, m_flipY = false;
     BlendMode m_blend = BlendMode::Alpha;
+};
+
+// Sprites of one texture drawn together. Here every sprite draws itself, so the batch is a plain
+// parent that tells its sprites they belong to it.
+class SpriteBatchNode : public Node {
+public:
+    static SpriteBatchNode* create();
+    using Node::addChild;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
 };
 
 }  // namespace eng

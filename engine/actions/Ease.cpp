@@ -73,6 +73,12 @@ EaseSineOut* EaseSineOut::create(ActionInterval* action){
 }
 float EaseSineOut::ease(float t) const { return std::sin(t * kPi * 0.5f); }
 
+EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action){
+        ENG_EASE_CREATE(EaseExponentialOut, (void)0)} EaseExponentialOut* EaseExponentialOut::clone() const {
+    return EaseExponentialOut::create(static_cast<ActionInterval*>(m_inner->clone()));
+}
+float EaseExponentialOut::ease(float t) const { return t >= 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t); }
+
 EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period){
         ENG_EASE_CREATE(EaseElasticIn, a->m_period = period)} EaseElasticIn* EaseElasticIn::clone() const {
     return EaseElasticIn::create(static_cast<ActionInterval*>(m_inner->clone()), m_period);

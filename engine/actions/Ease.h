@@ -54,6 +54,14 @@ public:
     float ease(float t) const override;
 };
 
+// Fast at first, slowing down exponentially towards the end.
+class EaseExponentialOut : public ActionEase {
+public:
+    static EaseExponentialOut* create(ActionInterval* action);
+    EaseExponentialOut* clone() const override;
+    float ease(float t) const override;
+};
+
 class EaseElasticIn : public ActionEase {
 public:
     static EaseElasticIn* create(ActionInterval* action, float period = 0.3f);

@@ -139,6 +139,30 @@ void applyFont(ui::Text* text, const fb::FontSpec* font) {
                            static_cast<int>(font->shadow_blur()));
 }
 
+// Layouts nest layouts; a file that (through others) holds itself stops at this depth.
+constexpr int kMaxNesting = 8;
+thread_local int g_nesting = 0;
+
+Node* makeNested(const fb::NestedLayoutProps* p) {
+    const std::string file = str(p->file());
+    if (file.empty()) return Node::create();
+    if (g_nesting >= kMaxNesting) {
+        log("LayoutLoader: %s nested more than %d deep; left out", file.c_str(), kMaxNesting);
+        return Node::create();
+    }
+    ++g_nesting;
+    Node* root = LayoutLoader::createNode(file);
+    --g_nesting;
+    if (root == nullptr) return Node::create();  // the loader said why
+    if (Timeline* timeline = LayoutLoader::createTimeline(file)) {
+        root->runAction(timeline);
+        const std::string animation = str(p->animation());
+        if (!animation.empty() && !timeline->play(animation, p->loop()))
+            log("LayoutLoader: %s has no animation \"%s\"", file.c_str(), animation.c_str());
+    }
+    return root;
+}
+
 // Makes the node of one definition, with the properties of its kind; children come later.
 Node* makeNode(const fb::NodeDef* def) {
     const Size given = size(def->size());
@@ -236,6 +260,8 @@ Node* makeNode(const fb::NodeDef* def) {
             }
             return draw;
         }
+        case fb::Props::NestedLayoutProps:
+            return makeNested(def->props_as_NestedLayoutProps());
         case fb::Props::PanelProps: {
             const auto* p = def->props_as_PanelProps();
             auto* panel = ui::Panel::create();

@@ -129,6 +129,10 @@ void TextField::refreshLabel() {
         m_label->setTextColor(m_textColor);
         m_label->setString(m_password ? std::string(countChars(m_text), '*') : m_text);
     }
+    // The cursor stands after the typed text (before the placeholder when nothing is typed yet).
+    if (m_cursorEnabled && m_cursorShown && isAttachedWithIME())
+        m_label->setString(m_text.empty() ? std::string(1, m_cursorChar)
+                                          : m_label->getString() + std::string(1, m_cursorChar));
     adaptSizeToRenderer();
 }
 
@@ -146,6 +150,7 @@ void TextField::attachWithIME() {
     RefPtr<TextField> self(this);
     if (m_delegate != nullptr && m_delegate->onTextFieldAttachWithIME(this)) return;
     TextInputDispatcher::instance().attach(this);
+    if (m_cursorEnabled) startCursorBlink();
     fire(EventType::ATTACH_WITH_IME);
 }
 
@@ -154,7 +159,37 @@ void TextField::detachWithIME() {
     RefPtr<TextField> self(this);
     if (m_delegate != nullptr && m_delegate->onTextFieldDetachWithIME(this)) return;
     TextInputDispatcher::instance().detach(this);
+    unschedule("cursor_blink");
+    m_cursorShown = false;
+    refreshLabel();
     fire(EventType::DETACH_WITH_IME);
+}
+
+void TextField::setCursorEnabled(bool enabled) {
+    m_cursorEnabled = enabled;
+    if (enabled && isAttachedWithIME()) {
+        startCursorBlink();
+    } else {
+        unschedule("cursor_blink");
+        m_cursorShown = false;
+        refreshLabel();
+    }
+}
+
+void TextField::setCursorChar(char cursor) {
+    m_cursorChar = cursor;
+    refreshLabel();
+}
+
+void TextField::startCursorBlink() {
+    m_cursorShown = true;
+    refreshLabel();
+    schedule(
+            [this](float) {
+                m_cursorShown = !m_cursorShown;
+                refreshLabel();
+            },
+            kCursorBlinkSeconds, "cursor_blink");
 }
 
 void TextField::onTextInsert(std::string_view utf8Text) {
@@ -227,6 +262,8 @@ void TextField::copySpecialProperties(const Widget* model) {
     m_password = other->m_password;
     m_delegate = other->m_delegate;
     m_eventCallback = other->m_eventCallback;
+    m_cursorEnabled = other->m_cursorEnabled;
+    m_cursorChar = other->m_cursorChar;
     applyFontToLabel(m_label, m_fontName, m_fontSize);
     setTextAreaSize(other->m_areaSize);
     setTextHorizontalAlignment(other->m_hAlign);

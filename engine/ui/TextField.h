@@ -90,6 +90,14 @@ public:
     void detachWithIME();
     bool isAttachedWithIME() const { return TextInputDispatcher::instance().attachedClient() == this; }
 
+    // A blinking cursor after the text while the field has the keyboard (off by default).
+    static constexpr float kCursorBlinkSeconds = 0.5f;
+    void setCursorEnabled(bool enabled);
+    bool isCursorEnabled() const { return m_cursorEnabled; }
+    void setCursorChar(char cursor);
+    char getCursorChar() const { return m_cursorChar; }
+    bool isCursorShown() const { return m_cursorEnabled && m_cursorShown && isAttachedWithIME(); }
+
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
     TextFieldDelegate* getDelegate() const { return m_delegate; }
     void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
@@ -111,6 +119,7 @@ protected:
     void refreshLabel();
     void fire(EventType type);
     std::string clipToMaxLength(const std::string& text) const;
+    void startCursorBlink();
 
     Label* m_label = nullptr;  // retained, drawn as part of the field
     std::string m_text;
@@ -127,6 +136,9 @@ protected:
     TextVAlignment m_vAlign = TextVAlignment::CENTER;
     TextFieldDelegate* m_delegate = nullptr;
     EventCallback m_eventCallback;
+    bool m_cursorEnabled = false;
+    bool m_cursorShown = false;
+    char m_cursorChar = '|';
 };
 
 }  // namespace eng::ui

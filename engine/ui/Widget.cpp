@@ -1,8 +1,11 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/2d/ClippingNode.h"
+#include "engine/2d/DrawNode.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/LabelTTF.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/ParticleSystem.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -291,6 +294,15 @@ Node* cloneNode(const Node* node) {
             clipCopy->setInverted(clip->isInverted());
         }
         copy = clipCopy;
+    } else if (auto* shapes = dynamic_cast<const DrawNode*>(node)) {
+        copy = shapes->clone();
+    } else if (auto* particles = dynamic_cast<const ParticleSystem*>(node)) {
+        copy = particles->clone();
+    } else if (auto* older = dynamic_cast<const LabelTTF*>(node)) {
+        auto* labelCopy = LabelTTF::create(older->getString(), older->getFontName(), older->getFontSize(),
+                                           older->getDimensions());
+        if (labelCopy != nullptr) older->getLabel()->copyPropertiesTo(labelCopy->getLabel());
+        copy = labelCopy;
     } else if (auto* timer = dynamic_cast<const ProgressTimer*>(node)) {
         Node* picture = timer->getSprite() != nullptr ? cloneNode(timer->getSprite()) : Sprite::create();
         auto* timerCopy = ProgressTimer::create(dynamic_cast<Sprite*>(picture));

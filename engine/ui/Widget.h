@@ -137,8 +137,8 @@ protected:
 };
 
 // A copy of any node of the engine: widgets through clone(), sprites, labels, colour layers,
-// clipping nodes, progress timers and plain nodes with their properties (draw nodes and particle
-// systems become plain nodes); children are copied the same way.
+// clipping nodes, progress timers, draw nodes (their shapes), particle systems (their settings, to
+// run afresh) and plain nodes with their properties; children are copied the same way.
 Node* cloneNode(const Node* node);
 // Copies what every node has (name, tag, geometry, colour, opacity, visibility) from one node
 // to another.

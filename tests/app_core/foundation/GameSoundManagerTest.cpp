@@ -9,7 +9,7 @@ protected:
     void SetUp() override {
         ClientFoundationTest::SetUp();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        eng::FileUtils::getInstance()->setSearchPaths({LUDO_SOURCE_ASSETS_DIR});
+        eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
         AppSettings::destroyInstanceForTests();
         GameSoundManager::resetForTests();
     }

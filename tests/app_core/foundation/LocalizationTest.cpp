@@ -5,6 +5,7 @@
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/LabelTTF.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
@@ -13,7 +14,7 @@ class LocalizationTest : public ClientFoundationTest {
 protected:
     void SetUp() override {
         ClientFoundationTest::SetUp();
-        eng::FileUtils::getInstance()->setSearchPaths({LUDO_SOURCE_ASSETS_DIR});
+        eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
         AppSettings::destroyInstanceForTests();
         LocalizationManager::destroyInstanceForTests();
     }
@@ -127,5 +128,12 @@ TEST_F(LocalizationTest, ScreenTranslationVisitsPanelsButNotInsideButtons) {
     EXPECT_EQ(text->getString(), "Ajustes");
     EXPECT_EQ(inner->getString(), "Play");
     l->translateNodeRecursive(nullptr);
+    // The older TTF label changes its text and its font as a whole.
+    auto* older = eng::LabelTTF::create("Play", "csd_resources/fonts/Roboto-Regular.ttf", 20);
+    root->addChild(older);
+    l->setCurrentLanguageAndLoadData(ELanguage::HINDI);
+    l->translateNodeRecursive(root);
+    EXPECT_EQ(older->getString(), "\xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82");
+    EXPECT_EQ(older->getFontName(), LocalizationManager::kHindiFont);
     eng::AutoreleasePool::getInstance()->clear();
 }

@@ -1,0 +1,89 @@
+#include "app_core/economy/PurchaseHelper.h"
+
+#include "app_core/economy/EconomyRestCalls.h"
+#include "app_core/economy/InAppItem.h"
+#include "app_core/economy/UserCurrencyManager.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+
+namespace {
+
+void runOnEngineThread(std::function<void()> work) {
+    eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(work));
+}
+
+// The product as it may be logged: never its receipt or transaction id.
+void logProduct(const char* what, const plat::StoreProduct& p) {
+    eng::log("%s id = %s, name = %s, title = %s, priceStr = %s, currencyCode = %s", what, p.id.c_str(), p.name.c_str(),
+             p.title.c_str(), p.priceText.c_str(), p.currencyCode.c_str());
+}
+
+}  // namespace
+
+PurchaseHelper* PurchaseHelper::getInstance() {
+    static PurchaseHelper* instance = [] {
+        auto* helper = new PurchaseHelper();
+        plat::StoreBridge::getInstance().setListener(helper);
+        plat::StoreBridge::getInstance().init();
+        return helper;
+    }();
+    return instance;
+}
+
+void PurchaseHelper::payForProductId(const std::string& productId) {
+    plat::StoreBridge::getInstance().purchase(productId);
+}
+
+void PurchaseHelper::onInitialized(bool success) {
+    eng::log("PurchaseHelper::onInitialized() :: success : %s", success ? "true" : "false");
+}
+
+void PurchaseHelper::onProductRequestSuccess(const std::vector<plat::StoreProduct>& products) {
+    for (const auto& product : products) logProduct("PurchaseHelper::onProductRequestSuccess()", product);
+    runOnEngineThread([products] { applyStorePrices(products); });
+}
+
+void PurchaseHelper::applyStorePrices(const std::vector<plat::StoreProduct>& products) {
+    for (const auto& product : products) {
+        InAppItem* item = InAppItemsManager::getInstance()->getItemWithId(product.name);
+        if (!item) continue;
+        item->priceText = product.priceText;
+        item->_validatedByAppStore = true;
+    }
+}
+
+void PurchaseHelper::onSuccess(const plat::StoreProduct& product) {
+    logProduct("PurchaseHelper::onSuccess()", product);
+    runOnEngineThread([product] { creditPurchase(product); });
+}
+
+void PurchaseHelper::creditPurchase(const plat::StoreProduct& product) {
+    InAppItem* item = InAppItemsManager::getInstance()->getItemWithId(product.name);
+    if (!item) {
+        eng::log("PurchaseHelper ERROR after purchase successful item = nullptr");
+        return;
+    }
+    EconomyRestCalls::get()->sendPurchaseEventOnServer(product.receipt);
+    // Always the catalogue's amount for what was bought, never a figure from the store.
+    UserCurrencyManager::getInstance()->changeUserBalance(item->currency, item->amount,
+                                                          item->type == RAGULAR ? RAGULAR_INAPP : SALE_INAPP);
+}
+
+void PurchaseHelper::onFailure(const plat::StoreProduct& product, const std::string&) {
+    eng::log("PurchaseHelper onFailure product.name = %s", product.name.c_str());
+}
+
+void PurchaseHelper::onCanceled(const plat::StoreProduct& product) {
+    eng::log("PurchaseHelper onCanceled product.name = %s", product.name.c_str());
+}
+
+void PurchaseHelper::onRestored(const plat::StoreProduct& product) {
+    eng::log("PurchaseHelper onRestored product.name = %s", product.name.c_str());
+}
+
+void PurchaseHelper::onProductRequestFailure(const std::string& message) {
+    eng::log("PurchaseHelper onProductRequestFailure msg: %s", message.c_str());
+}
+
+void PurchaseHelper::onRestoreComplete(bool, const std::string&) {}

@@ -1,0 +1,157 @@
+#include "app_core/economy/RewardClaimJournal.h"
+
+#include "app_core/economy/CalendarDailyBonus.h"
+#include "app_core/economy/UserCollectables.h"
+#include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/economy/XPPrizes.h"
+#include "app_core/foundation/GameUserPreferences.h"
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
+
+namespace {
+
+GameUserPreferences* prefs() { return GameUserPreferences::getInstance(); }
+
+void addCredit(RewardClaimJournal::Claim& claim, RewardClaimJournal::Credit::ETarget target, int32_t id, int64_t amount,
+               ECurrencySource source) {
+    if (amount == 0) return;
+    for (auto& credit : claim.credits) {
+        if (credit.target == target && credit.id == id) {
+            credit.amount += amount;
+            return;
+        }
+    }
+    RewardClaimJournal::Credit credit;
+    credit.target = target;
+    credit.id = id;
+    credit.amount = amount;
+    credit.source = source;
+    claim.credits.push_back(credit);
+}
+
+std::string toJson(const RewardClaimJournal::Claim& claim) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("kind");
+    writer.Int(static_cast<int>(claim.kind));
+    writer.Key("key");
+    writer.Int64(claim.key);
+    writer.Key("credits");
+    writer.StartArray();
+    for (const auto& credit : claim.credits) {
+        writer.StartObject();
+        writer.Key("target");
+        writer.Int(static_cast<int>(credit.target));
+        writer.Key("id");
+        writer.Int(credit.id);
+        writer.Key("amount");
+        writer.Int64(credit.amount);
+        writer.Key("source");
+        writer.Int(static_cast<int>(credit.source));
+        writer.Key("before");
+        writer.Int64(credit.before);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::optional<RewardClaimJournal::Claim> fromJson(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+    try {
+        RewardClaimJournal::Claim claim;
+        claim.kind = static_cast<RewardClaimJournal::EKind>(document["kind"].GetInt());
+        claim.key = document["key"].GetInt64();
+        for (const auto& element : document["credits"].GetArray()) {
+            RewardClaimJournal::Credit credit;
+            credit.target = static_cast<RewardClaimJournal::Credit::ETarget>(element["target"].GetInt());
+            credit.id = element["id"].GetInt();
+            credit.amount = element["amount"].GetInt64();
+            credit.source = static_cast<ECurrencySource>(element["source"].GetInt());
+            credit.before = element["before"].GetInt64();
+            claim.credits.push_back(credit);
+        }
+        return claim;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void RewardClaimJournal::addCurrency(Claim& claim, ECurrency currency, int64_t amount, ECurrencySource source) {
+    addCredit(claim, Credit::ETarget::CURRENCY, currency, amount, source);
+}
+
+void RewardClaimJournal::addPower(Claim& claim, int32_t power, int64_t amount) {
+    addCredit(claim, Credit::ETarget::POWER, power, amount, UNKOWN);
+}
+
+int64_t RewardClaimJournal::currentValue(const Credit& credit) {
+    if (credit.target == Credit::ETarget::CURRENCY) {
+        return UserCurrencyManager::getInstance()->getUserBalance(static_cast<ECurrency>(credit.id));
+    }
+    UserCollectables* powers = UserCollectables::inst();
+    if (!powers->isInitialized()) powers->initialize();
+    return powers->getPowerCount(static_cast<EPiecePower>(credit.id));
+}
+
+void RewardClaimJournal::apply(const Credit& credit) {
+    if (credit.target == Credit::ETarget::CURRENCY) {
+        UserCurrencyManager::getInstance()->changeUserBalance(static_cast<ECurrency>(credit.id), credit.amount,
+                                                              credit.source);
+    } else {
+        UserCollectables::inst()->incrementPowerCount(static_cast<EPiecePower>(credit.id), credit.amount);
+    }
+}
+
+std::optional<RewardClaimJournal::Claim> RewardClaimJournal::pendingClaim() {
+    const std::string text = prefs()->getStringForKey(kPreferenceKey, "");
+    if (text.empty()) return std::nullopt;
+    return fromJson(text);
+}
+
+void RewardClaimJournal::writeDown(Claim& claim) {
+    for (auto& credit : claim.credits) credit.before = currentValue(credit);
+    prefs()->setStringForKey(kPreferenceKey, toJson(claim));
+}
+
+void RewardClaimJournal::run(Claim claim) {
+    recoverInterruptedClaim();
+    writeDown(claim);
+    for (const auto& credit : claim.credits) apply(credit);
+    finish(claim);
+}
+
+bool RewardClaimJournal::recoverInterruptedClaim() {
+    const std::string text = prefs()->getStringForKey(kPreferenceKey, "");
+    if (text.empty()) return false;
+    std::optional<Claim> claim = fromJson(text);
+    if (!claim) {
+        // Not a claim this program wrote; nothing can be finished from it.
+        prefs()->setStringForKey(kPreferenceKey, "");
+        return false;
+    }
+    for (const auto& credit : claim->credits) {
+        // A value that moved since the claim was written down was credited before the crash.
+        if (currentValue(credit) == credit.before) apply(credit);
+    }
+    finish(*claim);
+    return true;
+}
+
+void RewardClaimJournal::finish(const Claim& claim) {
+    switch (claim.kind) {
+        case EKind::CALENDAR_DAY:
+            CalendarDailyBonus::CDBDataManager::getInstance()->markDayCollected(claim.key / 100, claim.key % 100);
+            break;
+        case EKind::XP_LEVEL:
+            XPPrizeManager::getInstance()->removeQueuedLevel(static_cast<int>(claim.key));
+            break;
+    }
+    prefs()->setStringForKey(kPreferenceKey, "");
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Paying a reward takes several writes: the credits, then the mark that it was collected. A crash
+// between them would either lose the reward or, when the mark is missing, pay it again. So a claim is
+// written down before its first credit and forgotten after its mark; a claim found written down at
+// start-up is finished: a credit whose balance (or power count) still reads as it did before the
+// claim is applied, the others count as done, and the mark is set. Engine thread only.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_core/economy/Currency.h"
+
+class RewardClaimJournal {
+public:
+    static constexpr const char* kPreferenceKey = "PENDING_REWARD_CLAIM";
+
+    enum class EKind : int32_t {
+        CALENDAR_DAY = 1,  // key: month key * 100 + day index
+        XP_LEVEL = 2,      // key: the level
+    };
+
+    struct Credit {
+        enum class ETarget : int32_t {
+            CURRENCY = 0,  // id: the ECurrency
+            POWER = 1,     // id: the EPiecePower
+        };
+        ETarget target = ETarget::CURRENCY;
+        int32_t id = 0;
+        int64_t amount = 0;
+        ECurrencySource source = UNKOWN;
+        int64_t before = 0;  // the balance or count when the claim was written down
+    };
+
+    struct Claim {
+        EKind kind = EKind::CALENDAR_DAY;
+        int64_t key = 0;
+        std::vector<Credit> credits;
+    };
+
+    // A credit of a currency or of a power; `before` is read when the claim is written down. Credits
+    // of the same target are merged, so each target is credited once per claim.
+    static void addCurrency(Claim& claim, ECurrency currency, int64_t amount, ECurrencySource source);
+    static void addPower(Claim& claim, int32_t power, int64_t amount);
+
+    // Writes the claim down, applies its credits, sets its mark and forgets it. A claim left over
+    // from an earlier run is finished first.
+    static void run(Claim claim);
+    // Finishes a claim a crash interrupted; false when there was none.
+    static bool recoverInterruptedClaim();
+    static std::optional<Claim> pendingClaim();
+
+    // The first step of run(), on its own: a claim written down whose credits a crash stopped.
+    static void writeDown(Claim& claim);
+
+private:
+    static void apply(const Credit& credit);
+    static void finish(const Claim& claim);
+    static int64_t currentValue(const Credit& credit);
+};

@@ -1,0 +1,111 @@
+#include "app_core/economy/UserCurrencyManager.h"
+
+#include "app_core/economy/EconomyRestCalls.h"
+#include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/SignalManager.h"
+#include "app_core/foundation/Utils.h"
+
+namespace {
+
+GameUserPreferences* prefs() { return GameUserPreferences::getInstance(); }
+
+bool isRealCurrency(ECurrency currency) { return currency == COIN || currency == XP || currency == GEMS; }
+
+int levelNumber(const std::shared_ptr<DbCurrencyLevel>& level) { return level ? level->getLevel() : 0; }
+
+}  // namespace
+
+UserCurrencyManager* UserCurrencyManager::getInstance() {
+    static UserCurrencyManager* instance = new UserCurrencyManager();
+    return instance;
+}
+
+void UserCurrencyManager::resetForTests() {
+    m_userLevels.clear();
+    m_inGameAmounts.clear();
+}
+
+std::string UserCurrencyManager::getPrefKeyForCurrencyBalance(ECurrency currency) {
+    return std::string(GameUserPreferencesKeys::KEY_PREFIX_USERCURRENCYBALANCE) +
+           ECurrency_toString_ForSerialization(currency);
+}
+
+int64_t UserCurrencyManager::getUserBalance(ECurrency currency) {
+    return prefs()->getInt64ForKey(getPrefKeyForCurrencyBalance(currency).c_str(), -1);
+}
+
+std::shared_ptr<DbCurrencyLevel> UserCurrencyManager::getUserLevel(ECurrency currency) {
+    auto it = m_userLevels.find(currency);
+    if (it == m_userLevels.end()) {
+        updateUserLevel(currency);
+        it = m_userLevels.find(currency);
+    }
+    return it->second;
+}
+
+int UserCurrencyManager::getUserLevelNumber(ECurrency currency) { return levelNumber(getUserLevel(currency)); }
+
+void UserCurrencyManager::updateUserLevel(ECurrency currency) {
+    m_userLevels[currency] = DbCurrencyLevel::getLevel(currency, static_cast<long>(getUserBalance(currency)));
+}
+
+void UserCurrencyManager::changeUserBalance(ECurrency currency, int64_t delta, ECurrencySource source) {
+    if (currency == COIN && (source == SECRET_GIFT || source == DAILY_BONUS) && delta > kMaxTimedGiftCoins) {
+        delta = kMaxTimedGiftCoins;
+    }
+    // A never-set balance enters as -1, so its first change starts from there.
+    setUserBalance(currency, getUserBalance(currency) + delta, source);
+}
+
+void UserCurrencyManager::setUserBalance(ECurrency currency, int64_t value, ECurrencySource source) {
+    const int64_t oldBalance = getUserBalance(currency);
+    const int oldLevel = oldBalance < 0 ? 0 : getUserLevelNumber(currency);
+    const int64_t newBalance = value < 0 ? 0 : value;
+    prefs()->setInt64ForKey(getPrefKeyForCurrencyBalance(currency).c_str(), static_cast<long>(newBalance));
+    updateUserLevel(currency);
+    const int newLevel = getUserLevelNumber(currency);
+
+    SignalManager::currencyBalanceChangedSignal(currency, static_cast<long>(oldBalance), static_cast<long>(newBalance),
+                                                oldLevel, newLevel, source);
+
+    if (!isRealCurrency(currency)) return;
+    const std::string name = ECurrency_toString_ForSerialization(currency);
+    const int64_t now = Utils::getTimeInSecs();
+    prefs()->setInt64ForKey((std::string(GameUserPreferencesKeys::PREF_USER_CURRENCY_TIMESTAMP) + name).c_str(),
+                            static_cast<long>(now));
+    EconomyRestCalls::get()->saveUserCurrencyOnServer(currency, newBalance, newBalance - oldBalance,
+                                                      ECurrencySource_toString(source), now);
+    if (currency == COIN) prefs()->checkAndSetLifeTimeMaxCoinBalance(static_cast<long>(newBalance));
+}
+
+void UserCurrencyManager::initUserBalanceForFirstTimeIfNeeded(int64_t coins, int64_t gems) {
+    if (getUserBalance(COIN) == -1) {
+        const std::string legacy = prefs()->getStringForKey(GameUserPreferencesKeys::KEY_USER_SILVER_AMOUNT, "");
+        setUserBalance(COIN, legacy.empty() ? coins : Utils::stringToInt64(legacy), UNKOWN);
+    }
+    if (getUserBalance(GEMS) == -1) setUserBalance(GEMS, gems, UNKOWN);
+    if (getUserBalance(XP) == -1) setUserBalance(XP, 0, UNKOWN);
+}
+
+void UserCurrencyManager::initializeInGameCurrency(ECurrency currency, int64_t amount) {
+    m_inGameAmounts[currency] = amount;
+}
+
+void UserCurrencyManager::onBuyIn(ECurrency currency, int64_t amount) { m_inGameAmounts[currency] += amount; }
+
+int64_t UserCurrencyManager::getInGameCurrency(ECurrency currency) const {
+    auto it = m_inGameAmounts.find(currency);
+    return it == m_inGameAmounts.end() ? 0 : it->second;
+}
+
+int64_t UserCurrencyManager::getOutsideGameCurrency(ECurrency currency) {
+    return getUserBalance(currency) - getInGameCurrency(currency);
+}
+
+void UserCurrencyManager::saveOnInGameAmountChange(ECurrency currency, int64_t amount) {
+    auto it = m_inGameAmounts.find(currency);
+    const int64_t change = it == m_inGameAmounts.end() ? amount : amount - it->second;
+    m_inGameAmounts[currency] = amount;
+    if (change == 0) return;
+    setUserBalance(currency, getUserBalance(currency) + change, INGAME_EARNING);
+}

@@ -1,0 +1,388 @@
+// The toolkit's gallery. With --screenshot DIR it renders, off-screen, every popup, each toast
+// style, the busy indicator, a tile grid, avatars and the effects mid-animation into one PNG each,
+// prints one line naming what it wrote, and fails when a picture comes out blank. With --verify DIR
+// it checks that every picture of the gallery is in DIR and is not blank.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Classes/ProfilePicSprite.h"
+#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/ui_core/ActivityIndicator.h"
+#include "app_core/ui_core/BaseScrollViewWithSpinner.h"
+#include "app_core/ui_core/CardSprite.h"
+#include "app_core/ui_core/GenericPopups.h"
+#include "app_core/ui_core/LayoutkitTile.h"
+#include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/SimpleSceneManager.h"
+#include "app_core/ui_core/SlideInPopup.h"
+#include "app_core/ui_core/ToastLayer.h"
+#include "app_core/ui_core/ToastUtils.h"
+#include "app_core/ui_core/UiCore.h"
+#include "app_core/ui_core/WzAnimationUtils.h"
+#include "app_core/ui_core/WzWidgets.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/base/Director.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
+
+namespace {
+
+constexpr float kDesignW = 912.f, kDesignH = 1560.f;
+constexpr float kFrameW = 608.f, kFrameH = 1040.f;  // a smaller screen: the design is scaled down
+constexpr float kDt = 1.f / 60.f;
+
+SimpleSceneManager* g_scenes = nullptr;
+
+void step(float seconds) {
+    for (float t = 0; t < seconds; t += kDt) eng::Director::getInstance()->step(kDt);
+}
+
+// A screen behind the popups, so the dimming shows: the night ground with the dice and a title.
+void backdrop(WzLayer* layer) {
+    layer->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), kDesignW, kDesignH), -10);
+    eng::Label* title = wzui::makeTTFLabel("Ludo", "csd_resources/fonts/Roboto-Bold.ttf", 120.f);
+    title->setTextColor(eng::Color4B(255, 200, 61, 255));
+    title->setPosition(kDesignW / 2, kDesignH - 200);
+    layer->addChild(title);
+    for (int v = 1; v <= 6; ++v) {
+        eng::Sprite* die = eng::Sprite::createWithSpriteFrameName("dice" + std::to_string(v) + ".png");
+        if (die == nullptr) continue;
+        die->setScale(1.3f);
+        die->setPosition(120.f + static_cast<float>(v - 1) * 134.f, 200.f);
+        layer->addChild(die);
+    }
+}
+
+// The gallery's list: seven tiles in three columns from a layout's scroll view.
+class GalleryList : public BaseScrollViewWithSpinner {
+public:
+    static GalleryList* create(eng::ui::ScrollView* view) {
+        auto* list = new GalleryList();
+        if (!list->init(view)) {
+            delete list;
+            return nullptr;
+        }
+        list->autorelease();
+        return list;
+    }
+    eng::ui::Widget* createNewTile(int index) override {
+        auto* copy = static_cast<eng::ui::ImageView*>(getTileTemplate()->clone());
+        CSDTileWithTexts* tile = CSDTileWithTexts::create(copy);
+        tile->setText1(std::to_string(index + 1));
+        static const char* names[] = {"Asha", "Ravi", "Meera", "Kabir", "Tara", "Dev", "Nina"};
+        tile->setText2(names[index % 7]);
+        tile->enableOverlay1(index == 2);
+        return tile;
+    }
+    int numberOfTiles() override { return 7; }
+    void checkDataAndRefreshUI(bool) override {
+        hideSpinner();
+        repopulateTiles();
+    }
+    bool isTile(eng::Node* node) override { return dynamic_cast<CSDTileWithTexts*>(node) != nullptr; }
+};
+
+struct Shot {
+    std::string name;
+    std::function<void(WzLayer*)> build;
+    float seconds;  // how long to run before the picture
+};
+
+eng::ui::ScrollView* takeScrollView(eng::Node* root, const std::string& name) {
+    auto* view = root->findChildByName<eng::ui::ScrollView*>(name);
+    if (view == nullptr) return nullptr;
+    eng::RefPtr<eng::ui::ScrollView> keep(view);
+    view->removeFromParentAndCleanup(false);
+    return view;
+}
+
+// The gallery's tile grid layout on its ground, with the list taking over its scroll view.
+GalleryList* addGalleryList(WzLayer* layer) {
+    eng::Node* root = wzui::loadLayoutOrPlaceholder("csd_resources/ui_gallery/TileGrid.csb");
+    layer->addChild(eng::LayerColor::create(eng::Color4B(27, 35, 64, 255), kDesignW, kDesignH), -10);
+    layer->addChild(root);
+    eng::ui::ScrollView* view = takeScrollView(root, "list");
+    if (view == nullptr) return nullptr;
+    GalleryList* list = GalleryList::create(view);
+    root->addChild(list);
+    return list;
+}
+
+std::vector<Shot> shots() {
+    std::vector<Shot> all;
+    all.push_back({"popup_base",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       auto* popup = new Popup();
+                       popup->init();
+                       popup->autorelease();
+                       popup->setTitle("Settings");
+                       PopupManager::getInstance()->addPopup(popup);
+                   },
+                   2.2f});
+    all.push_back({"popup_generic_two_buttons",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       wzui::GenericTwoButtonPopupV2::show("Quit Game", "Do you want to quit?", "YES", "NO");
+                   },
+                   0.7f});
+    all.push_back({"popup_generic_centre_button",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       auto* p = wzui::GenericTwoButtonPopupV2::show(
+                               "Connection Error!", "Could not reach the game server. Please try again in a moment.",
+                               "", "");
+                       p->setCenterButtonText("OK");
+                       p->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
+                   },
+                   0.7f});
+    all.push_back({"popup_slide_in_half_way",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       wzui::GenericTwoButtonPopupV2::show("Quit Game", "Do you want to quit?", "YES", "NO");
+                   },
+                   0.15f});
+    all.push_back({"popup_text",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       GenericTextPopup::show("Connection Problem!", "Network Lost, Reconnecting...");
+                   },
+                   2.2f});
+    all.push_back({"popup_two_buttons",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       GenericTwoButtonPopup::show("Play Again?", "Start a new game with the same players?", "YES",
+                                                   "NO");
+                   },
+                   2.2f});
+    all.push_back({"popup_selection",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       auto* popup = new DiscreteSelectionPopup();
+                       popup->initWithRootNode(
+                               wzui::loadLayoutOrPlaceholder("csd_resources/DiscreteSelectionPopup.csb"));
+                       popup->autorelease();
+                       PopupManager::getInstance()->addPopup(popup);
+                   },
+                   2.2f});
+    for (int style : {0, 1, 2, 5, 6}) {
+        all.push_back({"toast_style_" + std::to_string(style),
+                       [style](WzLayer* l) {
+                           backdrop(l);
+                           g_scenes->getToastLayer()->showToastMessage(
+                                   style == 1 ? "You rolled a six!" : "Welcome back! Your daily bonus is ready.", 3.f,
+                                   0.f, static_cast<EToastStyle>(style), false, {}, eng::Vec2::ZERO, TOAST_ANIM_RISE);
+                       },
+                       style == 5 ? 1.2f : 0.6f});
+    }
+    all.push_back({"toast_utils",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       wzui::ToastUtils::addToastToLayer(l, wzui::ToastUtils::getDefaultToastConfig("+ 250 coins"));
+                   },
+                   0.5f});
+    all.push_back({"toast_xp_gain",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       g_scenes->getToastLayer()->showCurrencyGain(XP, 15, static_cast<ECurrencySource>(0));
+                   },
+                   0.3f});
+    all.push_back({"activity_indicator",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       ActivityIndicator::show("Connecting.. Expected time 5 seconds");
+                   },
+                   0.8f});
+    all.push_back({"tile_grid",
+                   [](WzLayer* l) {
+                       if (GalleryList* list = addGalleryList(l)) list->checkDataAndRefreshUI(true);
+                   },
+                   0.3f});
+    all.push_back({"tile_grid_spinner",
+                   [](WzLayer* l) {
+                       if (GalleryList* list = addGalleryList(l)) list->showSpinner("");
+                   },
+                   0.4f});
+    all.push_back({"avatars",
+                   [](WzLayer* l) {
+                       l->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), kDesignW, kDesignH), -10);
+                       const char* names[] = {"Asha", "Kabir the Magnificent", "Meera", "Ravi"};
+                       for (int i = 0; i < 4; ++i) {
+                           ProfilePicSprite* avatar =
+                                   ProfilePicSprite::create("profile_pics/profilepic_bg.png", i, i == 1, 1.f);
+                           avatar->setBundledProfilePicID(std::to_string(i * 3 + 1));
+                           avatar->setUserNameOrState(names[i]);
+                           avatar->setMoneyInHand(static_cast<int64_t>(2500) * (i + 1) * (i + 1));
+                           avatar->setPosition(230.f + static_cast<float>(i % 2) * 450.f,
+                                               1150.f - static_cast<float>(i / 2) * 420.f);
+                           avatar->setScale(1.4f);
+                           if (i == 2) {
+                               avatar->getTimerRing()->setPercentage(35.f);
+                               avatar->startTimer(20.f);
+                           }
+                           if (i == 3) avatar->setCdnProfilePicID("gallery_not_downloaded");
+                           l->addChild(avatar);
+                       }
+                   },
+                   1.5f});
+    all.push_back({"effects",
+                   [](WzLayer* l) {
+                       l->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), kDesignW, kDesignH), -10);
+                       eng::Sprite* coin = wzui::spriteOrPlaceholder("ui/golden_coin.png");
+                       coin->setScale(2.5f);
+                       coin->setPosition(220, 1300);
+                       l->addChild(coin);
+                       WzAnimationUtils::addRoundedShineAround(coin, 1.f);
+                       WzAnimationUtils::moveRewardCoinsTowardsProgressBar(l, eng::Vec2(200, 500),
+                                                                           eng::Vec2(760, 1400));
+                       auto* chest = eng::Node::create();
+                       chest->setContentSize(eng::Size(260, 60));
+                       chest->setPosition(560, 1180);
+                       l->addChild(chest);
+                       WzAnimationUtils::addBouncingCoinsMultiple(chest, 1);
+                       WzAnimationUtils::showBlastFireAtPosition3(l, eng::Vec2(456, 820), 5, 220, 600, 700, 1040, 220);
+                       WzAnimationUtils::showAfterBlastSpotAtPosition(l, eng::Vec2(456, 820), 0);
+                       WzAnimationUtils::addWinParticleEffect(l, eng::Vec2(700, 500));
+                       auto* target = eng::Node::create();
+                       target->setContentSize(eng::Size(100, 100));
+                       target->setPosition(120, 860);
+                       l->addChild(target);
+                       WzAnimationUtils::addArrowPointerToNode(target, eng::Vec2(1.2f, 0.5f), eng::Size(100, 100));
+                       eng::Sprite* a = eng::Sprite::createWithSpriteFrameName("dice6.png");
+                       eng::Sprite* b = eng::Sprite::createWithSpriteFrameName("dice3.png");
+                       std::vector<eng::Node*> choices;
+                       if (a != nullptr && b != nullptr) choices = {a, b};
+                       GenericCallout* callout = GenericCallout::create(0.5f, choices);
+                       callout->setPosition(456, 300);
+                       l->addChild(callout);
+                       WzAnimationUtils::addPointGainAnim(l, eng::Vec2(760, 980), 3, "csd_resources/PointGainAnim.csb",
+                                                          "+ 40");
+                   },
+                   0.9f});
+    all.push_back({"cards",
+                   [](WzLayer* l) {
+                       l->addChild(eng::LayerColor::create(eng::Color4B(67, 160, 71, 255), kDesignW, kDesignH), -10);
+                       const int ids[] = {1, 27, 14, 52, 0};
+                       for (int i = 0; i < 5; ++i) {
+                           CardSprite* card = CardSprite::create(ids[i]);
+                           card->setFinalPosition(eng::Vec2(140.f + static_cast<float>(i) * 158.f, 800.f), 0.f, true);
+                           card->setfinalScale(1.2f);
+                           card->setFinalRotation(static_cast<float>(i - 2) * 6.f);
+                           card->moveToFinalTransformInstantly();
+                           card->setfinalFaceUp(true, 0.f);  // turning over: caught half way for the last
+                           l->addChild(card);
+                           if (i == 2) card->highLight();
+                       }
+                   },
+                   0.6f});
+    return all;
+}
+
+// Not blank: more than a handful of distinct colours.
+bool looksBlank(const std::string& file) {
+    eng::Image image;
+    if (!image.initWithImageFile(file)) return true;
+    std::set<uint32_t> colours;
+    const unsigned char* p = image.getData();
+    const size_t n = image.getDataLen() / 4;
+    for (size_t i = 0; i < n && colours.size() < 16; i += 7) {
+        colours.insert(static_cast<uint32_t>(p[i * 4]) << 16 | static_cast<uint32_t>(p[i * 4 + 1]) << 8 | p[i * 4 + 2]);
+    }
+    return colours.size() < 16;
+}
+
+void setUp() {
+    auto* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
+    auto* director = eng::Director::getInstance();
+    director->setDesignResolutionSize(kDesignW, kDesignH);
+    director->setFrameSize(kFrameW, kFrameH);
+    static AppConfig config;
+    config.setScreenSizeRelatedConfigs();
+    AppConfig::setInstance(&config);
+    eng::Label::setFontFallbackChain(
+            {"csd_resources/fonts/NotoSans-Regular-hindi.ttf", "csd_resources/fonts/Roboto-Regular.ttf"});
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/dice/game.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("cards/cards.plist");
+    wzui::setSoundSink([](const std::string&) {});  // the gallery is silent
+    std::srand(7);
+}
+
+int verify(const std::string& dir) {
+    int bad = 0;
+    for (const Shot& shot : shots()) {
+        const std::string file = (std::filesystem::path(dir) / (shot.name + ".png")).string();
+        if (!std::filesystem::exists(file)) {
+            std::fprintf(stderr, "ui_gallery: %s is missing\n", file.c_str());
+            ++bad;
+        } else if (looksBlank(file)) {
+            std::fprintf(stderr, "ui_gallery: %s is blank\n", file.c_str());
+            ++bad;
+        }
+    }
+    if (bad == 0) std::printf("ui_gallery: all %zu pictures present and not blank\n", shots().size());
+    return bad == 0 ? 0 : 1;
+}
+
+int screenshots(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "ui_gallery: cannot make the folder '%s'\n", dir.c_str());
+        return 1;
+    }
+    g_scenes = new SimpleSceneManager();
+    PopupManager::initSharedInstance(nullptr, g_scenes);
+    std::string wrote;
+    int blank = 0;
+    Utils::ScopedTestClock clock;
+    int sceneId = 0;
+    for (const Shot& shot : shots()) {
+        g_scenes->changeScene(++sceneId);
+        eng::Director::getInstance()->step(kDt);  // the new scene starts
+        shot.build(g_scenes->getContentLayer());
+        step(shot.seconds);
+        clock.advance(static_cast<int64_t>(shot.seconds * 1000));
+        const std::string file = (std::filesystem::path(dir) / (shot.name + ".png")).string();
+        if (!eng::Director::getInstance()->saveScreenshot(file)) {
+            std::fprintf(stderr, "ui_gallery: cannot write '%s'\n", file.c_str());
+            return 1;
+        }
+        if (looksBlank(file)) {
+            std::fprintf(stderr, "ui_gallery: %s came out blank\n", file.c_str());
+            ++blank;
+        }
+        wrote += (wrote.empty() ? "" : " ") + shot.name + ".png";
+    }
+    std::printf("ui_gallery: wrote %s to %s\n", wrote.c_str(), dir.c_str());
+    PopupManager::getInstance()->removeAll();
+    eng::Director::getInstance()->step(kDt);
+    eng::Director::destroyInstance();
+    delete g_scenes;
+    return blank == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && (args[0] == "--screenshot" || args[0] == "--verify")) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setUp();
+        return args[0] == "--screenshot" ? screenshots(args[1]) : verify(args[1]);
+    }
+    std::fprintf(stderr,
+                 "usage: ui_gallery --screenshot DIR   render every gallery picture into DIR\n"
+                 "       ui_gallery --verify DIR       check that DIR holds them all, none blank\n");
+    return args.empty() || args[0] == "--help" ? (args.empty() ? 2 : 0) : 2;
+}

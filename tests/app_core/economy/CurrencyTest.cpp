@@ -1,0 +1,237 @@
+// Balances: caps, clamps, the never-set -1, levels from the static database, first-run seeding, the
+// table fee, and the backend report of every change.
+#include "EconomyTestSupport.h"
+
+namespace {
+
+TEST(CurrencyNames, SourcesAndCurrenciesBothWays) {
+    const struct {
+        ECurrencySource source;
+        const char* text;
+    } sources[] = {{UNKOWN, "UNKOWN"},
+                   {SECRET_GIFT, "SECRET_GIFT"},
+                   {DAILY_BONUS, "DAILY_BONUS"},
+                   {INGAME_EARNING, "INGAME_EARNING"},
+                   {RAGULAR_INAPP, "RAGULAR_INAPP"},
+                   {SALE_INAPP, "SALE_INAPP"},
+                   {VIDEO_ADD_REWARD, "VIDEO_ADD_REWARD"},
+                   {CROSS_PROMO_PRIZE, "CROSS_PROMO_PRIZE"},
+                   {FACEBOOK_INVITE_PRIZE, "FACEBOOK_INVITE_PRIZE"},
+                   {SPIN_WHEEL_TICKET, "SPIN_WHEEL_TICKET"},
+                   {SPIN_WHEEL, "SPIN_WHEEL"},
+                   {RETRIEVED_FROM_SERVER_ON_CREATE, "RETRIEVED_FROM_SERVER_ON_CREATE"},
+                   {FREE_SPIN_WHEEL, "FREE_SPIN_WHEEL"},
+                   {CALENDAR_DAILYBONUS, "CALENDAR_DAILYBONUS"},
+                   {XP_LEVELUP_PRIZE, "ENUM_NONDEFINED"},  // the backend has always received this for it
+                   {LEADERBOARD_REWARD_DAILY, "LEADERBOARD_REWARD_DAILY"},
+                   {LEADERBOARD_REWARD_WEEKLY, "LEADERBOARD_REWARD_WEEKLY"},
+                   {static_cast<ECurrencySource>(3), "ENUM_NONDEFINED"}};
+    for (const auto& row : sources) EXPECT_EQ(ECurrencySource_toString(row.source), row.text) << row.source;
+
+    const struct {
+        ECurrency currency;
+        const char* serialized;
+        const char* singular;
+        const char* plural;
+    } currencies[] = {{INVALID_CURRENCY, "INVALID", "INVALID", "INVALID"},
+                      {COIN, "COIN", "COIN", "COINS"},
+                      {XP, "XP", "XP", "XP"},
+                      {GEMS, "GEMS", "GEM", "GEMS"}};
+    for (const auto& row : currencies) {
+        EXPECT_EQ(ECurrency_toString_ForSerialization(row.currency), row.serialized);
+        EXPECT_EQ(ECurrency_toString_singular(row.currency), row.singular);
+        EXPECT_EQ(ECurrency_toString_plural(row.currency), row.plural);
+        EXPECT_EQ(ECurrency_fromString_ForSerialization(row.serialized), row.currency);
+    }
+    EXPECT_EQ(ECurrency_toString_plural(static_cast<ECurrency>(7)), "");
+    EXPECT_EQ(ECurrency_fromString_ForSerialization("gems"), COIN);  // case-sensitive: unknown text is coins
+    EXPECT_EQ(ECurrency_fromString_ForSerialization(""), COIN);
+}
+
+TEST(CurrencyNames, SymbolsAndShortAmounts) {
+    AppConfig config;
+    AppConfig::setInstance(&config);
+    EXPECT_EQ(Ecurrency_amountToShortString(1500, COIN), "$1,500");
+    EXPECT_EQ(Ecurrency_amountToShortString(123456, COIN), "$123.5K");
+    EXPECT_EQ(Ecurrency_amountToShortString(1500, GEMS), "GEMS");
+    EXPECT_EQ(Ecurrency_amountToShortString(1500, XP), "XP");
+    EXPECT_EQ(Ecurrency_getSymbol(INVALID_CURRENCY), "N/A");
+    config.app_id = 9;
+    EXPECT_EQ(Ecurrency_amountToShortString(1500, COIN), "Rs 1,500");
+    EXPECT_EQ(Ecurrency_getSymbol(COIN), "Rs ");
+    AppConfig::setInstance(nullptr);
+}
+
+class BalanceTest : public EconomyTest {
+protected:
+    // What loading step 2 does.
+    static void seedFirstRun() {
+        wallet()->initUserBalanceForFirstTimeIfNeeded(UserCurrencyManager::kFirstRunCoins,
+                                                      UserCurrencyManager::kFirstRunGems);
+    }
+};
+
+TEST_F(BalanceTest, EveryChangeIsCappedClampedAnnouncedAndReportedWithItsSource) {
+    setUserId(42);
+    const struct {
+        const char* label;
+        int64_t startCoins;
+        int64_t startGems;
+        ECurrency currency;
+        int64_t delta;
+        ECurrencySource source;
+        int64_t expected;
+        int64_t reportedDelta;
+    } rows[] = {
+            {"daily bonus coins are capped at 40000", 1000, 5, COIN, 50000, DAILY_BONUS, 41000, 40000},
+            {"secret gift coins are capped at 40000", 1000, 5, COIN, 50000, SECRET_GIFT, 41000, 40000},
+            {"the calendar bonus is not capped", 1000, 5, COIN, 50000, CALENDAR_DAILYBONUS, 51000, 50000},
+            {"gems from the daily bonus are not capped", 1000, 5, GEMS, 50000, DAILY_BONUS, 50005, 50000},
+            {"a negative delta is never capped", 60000, 5, COIN, -50000, SECRET_GIFT, 10000, -50000},
+            {"a debit below zero stores zero", 300, 5, COIN, -1000, SPIN_WHEEL_TICKET, 0, -300},
+            {"a change of zero is still reported", 700, 5, COIN, 0, VIDEO_ADD_REWARD, 700, 0},
+            {"a never-set balance starts from -1", -1, 5, COIN, 1000, RAGULAR_INAPP, 999, 1000},
+            {"a never-set gem balance too", 10, -1, GEMS, 3, SPIN_WHEEL, 2, 3},
+    };
+    size_t coinReports = 0;
+    size_t gemReports = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        setBalances(row.startCoins, row.startGems, 0);
+        m_seen.clear();
+        const int64_t before = row.currency == COIN ? row.startCoins : row.startGems;
+        wallet()->changeUserBalance(row.currency, row.delta, row.source);
+        EXPECT_EQ(wallet()->getUserBalance(row.currency), row.expected);
+        ASSERT_EQ(m_seen.size(), 1u);
+        EXPECT_EQ(m_seen[0].currency, row.currency);
+        EXPECT_EQ(m_seen[0].oldBalance, before);
+        EXPECT_EQ(m_seen[0].newBalance, row.expected);
+        EXPECT_EQ(m_seen[0].source, row.source);
+        if (before < 0) {
+            EXPECT_EQ(m_seen[0].oldLevel, 0);
+        }
+
+        const size_t count = row.currency == COIN ? ++coinReports : ++gemReports;
+        auto reports = reportsOf(row.currency, count);
+        ASSERT_EQ(reports.size(), count);
+        const RecordedRequest& report = reports.back();
+        EXPECT_EQ(report.method, "POST");
+        EXPECT_EQ(report.param("balance"), std::to_string(row.expected));
+        EXPECT_EQ(report.param("delta"), std::to_string(row.reportedDelta));
+        EXPECT_EQ(report.param("source"), ECurrencySource_toString(row.source));
+        // The engine's version in the URL, then the frame's common parameters.
+        EXPECT_EQ(report.param("appVersion"), "100");
+        EXPECT_EQ(report.paramCount("appVersion"), 2u);
+        EXPECT_EQ(report.param("userId"), "42");
+        EXPECT_EQ(report.param("gameID"), "LUDO");
+        EXPECT_EQ(report.param("appID"), "5");
+    }
+}
+
+TEST_F(BalanceTest, AWriteStampsItsTimeAndTheLifetimeMaximumAndNeedsAUserToBeReported) {
+    Utils::ScopedTestClock clock(1700000000000LL);
+    setBalances(5000, 5, 0);
+    wallet()->setUserBalance(COIN, 90000, UNKOWN);
+    wallet()->setUserBalance(COIN, 10, UNKOWN);
+    auto* prefs = GameUserPreferences::getInstance();
+    EXPECT_EQ(prefs->getInt64ForKey("PREF_USER_CURRENCY_TIMESTAMPCOIN", 0), 1700000000);
+    EXPECT_EQ(prefs->getInt64ForKey("PREF_USER_CURRENCY_TIMESTAMPGEMS", 0), 0);
+    EXPECT_EQ(prefs->getLifeTimeMaxCoinBalance(), 90000);
+    EXPECT_EQ(prefs->getStringForKey("KEY_PREFIX_USERCURRENCYBALANCECOIN", ""), "10");
+
+    // No user id yet, and a value that is not a currency: nothing reaches the backend.
+    wallet()->setUserBalance(INVALID_CURRENCY, 3, UNKOWN);
+    EXPECT_EQ(prefs->getInt64ForKey("PREF_USER_CURRENCY_TIMESTAMPINVALID", 0), 0);
+    pumpFor(100);
+    EXPECT_EQ(m_backend.count(), 0u);
+}
+
+TEST_F(BalanceTest, LevelsFollowTheStaticTableAtItsBounds) {
+    const struct {
+        const char* label;
+        int64_t from;
+        int64_t to;
+        int oldLevel;
+        int newLevel;
+    } rows[] = {
+            {"inside level 1", 0, 99, 1, 1},
+            {"the first XP of level 2", 99, 100, 1, 2},
+            {"the last XP of level 2", 100, 299, 2, 2},
+            {"two levels in one change", 50, 350, 1, 3},
+            {"down again", 350, 99, 3, 1},
+            {"the open top level", 0, 1000000000, 1, 50},
+            {"a first write", -1, 100, 0, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        setBalances(20000, 5, row.from);
+        m_seen.clear();
+        wallet()->setUserBalance(XP, row.to, UNKOWN);
+        ASSERT_EQ(m_seen.size(), 1u);
+        EXPECT_EQ(m_seen[0].oldLevel, row.oldLevel);
+        EXPECT_EQ(m_seen[0].newLevel, row.newLevel);
+        EXPECT_EQ(wallet()->getUserLevelNumber(XP), row.newLevel);
+        ASSERT_TRUE(wallet()->getUserLevel(XP));
+        EXPECT_EQ(wallet()->getUserLevel(XP)->getLevel(), row.newLevel);
+    }
+    // Coins and gems have one open level.
+    EXPECT_EQ(wallet()->getUserLevelNumber(COIN), 1);
+    EXPECT_EQ(wallet()->getUserLevelNumber(GEMS), 1);
+}
+
+TEST_F(BalanceTest, FirstRunSeedsOnlyNeverSetBalancesAndTakesTheLegacyCoins) {
+    setUserId(42);
+    GameUserPreferences::getInstance()->setStringForKey(GameUserPreferencesKeys::KEY_USER_SILVER_AMOUNT, "12345");
+    seedFirstRun();
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 12345);
+    EXPECT_EQ(wallet()->getUserBalance(GEMS), 5);
+    EXPECT_EQ(wallet()->getUserBalance(XP), 0);
+    for (ECurrency currency : {COIN, GEMS, XP}) {
+        auto reports = reportsOf(currency, 1);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].param("source"), "UNKOWN");
+    }
+    EXPECT_EQ(reportsOf(GEMS, 1)[0].param("delta"), "6");  // from never set (-1) to 5
+
+    // A later start changes nothing that is set.
+    m_seen.clear();
+    wallet()->changeUserBalance(GEMS, -5, SPIN_WHEEL_TICKET);
+    m_seen.clear();
+    seedFirstRun();
+    EXPECT_TRUE(m_seen.empty());
+    EXPECT_EQ(wallet()->getUserBalance(GEMS), 0);
+
+    // Without a legacy amount a new install gets 20000 coins.
+    restart();
+    setBalances(-1, -1, -1);
+    GameUserPreferences::getInstance()->setStringForKey(GameUserPreferencesKeys::KEY_USER_SILVER_AMOUNT, "");
+    seedFirstRun();
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 20000);
+    EXPECT_EQ(wallet()->getUserBalance(GEMS), 5);
+}
+
+TEST_F(BalanceTest, TheEntryFeeLeavesTheBalanceOnceWhenTheGameStarts) {
+    setBalances(5000, 5, 0);
+    wallet()->initializeInGameCurrency(COIN, 1000);
+    EXPECT_EQ(wallet()->getInGameCurrency(COIN), 1000);
+    EXPECT_EQ(wallet()->getOutsideGameCurrency(COIN), 4000);
+    wallet()->saveOnInGameAmountChange(COIN, 0);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 4000);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].source, INGAME_EARNING);
+    wallet()->saveOnInGameAmountChange(COIN, 0);  // the second roll of the game
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 4000);
+    EXPECT_EQ(m_seen.size(), 1u);
+
+    // A table without a fee, and a currency without a table amount.
+    wallet()->initializeInGameCurrency(COIN, 0);
+    wallet()->saveOnInGameAmountChange(COIN, 0);
+    wallet()->saveOnInGameAmountChange(GEMS, 0);
+    EXPECT_EQ(m_seen.size(), 1u);
+    wallet()->saveOnInGameAmountChange(GEMS, 2);
+    EXPECT_EQ(wallet()->getUserBalance(GEMS), 7);
+    wallet()->onBuyIn(GEMS, 3);
+    EXPECT_EQ(wallet()->getInGameCurrency(GEMS), 5);
+}
+
+}  // namespace

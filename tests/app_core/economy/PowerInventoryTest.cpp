@@ -1,0 +1,83 @@
+// The power inventory: the first-run gift, counts that never go below zero, and the file across runs.
+#include <fstream>
+#include <iterator>
+
+#include "EconomyTestSupport.h"
+
+namespace {
+
+class PowerInventoryTest : public EconomyTest {
+protected:
+    static UserCollectables* powers() { return UserCollectables::inst(); }
+    std::string fileText() const {
+        std::ifstream in(m_dir / UserCollectables::kFileName);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(PowerInventoryTest, ANewInstallGetsTheGiftAndChangesSurviveARestart) {
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_SEND_HOME), -1);  // nothing before initialize
+    powers()->initialize();
+    const struct {
+        EPiecePower power;
+        int64_t count;
+    } gift[] = {{EPiecePower_SUPER_SIX, 0}, {EPiecePower_REROLL, 14}, {EPiecePower_SEND_HOME, 2},
+                {EPiecePower_KEEP_DIE, 3},  {EPiecePower_FREEZE, 0},  {EPiecePower_CANNOT_BE_KILLED, -1}};
+    for (const auto& row : gift) EXPECT_EQ(powers()->getPowerCount(row.power), row.count) << row.power;
+    EXPECT_EQ(fileText(),
+              R"({"power_count_5":0,"power_count_6":14,"power_count_7":2,"power_count_8":3,"power_count_9":0})");
+
+    powers()->incrementPowerCount(EPiecePower_FREEZE, 2);
+    powers()->decrementPowerCount(EPiecePower_SEND_HOME, 1);
+    restart();
+    powers()->initialize();  // the file is there: no gift again
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_FREEZE), 2);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_SEND_HOME), 1);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_REROLL), 14);
+    powers()->initialize();
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_FREEZE), 2);
+
+    // A data wipe brings the gift back.
+    std::filesystem::remove(m_dir / UserCollectables::kFileName);
+    restart();
+    powers()->initialize();
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_FREEZE), 0);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_SEND_HOME), 2);
+}
+
+TEST_F(PowerInventoryTest, ADecrementNeverGoesBelowZero) {
+    powers()->initialize();
+    const struct {
+        const char* label;
+        int64_t count;
+        int64_t amount;
+        int64_t left;
+    } rows[] = {{"two less one", 2, 1, 1},
+                {"one less one", 1, 1, 0},
+                {"none less one", 0, 1, 0},
+                {"three less five", 3, 5, 0}};
+    for (const auto& row : rows) {
+        powers()->setPowerCount(EPiecePower_SEND_HOME, row.count);
+        powers()->decrementPowerCount(EPiecePower_SEND_HOME, row.amount);
+        EXPECT_EQ(powers()->getPowerCount(EPiecePower_SEND_HOME), row.left) << row.label;
+    }
+    // A power without a count starts from -1 when raised, and from nothing when lowered.
+    powers()->decrementPowerCount(EPiecePower_BOMBER, 1);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_BOMBER), 0);
+    powers()->incrementPowerCount(EPiecePower_DOUBLE_MOVE, 3);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_DOUBLE_MOVE), 2);
+}
+
+TEST_F(PowerInventoryTest, AWriteBeforeTheFileIsLoadedKeepsTheOtherCounts) {
+    powers()->initialize();
+    powers()->setPowerCount(EPiecePower_KEEP_DIE, 9);
+    restart();
+    powers()->incrementPowerCount(EPiecePower_FREEZE, 1);  // a level-up prize claimed before step 4
+    restart();
+    powers()->initialize();
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_KEEP_DIE), 9);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_REROLL), 14);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_FREEZE), 1);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Every layout the build compiles loads, and holds every node name the code looks up in it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTestSupport.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/ui/ScrollView.h"
+
+namespace {
+
+struct LayoutNames {
+    std::string file;
+    std::vector<std::string> paths;  // "a/b": child b of child a; scroll views are looked into
+    std::vector<std::string> animations;
+};
+
+// One row per layout of the app, with the names its code finds.
+const std::vector<LayoutNames> kLayouts = {
+        {"csd_resources/GenericTwoButtonPopup.csb",
+         {"bg", "bg/bg2", "bg/close_button", "bg/title_label", "bg/center_label", "bg/left_button/text",
+          "bg/right_button/text", "bg/center_button/text"},
+         {}},
+        {"csd_resources/GenericCallout.csb", {"layer_node", "bg", "beak", "bg/sample_button"}, {}},
+        {"csd_resources/ClickEffectNode.csb", {}, {"anim0"}},
+        {"csd_resources/PointGainAnim.csb", {"parent_node", "parent_node/label"}, {"anim0"}},
+        {"csd_resources/TileWithTexts.csb",
+         {"bg", "bg/bg2", "bg/tile_button", "bg/text1", "bg/text2", "bg/text3", "bg/overlay1", "bg/overlay2"},
+         {}},
+        {"csd_resources/CurrencyTile.csb", {"bg", "bg/icon", "bg/amount_label"}, {}},
+        {"csd_resources/DiscreteSelectionPopup.csb",
+         {"bg", "bg/bg2", "bg/close_button", "bg/slider", "bg/selected_amount", "bg/sample_marker",
+          "bg/sample_marker_text", "bg/ok_button"},
+         {}},
+        {"csd_resources/ui_gallery/TileGrid.csb",
+         {"list", "list/sample_tile", "list/sample_tile/text1", "list/sample_tile/text2", "list/sample_tile/overlay1",
+          "list/spinner", "list/spinner_text"},
+         {}},
+        {"demo/sample.csb",
+         {"panel/title", "panel/play_button", "panel/volume_slider", "panel/sound_checkbox"},
+         {"anim0"}},
+        {"test/widgets.csb", {}, {}},
+        {"test/nested.csb", {"ripple/ring", "missing"}, {}},
+        {"test/self_nested.csb", {"again/again"}, {}},
+};
+
+eng::Node* child(eng::Node* node, const std::string& name) {
+    if (eng::Node* c = node->getChildByName(name)) return c;
+    if (auto* view = dynamic_cast<eng::ui::ScrollView*>(node)) return view->getInnerContainer()->getChildByName(name);
+    return nullptr;
+}
+
+eng::Node* resolve(eng::Node* root, const std::string& path) {
+    eng::Node* node = root;
+    for (size_t start = 0; node != nullptr && start <= path.size();) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        node = child(node, part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return node;
+}
+
+class Layouts : public engtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::FileUtils::getInstance()->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
+    }
+};
+
+TEST_F(Layouts, EveryLayoutLoadsWithTheNamesItsCodeLooksUp) {
+    for (const LayoutNames& layout : kLayouts) {
+        SCOPED_TRACE(layout.file);
+        std::string error;
+        eng::RefPtr<eng::Node> root(eng::LayoutLoader::createNode(layout.file, &error));
+        ASSERT_TRUE(root) << error;
+        for (const std::string& path : layout.paths) EXPECT_NE(resolve(root.get(), path), nullptr) << path;
+        if (!layout.animations.empty()) {
+            eng::RefPtr<eng::Timeline> timeline(eng::LayoutLoader::createTimeline(layout.file));
+            ASSERT_TRUE(timeline);
+            for (const std::string& a : layout.animations) EXPECT_TRUE(timeline->hasAnimation(a)) << a;
+        }
+    }
+}
+
+TEST_F(Layouts, TheTableNamesEveryCompiledLayout) {
+    std::set<std::string> listed;
+    for (const LayoutNames& layout : kLayouts) listed.insert(layout.file);
+    const std::filesystem::path root(LUDO_GENERATED_ASSETS_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".csb") continue;
+        const std::string rel = std::filesystem::relative(entry.path(), root).string();
+        EXPECT_TRUE(listed.count(rel)) << rel << " is compiled but not in the table";
+    }
+}
+
+}  // namespace
