@@ -1,14 +1,13 @@
-# Every library comes from Debian's packages (scripts/install_deps.sh).
+# Every library comes from Debian's packages (scripts/install_deps.sh). Each one is required: a
+# missing library stops the configure step with its name.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(FlatBuffers CONFIG REQUIRED)
 find_program(FLATC flatc REQUIRED)
-find_package(RapidJSON CONFIG QUIET)
 find_package(fmt CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp CONFIG REQUIRED)
-find_package(utf8cpp CONFIG QUIET)
 find_package(Boost REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
@@ -18,13 +17,24 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-find_package(GTest REQUIRED)
-find_package(benchmark CONFIG QUIET)
+if(LUDO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+# The benchmarks live with the tests.
+if(LUDO_BUILD_TESTS AND LUDO_BUILD_BENCHMARKS)
+  find_package(benchmark CONFIG REQUIRED)
+endif()
 
 # Header-only libraries packaged without usable CMake targets get a small interface target of our own.
 add_library(ludo_thirdparty_headers INTERFACE)
-find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
-find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp)
+if(NOT UTF8CPP_INCLUDE_DIR)
+  message(FATAL_ERROR "UTF8-CPP (utf8.h) was not found (Debian package libutfcpp-dev)")
+endif()
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h)
+if(NOT RAPIDJSON_INCLUDE_DIR)
+  message(FATAL_ERROR "RapidJSON (rapidjson/document.h) was not found (Debian package rapidjson-dev)")
+endif()
 target_include_directories(ludo_thirdparty_headers SYSTEM INTERFACE ${UTF8CPP_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIR})
 # Every translation unit sees the same RapidJSON configuration: a JSON member of the wrong type
 # throws std::runtime_error("rapidjson exception") instead of aborting.

@@ -1,11 +1,44 @@
-# ludo_library(NAME <target> [DEPS <targets...>] [SCHEMAS <fbs files...>] [SCHEMA_INCLUDES <folders...>])
-# A static library made of every .cpp in the current folder (recursively), with the repository root
-# and the generated folder on its include path. SCHEMAS are compiled by flatc into
+# ludo_require_targets(<user> <targets...>): fails the configure step, naming what is missing, unless
+# every target exists. Libraries that are linked by name (no "::" and no generator expression) are
+# checked once the whole tree is read, since a folder may be read before the one it uses.
+function(ludo_require_targets user)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "::" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${user} needs ${dep}, which was not found (see scripts/install_deps.sh)")
+    endif()
+    if(NOT dep MATCHES "::|^\\$<|^-")
+      set_property(GLOBAL APPEND PROPERTY LUDO_REQUIRED_TARGETS "${user}|${dep}")
+    endif()
+  endforeach()
+endfunction()
+
+# Called once at the end of the top-level list: every library a target named exists.
+function(ludo_check_required_targets)
+  get_property(pairs GLOBAL PROPERTY LUDO_REQUIRED_TARGETS)
+  foreach(pair IN LISTS pairs)
+    string(REPLACE "|" ";" parts "${pair}")
+    list(GET parts 0 user)
+    list(GET parts 1 dep)
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "${user} needs the library ${dep}, which no folder of the build defines")
+    endif()
+  endforeach()
+endfunction()
+
+# ludo_library(NAME <target> [DEPS <targets...>] [SCHEMAS <fbs files...>] [SCHEMA_INCLUDES <folders...>]
+#              [SOURCES <files...> | EXCLUDE <regexes...>])
+# A static library made of every .cpp in the current folder (recursively), or of the SOURCES named,
+# less those matching an EXCLUDE pattern, with the repository root and the generated folder on its
+# include path. Every DEPS entry must be a target that exists: a missing one fails the configure step. SCHEMAS are compiled by flatc into
 # ${LUDO_GENERATED_DIR}/<folder of the schema>/<name>_generated.h, so they are included as
 # "<folder>/<name>_generated.h". SCHEMA_INCLUDES are other source folders whose schemas these include.
 function(ludo_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;SCHEMAS;SCHEMA_INCLUDES;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;SCHEMAS;SCHEMA_INCLUDES;EXCLUDE;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
@@ -17,6 +50,7 @@ function(ludo_library)
     set(scope INTERFACE)
   endif()
   target_include_directories(${ARG_NAME} ${scope} ${PROJECT_SOURCE_DIR} ${LUDO_GENERATED_DIR})
+  ludo_require_targets(${ARG_NAME} ${ARG_DEPS})
   target_link_libraries(${ARG_NAME} ${scope} ludo_thirdparty_headers Threads::Threads ${ARG_DEPS})
   if(sources)
     target_compile_options(${ARG_NAME} PRIVATE ${LUDO_WARNING_FLAGS})
@@ -66,17 +100,26 @@ function(ludo_flatbuffers target)
   add_custom_target(${target} DEPENDS ${outputs})
 endfunction()
 
-# ludo_gtest(NAME <exe> DEPS <targets...>): one test program of every .cpp in the current folder,
-# its cases registered with CTest one by one.
+# ludo_gtest(NAME <exe> DEPS <targets...> [SOURCES <files...>] [TIMEOUT <s>] [ENGINE_LOG])
+# One test program of every .cpp in the current folder (or of SOURCES), its cases registered with
+# CTest one by one. Its main keeps each test's log lines and shows them only when the test fails;
+# ENGINE_LOG, for programs that link the engine, routes the engine's device log there too. Every
+# test program is listed in <build>/test_programs.txt (scripts/test.sh runs each once, shuffled).
 function(ludo_gtest)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE_LOG" "NAME;TIMEOUT" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  if(ARG_ENGINE_LOG)
+    set(test_main ludo_test_main_engine)
+  else()
+    set(test_main ludo_test_main)
+  endif()
   add_executable(${ARG_NAME} ${sources})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  ludo_require_targets(${ARG_NAME} ${ARG_DEPS})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} ${test_main} GTest::gtest GTest::gmock)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${LUDO_GENERATED_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${ARG_NAME} PRIVATE ${LUDO_WARNING_FLAGS})
   if(NOT ARG_TIMEOUT)
@@ -87,4 +130,18 @@ function(ludo_gtest)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
+  set_property(GLOBAL APPEND PROPERTY LUDO_TEST_PROGRAMS "${ARG_NAME}|${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# Writes <build>/test_programs.txt: one line per test program, its working folder, a tab, its path.
+function(ludo_write_test_program_list)
+  get_property(programs GLOBAL PROPERTY LUDO_TEST_PROGRAMS)
+  set(content "")
+  foreach(entry IN LISTS programs)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 dir)
+    string(APPEND content "${dir}\t$<TARGET_FILE:${name}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test_programs.txt CONTENT "${content}")
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, tests and runs with.
-# Safe to run again: when everything is present it does nothing.
+# Installs every Debian package the project builds, tests and runs with. scripts/run.sh and
+# scripts/test.sh run it first. Silent when everything is present; otherwise it names what it
+# installs and shows apt's output only when apt fails.
 set -euo pipefail
 
 PACKAGES=(
@@ -29,7 +30,6 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install_deps: all ${#PACKAGES[@]} packages present"
   exit 0
 fi
 
@@ -42,5 +42,10 @@ fi
 
 echo "install_deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install_deps: apt-get failed" >&2
+  exit 1
+fi

@@ -2,8 +2,10 @@
 # Builds the programs (release build in build/release) and runs one.
 #   scripts/run.sh                      the standalone game server on the shipped configuration (Ctrl-C stops it)
 #   scripts/run.sh <program> [args...]  any program of apps/: ludo_server, ludo_selfplay, ludo_loadbench, engine_demo
+# Installs what is missing first (scripts/install_deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install_deps.sh
 BUILD_DIR=${BUILD_DIR:-build/release}
 JOBS=${JOBS:-$(nproc)}
 

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything under AddressSanitizer + UndefinedBehaviorSanitizer and runs every test.
+# Installs what is missing (scripts/install_deps.sh), builds everything under AddressSanitizer +
+# UndefinedBehaviorSanitizer and runs every test: each case on its own under ctest, then each test
+# program once whole with its cases shuffled (a fixed seed, LUDO_SHUFFLE_SEED), so a test that
+# passes only alone or only in one order fails here.
 # Usage: scripts/test.sh [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install_deps.sh
 BUILD_DIR=${BUILD_DIR:-build/asan}
 JOBS=${JOBS:-$(nproc)}
 
@@ -16,6 +20,32 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_ASAN=ON -DLU
 cmake --build "$BUILD_DIR" -j "$JOBS"
 CTEST_LOG="$BUILD_DIR/ctest-summary.log"
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@" | tee "$CTEST_LOG"
+
+# ---- Each test program whole, shuffled ---------------------------------------------------------
+SHUFFLE_SEED=${LUDO_SHUFFLE_SEED:-1}
+SHUFFLE_LOGS="$BUILD_DIR/shuffled"
+rm -rf "$SHUFFLE_LOGS"
+mkdir -p "$SHUFFLE_LOGS"
+run_shuffled() {  # <working folder> <program>: its output goes to a log, shown when it fails
+  local log
+  log="$SHUFFLE_LOGS/$(basename "$2").log"
+  if (cd "$1" && timeout 600 "$2" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED") >"$log" 2>&1; then
+    echo "passed $(basename "$2")"
+  else
+    echo "FAILED $(basename "$2") (seed $SHUFFLE_SEED):"
+    tail -n 60 "$log"
+  fi
+}
+export -f run_shuffled
+export SHUFFLE_SEED SHUFFLE_LOGS
+SHUFFLE_SUMMARY="$BUILD_DIR/shuffled-summary.log"
+tr '\t' '\n' <"$BUILD_DIR/test_programs.txt" | xargs -d '\n' -n 2 -P "$JOBS" bash -c 'run_shuffled "$0" "$1"' \
+  | tee "$SHUFFLE_SUMMARY"
+programs=$(grep -c '' "$BUILD_DIR/test_programs.txt")
+failed=$(grep -c '^FAILED' "$SHUFFLE_SUMMARY" || true)
+SHUFFLE_TALLY="shuffled whole-program runs (seed $SHUFFLE_SEED): $((programs - failed)) of $programs programs passed"
+echo "$SHUFFLE_TALLY"
+[ "$failed" -eq 0 ] || exit 1
 
 # The toolkit's gallery: every popup, toast, the indicator, tiles, avatars and effects rendered
 # off-screen; a missing or blank picture fails the run. The pictures stay for people to look at.
@@ -48,5 +78,6 @@ if [ "${LUDO_SKIP_FUZZ:-0}" != 1 ]; then
     -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/frames"
 fi
 
-# The tests' tally once more, last, so it is not lost above the fuzzers' output.
+# The tests' tallies once more, last, so they are not lost above the fuzzers' output.
 grep -E '^[0-9]+% tests passed' "$CTEST_LOG" | tail -n 1
+echo "$SHUFFLE_TALLY"

@@ -1,9 +1,10 @@
 #include "Classes/model/DiceResult.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "Classes/model/BoardGameRecords_generated.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
 
 void DiceResult::clear() {
@@ -64,14 +65,14 @@ void DiceResult::testRandomness() {
     int previous = -1;
     for (int i = 0; i < 10000; ++i) {
         repopulate(FRESH);
-        std::printf("top numbers:");
+        std::string line = "top numbers:";
         for (int8_t n : numbers) {
-            std::printf("%d, ", n);
+            line += std::to_string(n) + ", ";
             ++total;
             if (n == previous) ++backToBack;
             previous = n;
         }
-        std::printf("\n");
+        Log::out(line);
         switch (numbers.size()) {
             case 2:
                 ++two;
@@ -89,7 +90,7 @@ void DiceResult::testRandomness() {
                 if (numbers.size() > 5) ++more;
         }
     }
-    std::printf(
+    Log::outf(
             "totalRolls = %ld, backToBackRolls = %ld, numTimes1Sixes = %ld, numTimes2Sixes = %ld, "
             "numTimes3Sixes = %ld, numTimes4Sixes = %ld, numTimesMoreThan4Sixes = %ld\n",
             total, backToBack, two, three, four, five, more);

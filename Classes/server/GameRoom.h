@@ -1,7 +1,7 @@
 #pragma once
 // The server side of one game table: its player records (humans and bots), its bots, setup,
 // state, statistics record, and the flags that tell the server layer what to broadcast. The
-// game's own room (LudoGameRoom) supplies the game. Everything runs on the game-logic thread under
+// game's own room (LudoGameRoom, SNLGameRoom) supplies the game. Everything runs on the game-logic thread under
 // the server lock; the room has no lock of its own.
 
 #include <cstdint>
@@ -12,10 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "app_core/foundation/EGameId.h"
 #include "app_core/server/IGameRoom.h"
 
+class ActionOnBoardArtifact;
 class BaseRoomStats;
+class Bot;
 class GameSetup;
+class PieceMoveAction;
+class PowerActivateAction;
+class ServerConfig;
+class UserGameChoices;
 class GameState;
 
 // Groups of user ids that came into the room together as friends. A user id is in at most one
@@ -42,45 +49,56 @@ public:
     ~GameRoom() override;
 
     // ---- IGameRoom ----
-    std::shared_ptr<ClientInfo> getClientOfId(long sid) const override;
     long getId() const override { return m_id; }
-    int getRoomType() const override { return m_roomType; }
-    ServerConfig* getServerConfig() const override { return m_config; }
-    EGameId getGameId() const override { return m_gameId; }
-    int getGameVariation() const override { return m_gameVariation; }
+    std::shared_ptr<ClientInfo> getClientOfId(long sid) const override;
     void chatFromClient(long /*sid*/, const std::string& /*text*/) override {}
-    bool getGSBroadCastPending() override { return m_gsBroadcastPending; }
-    void setGSBroadCastPending(bool pending) override { m_gsBroadcastPending = pending; }
-    bool getClListBroadcastPending() override { return m_clListBroadcastPending; }
-    void setClListBroadcastPending(bool pending) override { m_clListBroadcastPending = pending; }
-    bool getRoomStatsBroadcastPending() override { return m_roomStatsBroadcastPending; }
-    void setRoomStatsBroadcastPending(bool pending) override { m_roomStatsBroadcastPending = pending; }
     void onBuyInFromUser(long /*sid*/, long /*amount*/) override {}
-    long getMinBuyIn() const override { return m_minBuyIn; }
-    long getMaxBuyIn() const override { return m_maxBuyIn; }
-    void checkAndEnableBotCheat() override {}
-    bool shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo> /*client*/) override { return false; }
-    bool shouldAddBot() override { return false; }
-    void startGame() override;
-    void initializeDeck() override {}
-    void setPositionIndexes() override {}
-    bool isTournamentMode() override { return false; }
-    bool isGameOver() override { return false; }
-    int getTournamentRoomRank(long /*sid*/) const override { return 1; }
-    void setRoomRankingsAtRoundEnd() override {}
-    long getPrizeAmount(long /*sid*/) override { return 0; }
-    int getRewardPoints(int /*rank*/) const override { return 0; }
-    bool canDeclareGameOver() override { return false; }
-    void checkAndSetGameOver() override {}
-    bool isPaused() override { return false; }
-    void onPauseRequestFromClient(long /*sid*/, bool /*pause*/) override {}
-    bool isFull(bool countWaiting, bool countBots, bool unused) override;
-    bool isLocked() override { return false; }
-    void beforeDestroy() override {}
-    void setIsPrivate(bool value) override { m_isPrivate = value; }
-    void assignRoomRanksToPlayers() override {}
-    void setRoomRankingsAtGameEnd() override {}
-    void addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo> friendClient) override;
+    void setGSBroadCastPending(bool pending) override { m_gsBroadcastPending = pending; }
+
+    // ---- what the game's room supplies ----
+    virtual std::shared_ptr<Bot> createNewBot(long botId, long sid, long userId, std::string name, long money) = 0;
+    virtual std::shared_ptr<UserGameChoices> createUserGameChoicesForBot(std::shared_ptr<ClientInfo> bot) = 0;
+    virtual void createGameStateOnGameStart() = 0;
+    // The room's step on every tick of the game-logic loop; true when it changed something.
+    virtual bool periodicCheck() = 0;
+    // Takes everything of the sid's off the board as it leaves a running game.
+    virtual void doCleanUpAndRemoveHand(long sid) = 0;
+    virtual bool isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) = 0;
+    virtual void substituteSID(long oldSid, long newSid) = 0;
+
+    // ---- what the game's room may change (these are GameRoom's own answers) ----
+    virtual bool shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo> /*client*/) { return false; }
+    virtual bool shouldAddBot() { return false; }
+    virtual void startGame();
+    virtual bool isGameOver() { return false; }
+    virtual int getTournamentRoomRank(long /*sid*/) const { return 1; }
+    virtual long getPrizeAmount(long /*sid*/) { return 0; }
+    virtual bool isPaused() { return false; }
+    virtual void onPauseRequestFromClient(long /*sid*/, bool /*pause*/) {}
+    // A player's own actions at the board (the session id is the sender's, checked by the server);
+    // a game without such an action leaves it unanswered.
+    virtual void onDiceRollByClient(long /*sid*/, int /*diceIndex*/) {}
+    virtual void onPieceMoveActionByClient(const PieceMoveAction& /*action*/) {}
+    virtual void onActionOnBoardArtifactByClient(long /*sid*/, const ActionOnBoardArtifact& /*action*/) {}
+    virtual void onPowerActivationByClient(const PowerActivateAction& /*action*/) {}
+    virtual void onSkipPowerByClient(long /*sid*/) {}
+    virtual bool isFull(bool countWaiting, bool countBots, bool unused);
+    virtual bool isLocked() { return false; }
+    virtual void setIsPrivate(bool value) { m_isPrivate = value; }
+    virtual void addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo> friendClient);
+
+    // ---- the room's own ----
+    int getRoomType() const { return m_roomType; }
+    ServerConfig* getServerConfig() const { return m_config; }
+    EGameId getGameId() const { return m_gameId; }
+    int getGameVariation() const { return m_gameVariation; }
+    bool getGSBroadCastPending() const { return m_gsBroadcastPending; }
+    bool getClListBroadcastPending() const { return m_clListBroadcastPending; }
+    void setClListBroadcastPending(bool pending) { m_clListBroadcastPending = pending; }
+    bool getRoomStatsBroadcastPending() const { return m_roomStatsBroadcastPending; }
+    void setRoomStatsBroadcastPending(bool pending) { m_roomStatsBroadcastPending = pending; }
+    long getMinBuyIn() const { return m_minBuyIn; }
+    long getMaxBuyIn() const { return m_maxBuyIn; }
 
     // Seats still free for players or bots.
     virtual int seatsLeft();

@@ -53,7 +53,7 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
     // One player record sits in one room: a connection that already plays in a room keeps that
     // seat; once that room's game is over the player may go on to a new one.
     if (client->roomId >= 1) {
-        auto* current = dynamic_cast<GameRoom*>(m_rooms->getRoomWithId(client->roomId));
+        auto* current = m_rooms->getGameRoomWithId(client->roomId);
         if (current && current->getClientOfId(client->sid) == client) {
             if (!current->isGameOver()) {
                 ServerLog::log(LOGLEVEL_INFO, "join request ignored: SID " + std::to_string(client->sid) +
@@ -68,11 +68,10 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
     client->userGameChoices = choices;
     GameRoom* room = findFreeRoomAndAddPlayer(client);
     if (!room) return;
-    broadCastClientListInRoom(room);
-    if (room->getGSTPBroadCastPending()) broadCastGameSetupInRoom(room);
-    if (room->getGSBroadCastPending()) broadCastGameStateInRoom(room);
+    broadcastClientList(*room);
+    if (room->getGSTPBroadCastPending()) broadcastGameSetup(*room);
+    if (room->getGSBroadCastPending()) broadcastGameState(*room);
     client->roomId = room->getId();
-    m_rooms->addNewRoom(room);
 }
 
 GameRoom* GameServer::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> client) {
@@ -97,12 +96,12 @@ void GameServer::periodicCheck() {
     auto& map = *m_rooms->getRoomMap();
     for (auto it = map.begin(); it != map.end();) {
         if (m_rooms->removeIfEmpty(it)) continue;
-        auto* room = static_cast<GameRoom*>(it->second);
+        GameRoom* room = it->second.get();
         ++it;
         room->checkAndAddBot();
-        if (room->getClListBroadcastPending()) broadCastClientListInRoom(room);
+        if (room->getClListBroadcastPending()) broadcastClientList(*room);
         if (room->getGSBroadCastPending()) {
-            broadCastGameStateInRoom(room);
+            broadcastGameState(*room);
             room->setGSBroadCastPending(false);
         }
         if (room->getGameOverNoticePending()) {
@@ -115,8 +114,8 @@ void GameServer::periodicCheck() {
         }
         if (!room->isGameOver() && !room->isPaused()) {
             room->periodicCheck();
-            if (room->getGSTPBroadCastPending()) broadCastGameSetupInRoom(room);
-            if (room->getGSBroadCastPending()) broadCastGameStateInRoom(room);
+            if (room->getGSTPBroadCastPending()) broadcastGameSetup(*room);
+            if (room->getGSBroadCastPending()) broadcastGameState(*room);
         }
     }
 }
@@ -127,7 +126,7 @@ void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
     auto record = m_clientManager->getClientOfId(client->sid);
     m_clientManager->removeClientInfo(client->sid);
     if (record && record->roomId >= 1) {
-        if (auto* room = dynamic_cast<GameRoom*>(m_rooms->getRoomWithId(record->roomId))) {
+        if (auto* room = m_rooms->getGameRoomWithId(record->roomId)) {
             room->removeClientFromRoom(record->sid);
         }
         m_rooms->removeEmptyRooms();
@@ -136,79 +135,92 @@ void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
 
 // ---------------------------------------------------------------- broadcasts
 
-void GameServer::broadCastBufferInRoom(IGameRoom* iroom, const char* data, int length) {
+GameRoom* GameServer::gameRoomOf(IGameRoom* room) const {
+    return room ? m_rooms->getGameRoomWithId(room->getId()) : nullptr;
+}
+
+void GameServer::broadCastBufferInRoom(IGameRoom* room, const char* data, int length) {
+    if (GameRoom* own = gameRoomOf(room)) broadcastBuffer(*own, data, length);
+}
+
+void GameServer::broadCastGameStateInRoom(IGameRoom* room) {
+    if (GameRoom* own = gameRoomOf(room)) broadcastGameState(*own);
+}
+
+void GameServer::broadCastGameSetupInRoom(IGameRoom* room) {
+    if (GameRoom* own = gameRoomOf(room)) broadcastGameSetup(*own);
+}
+
+void GameServer::broadCastClientListInRoom(IGameRoom* room) {
+    if (GameRoom* own = gameRoomOf(room)) broadcastClientList(*own);
+}
+
+void GameServer::broadcastBuffer(GameRoom& room, const char* data, int length) {
     ServerLog::log(LOGLEVEL_DETAIL, "before sending broadCastBufferInRoom");
-    auto* room = dynamic_cast<GameRoom*>(iroom);
-    if (room) {
-        const auto clients = room->getClients();
-        for (const auto& client : clients) sendToClientId(client->sid, data, length);
-    }
+    const auto clients = room.getClients();
+    for (const auto& client : clients) sendToClientId(client->sid, data, length);
     ServerLog::log(LOGLEVEL_DETAIL, "GameServer::broadCastBufferInRoom end");
 }
 
-void GameServer::broadCastFrameInRoom(IGameRoom* room, uint16_t type, const uint8_t* data, int length) {
+void GameServer::broadcastFrame(GameRoom& room, uint16_t type, const uint8_t* data, int length) {
     if (length > RfbMsg::kMaxPayload) {
         ServerLog::log(LOGLEVEL_ERROR,
                        "broadcast of message " + std::to_string(type) + " is larger than a frame may be");
     }
     char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(header);
-    broadCastBufferInRoom(room, header, rfbClientToServerMsg::kSize);
-    broadCastBufferInRoom(room, reinterpret_cast<const char*>(data), length);
+    broadcastBuffer(room, header, rfbClientToServerMsg::kSize);
+    broadcastBuffer(room, reinterpret_cast<const char*>(data), length);
 }
 
-void GameServer::broadCastGameStateInRoom(IGameRoom* iroom) {
-    auto* room = dynamic_cast<GameRoom*>(iroom);
-    if (!room || !room->getCurrentGameState()) return;
+void GameServer::broadcastGameState(GameRoom& room) {
+    if (!room.getCurrentGameState()) return;
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
     flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
-    room->getCurrentGameState()->serializeToFlatBufferFinal(fbb);
-    broadCastFrameInRoom(room, RfbMsg::kGameState, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
-    room->setGSBroadCastPending(false);
+    room.getCurrentGameState()->serializeToFlatBufferFinal(fbb);
+    broadcastFrame(room, RfbMsg::kGameState, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    room.setGSBroadCastPending(false);
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::end");
 }
 
-void GameServer::broadCastGameSetupInRoom(IGameRoom* iroom) {
-    auto* room = dynamic_cast<GameRoom*>(iroom);
-    if (!room || !room->getGameSetup()) return;
+void GameServer::broadcastGameSetup(GameRoom& room) {
+    if (!room.getGameSetup()) return;
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
     flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
-    room->getGameSetup()->serializeToFlatBufferFinal(fbb);
-    broadCastFrameInRoom(room, RfbMsg::kGameSetup, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
-    room->setGSTPBroadCastPending(false);
+    room.getGameSetup()->serializeToFlatBufferFinal(fbb);
+    broadcastFrame(room, RfbMsg::kGameSetup, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    room.setGSTPBroadCastPending(false);
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::end");
 }
 
-void GameServer::broadCastClientListInRoom(IGameRoom* iroom) {
-    auto* room = dynamic_cast<GameRoom*>(iroom);
-    if (!room) return;
+void GameServer::broadcastClientList(GameRoom& room) {
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastClientListInRoom::start");
-    ServerLog::log(LOGLEVEL_INFO, "periodicCheck::broadCastClientListInRoom::" + std::to_string(room->getId()));
+    ServerLog::log(LOGLEVEL_INFO, "periodicCheck::broadCastClientListInRoom::" + std::to_string(room.getId()));
     RFBClientListClass list;
-    for (const auto& client : room->getClients()) list.addClient(client);
+    for (const auto& client : room.getClients()) list.addClient(client);
     flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
     fbb.Finish(list.serializeToFlatBuffer(fbb));
-    broadCastFrameInRoom(room, RfbMsg::kClientList, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
-    room->setClListBroadcastPending(false);
+    broadcastFrame(room, RfbMsg::kClientList, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    room.setClListBroadcastPending(false);
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastClientListInRoom::end");
 }
 
 void GameServer::broadcastRoomStatsInRoom(IGameRoom* iroom) {
-    auto* room = dynamic_cast<GameRoom*>(iroom);
+    GameRoom* room = gameRoomOf(iroom);
     if (!room || !room->getRoomStats()) return;
     flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
     room->getRoomStats()->serializeToFlatBufferFinal(fbb);
-    broadCastFrameInRoom(room, RfbMsg::kRoomStats, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+    broadcastFrame(*room, RfbMsg::kRoomStats, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
 }
 
 void GameServer::broadCastRoomRankingInRoom(IGameRoom* iroom) {
-    auto* room = dynamic_cast<GameRoom*>(iroom);
+    GameRoom* room = gameRoomOf(iroom);
     if (!room) return;
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
     for (long sid : room->getAllSIDs(false, false)) {
         sendRoomRankToClient(sid, room->getTournamentRoomRank(sid), room->getPrizeAmount(sid), 10);
     }
-    broadCastGameSetupInRoom(room);
+    broadcastGameSetup(*room);
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::end");
 }
 

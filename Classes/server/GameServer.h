@@ -3,14 +3,19 @@
 // periodic step once per tick, and broadcasts the rooms' setup, state, client list, ranking and
 // statistics. The concrete server (LudoGameServer) supplies the room factory, the join-request
 // decoding, the validators and its own message dispatch.
+//
+// The rooms are the room manager's (RoomManager owns them). The operations named for the core take
+// the core's view of a room (IGameRoom) and work on the server's own room of that id.
 
 #include <memory>
 #include <string>
 
+#include "app_core/foundation/EGameId.h"
 #include "app_core/server/BaseGameServer2.h"
 
 class GameRoom;
 class RoomManager;
+class UserGameChoices;
 
 class GameServer : public BaseGameServer2 {
 public:
@@ -30,8 +35,9 @@ public:
     void broadCastClientListInRoom(IGameRoom* room) override;
     void broadCastBankRutpcyNotice(IGameRoom* /*room*/) override {}
 
-    virtual GameRoom* createNewRoom(EGameId gameId, int roomId, int third, std::shared_ptr<UserGameChoices> choices,
-                                    ServerConfig* config) = 0;
+    // A new room for the request, or null when the request cannot have one.
+    virtual std::unique_ptr<GameRoom> createNewRoom(EGameId gameId, int roomId, int third,
+                                                    std::shared_ptr<UserGameChoices> choices, ServerConfig* config) = 0;
     virtual void initUserGameChoicesValidators() = 0;
     virtual void broadCastRoomRankingInRoom(IGameRoom* room);
     virtual void broadcastRoomStatsInRoom(IGameRoom* room);
@@ -44,8 +50,15 @@ public:
     std::shared_ptr<RoomManager> getRoomManager() const { return m_rooms; }
 
 protected:
+    // This server's room that the core's view names; null for a room of no one's here.
+    GameRoom* gameRoomOf(IGameRoom* room) const;
+
+    void broadcastBuffer(GameRoom& room, const char* data, int length);
     // Sends one finished buffer as a frame of the given type to every client of the room.
-    void broadCastFrameInRoom(IGameRoom* room, uint16_t type, const uint8_t* data, int length);
+    void broadcastFrame(GameRoom& room, uint16_t type, const uint8_t* data, int length);
+    void broadcastGameState(GameRoom& room);
+    void broadcastGameSetup(GameRoom& room);
+    void broadcastClientList(GameRoom& room);
     void onJoinRequest(const std::shared_ptr<ClientInfo>& client, const rfbClientToServerMsg& header,
                        const char* payload);
 

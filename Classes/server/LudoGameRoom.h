@@ -52,11 +52,11 @@ public:
     void substituteSID(long oldSid, long newSid) override;
 
     // ---- client actions (the session id is the sender's own) ----
-    void onDiceRollByClient(long sid, int diceIndex);
-    void onPieceMoveActionByClient(const PieceMoveAction& action);
-    void onPowerActivationByClient(const PowerActivateAction& action);
-    void onSkipPowerByClient(long sid);
-    void onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action);
+    void onDiceRollByClient(long sid, int diceIndex) override;
+    void onPieceMoveActionByClient(const PieceMoveAction& action) override;
+    void onPowerActivationByClient(const PowerActivateAction& action) override;
+    void onSkipPowerByClient(long sid) override;
+    void onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) override;
 
     // ---- the room's own appliers ----
     void onDiceRollAction(long sid, int diceIndex);

@@ -45,8 +45,9 @@ std::pair<long, long> LudoGameServer::roomBuyInLimitsForEntry(long entryAmount) 
     return {band.first, std::numeric_limits<long>::max()};
 }
 
-GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*/,
-                                        std::shared_ptr<UserGameChoices> choices, ServerConfig* config) {
+std::unique_ptr<GameRoom> LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*/,
+                                                        std::shared_ptr<UserGameChoices> choices,
+                                                        ServerConfig* config) {
     auto ludo = std::dynamic_pointer_cast<LudoUserGameChoices>(choices);
     if (!ludo) return nullptr;
     // The connection's game decides the room; a request naming snakes and ladders on a connection
@@ -63,8 +64,9 @@ GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*
             ServerLog::log(LOGLEVEL_INFO, "join request refused: the snakes-and-ladders board cannot hold it");
             return nullptr;
         }
-        return new SNLGameRoom(gameId, roomId, false, limits.first, limits.second, config, ludo->getPocketsPerPlayer(),
-                               ludo->getPlayers(), ludo->getPiecesPerPocket(), ludo->getTutorialStep());
+        return std::make_unique<SNLGameRoom>(gameId, roomId, false, limits.first, limits.second, config,
+                                             ludo->getPocketsPerPlayer(), ludo->getPlayers(),
+                                             ludo->getPiecesPerPocket(), ludo->getTutorialStep());
     }
     // Only boards the rules can play: a request from the network names its own dimensions.
     if (!LudoGameSetup::isPlayableCombination(ludo->getPocketsPerPlayer(), ludo->getPlayers(),
@@ -72,57 +74,16 @@ GameRoom* LudoGameServer::createNewRoom(EGameId gameId, int roomId, int /*third*
         ServerLog::log(LOGLEVEL_INFO, "join request refused: the board cannot hold it");
         return nullptr;
     }
-    return new LudoGameRoom(gameId, roomId, false, limits.first, limits.second, config, ludo->getPocketsPerPlayer(),
-                            ludo->getPlayers(), ludo->getPiecesPerPocket(), ludo->getTutorialStep());
+    return std::make_unique<LudoGameRoom>(gameId, roomId, false, limits.first, limits.second, config,
+                                          ludo->getPocketsPerPlayer(), ludo->getPlayers(), ludo->getPiecesPerPocket(),
+                                          ludo->getTutorialStep());
 }
-
-namespace {
-
-// The snakes-and-ladders actions: dice reveals, moves and board-artifact answers; powers and pauses
-// have no place in this game. Each payload is checked against its own frame before it is read.
-// False for a type the room does not take.
-bool dispatchToSnlRoom(SNLGameRoom* room, const ClientInfo& sender, const rfbClientToServerMsg& header,
-                       const char* payload) {
-    switch (header.type) {
-        case RfbMsg::kDiceRoll: {
-            if (!payload || !FlatBufferMessageValidator::checkFieldBounds(payload, header.length, {8, 4})) return true;
-            const auto* msg = flatbuffers::GetRoot<FBSDiceRollMsg>(payload);
-            if (msg->sid() == sender.sid) room->onDiceRollByClient(msg->sid(), msg->dice_index());
-            return true;
-        }
-        case RfbMsg::kPieceMove: {
-            PieceMoveAction action;
-            if (payload && action.deserializeFromFlatRawBuffer(payload, header.length) &&
-                action.getClientSID() == sender.sid)
-                room->onPieceMoveActionByClient(action);
-            return true;
-        }
-        case RfbMsg::kBoardArtifactAction: {
-            ActionOnBoardArtifact action;
-            if (payload && action.deserializeFromFlatRawBuffer(payload, header.length))
-                room->onActionOnBoardArtifactByClient(sender.sid, action);
-            return true;
-        }
-        case RfbMsg::kPowerActivate:
-        case RfbMsg::kSkipPower:
-        case RfbMsg::kPauseRequest:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* iroom,
                                          std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                                          const char* payload) {
-    if (auto* snl = dynamic_cast<SNLGameRoom*>(iroom)) {
-        if (!dispatchToSnlRoom(snl, *client, header, payload))
-            GameServer::onMessageFromClient(client, iroom, socket, header, payload);
-        return;
-    }
-    auto* room = dynamic_cast<LudoGameRoom*>(iroom);
+    // Each game's room answers the actions it has (snakes and ladders has no powers and no pause).
+    GameRoom* room = gameRoomOf(iroom);
     switch (header.type) {
         case RfbMsg::kDiceRoll: {
             if (!room || !payload) return;
@@ -134,7 +95,7 @@ void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGa
         case RfbMsg::kPieceMove: {
             if (!room || !payload) return;
             PieceMoveAction action;
-            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            action.deserializeFromFlatRawBuffer(payload);  // the validator has accepted the frame
             if (action.getClientSID() != client->sid) return;
             room->onPieceMoveActionByClient(action);
             return;
@@ -142,14 +103,14 @@ void LudoGameServer::onMessageFromClient(std::shared_ptr<ClientInfo> client, IGa
         case RfbMsg::kBoardArtifactAction: {
             if (!room || !payload) return;
             ActionOnBoardArtifact action;
-            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            action.deserializeFromFlatRawBuffer(payload);  // the validator has accepted the frame
             room->onActionOnBoardArtifactByClient(client->sid, action);
             return;
         }
         case RfbMsg::kPowerActivate: {
             if (!room || !payload) return;
             PowerActivateAction action;
-            if (!action.deserializeFromFlatRawBuffer(payload)) return;
+            action.deserializeFromFlatRawBuffer(payload);  // the validator has accepted the frame
             if (action.sid != client->sid) return;
             room->onPowerActivationByClient(action);
             return;

@@ -14,8 +14,8 @@ public:
     void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
                              std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                              const char* payload) override;
-    GameRoom* createNewRoom(EGameId gameId, int roomId, int third, std::shared_ptr<UserGameChoices> choices,
-                            ServerConfig* config) override;
+    std::unique_ptr<GameRoom> createNewRoom(EGameId gameId, int roomId, int third,
+                                            std::shared_ptr<UserGameChoices> choices, ServerConfig* config) override;
     void initUserGameChoicesValidators() override;
     std::shared_ptr<UserGameChoices> deserializeUserGameChoices(const rfbClientToServerMsg& header,
                                                                 const char* payload) override;

@@ -35,23 +35,26 @@ int BaseRoomManager::getIncrementedRoomId() {
     return ++s_roomIdCounter;
 }
 
-void BaseRoomManager::addNewRoom(IGameRoom* room) {
-    // Every room of this server is a GameRoom (RoomManager relies on it when it walks the map).
-    if (room) (*m_roomMap)[room->getId()] = room;
+void BaseRoomManager::resetRoomIdsForTests() {
+    std::lock_guard<std::mutex> guard(s_roomIdLock);
+    s_roomIdCounter = 1;
 }
 
-IGameRoom* BaseRoomManager::getRoomWithId(long roomId) {
+GameRoom* BaseRoomManager::addNewRoom(std::unique_ptr<GameRoom> room) {
+    if (!room) return nullptr;
+    auto& slot = (*m_roomMap)[room->getId()];
+    slot = std::move(room);
+    return slot.get();
+}
+
+IGameRoom* BaseRoomManager::getRoomWithId(long roomId) { return getGameRoomWithId(roomId); }
+
+GameRoom* BaseRoomManager::getGameRoomWithId(long roomId) const {
     auto it = m_roomMap->find(roomId);
-    return it == m_roomMap->end() ? nullptr : it->second;
+    return it == m_roomMap->end() ? nullptr : it->second.get();
 }
 
 // ---------------------------------------------------------------- manager
-
-RoomManager::~RoomManager() {
-    // The map does not own the rooms; the manager does.
-    for (auto& [id, room] : *m_roomMap) delete room;
-    m_roomMap->clear();
-}
 
 void RoomManager::addUserChoicesValidator(std::shared_ptr<BaseUserGameChoicesValidator> validator) {
     if (validator) m_validators.push_back(std::move(validator));
@@ -72,7 +75,7 @@ long RoomManager::freeBotSeatIfFull(GameRoom* room) {
 
 GameRoom* RoomManager::findPreferredRoom(const std::shared_ptr<ClientInfo>& client, long roomId, long& removedBotId) {
     if (roomId == -1) return nullptr;
-    auto* room = dynamic_cast<GameRoom*>(getRoomWithId(roomId));
+    auto* room = getGameRoomWithId(roomId);
     if (!room || !room->isCompatibleWithJoiningRequest(client)) return nullptr;
     removedBotId = freeBotSeatIfFull(room);
     if (room->isFull(true, true, true)) return nullptr;
@@ -82,16 +85,16 @@ GameRoom* RoomManager::findPreferredRoom(const std::shared_ptr<ClientInfo>& clie
 GameRoom* RoomManager::findFriendsRoom(const std::shared_ptr<ClientInfo>& client,
                                        const std::shared_ptr<ClientInfo>& friendClient, long& removedBotId) {
     if (!friendClient) return nullptr;
-    auto* room = dynamic_cast<GameRoom*>(getRoomWithId(friendClient->roomId));
+    auto* room = getGameRoomWithId(friendClient->roomId);
     if (!room || !room->isCompatibleWithJoiningRequest(client)) return nullptr;
     removedBotId = freeBotSeatIfFull(room);
     return room;
 }
 
 GameRoom* RoomManager::findNonPrivateCompatibleRoom(const std::shared_ptr<ClientInfo>& client, long& removedBotId) {
-    for (auto& [id, iroom] : *m_roomMap) {
-        auto* room = dynamic_cast<GameRoom*>(iroom);
-        if (!room || room->getIsPrivate()) continue;
+    for (auto& [id, owned] : *m_roomMap) {
+        GameRoom* room = owned.get();
+        if (room->getIsPrivate()) continue;
         if (!room->isCompatibleWithJoiningRequest(client)) continue;
         removedBotId = freeBotSeatIfFull(room);
         if (!room->isFull(true, true, true)) return room;
@@ -125,7 +128,7 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
     if (choices->getJoinMode() == JOIN_AS_CREATE_PRIVATE_ROOM) {
         auto it = m_keyMap.find(choices->getPrivateRoomKey());
         if (it != m_keyMap.end()) {
-            auto* keyed = dynamic_cast<GameRoom*>(getRoomWithId(it->second));
+            auto* keyed = getGameRoomWithId(it->second);
             if (keyed && !keyed->isLocked() && !keyed->isFull(true, true, true)) room = keyed;
         }
     } else if (!choices->isBotsOnly() && !client->isolated) {
@@ -138,10 +141,11 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
     bool created = false;
     if (!room) {
         const int roomId = getIncrementedRoomId();
-        room = server->createNewRoom(static_cast<EGameId>(client->gameId), roomId, 0, choices, server->getConfig());
-        if (!room) return nullptr;
+        auto made =
+                server->createNewRoom(static_cast<EGameId>(client->gameId), roomId, 0, choices, server->getConfig());
+        if (!made) return nullptr;
+        room = addNewRoom(std::move(made));
         if (client->isolated) room->setHackerRoom(true);
-        addNewRoom(room);
         created = true;
     }
 
@@ -164,11 +168,10 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
 }
 
 bool RoomManager::removeIfEmpty(RoomMap::iterator& it) {
-    auto* room = static_cast<GameRoom*>(it->second);
+    GameRoom* room = it->second.get();
     if (room->getNumClients(true, false, false) != 0) return false;
     cleanupBeoreRemovingRoom(room);
     it = m_roomMap->erase(it);
-    delete room;
     return true;
 }
 

@@ -15,6 +15,7 @@
 class BaseUserGameChoicesValidator;
 class GameRoom;
 class GameServer;
+class UserGameChoices;
 
 // Every room of this system has type 0; the named values are kept for the wire's sake.
 enum ERoomType : int {
@@ -23,18 +24,25 @@ enum ERoomType : int {
 std::string ERoomType_toString(ERoomType type);
 ERoomType ERoomType_fromString(const std::string& text);
 
+// Owns the rooms of a server, by id.
 class BaseRoomManager : public IRoomManager {
 public:
-    using RoomMap = std::map<int64_t, IGameRoom*>;
+    using RoomMap = std::map<int64_t, std::unique_ptr<GameRoom>>;
 
     BaseRoomManager();
     ~BaseRoomManager() override;
 
     // Process-wide and shared by every manager: the first id handed out is 2.
     static int getIncrementedRoomId();
+    // Starts the room ids afresh (the next one is 2), as in a new process; for tests, with no server
+    // running.
+    static void resetRoomIdsForTests();
 
-    void addNewRoom(IGameRoom* room);
+    // Takes the room; a room the manager held under the same id goes. Returns the room.
+    GameRoom* addNewRoom(std::unique_ptr<GameRoom> room);
     IGameRoom* getRoomWithId(long roomId) override;
+    // The same room as the game layer knows it, or null.
+    GameRoom* getGameRoomWithId(long roomId) const;
     virtual void removeEmptyRooms() = 0;
 
     std::shared_ptr<RoomMap> getRoomMap() const { return m_roomMap; }
@@ -50,7 +58,7 @@ private:
 class RoomManager : public BaseRoomManager {
 public:
     RoomManager() = default;
-    ~RoomManager() override;
+    ~RoomManager() override = default;
 
     void addUserChoicesValidator(std::shared_ptr<BaseUserGameChoicesValidator> validator);
     bool areUserGameChoicesValid(const std::shared_ptr<UserGameChoices>& choices) const;

@@ -41,9 +41,9 @@ public:
     void substituteSID(long oldSid, long newSid) override;
 
     // ---- client actions (the session id is the sender's own) ----
-    void onDiceRollByClient(long sid, int diceIndex);
-    void onPieceMoveActionByClient(const PieceMoveAction& action);
-    void onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action);
+    void onDiceRollByClient(long sid, int diceIndex) override;
+    void onPieceMoveActionByClient(const PieceMoveAction& action) override;
+    void onActionOnBoardArtifactByClient(long sid, const ActionOnBoardArtifact& action) override;
 
     // ---- the room's own appliers ----
     void onDiceRollAction(long sid, int diceIndex);

@@ -1,9 +1,8 @@
 #include "Classes/snl/SNLGameSetup.h"
 
-#include <cstdio>
-
 #include "Classes/model/BoardGameWire.h"
 #include "Classes/snl/SNLGameSetup_generated.h"
+#include "app_core/foundation/Log.h"
 
 bool SNLGameSetup::isPlayableCombination(signed char perPlayer, signed char numPlayers, signed char perPocket) {
     return perPlayer == 1 && numPlayers >= 2 && numPlayers <= 4 && perPocket >= 1 && perPocket <= 2;
@@ -22,7 +21,7 @@ void SNLGameSetup::initialize(EGameId id, signed char perPlayer, signed char num
 }
 
 bool SNLGameSetup::initializePockets(const std::vector<long>& sids) {
-    std::printf("num players = %d num sids = %zu\n", static_cast<int>(players), sids.size());
+    Log::outf("num players = %d num sids = %zu", static_cast<int>(players), sids.size());
     if (players < 2 || players > 4 || sids.size() < static_cast<size_t>(players)) return false;
     pockets.clear();
     for (int pocket = 0; pocket < players; ++pocket)

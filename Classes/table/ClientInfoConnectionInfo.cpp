@@ -2,13 +2,13 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include <cstdio>
 #include <system_error>
 
 #include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/ServerResponseHandlerWithSender.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
@@ -108,7 +108,7 @@ bool ClientInfoConnectionInfo::startConnectThread() {
         });
         m_connectThreads.push_back({std::move(thread), std::move(done)});
     } catch (const std::system_error&) {
-        std::printf("%s\n", kThreadFailure);
+        Log::out(kThreadFailure);
         return false;
     }
     return true;
@@ -245,7 +245,7 @@ void ClientInfoConnectionInfo::OnServerResponse(rfbClientToServerMsg header, cha
     } else if (header.type == RfbMsg::kClientIdentity) {
         // The server's copy of the record replaces ours whole; one that does not read is dropped.
         if (!FlatBufferMessageValidator::checkTable<FBSClientInfo>(payload, header.length)) return;
-        std::printf(">>> received client-info from server\n");
+        Log::out(">>> received client-info from server");
         auto info = ClientInfo::createNew(nullptr);
         info->deserializeFromBuffer(flatbuffers::GetRoot<FBSClientInfo>(payload));
         {

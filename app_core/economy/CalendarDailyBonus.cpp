@@ -7,6 +7,7 @@
 #include "app_core/economy/EconomyContext.h"
 #include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -102,7 +103,7 @@ void CDBUserData::initFromJsonString(const std::string& text) {
         auto month = document.FindMember("currentMonth");
         if (month != document.MemberEnd() && month->value.IsInt64()) currentMonth = month->value.GetInt64();
     } catch (const std::exception&) {
-        std::printf("\n error!!! while parsethread  ");
+        Log::out("\n error!!! while parsethread  ");
     }
 }
 

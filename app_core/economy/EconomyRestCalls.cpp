@@ -1,10 +1,10 @@
 #include "app_core/economy/EconomyRestCalls.h"
 
-#include <cstdio>
 
 #include "app_core/economy/Currency.h"
 #include "app_core/economy/EconomyContext.h"
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/URLUtils.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/RestAPIAuthHandler.h"
@@ -26,9 +26,9 @@ void submitPost(const std::string& path, const URLParams& inUrl, const char* nam
     request->setUrl(URLUtils::constructURL(baseUrl(), path, inUrl));
     request->setRequestType(eng::HttpRequest::Type::POST);
     RestAPIAuthHandler::getInstance()->submitRequest(
-            request, [name](rapidjson::Document&, eng::HttpResponse*) { std::printf("\n success!!! %s::", name); },
+            request, [name](rapidjson::Document&, eng::HttpResponse*) { Log::outf("\n success!!! %s::", name); },
             [name](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n %s error!!! request failed block ", name);
+                Log::outf("\n %s error!!! request failed block ", name);
             });
     request->release();
 }

@@ -1,10 +1,10 @@
 #include "app_core/economy/UserCollectableManager.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "app_core/economy/EconomyContext.h"
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/URLUtils.h"
 #include "app_core/foundation/Utils.h"
@@ -123,14 +123,14 @@ void UserCollectableManager::fetchCollectables() {
             [this](rapidjson::Document& document, eng::HttpResponse*) {
                 try {
                     OnCollectablesFromServer(document, true);
-                    std::printf("\n success!!! fetchCollectables");
+                    Log::out("\n success!!! fetchCollectables");
                 } catch (const std::exception&) {
-                    std::printf("\n error!!! fetchCollectables catch block");
+                    Log::out("\n error!!! fetchCollectables catch block");
                     OnCollectablesFromServer(document, false);
                 }
             },
             [this](rapidjson::Document& document, eng::HttpResponse*) {
-                std::printf("\n error!!! fetchCollectables failure block");
+                Log::out("\n error!!! fetchCollectables failure block");
                 OnCollectablesFromServer(document, false);
             });
 }
@@ -141,14 +141,14 @@ void UserCollectableManager::fetchUserCollectables(long userId) {
             [this, userId](rapidjson::Document& document, eng::HttpResponse*) {
                 try {
                     OnUserCollectablesFromServer(document, true, userId);
-                    std::printf("\n success!!! fetchUserCollectables");
+                    Log::out("\n success!!! fetchUserCollectables");
                 } catch (const std::exception&) {
-                    std::printf("\n error!!! fetchUserCollectables catch block");
+                    Log::out("\n error!!! fetchUserCollectables catch block");
                     OnUserCollectablesFromServer(document, false, userId);
                 }
             },
             [this, userId](rapidjson::Document& document, eng::HttpResponse*) {
-                std::printf("\n error!!! fetchUserCollectables failure block");
+                Log::out("\n error!!! fetchUserCollectables failure block");
                 OnUserCollectablesFromServer(document, false, userId);
             });
 }
@@ -198,12 +198,10 @@ void UserCollectableManager::addUserCollectableToServer(ECollectable collectable
     submitGet(
             userPath("/userCollectables/%lld/userCollectable/add", userId), params,
             [this, userId](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n success!!! addUserCollectable");
+                Log::out("\n success!!! addUserCollectable");
                 fetchUserCollectables(userId);
             },
-            [](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n error!!! addUserCollectable failure block");
-            });
+            [](rapidjson::Document&, eng::HttpResponse*) { Log::out("\n error!!! addUserCollectable failure block"); });
 }
 
 void UserCollectableManager::OnCollectablesFromServer(const rapidjson::Value& document, bool ok) {

@@ -6,14 +6,13 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
 
+#include "app_core/foundation/Log.h"
 #include "engine/base/Director.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 
@@ -246,7 +245,7 @@ struct AppConfigIniParse {
         auto* self = static_cast<AppConfigIniParse*>(user);
         std::string key = name != nullptr ? name : "";
         std::string text = self->restoreLongValue(value != nullptr ? value : "");
-        eng::log("ini load : (%s,%s)", key.c_str(), AppConfig::valueForLog(key, text).c_str());
+        Log::devicef("ini load : (%s,%s)", key.c_str(), AppConfig::valueForLog(key, text).c_str());
         self->config->setValueForKey(key, text);
         return 1;
     }
@@ -261,11 +260,14 @@ AppConfig::AppConfig() {
 
 AppConfig* AppConfig::Ins() { return gInstance.load(std::memory_order_acquire); }
 
-void AppConfig::setInstance(AppConfig* instance) { gInstance.store(instance, std::memory_order_release); }
+void AppConfig::setInstance(AppConfig* instance) {
+    gInstance.store(instance, std::memory_order_release);
+    ConnectionSettingsSource::install(instance);
+}
 
 void AppConfig::setScreenSizeRelatedConfigs() {
     eng::Size size = eng::Director::getInstance()->getFrameSize();
-    eng::log("frameSize = %fx%f", static_cast<double>(size.width), static_cast<double>(size.height));
+    Log::devicef("frameSize = %fx%f", static_cast<double>(size.width), static_cast<double>(size.height));
     isLargeScreen = size.width == 500.f || size.width > 1200.f;
     fontScale = std::min(2.f, std::pow(size.height / 640.f, 0.7f));
     highResSpriteScale = fontScale * 0.5f;
@@ -281,7 +283,7 @@ void AppConfig::load() {
 void AppConfig::loadEnvConfig(const std::string& part) {
     std::string fileName =
             part == "base" ? "appconfig." + part + ".ini" : "appconfig." + std::to_string(app_id) + "." + part + ".ini";
-    eng::log("loading config for enironment: %s", part.c_str());
+    Log::devicef("loading config for enironment: %s", part.c_str());
     // A missing file reads as empty text: nothing is applied.
     loadConfigFromText(eng::FileUtils::getInstance()->getStringFromFile(fileName));
 }
@@ -293,8 +295,8 @@ void AppConfig::loadConfigFromText(const std::string& text) {
     parse.left = std::strlen(text.c_str());
     int result = ini_parse_stream(&AppConfigIniParse::readLine, &parse, &AppConfigIniParse::onEntry, &parse);
     if (result < 0) {
-        std::printf("Can't load buffer\n");
-        eng::log("error while parsing .ini file");
+        Log::out("Can't load buffer");
+        Log::device("error while parsing .ini file", LOGLEVEL_ERROR);
     }
 }
 
@@ -383,23 +385,9 @@ int64_t AppConfig::lbPointsMultiplier(long entryFee) const {
     return 1;
 }
 
-AppConfig::ConnectionSettings AppConfig::getConnectionSettings() const {
+ConnectionSettings AppConfig::getConnectionSettings() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ConnectionSettings s;
-    s.ping_enabled = ping_enabled;
-    s.protocol_minor_version = protocol_minor_version;
-    s.protocol_major_version = protocol_major_version;
-    s.local_quarn_server_ip = local_quarn_server_ip;
-    s.local_quarn_server_port = local_quarn_server_port;
-    s.remote_quarn_server_ip = remote_quarn_server_ip;
-    s.remote_quarn_server_port = remote_quarn_server_port;
-    s.remote_quarn_server_ip2 = remote_quarn_server_ip2;
-    s.remote_quarn_server_port2 = remote_quarn_server_port2;
-    s.remote_quarn_server_ip3 = remote_quarn_server_ip3;
-    s.remote_quarn_server_port3 = remote_quarn_server_port3;
-    s.reconnect_timeout_secs = reconnect_timeout_secs;
-    s.app_version = app_version;
-    return s;
+    return static_cast<const ConnectionSettings&>(*this);
 }
 
 bool AppConfig::isSecretKey(const std::string& key) {

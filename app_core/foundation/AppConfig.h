@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app_core/foundation/ConnectionSettings.h"
 #include "app_core/foundation/EGameId.h"
 #include "app_core/foundation/ELanguage.h"
 #include "app_core/foundation/Utils.h"
@@ -23,38 +24,24 @@ enum class FontSize : int {
 // the REST backend's configuration map. Every keyed value goes through setValueForKey, so a key means
 // the same in a file and from the server. Fields are named after their keys.
 //
-// Written on the engine thread. Connection threads take a copy of what they read through
-// getConnectionSettings(), which is guarded against a configuration update arriving meanwhile.
-class AppConfig {
+// The fields the game connections read are those of its ConnectionSettings base, so each is declared
+// once and named after its key as well. Written on the engine thread. Connection threads take a copy
+// through getConnectionSettings(), which is guarded against a configuration update arriving meanwhile;
+// the installed instance is their ConnectionSettingsSource.
+class AppConfig : public ConnectionSettings, public ConnectionSettingsSource {
 public:
     struct FrameSize {
         float width = 0.f;
         float height = 0.f;
     };
 
-    // What the game connections read from their own threads.
-    struct ConnectionSettings {
-        bool ping_enabled = false;
-        int protocol_minor_version = 0;
-        int protocol_major_version = 0;
-        std::string local_quarn_server_ip;
-        int local_quarn_server_port = 0;
-        std::string remote_quarn_server_ip;
-        int remote_quarn_server_port = 0;
-        std::string remote_quarn_server_ip2;
-        int remote_quarn_server_port2 = 0;
-        std::string remote_quarn_server_ip3;
-        int remote_quarn_server_port3 = 0;
-        int64_t reconnect_timeout_secs = 15;
-        int app_version = 0;
-    };
-
     AppConfig();
-    virtual ~AppConfig() = default;
+    ~AppConfig() override = default;
     AppConfig(const AppConfig&) = delete;
     AppConfig& operator=(const AppConfig&) = delete;
 
-    // The installed instance; null until the launch installs one.
+    // The installed instance; null until the launch installs one. Installing it also makes it the
+    // connections' settings source.
     static AppConfig* Ins();
     static void setInstance(AppConfig* instance);
 
@@ -88,7 +75,7 @@ public:
     static bool unityAdsEnabled();
     int64_t lbPointsMultiplier(long entryFee) const;
 
-    ConnectionSettings getConnectionSettings() const;
+    ConnectionSettings getConnectionSettings() const override;
 
     // Keys whose values must never reach a log: the keychain identifier and anything naming a token or key.
     static bool isSecretKey(const std::string& key);
@@ -106,24 +93,12 @@ public:
     uint8_t popupDimOpacity = 150;
     std::string highResAssetFolder = "assets_highres/";
 
-    // ---- keyed fields
+    // ---- keyed fields (with those of ConnectionSettings)
     int app_id = -1;
-    int app_version = 0;
     std::string env;
     std::string google_play_app_key;
     std::string google_playstore_url;
     std::string appstore_url;
-    bool ping_enabled = false;
-    int protocol_minor_version = 0;
-    int protocol_major_version = 0;
-    std::string local_quarn_server_ip;
-    int local_quarn_server_port = 0;
-    std::string remote_quarn_server_ip;
-    int remote_quarn_server_port = 0;
-    std::string remote_quarn_server_ip2;
-    int remote_quarn_server_port2 = 0;
-    std::string remote_quarn_server_ip3;
-    int remote_quarn_server_port3 = 0;
     std::string rest_server_base_url;
     bool banner_ads_enabled = false;
     bool interstitial_ads_enabled = false;
@@ -146,7 +121,6 @@ public:
     int64_t serverTimeReceiptSteadyMs = -1;  // no key: steady-clock time the server time arrived
     std::string lfs_url;
     std::string packagename;
-    int64_t reconnect_timeout_secs = 15;
     int64_t private_room_buyin = 1000;
     int min_appversion_prompt = 0;
     int min_appversion_forceupdate = 0;

@@ -1,9 +1,9 @@
 #include "app_core/foundation/GDPRHelper.h"
 
-#include <cstdio>
 
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/PlatformUtilities.h"
 
 namespace {
@@ -34,15 +34,15 @@ void GDPRHelper::resetForTests() {
 }
 
 void GDPRHelper::checkAndSetGDPRUserStatus() {
-    std::printf("checkAndSetGDPRUserStatus = 1\n");
+    Log::out("checkAndSetGDPRUserStatus = 1\n");
     if (m_userStatus == -1) {
-        std::printf("checkAndSetGDPRUserStatus = 2\n");
+        Log::out("checkAndSetGDPRUserStatus = 2\n");
         m_userStatus = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, -1);
         if (m_userStatus == -1) {
-            std::printf("checkAndSetGDPRUserStatus = 3\n");
+            Log::out("checkAndSetGDPRUserStatus = 3\n");
             int answer = PlatformUtilities::isGDPRUser();
             if (answer != -1) {
-                std::printf("checkAndSetGDPRUserStatus = 3\n");
+                Log::out("checkAndSetGDPRUserStatus = 3\n");
                 m_userStatus = answer;
                 prefs()->setIntegerForKey(GameUserPreferencesKeys::GDPR_USER_STATUS, answer);
             }
@@ -51,19 +51,19 @@ void GDPRHelper::checkAndSetGDPRUserStatus() {
     if (m_adConsent == -1) m_adConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_AD_CONSENT_STATUS, -1);
     if (m_generalConsent == -1)
         m_generalConsent = prefs()->getIntegerForKey(GameUserPreferencesKeys::GDPR_GENERAL_CONSENT_STATUS, -1);
-    std::printf("checkAndSetGDPRUserStatus = 4, status= %d\n", m_userStatus);
+    Log::outf("checkAndSetGDPRUserStatus = 4, status= %d\n", m_userStatus);
 }
 
 int GDPRHelper::getGDPRUserStatus() const {
-    std::printf("getGDPRUserStatus: status = %d\n", m_userStatus);
+    Log::outf("getGDPRUserStatus: status = %d\n", m_userStatus);
     return m_userStatus;
 }
 int GDPRHelper::getGeneralConsentStatus() const {
-    std::printf("generalConsentStatus: status = %d\n", m_generalConsent);
+    Log::outf("generalConsentStatus: status = %d\n", m_generalConsent);
     return m_generalConsent;
 }
 int GDPRHelper::getAdConsentStatus() const {
-    std::printf("getAdConsentStatus: status = %d\n", m_adConsent);
+    Log::outf("getAdConsentStatus: status = %d\n", m_adConsent);
     return m_adConsent;
 }
 
@@ -79,31 +79,31 @@ void GDPRHelper::onGeneralConsentResponse(bool accepted) {
 
 bool GDPRHelper::shouldShowGDPRPopup1() const {
     bool show = !m_popupShown && inScope() && m_adConsent == -1;
-    std::printf("shouldShowGDPRPopup returning : %s\n", boolText(show));
+    Log::outf("shouldShowGDPRPopup returning : %s\n", boolText(show));
     return show;
 }
 
 bool GDPRHelper::shouldShowGDPRPopup() const {
     bool show = !m_popupShown && inScope() && (m_generalConsent == -1 || m_adConsent == -1);
-    std::printf("shouldShowGDPRPopup returning : %s\n", boolText(show));
+    Log::outf("shouldShowGDPRPopup returning : %s\n", boolText(show));
     return show;
 }
 
 bool GDPRHelper::shouldInitAds() {
     checkAndSetGDPRUserStatus();
-    if (m_force) std::printf("generalConsentStatus: status = %d\n", m_generalConsent);
+    if (m_force) Log::outf("generalConsentStatus: status = %d\n", m_generalConsent);
     return (m_force && m_generalConsent == 0) || m_userStatus == 0;
 }
 
 bool GDPRHelper::shouldInitAdmobSDKOnAppStart() {
     bool result = shouldInitAds();
-    std::printf("shouldInitAdmobSDKOnAppStart returning %s\n", boolText(result));
+    Log::outf("shouldInitAdmobSDKOnAppStart returning %s\n", boolText(result));
     return result;
 }
 
 bool GDPRHelper::shouldInitUnitySDKOnAppStart() {
     bool result = shouldInitAds();
-    std::printf("shouldInitUnitySDKOnAppStart returning %s\n", boolText(result));
+    Log::outf("shouldInitUnitySDKOnAppStart returning %s\n", boolText(result));
     return result;
 }
 
@@ -114,13 +114,13 @@ bool GDPRHelper::shouldPersonalizeAds() const {
 
 bool GDPRHelper::shouldPersonalizeAdsForAdmob() const {
     bool result = shouldPersonalizeAds();
-    std::printf("shouldPersonalizeAdsForAdmob returning %s\n", boolText(result));
+    Log::outf("shouldPersonalizeAdsForAdmob returning %s\n", boolText(result));
     return result;
 }
 
 bool GDPRHelper::shouldPersonalizeAdsForUnity() const {
     bool result = shouldPersonalizeAds();
-    std::printf("shouldPersonalizeAdsForUnity returning %s\n", boolText(result));
+    Log::outf("shouldPersonalizeAdsForUnity returning %s\n", boolText(result));
     return result;
 }
 

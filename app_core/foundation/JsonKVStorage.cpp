@@ -1,8 +1,7 @@
 #include "app_core/foundation/JsonKVStorage.h"
 
-#include <cstdio>
 
-#include "engine/base/Log.h"
+#include "app_core/foundation/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
@@ -71,7 +70,7 @@ std::string JsonKVStorage::getJsonString() const {
 
 bool JsonKVStorage::flushToFile() {
     if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath())) {
-        eng::log("fopen failed");
+        Log::device("fopen failed");
         return false;
     }
     return true;

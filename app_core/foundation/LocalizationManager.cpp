@@ -1,15 +1,14 @@
 #include "app_core/foundation/LocalizationManager.h"
 
-#include <cstdio>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/AppSettings.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/UnicodeUtil.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LabelTTF.h"
 #include "engine/2d/Node.h"
-#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -47,15 +46,14 @@ void LocalizationManager::loadTranslationsForLanguage(ELanguage language, bool i
     rapidjson::Document doc;
     doc.Parse(content.c_str(), content.size());
     if (doc.HasParseError()) {
-        eng::log("Language file parsing error!");
+        Log::device("Language file parsing error!");
     } else if (doc.IsObject()) {
         for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
             // An entry whose value is not a text is a fault of the file; it is skipped so the rest still translates.
             if (!it->value.IsString()) continue;
             std::string key(it->name.GetString(), it->name.GetStringLength());
             std::string text(it->value.GetString(), it->value.GetStringLength());
-            std::printf("\n translation value for key = %s = \t", key.c_str());
-            std::printf("%s\t \n", text.c_str());
+            Log::outf("\n translation value for key = %s = \t%s\t \n", key.c_str(), text.c_str());
             if (inverse) {
                 m_inverse[text] = key;
             } else {

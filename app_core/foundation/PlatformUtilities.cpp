@@ -1,7 +1,7 @@
 #include "app_core/foundation/PlatformUtilities.h"
 
-#include <cstdio>
 
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/SignalManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -66,7 +66,7 @@ void PlatformUtilities::ensurePlatformInstalled() {
 }
 
 bool PlatformUtilities::isAppInstalled(std::string packageId) {
-    std::printf("PlatformUtilities:: checking if app is installed for uri: %s\n", packageId.c_str());
+    Log::outf("PlatformUtilities:: checking if app is installed for uri: %s\n", packageId.c_str());
     return callBool("isAppInstalled", "(Ljava/lang/String;)Z", {packageId});
 }
 
@@ -83,12 +83,12 @@ bool PlatformUtilities::isConnectedToWifi() { return callBool("isConnectedToWifi
 int PlatformUtilities::isGDPRUser() { return callInt("isGDPRUser", "()I"); }
 
 void PlatformUtilities::shareTextWithShareIntent(const std::string& text) {
-    std::printf("PlatformUtilities:: shareTextWithShareIntent text: %s\n", text.c_str());
+    Log::outf("PlatformUtilities:: shareTextWithShareIntent text: %s\n", text.c_str());
     call("shareTextWithShareIntent", "(Ljava/lang/String;)V", {text});
 }
 
 void PlatformUtilities::openGalleryForProfilePicSelection() {
-    std::printf("PlatformUtilities:: openGalleryForProfilePicSelection\n");
+    Log::out("PlatformUtilities:: openGalleryForProfilePicSelection\n");
     call("openGalleryForProfilePicSelection", "()V");
 }
 
@@ -102,7 +102,7 @@ std::string PlatformUtilities::getFirebaseNotificationToken() {
 }
 
 void PlatformUtilities::nativeOnGalleryPicSelection(const std::string& filePath) {
-    std::printf("PlatformUtilities:: filePath for GalleryPic: %s\n", filePath.c_str());
+    Log::outf("PlatformUtilities:: filePath for GalleryPic: %s\n", filePath.c_str());
     eng::Director::getInstance()->getScheduler()->runOnEngineThread(
             [filePath] { SignalManager::onGalleryImagePathForProfilePic(filePath); });
 }

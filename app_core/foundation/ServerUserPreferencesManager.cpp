@@ -1,14 +1,14 @@
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/FoundationRestCalls.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/URLUtils.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
-#include "app_core/online/RestAPIAuthHandler.h"
 
 namespace {
 
@@ -144,53 +144,48 @@ void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& r
     params.addParam("preferenceName", record.name);
     params.addParam("numericValue", Utils::int64ToString(static_cast<long>(record.numericValue)));
     params.addParam("stringValue", record.stringValue);
-    auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
-    request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params));
-    request->setRequestType(eng::HttpRequest::Type::GET);
+    const std::string url = URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/update"), params);
     const uint64_t change = m_changeCounter[record.name];
     // Held by the request's callbacks, so it lives exactly as long as the request does.
     auto alive = std::make_shared<char>(0);
     m_unconfirmed[record.name] = Unconfirmed{record, change, alive};
-    RestAPIAuthHandler::getInstance()->submitRequest(
-            request,
-            [this, name = record.name, change, alive](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n success!!! syncPreferenceToServer  ");
+    FoundationRestCalls* rest = FoundationRestCalls::get();
+    if (!rest) return;
+    rest->submitAuthenticatedGet(
+            url,
+            [this, name = record.name, change, alive](rapidjson::Document&) {
+                Log::out("\n success!!! syncPreferenceToServer  ");
                 auto it = m_unconfirmed.find(name);
                 if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
             },
-            [this, record, change, alive](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n error!!! syncPreferenceToServer failed block");
+            [this, record, change, alive](rapidjson::Document&) {
+                Log::out("\n error!!! syncPreferenceToServer failed block");
                 auto it = m_unconfirmed.find(record.name);
                 if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
                 // Keep the update for the next sync unless a newer one for the name has been sent since.
                 if (m_changeCounter[record.name] == change) m_pending[record.name] = record;
             });
-    request->release();
 }
 
 void ServerUserPreferencesManager::fetchAllPreferencesFromServer() {
     if (currentUserId() < 1) return;
     resendPendingUpdates();
-    auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
-    request->setUrl(URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/getall")));
-    request->setRequestType(eng::HttpRequest::Type::GET);
-    RestAPIAuthHandler::getInstance()->submitRequest(
-            request,
-            [this](rapidjson::Document& document, eng::HttpResponse*) {
-                std::printf("\n success!!! fetchAllPreferencesFromServer  ");
+    FoundationRestCalls* rest = FoundationRestCalls::get();
+    if (!rest) return;
+    rest->submitAuthenticatedGet(
+            URLUtils::constructURL(baseUrl(), userPath("/user/%lld/userPreference/getall")),
+            [this](rapidjson::Document& document) {
+                Log::out("\n success!!! fetchAllPreferencesFromServer  ");
                 try {
                     bool ok = false;
                     auto records = ServerUserPreferenceModel::createArrayFromJsonObject(document, ok);
                     savePreferencesReceivedFromServer(records);
                     if (ok) received = true;
                 } catch (const std::exception&) {
-                    std::printf("\n error!!! fetchAllPreferencesFromServer  catch block");
+                    Log::out("\n error!!! fetchAllPreferencesFromServer  catch block");
                 }
             },
-            [](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n error!!! fetchAllPreferencesFromServer failed block");
-            });
-    request->release();
+            [](rapidjson::Document&) { Log::out("\n error!!! fetchAllPreferencesFromServer failed block"); });
 }
 
 void ServerUserPreferencesManager::savePreferencesReceivedFromServer(std::vector<ServerUserPreferenceModel> records) {

@@ -1,10 +1,10 @@
 #include "app_core/foundation/SessionStats.h"
 
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/FoundationRestCalls.h"
 #include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
-#include "app_core/online/ServerRestAPI.h"
 
 namespace {
 SessionStats* g_stats = nullptr;
@@ -68,6 +68,7 @@ void NotificationTokenManager::checkAndSendToken() {
     UserDetailManager* user = UserDetailManager::inst();
     if (!user || user->getUserId() <= 0 || m_handled) return;
     const std::string token = PlatformUtilities::getFirebaseNotificationToken();
-    if (!token.empty()) ServerRestAPI::getInstance()->sendNotificationTokenToServer(token);
+    FoundationRestCalls* rest = FoundationRestCalls::get();
+    if (!token.empty() && rest) rest->sendNotificationTokenToServer(token);
     m_handled = true;
 }

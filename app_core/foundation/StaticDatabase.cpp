@@ -2,11 +2,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 
-#include "engine/base/Log.h"
+#include "app_core/foundation/Log.h"
 #include "engine/platform/FileUtils.h"
 
 std::string EDatabaseType_toString(EDatabaseType type) {
@@ -63,11 +62,11 @@ bool DBConnectionManager::initStaticDBConnection() {
     m_connections.erase(STATIC);
     const std::string source = packagedPath(files, name, destination);
     if (source.empty() || source == destination) {
-        if (source.empty()) eng::log("DBConnectionManager: packaged %s not found", name.c_str());
+        if (source.empty()) Log::devicef("DBConnectionManager: packaged %s not found", name.c_str());
     } else {
         eng::Data data = files->getDataFromFile(source);
         if (data.isNull() || !files->writeDataToFile(data, destination)) {
-            eng::log("DBConnectionManager: could not copy %s", name.c_str());
+            Log::devicef("DBConnectionManager: could not copy %s", name.c_str());
             return false;
         }
     }
@@ -75,7 +74,7 @@ bool DBConnectionManager::initStaticDBConnection() {
     try {
         m_connections[STATIC] = std::make_unique<SQLite::Database>(destination, SQLite::OPEN_READONLY);
     } catch (const std::exception& e) {
-        eng::log("DBConnectionManager: could not open %s: %s", name.c_str(), e.what());
+        Log::devicef("DBConnectionManager: could not open %s: %s", name.c_str(), e.what());
         return false;
     }
     return true;
@@ -103,7 +102,7 @@ std::vector<std::shared_ptr<DbCurrency>> DbCurrency::getAllSorted(ECurrency curr
             rows.push_back(row);
         }
     } catch (const std::exception& e) {
-        eng::log("DbCurrency: query failed: %s", e.what());
+        Log::devicef("DbCurrency: query failed: %s", e.what());
     }
     return rows;
 }
@@ -126,7 +125,7 @@ std::shared_ptr<DbCurrencyLevel> DbCurrencyLevel::getLevel(ECurrency currency, l
         row->m_fifth = static_cast<long>(query.getColumn(4).getInt64());
         return row;
     } catch (const std::exception& e) {
-        eng::log("DbCurrencyLevel: query failed: %s", e.what());
+        Log::devicef("DbCurrencyLevel: query failed: %s", e.what());
         return nullptr;
     }
 }

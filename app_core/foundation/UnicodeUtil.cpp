@@ -3,8 +3,9 @@
 #include <utf8.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
+
+#include "app_core/foundation/Log.h"
 
 bool UnicodeUtil::utf8_isValid(const std::string& text) { return utf8::is_valid(text.begin(), text.end()); }
 
@@ -107,9 +108,9 @@ void UnicodeUtil::test() {
             "Player_01",
     };
     for (const char* sample : kSamples) {
-        std::printf("%s : valid %d : name %d\n", sample, utf8_isValid(sample) ? 1 : 0,
-                    utf8_isValidUserName(sample) ? 1 : 0);
+        Log::outf("%s : valid %d : name %d\n", sample, utf8_isValid(sample) ? 1 : 0,
+                  utf8_isValidUserName(sample) ? 1 : 0);
     }
     const char* arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
-    std::printf("Arabic: %d : String :%s\n", utf8_hasArabicChars(arabic) ? 1 : 0, arabic);
+    Log::outf("Arabic: %d : String :%s\n", utf8_hasArabicChars(arabic) ? 1 : 0, arabic);
 }

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
+#include "app_core/foundation/FoundationRestCalls.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
+#include "app_core/foundation/IFacebookHelper.h"
 #include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/foundation/SignalManager.h"
-#include "app_core/online/IFacebookHelper.h"
-#include "app_core/online/ServerRestAPI.h"
 
 namespace {
 UserDetailManager* g_user = nullptr;
@@ -76,5 +76,6 @@ void UserDetailManager::createOrUpdateUserInfoOnRestServer() {
     const long userId = getUserId();
     const std::string deviceId = PlatformUtilities::getDeviceId1();
     const int picture = prefs()->getIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, kDefaultProfilePicId);
-    ServerRestAPI::getInstance()->createOrUpdateUser(userId, deviceId, "", "", facebookId, name, picture);
+    if (FoundationRestCalls* rest = FoundationRestCalls::get())
+        rest->createOrUpdateUser(userId, deviceId, "", "", facebookId, name, picture);
 }

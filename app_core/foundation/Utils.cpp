@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app_core/foundation/Log.h"
+
 namespace {
 
 constexpr int64_t kNoTestClock = INT64_MIN;
@@ -583,7 +585,7 @@ std::vector<std::string> Utils::getFilesInDirectory(const std::string& path) {
     std::vector<std::string> names;
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr) {
-        std::fprintf(stderr, "%s\n", std::strerror(errno));
+        Log::errf("%s\n", std::strerror(errno));
         return names;
     }
     while (dirent* entry = readdir(dir)) {

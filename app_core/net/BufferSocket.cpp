@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "app_core/net/NetLog.h"
 #include "app_core/net/NetThread.h"
 #include "app_core/net/RfbMessages.h"
+#include "app_core/net/ServerLog.h"
 
 namespace {
 unsigned char* allocBlock(int size) {
@@ -161,7 +161,8 @@ int BufferSocket::sendExactSafe(char* data, int length) {
         return length;
     }
     if (queued >= kMaxWriteQueue - 1) {
-        netlog::log(1, "Socket::sendExactSafe error because of writequeue overflow size=" + std::to_string(queued));
+        ServerLog::log(LOGLEVEL_ERROR,
+                       "Socket::sendExactSafe error because of writequeue overflow size=" + std::to_string(queued));
     }
     setConnected(false);
     setError(true);
@@ -193,9 +194,9 @@ void BufferSocket::startReading() {
     });
     if (!ok) {
         m_readerSelf.reset();
-        netlog::log(3, "\ncan't create thread");
+        ServerLog::log(LOGLEVEL_DETAIL, "\ncan't create thread");
     } else {
-        netlog::log(3, "\n Thread created successfully\n");
+        ServerLog::log(LOGLEVEL_DETAIL, "\n Thread created successfully\n");
     }
 }
 
@@ -214,9 +215,9 @@ void BufferSocket::startWriting() {
         m_writerSelf.reset();
         std::lock_guard<std::mutex> guard(m_writeQueue.mutex());
         m_writerRunning = false;
-        netlog::log(3, "\ncan't create thread");
+        ServerLog::log(LOGLEVEL_DETAIL, "\ncan't create thread");
     } else {
-        netlog::log(3, "\n Thread created successfully\n");
+        ServerLog::log(LOGLEVEL_DETAIL, "\n Thread created successfully\n");
     }
 }
 
@@ -232,14 +233,14 @@ void BufferSocket::quitWriteThread() {
 }
 
 void BufferSocket::readThreadLooop() {
-    netlog::log(3, "Socket::readThreadLoop:: start");
+    ServerLog::log(LOGLEVEL_DETAIL, "Socket::readThreadLoop:: start");
     std::vector<char> payload(RfbMsg::kMaxPayload);
     while (isConnected()) {
         if (m_readQueue.getLength() > kMaxReadQueue) {
             break;
         }
         try {
-            netlog::log(3, "Socket::readThreadLoop:: before reading msg->type");
+            ServerLog::log(LOGLEVEL_DETAIL, "Socket::readThreadLoop:: before reading msg->type");
             unsigned char headerBytes[rfbClientToServerMsg::kSize];
             readExact(reinterpret_cast<char*>(headerBytes), rfbClientToServerMsg::kSize);
             rfbClientToServerMsg header = rfbClientToServerMsg::fromBytes(headerBytes);
@@ -251,15 +252,15 @@ void BufferSocket::readThreadLooop() {
             m_readQueue.enqueueMultiple(headerBytes, static_cast<int>(rfbClientToServerMsg::kSize),
                                         reinterpret_cast<unsigned char*>(payload.data()),
                                         static_cast<int>(header.length), static_cast<unsigned char*>(nullptr));
-            netlog::log(3, "Socket::readThreadLooop::rfbPing end");
+            ServerLog::log(LOGLEVEL_DETAIL, "Socket::readThreadLooop::rfbPing end");
         } catch (const SocketException&) {
-            netlog::log(3, "Socket::readThreadLooop::Caught an Exception");
+            ServerLog::log(LOGLEVEL_DETAIL, "Socket::readThreadLooop::Caught an Exception");
             Close();
-            netlog::log(3, "Socket::readThreadLooop::after close");
+            ServerLog::log(LOGLEVEL_DETAIL, "Socket::readThreadLooop::after close");
         }
     }
     if (m_readQueue.getLength() > kMaxReadQueue) {
-        netlog::log(1, "ERROR:: Socket:: readthreadloop buffer overflow");
+        ServerLog::log(LOGLEVEL_ERROR, "ERROR:: Socket:: readthreadloop buffer overflow");
         markToClose(true);
     }
     if (hasError()) {
@@ -269,7 +270,7 @@ void BufferSocket::readThreadLooop() {
 }
 
 void BufferSocket::writeThreadLoop() {
-    netlog::log(3, "Socket::writeThreadLoop");
+    ServerLog::log(LOGLEVEL_DETAIL, "Socket::writeThreadLoop");
     unsigned char chunk[kWriteChunk];
     while (true) {
         int taken = 0;
@@ -286,9 +287,9 @@ void BufferSocket::writeThreadLoop() {
             m_writeQueue.condition().wait(
                     lock, [this] { return m_writeQueue.lengthLocked() > 0 || !m_writerRunning || hasError(); });
             if (m_writeQueue.lengthLocked() > 0 && m_writerRunning && !hasError()) {
-                netlog::log(3, "Socket::writeThreadLoop before writing to queue");
+                ServerLog::log(LOGLEVEL_DETAIL, "Socket::writeThreadLoop before writing to queue");
                 taken = m_writeQueue.dequeueUpToLocked(chunk, kWriteChunk);
-                netlog::log(3, "Socket::writeThreadLoop after writing to queue");
+                ServerLog::log(LOGLEVEL_DETAIL, "Socket::writeThreadLoop after writing to queue");
             }
         }
         if (taken > 0 && isWriterRunning()) {

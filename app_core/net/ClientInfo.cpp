@@ -51,6 +51,11 @@ int64_t ClientInfo::generateUniqueClientId() {
     return s_sidCounter;
 }
 
+void ClientInfo::resetClientIdsForTests() {
+    std::lock_guard<std::mutex> guard(lock_SIDGenerator);
+    s_sidCounter = 1;
+}
+
 std::shared_ptr<ClientInfo> ClientInfo::createNew(std::shared_ptr<EncryptedSocket> sock) {
     return std::make_shared<ClientInfo>(generateUniqueClientId(), std::move(sock));
 }

@@ -44,6 +44,9 @@ public:
 
     // Process-wide, never reused: the first id is 2.
     static int64_t generateUniqueClientId();
+    // Starts the session ids afresh (the next one is 2), as in a new process; for tests, with no
+    // server running.
+    static void resetClientIdsForTests();
     static std::shared_ptr<ClientInfo> createNew(std::shared_ptr<EncryptedSocket> socket);
     static std::shared_ptr<ClientInfo> createNewWithBotId(long botId);
     static bool doesListIncludeSID(const std::vector<std::shared_ptr<ClientInfo>>& list, long sid);

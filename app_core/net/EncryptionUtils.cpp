@@ -3,10 +3,11 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "app_core/foundation/Log.h"
 
 namespace {
 
@@ -78,10 +79,10 @@ void EncryptionUtils::runTests() {
         uint64_t b = randomint64();
         uint64_t s1 = powmodp(powmodp(G, b), a);
         uint64_t s2 = powmodp(powmodp(G, a), b);
-        std::printf("a=%llu b=%llu s1=%llu s1=%llu\n", static_cast<unsigned long long>(a),
-                    static_cast<unsigned long long>(b), static_cast<unsigned long long>(s1),
-                    static_cast<unsigned long long>(s2));
-        std::printf("\n");
+        Log::outf("a=%llu b=%llu s1=%llu s1=%llu\n", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b), static_cast<unsigned long long>(s1),
+                  static_cast<unsigned long long>(s2));
+        Log::out("\n");
     }
 }
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
-#include "app_core/net/NetLog.h"
 #include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/ServerLog.h"
 #include "app_core/net/UserGameChoices.h"
 
 namespace {
@@ -118,7 +118,7 @@ bool FlatBufferMessageValidator::checkMessageValidityForRoom(IGameRoom* room, co
         case RfbMsg::kPauseRequest:
             return inRoom && checkFieldBounds(payload, n, {8, 1});
         default:
-            netlog::log(2, "message validation failed: default message");
+            ServerLog::log(LOGLEVEL_INFO, "message validation failed: default message");
             return false;
     }
 }

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "app_core/foundation/Log.h"
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
-#include "app_core/net/NetLog.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/net/RfbMessages.h"
-#include "engine/base/Log.h"
+#include "app_core/net/ServerLog.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ std::string banner(int major, int minor) {
     return std::string(text);
 }
 
-// Client lines go to the device log through the engine.
-void clientLog(const char* text) { eng::log("%s", text); }
+// Client lines go to the device log.
+void clientLog(const char* text) { Log::device(text); }
 
 // Sends header and payload of one message 37; headerFailure/payloadFailure name the failing step.
 bool sendHandshake(EncryptedSocket& socket, HandShakeMsg& msg, const char* headerFailure, const char* payloadFailure) {
@@ -119,7 +119,7 @@ bool ServerHandShaker::shakeHands() {
         return true;
     }
     if (std::memcmp(theirs, banner(1, 2).data(), kBannerSize) != 0) {
-        netlog::log(3, "*******Protocol versions are different*********");
+        ServerLog::log(LOGLEVEL_DETAIL, "*******Protocol versions are different*********");
         return false;
     }
     EncryptionContext& context = m_socket->getEncryptionContext();
@@ -231,7 +231,7 @@ int shakeHandsWithServer(std::shared_ptr<EncryptedSocket> socket, const ClientHa
         }
         return HANDSHAKE_SUCCESS;
     } catch (const SocketException&) {
-        std::printf("ServerConnection:: Got Exception while socket initialization\n");
+        Log::out("ServerConnection:: Got Exception while socket initialization");
         std::this_thread::sleep_for(std::chrono::milliseconds(settings.failurePauseMillis));
         return HANDSHAKE_FAILED;
     }

@@ -1,16 +1,7 @@
 #include "app_core/net/ServerAddressProvider.h"
 
-#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/ConnectionSettings.h"
 #include "app_core/foundation/Utils.h"
-
-namespace {
-AppConfig::ConnectionSettings currentSettings() {
-    if (AppConfig* config = AppConfig::Ins()) {
-        return config->getConnectionSettings();
-    }
-    return AppConfig::ConnectionSettings{};
-}
-}  // namespace
 
 std::string LudoServerAddressProvider::getPrefixedHostName(std::string host, long number) {
     std::vector<std::string> labels;
@@ -27,7 +18,7 @@ std::string LudoServerAddressProvider::getPrefixedHostName(std::string host, lon
 }
 
 std::shared_ptr<ServerAddressInfo> LudoServerAddressProvider::getServerAddressInfo() {
-    AppConfig::ConnectionSettings s = currentSettings();
+    ConnectionSettings s = ConnectionSettingsSource::current();
     auto info = std::make_shared<ServerAddressInfo>();
     info->primaryHost = s.local_quarn_server_ip;
     info->primaryPort = s.local_quarn_server_port;
@@ -39,7 +30,7 @@ std::shared_ptr<ServerAddressInfo> LudoServerAddressProvider::getServerAddressIn
 }
 
 std::shared_ptr<ServerAddressInfo> KestrelServerAddressProvider::getServerAddressInfo() {
-    AppConfig::ConnectionSettings s = currentSettings();
+    ConnectionSettings s = ConnectionSettingsSource::current();
     auto info = std::make_shared<ServerAddressInfo>();
     info->primaryHost = s.local_quarn_server_ip;
     info->primaryPort = s.local_quarn_server_port;

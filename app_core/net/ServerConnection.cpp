@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/NetThread.h"
-#include "engine/base/Log.h"
 
 namespace {
 constexpr size_t kConnectionThreadStack = 256 * 1024;
 constexpr int kHandshakeRetries = 3;
 
-// Client lines go to the device log through the engine.
-void clientLog(const std::string& text) { eng::log("%s", text.c_str()); }
+// Client lines go to the device log.
+void clientLog(const std::string& text) { Log::device(text); }
 
 void sleepMillis(int millis) {
     if (millis > 0) {
@@ -97,26 +97,23 @@ std::shared_ptr<EncryptedSocket> ServerConnection::getSocket() {
     return m_socket;
 }
 
-void ServerConnection::setConnectionSettings(const AppConfig::ConnectionSettings& settings) {
+void ServerConnection::setConnectionSettings(const ConnectionSettings& settings) {
     std::lock_guard<std::mutex> guard(m_memberLock);
     m_settingsOverride = settings;
 }
 
-AppConfig::ConnectionSettings ServerConnection::currentSettings() {
+ConnectionSettings ServerConnection::currentSettings() {
     {
         std::lock_guard<std::mutex> guard(m_memberLock);
         if (m_settingsOverride) {
             return *m_settingsOverride;
         }
     }
-    if (AppConfig* config = AppConfig::Ins()) {
-        return config->getConnectionSettings();
-    }
-    return AppConfig::ConnectionSettings{};
+    return ConnectionSettingsSource::current();
 }
 
 ClientHandshakeSettings ServerConnection::handshakeSettings() {
-    AppConfig::ConnectionSettings s = currentSettings();
+    ConnectionSettings s = currentSettings();
     ClientHandshakeSettings hs;
     hs.majorVersion = s.protocol_major_version;
     hs.minorVersion = s.protocol_minor_version;
@@ -269,17 +266,21 @@ void ServerConnection::connectAndShakeHands(bool reconnect) {
     if (currentSettings().ping_enabled) {
         if (netthread::startDetached(kConnectionThreadStack,
                                      [self] { pingThread(new std::shared_ptr<ServerConnection>(self)); })) {
-            std::printf("\n Client: ping thread created");
+            Log::out("\n Client: ping thread created");
         } else {
-            std::printf("\n Client: couldn't create the ping thread [%s]", "thread creation failed");
+            Log::out("\n Client: couldn't create the ping thread [thread creation failed]");
         }
     }
-    std::printf("\n ***Connection to server complete!*** ");
+    Log::out("\n ***Connection to server complete!*** ");
     std::fflush(stdout);
 }
 
 void ServerConnection::pauseUnlessAborted(int millis) {
     if (millis <= 0) {
+        return;
+    }
+    if (m_timing.reconnectPause) {
+        m_timing.reconnectPause(millis);
         return;
     }
     std::unique_lock<std::mutex> wakeLock(m_wakeLock);

@@ -3,13 +3,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/ConnectionSettings.h"
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/HandShake.h"
 #include "app_core/net/RfbMessages.h"
@@ -53,6 +54,9 @@ public:
         int reconnectLongPauseMs = 4000;   // after every later attempt
         int closeNoticeWaitMs = 5000;
         int handshakeFailurePauseMs = 1000;
+        // How the pauses between reconnection attempts are waited out; empty: a real sleep. Tests
+        // that run on the test clock move the clock on instead.
+        std::function<void(int millis)> reconnectPause;
     };
 
     static std::shared_ptr<ServerConnection> create(std::shared_ptr<ServerAddressProvider> provider,
@@ -89,8 +93,8 @@ public:
     std::string getHost();
     int getPort();
 
-    // Settings normally read from the app configuration at connect time.
-    void setConnectionSettings(const AppConfig::ConnectionSettings& settings);
+    // Settings normally read from the app configuration (ConnectionSettingsSource) at connect time.
+    void setConnectionSettings(const ConnectionSettings& settings);
     void setTiming(const Timing& timing) { m_timing = timing; }
 
     int getStatus() const { return m_status.load(); }
@@ -113,9 +117,10 @@ private:
     void deliver(rfbClientToServerMsg header, char* payload);
     void setReasonOnce(int reason);
     void refreshReceiveTime();
-    // Waits the pause between attempts, or less when the connect is aborted meanwhile.
+    // Waits the pause between attempts (through the timing's hook when it has one), or less when the
+    // connect is aborted meanwhile.
     void pauseUnlessAborted(int millis);
-    AppConfig::ConnectionSettings currentSettings();
+    ConnectionSettings currentSettings();
     ClientHandshakeSettings handshakeSettings();
 
     std::atomic<int> m_status{0};
@@ -149,7 +154,7 @@ private:
     std::shared_ptr<ServerAddressProvider> m_provider;
     std::string m_host;
     int m_port = 0;
-    std::optional<AppConfig::ConnectionSettings> m_settingsOverride;
+    std::optional<ConnectionSettings> m_settingsOverride;
 
     Timing m_timing;
     // Wakes the ping loop early when the connection goes down, and a reconnect pause on an abort.

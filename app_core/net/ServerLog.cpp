@@ -1,16 +1,12 @@
 #include "app_core/net/ServerLog.h"
 
 #include <atomic>
-#include <cstdio>
-
-#include "engine/base/Log.h"
+#include <string>
 
 namespace {
 
 // Read on every line from any thread; written when a game server is constructed.
 std::atomic<int> gLogLevel{5};
-
-void writeDeviceLog(const char* text) { eng::log("server-log:%s", text); }
 
 }  // namespace
 
@@ -23,9 +19,8 @@ void ServerLog::log(LOGLEVEL level, const char* text) {
     if (text == nullptr) {
         text = "";
     }
-    writeDeviceLog(text);
-    std::fprintf(stdout, "%s\n", text);
-    std::fflush(stdout);
+    Log::device(std::string("server-log:") + text, level);
+    Log::out(text, level);
 }
 
 void ServerLog::setLogLevel(int level) { gLogLevel.store(level, std::memory_order_relaxed); }

@@ -2,15 +2,12 @@
 
 #include <string>
 
-// Levels of game-server and transport log lines.
-enum LOGLEVEL : int {
-    LOGLEVEL_ERROR = 1,   // failures
-    LOGLEVEL_INFO = 2,    // notable events: connections, kicks, bans, reconnections
-    LOGLEVEL_DETAIL = 3,  // tracing
-};
+#include "app_core/foundation/Log.h"
 
 // The level-filtered log of the game server and the transport. A line passes when its level is at
-// most the process-wide level (5 at start); a line that does not pass costs only the comparison.
+// most the process-wide level (5 at start); a line that does not pass costs only the comparison. A
+// passing line goes to the device log as "server-log:" and the text, and to standard output
+// (both through Log, app_core/foundation/Log.h).
 class ServerLog {
 public:
     static void log(LOGLEVEL level, const char* text);

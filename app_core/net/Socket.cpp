@@ -13,8 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "app_core/net/NetLog.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/net/NetThread.h"
+#include "app_core/net/ServerLog.h"
 
 #include "app_core/foundation/Utils.h"
 
@@ -26,13 +27,13 @@ constexpr int kConnectWaitSecs = 7;
 void setNoDelay(int fd) {
     int one = 1;
     if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) {
-        netlog::log(1, "failed to set TCP_NODELAY");
+        ServerLog::log(LOGLEVEL_ERROR, "failed to set TCP_NODELAY");
     }
 }
 
 void closeSocketThread(int fd) {
     ::close(fd);
-    netlog::log(2, "closeSocketThread sock=" + std::to_string(fd));
+    ServerLog::log(LOGLEVEL_INFO, "closeSocketThread sock=" + std::to_string(fd));
 }
 }  // namespace
 
@@ -41,7 +42,7 @@ Socket::~Socket() {
     if (fd < 0) {
         return;
     }
-    netlog::log(2, "destructor called for Socket sock=" + std::to_string(fd));
+    ServerLog::log(LOGLEVEL_INFO, "destructor called for Socket sock=" + std::to_string(fd));
     // Closing may linger; never block the thread that dropped the last reference.
     if (!netthread::startDetached(kCloseThreadStack, [fd] { closeSocketThread(fd); })) {
         closeSocketThread(fd);
@@ -74,7 +75,7 @@ bool Socket::Create() {
         return false;
     }
     replaceDescriptor(fd);
-    std::printf("\n Socket: Socket created with id:%d\n", fd);
+    Log::outf("\n Socket: Socket created with id:%d\n", fd);
     return true;
 }
 
@@ -84,14 +85,14 @@ bool Socket::CreateIpv6() {
         return false;
     }
     replaceDescriptor(fd);
-    netlog::log(2, "ipv6 Socket created");
+    ServerLog::log(LOGLEVEL_INFO, "ipv6 Socket created");
     return true;
 }
 
 void Socket::setServerSocketOptions() {
     int one = 1;
     if (setsockopt(m_sock.load(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
-        std::printf("setsockopt SO_REUSEADDR failed ");
+        Log::out("setsockopt SO_REUSEADDR failed ");
     }
 }
 
@@ -139,7 +140,7 @@ std::shared_ptr<Socket> Socket::Accept() {
         fd = ::accept(m_sock.load(), nullptr, nullptr);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        std::fprintf(stderr, "accept error occured: (%s)\n", std::strerror(errno));
+        Log::errf("accept error occured: (%s)\n", std::strerror(errno));
         return nullptr;
     }
     std::shared_ptr<Socket> accepted = createNew();
@@ -158,7 +159,7 @@ bool Socket::Connect(const char* host, int port) {
     if (m_sock.load() < 0 || host == nullptr) {
         return false;
     }
-    std::fprintf(stderr, "Socket::connecting %d\n", m_sock.load());
+    Log::errf("Socket::connecting %d\n", m_sock.load());
 
     sockaddr_storage addr{};
     socklen_t addrLen = 0;
@@ -200,29 +201,29 @@ bool Socket::Connect(const char* host, int port) {
             break;
         }
         if (errno != EINPROGRESS) {
-            std::fprintf(stderr, "Error connecting %d - %s\n", errno, std::strerror(errno));
+            Log::errf("Error connecting %d - %s\n", errno, std::strerror(errno));
             continue;
         }
-        std::fprintf(stderr, "EINPROGRESS in connect() - selecting\n");
+        Log::err("EINPROGRESS in connect() - selecting\n");
         // poll, not select: a process with many connections has descriptors past FD_SETSIZE.
         pollfd writable{fd, POLLOUT, 0};
         int rc = ::poll(&writable, 1, kConnectWaitSecs * 1000);
         if (rc == 0 || (rc < 0 && errno == EINTR)) {
-            std::fprintf(stderr, "Timeout in select() - Cancelling!\n");
+            Log::err("Timeout in select() - Cancelling!\n");
             continue;
         }
         if (rc < 0) {
-            std::fprintf(stderr, "Error connecting %d - %s\n", errno, std::strerror(errno));
+            Log::errf("Error connecting %d - %s\n", errno, std::strerror(errno));
             continue;
         }
         int soError = 0;
         socklen_t len = sizeof(soError);
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0) {
-            std::fprintf(stderr, "Error in getsockopt() %d - %s\n", errno, std::strerror(errno));
+            Log::errf("Error in getsockopt() %d - %s\n", errno, std::strerror(errno));
             continue;
         }
         if (soError != 0) {
-            std::fprintf(stderr, "Error in delayed connection() %d - %s\n", soError, std::strerror(soError));
+            Log::errf("Error in delayed connection() %d - %s\n", soError, std::strerror(soError));
             continue;
         }
         m_connected.store(true);
@@ -248,7 +249,7 @@ int Socket::sendExact(char* data, int length) {
             continue;
         }
         if (n <= 0) {
-            netlog::log(3, "sent error");
+            ServerLog::log(LOGLEVEL_DETAIL, "sent error");
             break;
         }
         sent += static_cast<int>(n);
@@ -257,7 +258,7 @@ int Socket::sendExact(char* data, int length) {
 }
 
 int Socket::readExact(char* buffer, int length) {
-    netlog::log(3, "before readExact");
+    ServerLog::log(LOGLEVEL_DETAIL, "before readExact");
     if (length == 0) {
         return 0;
     }
@@ -287,7 +288,7 @@ void Socket::noteCloseTime() {
 bool Socket::Close() {
     int fd = m_sock.load();
     if (fd >= 0 && m_connected.load()) {
-        netlog::log(3, "closing socket\n");
+        ServerLog::log(LOGLEVEL_DETAIL, "closing socket\n");
         m_shutLocally.store(true);
         ::shutdown(fd, SHUT_RDWR);
     }
@@ -299,7 +300,7 @@ bool Socket::Close() {
 bool Socket::Shutdown() {
     int fd = m_sock.load();
     if (fd >= 0 && m_connected.load()) {
-        netlog::log(3, "shutdown socket\n");
+        ServerLog::log(LOGLEVEL_DETAIL, "shutdown socket\n");
         m_shutLocally.store(true);
         ::shutdown(fd, SHUT_RDWR);
     }
@@ -405,18 +406,18 @@ void Socket::SetDefaultSocketOptions() {
     int fd = m_sock.load();
     if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) != 0 ||
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv)) != 0) {
-        std::printf("failed to set sockopt");
+        Log::out("failed to set sockopt");
     }
 }
 
 void Socket::SetSocketBlockingEnabled(int fd, bool blocking) {
     int flags = fcntl(fd, F_GETFL, 0);
     if (flags < 0) {
-        std::fprintf(stderr, "Error fcntl(..., F_GETFL) (%s)\n", std::strerror(errno));
+        Log::errf("Error fcntl(..., F_GETFL) (%s)\n", std::strerror(errno));
         return;
     }
     flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
     if (fcntl(fd, F_SETFL, flags) != 0) {
-        std::fprintf(stderr, "Error fcntl(..., F_SETFL) (%s)\n", std::strerror(errno));
+        Log::errf("Error fcntl(..., F_SETFL) (%s)\n", std::strerror(errno));
     }
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app_core/foundation/Log.h"
+
 namespace {
 
 std::unique_ptr<UDPServerDiscoveryClient> gClient;
@@ -20,7 +22,7 @@ std::unique_ptr<UDPServerDiscoveryServer> gServer;
 constexpr char kProbe[] = "TESTDATA";  // sent with its terminating zero: 9 bytes
 
 void printSystemError(const char* what) {
-    std::printf("%s: %s\n", what, std::strerror(errno));
+    Log::outf("%s: %s\n", what, std::strerror(errno));
     std::fflush(stdout);
 }
 
@@ -42,7 +44,7 @@ bool UDPServerDiscoveryClient::sendProbe(const std::string& host, const std::str
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* resolved = nullptr;
     if (getaddrinfo(host.c_str(), nullptr, &hints, &resolved) != 0 || resolved == nullptr) {
-        std::printf("UDPServerDiscoveryClient: unknown host \n");
+        Log::out("UDPServerDiscoveryClient: unknown host \n");
         std::fflush(stdout);
         return false;
     }
@@ -52,11 +54,11 @@ bool UDPServerDiscoveryClient::sendProbe(const std::string& host, const std::str
     target.sin_port = htons(static_cast<uint16_t>(m_port));
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &target.sin_addr, ip, sizeof(ip));
-    std::printf("UDPServerDiscoveryClient: sending data to '%s' (IP : %s) \n", host.c_str(), ip);
+    Log::outf("UDPServerDiscoveryClient: sending data to '%s' (IP : %s) \n", host.c_str(), ip);
 
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) {
-        std::printf("cannot open socket \n");
+        Log::out("cannot open socket \n");
         std::fflush(stdout);
         return false;
     }
@@ -70,13 +72,13 @@ bool UDPServerDiscoveryClient::sendProbe(const std::string& host, const std::str
     local.sin_family = AF_INET;
     local.sin_port = 0;
     if (!parseIpv4(localAddress, &local.sin_addr) || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0) {
-        std::printf("cannot bind port\n");
+        Log::out("cannot bind port\n");
         std::fflush(stdout);
         close(fd);
         return false;
     }
     if (sendto(fd, kProbe, sizeof(kProbe), 0, reinterpret_cast<sockaddr*>(&target), sizeof(target)) < 0) {
-        std::printf("cannot send data %d \n", errno);
+        Log::outf("cannot send data %d \n", errno);
     }
     // The probe is one datagram: the socket is not needed after it, whether or not it went out.
     close(fd);
@@ -96,7 +98,7 @@ void UDPServerDiscoveryServer::startServer() {
     if (!bindSocket("0.0.0.0", kListenPort)) {
         return;
     }
-    std::printf("UDPServerDiscoveryServer: waiting for data on port UDP %u\n", static_cast<unsigned>(kListenPort));
+    Log::outf("UDPServerDiscoveryServer: waiting for data on port UDP %u\n", static_cast<unsigned>(kListenPort));
     std::fflush(stdout);
     for (;;) {
         receiveOnce(nullptr);
@@ -107,13 +109,13 @@ bool UDPServerDiscoveryServer::bindSocket(const std::string& address, int port) 
     closeSocket();
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) {
-        std::printf("UDPServerDiscoveryServer: cannot open socket \n");
+        Log::out("UDPServerDiscoveryServer: cannot open socket \n");
         std::fflush(stdout);
         return false;
     }
     int on = 1;
     if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) < 0) {
-        std::printf("UDPServerDiscoveryServer: setsockopt (SO_BROADCAST)\n");
+        Log::out("UDPServerDiscoveryServer: setsockopt (SO_BROADCAST)\n");
         std::fflush(stdout);
         close(fd);
         return false;
@@ -122,7 +124,7 @@ bool UDPServerDiscoveryServer::bindSocket(const std::string& address, int port) 
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(port));
     if (!parseIpv4(address, &local.sin_addr) || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0) {
-        std::printf("UDPServerDiscoveryServer: cannot bind port number %d \n", port);
+        Log::outf("UDPServerDiscoveryServer: cannot bind port number %d \n", port);
         std::fflush(stdout);
         close(fd);
         return false;
@@ -159,14 +161,14 @@ bool UDPServerDiscoveryServer::receiveOnce(std::string* received, int timeoutMs)
     socklen_t fromLength = sizeof(from);
     ssize_t n = recvfrom(m_fd, buffer, kMaxDatagram, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0) {
-        std::printf("UDPServerDiscoveryServer: cannot receive data \n");
+        Log::out("UDPServerDiscoveryServer: cannot receive data \n");
         std::fflush(stdout);
         return false;
     }
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, ip, sizeof(ip));
-    std::printf("UDPServerDiscoveryServer: from %s:UDP%u : %s \n", ip, static_cast<unsigned>(ntohs(from.sin_port)),
-                buffer);
+    Log::outf("UDPServerDiscoveryServer: from %s:UDP%u : %s \n", ip, static_cast<unsigned>(ntohs(from.sin_port)),
+              buffer);
     std::fflush(stdout);
     if (received != nullptr) {
         received->assign(buffer, static_cast<size_t>(n));

@@ -3,7 +3,7 @@
 // do nothing, and logging out returns the user to the guest name.
 #include <string>
 
-#include "app_core/online/IFacebookHelper.h"
+#include "app_core/foundation/IFacebookHelper.h"
 
 class FacebookHelper : public IFacebookHelper {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "app_core/online/OnlineLog.h"
+#include "app_core/foundation/Log.h"
 
 GameHttpHelper* GameHttpHelper::inst() {
     static GameHttpHelper* instance = new GameHttpHelper();
@@ -118,13 +118,13 @@ void GameHttpHelper::onHttpRequestCompleted(eng::HttpClient* client, eng::HttpRe
         try {
             if (request->onDownloadComplete) request->onDownloadComplete(client, response);
         } catch (const std::exception&) {
-            onlineLog("GameHttpHelper : Exception in download block!!");
+            Log::device("GameHttpHelper : Exception in download block!!");
         }
     } else if (status == 401) {
         try {
             if (request->on401) request->on401(response);
         } catch (const std::exception&) {
-            onlineLog("GameHttpHelper : Exception in 401 block!!");
+            Log::device("GameHttpHelper : Exception in 401 block!!");
         }
     } else if (status == 200) {
         try {
@@ -136,17 +136,17 @@ void GameHttpHelper::onHttpRequestCompleted(eng::HttpClient* client, eng::HttpRe
                 request->onSuccess(document, response);
             }
         } catch (const std::exception&) {
-            onlineLog("GameHttpHelper : Exception in 200 block!!");
+            Log::device("GameHttpHelper : Exception in 200 block!!");
         }
     } else {
-        onlineLog("GameHttpHelper : unknown response code block response-code = %ld", status);
+        Log::devicef("GameHttpHelper : unknown response code block response-code = %ld", status);
         try {
             if (request->onFailure) {
                 rapidjson::Document document;
                 request->onFailure(document, response);
             }
         } catch (const std::exception&) {
-            onlineLog("GameHttpHelper : Exception in error block!! error code = %ld", status);
+            Log::devicef("GameHttpHelper : Exception in error block!! error code = %ld", status);
         }
     }
     // Only now may the worker of this queue send its next request.

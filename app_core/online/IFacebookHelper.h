@@ -1,27 +1,3 @@
 #pragma once
-// How the rest of the app reaches the Facebook glue.
-#include <string>
-
-class IFacebookResponseHandler {
-public:
-    virtual ~IFacebookResponseHandler() = default;
-};
-
-class IFacebookHelper {
-public:
-    virtual ~IFacebookHelper() = default;
-    virtual void doLoginAndFetchUserInfo() = 0;
-    virtual void doLoginAndFetchUserInfo(IFacebookResponseHandler* handler) = 0;
-    virtual void logout() = 0;
-    virtual void fetchUserInfo(IFacebookResponseHandler* handler) = 0;
-    virtual void fetchFriendList(IFacebookResponseHandler* handler) = 0;
-    virtual bool isLoggedIn() = 0;
-    virtual bool isLoggedIn(IFacebookResponseHandler* handler) = 0;
-    // The logged-in user's Facebook id; empty when no one is logged in.
-    virtual std::string getUserId() = 0;
-    virtual std::string getUserName() = 0;
-    virtual void downloadPicForUserId(const std::string& id) = 0;
-    virtual bool isProfilePicPresentForUserId(const std::string& id) = 0;
-    virtual void unregisterListeners() = 0;
-    virtual void sendInvites() = 0;
-};
+// The Facebook glue's interface is the foundation's (the user identity uses it).
+#include "app_core/foundation/IFacebookHelper.h"

@@ -1,10 +1,10 @@
 #include "app_core/online/RestAPIAuthHandler.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/EGameId.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
@@ -47,7 +47,7 @@ void RestAPIAuthHandler::submitRequest(WzNetHttpRequest* request, WzNetHttpReque
     request->onSuccess = std::move(onSuccess);
     addCommonParams(request);
     request->on401 = [this](eng::HttpResponse* response) {
-        std::printf("\n error!!! request UnAuthorized!! Trying to login again");
+        Log::out("\n error!!! request UnAuthorized!! Trying to login again");
         onError401(response);
     };
     request->onFailure = std::move(onFailure);
@@ -82,8 +82,8 @@ void RestAPIAuthHandler::submitLoginRequest() {
     request->onSuccess = [this](rapidjson::Document& document, eng::HttpResponse* response) {
         onLoginSuccess(document, response);
     };
-    request->on401 = [](eng::HttpResponse*) { std::printf("\n error!!! 401 while login!!"); };
-    request->onFailure = [](rapidjson::Document&, eng::HttpResponse*) { std::printf("\n error!!! while login!!"); };
+    request->on401 = [](eng::HttpResponse*) { Log::out("\n error!!! 401 while login!!"); };
+    request->onFailure = [](rapidjson::Document&, eng::HttpResponse*) { Log::out("\n error!!! while login!!"); };
     GameHttpHelper::inst()->submitRequestOnTopPriority(request);
     request->release();
 }
@@ -91,7 +91,7 @@ void RestAPIAuthHandler::submitLoginRequest() {
 void RestAPIAuthHandler::onLoginSuccess(rapidjson::Document& document, eng::HttpResponse* response) {
     try {
         if (document.HasParseError() || !document.IsObject()) {
-            std::printf("server response couldn't be parsed! ");
+            Log::out("server response couldn't be parsed! ");
             return;
         }
         authToken = URLUtils::getXAuthTokenFromHeader(response->getResponseHeaderString());
@@ -100,7 +100,7 @@ void RestAPIAuthHandler::onLoginSuccess(rapidjson::Document& document, eng::Http
         GameHttpHelper::inst()->updateHeaderInQueuedRequests(field, REST_JSON);
         consecutive401Count = 0;
     } catch (const std::exception&) {
-        std::printf("\n error!!! failed to connect to remote-server  ");
+        Log::out("\n error!!! failed to connect to remote-server  ");
     }
 }
 

@@ -1,15 +1,14 @@
 #include "app_core/online/ServerRestAPI.h"
 
-#include <cstdio>
 #include <exception>
 #include <map>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
-#include "app_core/online/OnlineLog.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 
 namespace {
@@ -52,7 +51,7 @@ void ServerRestAPI::createOrUpdateUser(int64_t userId, const std::string& id1, c
     RestAPIAuthHandler::getInstance()->submitRequestWithoutAuth(
             request, [this](rapidjson::Document& document, eng::HttpResponse*) { onUserCreateOrUpdateReply(document); },
             [](rapidjson::Document&, eng::HttpResponse*) {
-                onlineLog("Error: ServerRestAPI: userCreateOrUpdate() failed block");
+                Log::device("Error: ServerRestAPI: userCreateOrUpdate() failed block");
             });
     request->release();
 }
@@ -74,7 +73,7 @@ void ServerRestAPI::onUserCreateOrUpdateReply(rapidjson::Document& document) {
             ServerUserPreferencesManager::getInstance()->savePreferencesReceivedFromServer(records);
         }
     } catch (const std::exception&) {
-        onlineLog("Error: ServerRestAPI: userCreateOrUpdate() catch block");
+        Log::device("Error: ServerRestAPI: userCreateOrUpdate() catch block");
     }
 }
 
@@ -89,25 +88,38 @@ void ServerRestAPI::sendNotificationTokenToServer(const std::string& token) {
     request->release();
 }
 
+void ServerRestAPI::submitAuthenticatedGet(const std::string& url, JsonReply onSuccess, JsonReply onFailure) {
+    WzNetHttpRequest* request = newGet(url);
+    RestAPIAuthHandler::getInstance()->submitRequest(
+            request,
+            [onSuccess = std::move(onSuccess)](rapidjson::Document& document, eng::HttpResponse*) {
+                if (onSuccess) onSuccess(document);
+            },
+            [onFailure = std::move(onFailure)](rapidjson::Document& document, eng::HttpResponse*) {
+                if (onFailure) onFailure(document);
+            });
+    request->release();
+}
+
 void ServerRestAPI::getAppConfigDataFromServer() {
     WzNetHttpRequest* request = newGet(URLUtils::constructURL(baseUrl(), "/appconfig/getall"));
     RestAPIAuthHandler::getInstance()->submitRequest(
             request, [](rapidjson::Document& document, eng::HttpResponse*) { onAppConfigReply(document); },
             [](rapidjson::Document&, eng::HttpResponse*) {
-                std::printf("\n error!!! failed to connect to remote-server");
+                Log::out("\n error!!! failed to connect to remote-server");
             });
     request->release();
 }
 
 void ServerRestAPI::onAppConfigReply(const rapidjson::Value& document) {
     if (!document.IsObject()) {
-        std::printf("server response couldn't be parsed! ");
+        Log::out("server response couldn't be parsed! ");
         return;
     }
     std::map<std::string, std::string> values;
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
         if (!it->value.IsString()) {
-            std::printf("\n error!!! failed to connect to remote-server  ");
+            Log::out("\n error!!! failed to connect to remote-server  ");
             return;
         }
         values[it->name.GetString()] = std::string(it->value.GetString(), it->value.GetStringLength());

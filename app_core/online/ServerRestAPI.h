@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "app_core/foundation/FoundationRestCalls.h"
 #include "rapidjson/document.h"
 
-class ServerRestAPI {
+// Also the foundation's REST calls (FoundationRestCalls), which the app installs at launch.
+class ServerRestAPI : public FoundationRestCalls {
 public:
     static ServerRestAPI* getInstance();
 
     void createOrUpdateUser(int64_t userId, const std::string& id1, const std::string& id2, const std::string& email,
-                            const std::string& facebookId, const std::string& name, int profilePicId);
-    void sendNotificationTokenToServer(const std::string& token);
+                            const std::string& facebookId, const std::string& name, int profilePicId) override;
+    void sendNotificationTokenToServer(const std::string& token) override;
+    void submitAuthenticatedGet(const std::string& url, JsonReply onSuccess, JsonReply onFailure) override;
     void getAppConfigDataFromServer();
 
     // The user reply of createOrUpdateUser; public so that a reply can be replayed in tests.

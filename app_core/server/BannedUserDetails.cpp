@@ -5,7 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "app_core/foundation/Utils.h"
-#include "app_core/server/ServerCoreLog.h"
+#include "app_core/net/ServerLog.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ BannedUserDetails* BannedUserDetails::getIns() {
 
 bool BannedUserDetails::readDetailsFromFile(std::string name) {
     m_fileName = std::move(name);
-    srvlog::log(2, "Loading banned user list from file:" + m_fileName);
+    ServerLog::log(LOGLEVEL_INFO, "Loading banned user list from file:" + m_fileName);
     unsigned long length = 0;
     unsigned char* data = Utils::getFileData(m_fileName, "r", &length);
     if (data == nullptr) {
-        srvlog::log(2, "BannedUserDetails: file data nullptr");
+        ServerLog::log(LOGLEVEL_INFO, "BannedUserDetails: file data nullptr");
         return false;
     }
     // getFileData terminates the buffer after its last byte.
@@ -51,7 +51,8 @@ bool BannedUserDetails::readDetailsFromData(const char* json) {
     rapidjson::Document doc;
     if (json != nullptr) doc.Parse(json);
     if (json == nullptr || doc.HasParseError() || !doc.IsObject()) {
-        srvlog::log(1, "BannedUserDetails::Loading file error, json not correct, check if you added \n at the end");
+        ServerLog::log(LOGLEVEL_ERROR,
+                       "BannedUserDetails::Loading file error, json not correct, check if you added \n at the end");
         return false;
     }
     // Build the new lists aside and swap them in together, so a reader never sees a mix.
@@ -65,14 +66,14 @@ bool BannedUserDetails::readDetailsFromData(const char* json) {
     hackersIsolated.swap(hackers);
     bannedIPAddresses.swap(addresses);
 
-    srvlog::log(2, "BannedUserDetails: number of permanently banned users = " +
-                           std::to_string(permanentBannedUserIds.size()));
-    srvlog::log(2, "BannedUserDetails: Isolated hackers = " + std::to_string(hackersIsolated.size()));
+    ServerLog::log(LOGLEVEL_INFO, "BannedUserDetails: number of permanently banned users = " +
+                                          std::to_string(permanentBannedUserIds.size()));
+    ServerLog::log(LOGLEVEL_INFO, "BannedUserDetails: Isolated hackers = " + std::to_string(hackersIsolated.size()));
     return true;
 }
 
 bool BannedUserDetails::reload() {
-    srvlog::log(2, "Loading banned user list from file:" + m_fileName);
+    ServerLog::log(LOGLEVEL_INFO, "Loading banned user list from file:" + m_fileName);
     if (m_fileName.empty()) return false;
     return readDetailsFromFile(m_fileName);
 }

@@ -10,8 +10,8 @@
 #include "app_core/net/FlatBufferMessageValidator.h"
 #include "app_core/net/HandShake.h"
 #include "app_core/net/NetThread.h"
+#include "app_core/net/ServerLog.h"
 #include "app_core/server/ServerConfig.h"
-#include "app_core/server/ServerCoreLog.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void closeListening(EncryptedSocket& socket) {
 
 BaseGameServer::BaseGameServer(ServerConfig* cfg) : m_config(cfg) {
     if (m_config) {
-        srvlog::setLevel(m_config->server_log_level);
+        ServerLog::setLogLevel(m_config->server_log_level);
         m_encryptionEnabled.store(m_config->encryption_enabled);
     }
 }
@@ -69,16 +69,16 @@ int BaseGameServer::startServer() {
     const ListenSettings settings = getListenSettings();
     auto socket = std::make_shared<EncryptedSocket>();
     if (!socket->Create()) {
-        srvlog::log(1, "error while Bind()");
+        ServerLog::log(LOGLEVEL_ERROR, "error while Bind()");
         return 0;
     }
     socket->setServerSocketOptions();
-    srvlog::log(2, "binding on port:" + std::to_string(settings.gamePort) + "\n");
+    ServerLog::log(LOGLEVEL_INFO, "binding on port:" + std::to_string(settings.gamePort) + "\n");
     if (!socket->Bind(settings.gamePort, !settings.allInterfaces)) {
-        srvlog::log(1, "error while Bind()");
+        ServerLog::log(LOGLEVEL_ERROR, "error while Bind()");
         return 0;
     }
-    srvlog::log(2, "Server Started running on");
+    ServerLog::log(LOGLEVEL_INFO, "Server Started running on");
     m_port.store(-1);
     m_port.store(settings.gamePort != 0 ? settings.gamePort : socket->GetSockBindPort());
     socket->Listen();
@@ -86,9 +86,9 @@ int BaseGameServer::startServer() {
 
     try {
         m_acceptThreads.emplace_back([this] { acceptThread(this); });
-        srvlog::log(3, "\n Thread created successfully\n");
+        ServerLog::log(LOGLEVEL_DETAIL, "\n Thread created successfully\n");
     } catch (const std::system_error&) {
-        srvlog::log(3, "\ncan't create thread");
+        ServerLog::log(LOGLEVEL_DETAIL, "\ncan't create thread");
     }
 
     if (!m_loopStarted) {
@@ -98,9 +98,9 @@ int BaseGameServer::startServer() {
         // Joinable rather than detached, so shutdown can wait for the loop to end.
         if (pthread_create(&m_loopThread, &attr, &BaseGameServer::readThread, this) == 0) {
             m_loopStarted = true;
-            srvlog::log(3, "\n Thread created successfully\n");
+            ServerLog::log(LOGLEVEL_DETAIL, "\n Thread created successfully\n");
         } else {
-            srvlog::log(3, "\ncan't create thread");
+            ServerLog::log(LOGLEVEL_DETAIL, "\ncan't create thread");
         }
         pthread_attr_destroy(&attr);
     }
@@ -131,9 +131,9 @@ void BaseGameServer::startMonitorThread() {
     if (m_monitor.joinable() || m_shuttingDown.load()) return;
     try {
         m_monitor = std::thread([this] { monitorThread(this); });
-        srvlog::log(3, "\n Thread created successfully\n");
+        ServerLog::log(LOGLEVEL_DETAIL, "\n Thread created successfully\n");
     } catch (const std::system_error&) {
-        srvlog::log(3, "\ncan't create thread");
+        ServerLog::log(LOGLEVEL_DETAIL, "\ncan't create thread");
     }
 }
 
@@ -165,10 +165,10 @@ void BaseGameServer::acceptThreadLooop() {
     }
     if (!listening) return;
     while (true) {
-        srvlog::log(3, "before accept");
+        ServerLog::log(LOGLEVEL_DETAIL, "before accept");
         auto accepted = std::dynamic_pointer_cast<EncryptedSocket>(listening->Accept());
         if (!accepted) {
-            srvlog::log(3, "ERROR on accept");
+            ServerLog::log(LOGLEVEL_DETAIL, "ERROR on accept");
             bool stillCurrent = false;
             {
                 std::lock_guard<std::mutex> guard(m_lifecycleLock);
@@ -183,7 +183,7 @@ void BaseGameServer::acceptThreadLooop() {
             return;
         }
         accepted->setKeepAlive(5);
-        srvlog::log(3, "New socket connection");
+        ServerLog::log(LOGLEVEL_DETAIL, "New socket connection");
         {
             std::lock_guard<std::mutex> guard(m_handshakeLock);
             m_handshakes.push_back(accepted);

@@ -11,11 +11,11 @@
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
 #include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/ServerLog.h"
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/BotDetails.h"
 #include "app_core/server/HttpManager.h"
 #include "app_core/server/ServerConfig.h"
-#include "app_core/server/ServerCoreLog.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ int BaseGameServer2::startServer() {
             if (manager->startServer()) {
                 m_httpManager = std::move(manager);
             } else {
-                srvlog::log(1, "admin HTTP server could not listen on port " + std::to_string(settings.httpPort));
+                ServerLog::log(LOGLEVEL_ERROR,
+                               "admin HTTP server could not listen on port " + std::to_string(settings.httpPort));
             }
         }
     }
@@ -184,7 +185,7 @@ void BaseGameServer2::sendRoomSwitchMessages() {
     for (auto& [sid, client] : m_clientManager->getClients()) {
         if (client && client->switchedRoom) {
             client->switchedRoom = false;
-            srvlog::log(2, "user switched to another room, SID = " + std::to_string(sid));
+            ServerLog::log(LOGLEVEL_INFO, "user switched to another room, SID = " + std::to_string(sid));
         }
     }
 }
@@ -211,7 +212,7 @@ void BaseGameServer2::readThreadLoop() {
     }
     m_lastTickTime = Utils::getTimeInMillis();
     while (!isShuttingDown()) {
-        srvlog::log(3, kLoopLine);
+        ServerLog::log(LOGLEVEL_DETAIL, kLoopLine);
         sleepForFPS();
         if (isShuttingDown()) break;
 
@@ -233,25 +234,28 @@ void BaseGameServer2::checkConnections() {
     const int64_t nowMs = Utils::getTimeInMillis();
     const int64_t nowSecs = Utils::getTimeInSecs();
     for (auto& [sid, client] : m_clientManager->getClients()) {
-        srvlog::log(3, kLoopLine);
+        ServerLog::log(LOGLEVEL_DETAIL, kLoopLine);
         if (!client) continue;
         const std::shared_ptr<EncryptedSocket>& socket = client->socket;
         const bool connected = socket && socket->isConnected();
 
         if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
             client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
-            srvlog::log(2, "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));
+            ServerLog::log(LOGLEVEL_INFO,
+                           "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));
         } else if (client->clientState == kStateBankruptIdle) {
-            srvlog::log(2, "readThreadLoop:: disconnecting because of bankruptcy idel SID: " + std::to_string(sid));
+            ServerLog::log(LOGLEVEL_INFO,
+                           "readThreadLoop:: disconnecting because of bankruptcy idel SID: " + std::to_string(sid));
             client->markClosed(false);
         } else if (client->clientState == kStateAdminKicked) {
-            srvlog::log(2, "readThreadLoop:: disconnecting because admin kicked");
+            ServerLog::log(LOGLEVEL_INFO, "readThreadLoop:: disconnecting because admin kicked");
             client->markClosed(false);
         } else if (client->clientState == kStateIdleKick) {
-            srvlog::log(2, "readThreadLoop:: disconnecting because of player being idel SID: " + std::to_string(sid));
+            ServerLog::log(LOGLEVEL_INFO,
+                           "readThreadLoop:: disconnecting because of player being idel SID: " + std::to_string(sid));
             client->markClosed(false);
         } else if (socket && socket->isClosedGracefully() && (connected || client->reconnectAllowed)) {
-            srvlog::log(2, "readThreadLoop:: disconnecting because close message received.");
+            ServerLog::log(LOGLEVEL_INFO, "readThreadLoop:: disconnecting because close message received.");
             client->markClosed(false);
         } else if (!connected && client->reconnectAllowed) {
             const bool gracefully = !socket || (client->appVersion < m_config->min_app_version_for_close_msg
@@ -262,12 +266,12 @@ void BaseGameServer2::checkConnections() {
             const int64_t seconds = socket ? nowSecs - socket->getCloseTime() : 0;
             const bool timedOut = seconds >= m_config->socket_reconnect_timeout_secs;
             if (gracefully || oldApp || doubtful || timedOut) {
-                srvlog::log(2,
-                            "readThreadLoop:: marking retry=false because of "
-                            "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
-                                    std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
-                                    ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
-                                    boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
+                ServerLog::log(LOGLEVEL_INFO,
+                               "readThreadLoop:: marking retry=false because of "
+                               "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
+                                       std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
+                                       ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
+                                       boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
                 client->reconnectAllowed = false;
             }
         }
@@ -321,14 +325,15 @@ void BaseGameServer2::takeMessages() {
                 if (client->roomId != -1 && m_roomManager) room = m_roomManager->getRoomWithId(client->roomId);
 
                 if (!m_validator || !m_validator->checkMessageValidityForRoom(room, header, m_payloadBuffer.data())) {
-                    srvlog::log(2, "checkMessageValidityForRoom() : Message validation failed, possible attack");
+                    ServerLog::log(LOGLEVEL_INFO,
+                                   "checkMessageValidityForRoom() : Message validation failed, possible attack");
                     client->markClosed(false);
                     break;
                 }
                 onMessageFromClient(client, room, socket, header, m_payloadBuffer.data());
             }
         } catch (const SocketException&) {
-            srvlog::log(3, "readThreadLoop*******************Exception:closing socket*************");
+            ServerLog::log(LOGLEVEL_DETAIL, "readThreadLoop*******************Exception:closing socket*************");
             client->markClosed(false);
             return;  // the clients after this one are served at the next tick
         }
@@ -450,7 +455,7 @@ void BaseGameServer2::onMessageFromClient(std::shared_ptr<ClientInfo> client, IG
         }
 
         default:
-            srvlog::log(1, "readThreadLoop*******************ERROR:got a default message*************");
+            ServerLog::log(LOGLEVEL_ERROR, "readThreadLoop*******************ERROR:got a default message*************");
             throw SocketException(socket);
     }
 }
@@ -475,15 +480,16 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     BannedUserDetails* bans = BannedUserDetails::getIns();
     if (client->money <= 0) {
         client->markClosed(false);
-        srvlog::log(2, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
-                               ", name =" + client->name);
+        ServerLog::log(LOGLEVEL_INFO, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
+                                              ", name =" + client->name);
     } else if (m_config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
         client->markClosed(false);
-        srvlog::log(2, "**Banned user disconnected before joining** userid=" + std::to_string(client->userId) +
-                               ", name =" + client->name);
+        ServerLog::log(LOGLEVEL_INFO, "**Banned user disconnected before joining** userid=" +
+                                              std::to_string(client->userId) + ", name =" + client->name);
     } else if (m_config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
         client->markClosed(false);
-        srvlog::log(2, "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
+        ServerLog::log(LOGLEVEL_INFO,
+                       "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
                                ", name =" + client->name + ", ip=" + client->ipAddress);
     }
 
@@ -493,7 +499,7 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     if (serving->socket && serving->socket->isConnected()) {
         std::vector<char> buffer(static_cast<size_t>(serving->serializedSize(true)));
         const int size = serving->serializeToBuffer(buffer.data(), true);
-        srvlog::log(2, "client connected (after rfbclientidentity) " + std::to_string(serving->sid));
+        ServerLog::log(LOGLEVEL_INFO, "client connected (after rfbclientidentity) " + std::to_string(serving->sid));
         sendFrameToClientId(serving->sid, RfbMsg::kClientIdentity, buffer.data(), size);
     }
 }
@@ -506,9 +512,9 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
             if (!other || other == client || other->sid == client->sid) continue;
             if (other->userId == client->userId && other->name == client->name) {
                 duplicates.push_back(other);
-                srvlog::log(2, Utils::string_format("added to duplicate list %lld, %lld",
-                                                    static_cast<long long>(client->userId),
-                                                    static_cast<long long>(other->userId)));
+                ServerLog::log(LOGLEVEL_INFO, Utils::string_format("added to duplicate list %lld, %lld",
+                                                                   static_cast<long long>(client->userId),
+                                                                   static_cast<long long>(other->userId)));
             }
         }
     }
@@ -520,13 +526,15 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         held->socket = client->socket;
         held->socket->setSessionId(held->sid);
         destroyCLInfoOnReconn(client);
-        srvlog::log(2, Utils::string_format("Client reconnected old-SID=%lld, new-sid=%lld",
+        ServerLog::log(LOGLEVEL_INFO,
+                       Utils::string_format("Client reconnected old-SID=%lld, new-sid=%lld",
                                             static_cast<long long>(held->sid), static_cast<long long>(client->sid)));
         IGameRoom* room = m_roomManager ? m_roomManager->getRoomWithId(held->roomId) : nullptr;
         if (room) {
             room->setGSBroadCastPending(true);
         } else {
-            srvlog::log(2, "reconnected seat has no room any more, closing sid: " + std::to_string(held->sid) +
+            ServerLog::log(LOGLEVEL_INFO,
+                           "reconnected seat has no room any more, closing sid: " + std::to_string(held->sid) +
                                    " roomid=" + std::to_string(held->roomId));
             held->markClosed(false);
         }
@@ -534,15 +542,16 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     }
 
     if (reconnecting) {
-        srvlog::log(2, Utils::string_format("Reconnection Attempt failed:userid=%lld,appversion=%d, duplicatesize=%d",
+        ServerLog::log(LOGLEVEL_INFO,
+                       Utils::string_format("Reconnection Attempt failed:userid=%lld,appversion=%d, duplicatesize=%d",
                                             static_cast<long long>(client->userId), client->appVersion,
                                             static_cast<int>(duplicates.size())));
         client->markClosed(false);
     }
     for (const auto& duplicate : duplicates) {
         duplicate->markClosed(false);
-        srvlog::log(2, "**Closed duplicate clients, name =" + duplicate->name +
-                               ", userid=" + std::to_string(duplicate->userId));
+        ServerLog::log(LOGLEVEL_INFO, "**Closed duplicate clients, name =" + duplicate->name +
+                                              ", userid=" + std::to_string(duplicate->userId));
     }
     return result;
 }

@@ -7,8 +7,8 @@
 #include <rapidjson/document.h>
 
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ServerLog.h"
 #include "app_core/server/ServerConfig.h"
-#include "app_core/server/ServerCoreLog.h"
 
 BotInfo& BotInfo::operator=(const BotInfo& other) {
     if (this != &other) {
@@ -52,7 +52,7 @@ BotListReadResult BotDetails::readBotDetailsFromData(const char* json, bool cdnP
     }
     if (json == nullptr || doc.HasParseError() || !doc.IsObject() || !doc.HasMember("botdetails") ||
         !doc["botdetails"].IsArray()) {
-        srvlog::log(1, "Error while loading bot-details json. document.IsObject failed");
+        ServerLog::log(LOGLEVEL_ERROR, "Error while loading bot-details json. document.IsObject failed");
         return result;
     }
 
@@ -98,7 +98,7 @@ void BotDetails::readBotDetailsFromFile(std::string fileName, ServerConfig* conf
                                       config ? static_cast<long>(config->cdn_pic_id_start) : 0L, 0);
         std::free(data);
     } else {
-        srvlog::log(2, "BotDetails: error while loading json file buff == null");
+        ServerLog::log(LOGLEVEL_INFO, "BotDetails: error while loading json file buff == null");
     }
 
     const int64_t multiplier = config ? config->guest_bots_multiplier : 2;
@@ -243,13 +243,13 @@ void BotDetails::logAllPools() {
         if (!info) return std::string("not found");
         return "name : " + info->name + ", namev2 = " + info->nameV2;
     };
-    srvlog::log(2, "--------Pool output-------------");
-    srvlog::log(2, "--------total pool-------------");
-    for (int64_t id : m_totalPool) srvlog::log(2, line(id));
-    srvlog::log(2, "--------stable pool-------------");
-    for (int64_t id : m_batchPool) srvlog::log(2, line(id));
-    srvlog::log(2, "--------stable pool-------------");
-    for (int64_t id : m_availablePool) srvlog::log(2, line(id));
+    ServerLog::log(LOGLEVEL_INFO, "--------Pool output-------------");
+    ServerLog::log(LOGLEVEL_INFO, "--------total pool-------------");
+    for (int64_t id : m_totalPool) ServerLog::log(LOGLEVEL_INFO, line(id));
+    ServerLog::log(LOGLEVEL_INFO, "--------stable pool-------------");
+    for (int64_t id : m_batchPool) ServerLog::log(LOGLEVEL_INFO, line(id));
+    ServerLog::log(LOGLEVEL_INFO, "--------stable pool-------------");
+    for (int64_t id : m_availablePool) ServerLog::log(LOGLEVEL_INFO, line(id));
 }
 
 std::string BaseBot::getFBID() const { return BotDetails::getIns()->getFBIDForId(static_cast<long>(botId)); }

@@ -10,11 +10,11 @@
 #include <httplib.h>
 
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ServerLog.h"
 #include "app_core/net/Socket.h"
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/BaseGameServer2.h"
 #include "app_core/server/ServerConfig.h"
-#include "app_core/server/ServerCoreLog.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ bool HttpManager::kickCheckValue(const std::string& secret, long sid, int64_t* o
 }
 
 bool HttpManager::startServer() {
-    srvlog::log(2, "------------------------" + std::to_string(m_port) + "------------------------\n");
+    ServerLog::log(LOGLEVEL_INFO, "------------------------" + std::to_string(m_port) + "------------------------\n");
     m_http = std::make_unique<httplib::Server>();
     m_http->new_task_queue = [] { return new httplib::ThreadPool(1); };
     // One worker: a connection held open would keep every other operator waiting.
@@ -70,7 +70,8 @@ bool HttpManager::startServer() {
     // carries the admin key.
     m_http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         if (res.status >= 400) {
-            srvlog::log(2, "admin http: " + req.method + " " + req.path + " -> " + std::to_string(res.status));
+            ServerLog::log(LOGLEVEL_INFO,
+                           "admin http: " + req.method + " " + req.path + " -> " + std::to_string(res.status));
         }
     });
 
@@ -101,26 +102,26 @@ bool HttpManager::startServer() {
     };
 
     route("/die", [](const httplib::Request&) -> std::string {
-        srvlog::log(1, "******************Got a die command. doing exit(1)***********");
+        ServerLog::log(LOGLEVEL_ERROR, "******************Got a die command. doing exit(1)***********");
         std::fflush(nullptr);
         // Straight out: other threads keep running, so the process must not run its destructors.
         std::_Exit(1);
     });
     route("/reloadconfig", [this](const httplib::Request&) {
-        srvlog::log(2, "******************got reload config command***********");
+        ServerLog::log(LOGLEVEL_INFO, "******************got reload config command***********");
         return reloadServerConfig();
     });
     route("/reloadbannedlist", [this](const httplib::Request&) {
-        srvlog::log(2, "******************got reload banned list command***********");
+        ServerLog::log(LOGLEVEL_INFO, "******************got reload banned list command***********");
         return reloadBannedList();
     });
     route("/reloadbotdetails", [this](const httplib::Request&) {
-        srvlog::log(2, "******************got reload botdetail list command***********");
+        ServerLog::log(LOGLEVEL_INFO, "******************got reload botdetail list command***********");
         return reloadBotDetails();
     });
     route("/status", [this](const httplib::Request&) { return getServerStatus(); });
     route("/chat", [](const httplib::Request&) {
-        srvlog::log(2, "chat request");
+        ServerLog::log(LOGLEVEL_INFO, "chat request");
         return std::string("sample chat");
     });
     route("/kickuser", [this](const httplib::Request& req) -> std::string {
@@ -138,7 +139,7 @@ bool HttpManager::startServer() {
         try {
             return sendAdminChat(chatstr, tosid) ? "success" : "failed";
         } catch (const SocketException&) {
-            srvlog::log(1, "*******************Caught an Exception while sending chat*****");
+            ServerLog::log(LOGLEVEL_ERROR, "*******************Caught an Exception while sending chat*****");
             return "failed";
         }
     });
@@ -185,7 +186,8 @@ std::string HttpManager::reloadServerConfig() {
         m_server->reloadConfig();
         return "done";
     } catch (const std::exception& e) {
-        srvlog::log(1, std::string("reload of the configuration failed, keeping the running one: ") + e.what());
+        ServerLog::log(LOGLEVEL_ERROR,
+                       std::string("reload of the configuration failed, keeping the running one: ") + e.what());
         return "failed";
     }
 }
@@ -197,7 +199,8 @@ std::string HttpManager::reloadBotDetails() {
         m_server->reloadConfig();
         return "done";
     } catch (const std::exception& e) {
-        srvlog::log(1, std::string("reload of the bot list and configuration failed, keeping the running "
+        ServerLog::log(LOGLEVEL_ERROR,
+                       std::string("reload of the bot list and configuration failed, keeping the running "
                                    "configuration: ") +
                                e.what());
         return "failed";
@@ -207,7 +210,7 @@ std::string HttpManager::reloadBotDetails() {
 std::string HttpManager::reloadBannedList() {
     std::lock_guard<std::mutex> lock(m_server->getServerLock());
     if (BannedUserDetails::getIns()->reload()) return "done";
-    srvlog::log(1, "reload of the banned list failed, keeping the running lists");
+    ServerLog::log(LOGLEVEL_ERROR, "reload of the banned list failed, keeping the running lists");
     return "failed";
 }
 

@@ -1,7 +1,7 @@
 #include "app_core/server/ServerConfig.h"
 
 #include "app_core/foundation/Utils.h"
-#include "app_core/server/ServerCoreLog.h"
+#include "app_core/net/ServerLog.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::unique_ptr<ServerConfig> ServerConfig::tryCreate(unsigned char* data, unsig
     try {
         return std::make_unique<ServerConfig>(data, length);
     } catch (const std::exception& e) {
-        srvlog::log(1, std::string("the game server configuration did not load: ") + e.what());
+        ServerLog::log(LOGLEVEL_ERROR, std::string("the game server configuration did not load: ") + e.what());
         if (error) *error = e.what();
         return nullptr;
     }
@@ -147,10 +147,10 @@ void ServerConfig::initDefaultValues() {
 
 std::map<std::string, std::string> ServerConfig::readSource() const {
     if (sourceData != nullptr) {
-        srvlog::log(2, "loading config with filedata");
+        ServerLog::log(LOGLEVEL_INFO, "loading config with filedata");
         return Utils::loadStringMapFromData(reinterpret_cast<const char*>(sourceData), sourceLength);
     }
-    srvlog::log(2, "loading config with filename :" + sourceFileName);
+    ServerLog::log(LOGLEVEL_INFO, "loading config with filename :" + sourceFileName);
     return Utils::loadStringMapFromFile(sourceFileName);
 }
 
@@ -243,7 +243,7 @@ void ServerConfig::load() {
     r.optText("admin_key", admin_key);
     r.optText("admin_kick_secret", admin_kick_secret);
 
-    srvlog::log(2, "load config end");
+    ServerLog::log(LOGLEVEL_INFO, "load config end");
 }
 
 void ServerConfig::reload() {

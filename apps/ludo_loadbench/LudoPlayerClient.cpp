@@ -2,6 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <optional>
+
 #include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameSetup.h"
@@ -15,13 +17,13 @@
 
 ClientActionPump::ClientActionPump(int threads) {
     for (int i = 0; i < threads; ++i) {
-        workers.emplace_back([this] {
-            std::unique_lock<std::mutex> lock(mutex);
+        m_workers.emplace_back([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
             for (;;) {
-                wake.wait(lock, [this] { return stopping || !queue.empty(); });
-                if (queue.empty()) return;
-                auto action = std::move(queue.front());
-                queue.pop_front();
+                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty()) return;
+                auto action = std::move(m_queue.front());
+                m_queue.pop_front();
                 lock.unlock();
                 action();
                 lock.lock();
@@ -32,43 +34,43 @@ ClientActionPump::ClientActionPump(int threads) {
 
 ClientActionPump::~ClientActionPump() {
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        stopping = true;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stopping = true;
     }
-    wake.notify_all();
-    for (auto& w : workers) w.join();
+    m_wake.notify_all();
+    for (auto& w : m_workers) w.join();
 }
 
 void ClientActionPump::post(std::function<void()> action) {
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        queue.push_back(std::move(action));
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_queue.push_back(std::move(action));
     }
-    wake.notify_one();
+    m_wake.notify_one();
 }
 
 std::shared_ptr<ServerAddressInfo> FixedAddressProvider::getServerAddressInfo() {
     auto info = std::make_shared<ServerAddressInfo>();
-    info->primaryHost = host;
-    info->primaryPort = port;
-    info->list.push_back({host, port});
+    info->primaryHost = m_host;
+    info->primaryPort = m_port;
+    info->list.push_back({m_host, m_port});
     return info;
 }
 
 // ---------------------------------------------------------------- client
 
 LudoPlayerClient::LudoPlayerClient(LudoPlayerOptions options, ClientActionPump* pump)
-    : options(std::move(options)), pump(pump) {}
+    : m_options(std::move(options)), m_pump(pump) {}
 
 LudoPlayerClient::~LudoPlayerClient() {
     stop();
-    std::lock_guard<std::mutex> guard(connectionLock);
-    connection.reset();
+    std::lock_guard<std::mutex> guard(m_connectionLock);
+    m_connection.reset();
 }
 
 bool LudoPlayerClient::start(const std::string& host, int port) {
-    this->host = host;
-    this->port = port;
+    this->m_host = host;
+    this->m_port = port;
     if (!connect(false)) return false;
     sendIdentity();
     sendJoin();
@@ -84,10 +86,10 @@ void LudoPlayerClient::dropConnection() {
 
 bool LudoPlayerClient::reconnect() {
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        lastActedCounter = -1;
-        lastActedState = -1;
-        awaitingState = false;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_lastActedCounter = -1;
+        m_lastActedState = -1;
+        m_awaitingState = false;
     }
     if (!connect(true)) return false;
     sendIdentity(true);
@@ -96,33 +98,34 @@ bool LudoPlayerClient::reconnect() {
 
 void LudoPlayerClient::rejoin() {
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        lastActedCounter = -1;
-        lastActedState = -1;
-        awaitingState = false;
-        setup.reset();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_lastActedCounter = -1;
+        m_lastActedState = -1;
+        m_awaitingState = false;
+        m_setup.reset();
     }
     saw780 = false;
     saw800 = false;
-    pump->post([this] { sendJoin(); });
+    m_pump->post([this] { sendJoin(); });
 }
 
 bool LudoPlayerClient::connect(bool reconnecting) {
-    auto created = ServerConnection::create(std::make_shared<FixedAddressProvider>(host, port), CONNECTION_MODE_LOCAL);
+    auto created =
+            ServerConnection::create(std::make_shared<FixedAddressProvider>(m_host, m_port), CONNECTION_MODE_LOCAL);
     {
-        std::lock_guard<std::mutex> guard(connectionLock);
-        connection = created;
+        std::lock_guard<std::mutex> guard(m_connectionLock);
+        m_connection = created;
     }
-    AppConfig::ConnectionSettings settings;
+    ConnectionSettings settings;
     settings.ping_enabled = false;
-    settings.local_quarn_server_ip = host;
-    settings.local_quarn_server_port = port;
+    settings.local_quarn_server_ip = m_host;
+    settings.local_quarn_server_port = m_port;
     settings.app_version = 1000;
-    settings.protocol_major_version = options.protocolMajor;
-    settings.protocol_minor_version = options.protocolMinor;
+    settings.protocol_major_version = m_options.protocolMajor;
+    settings.protocol_minor_version = m_options.protocolMinor;
     created->setConnectionSettings(settings);
     created->registerForOnServerResponse(this);
-    if (reconnecting) created->setHostAndPort(host, port);
+    if (reconnecting) created->setHostAndPort(m_host, m_port);
     created->connectAndShakeHands(reconnecting);
     return created->getStatus() == 3;
 }
@@ -130,19 +133,19 @@ bool LudoPlayerClient::connect(bool reconnecting) {
 void LudoPlayerClient::stop() {
     auto conn = getConnection();
     if (!conn) return;
-    stopped = true;
+    m_stopped = true;
     conn->unregisterAllOnServerResponse();
     if (auto socket = conn->getSocket()) socket->Close();
 }
 
 std::shared_ptr<ServerConnection> LudoPlayerClient::getConnection() {
-    std::lock_guard<std::mutex> guard(connectionLock);
-    return connection;
+    std::lock_guard<std::mutex> guard(m_connectionLock);
+    return m_connection;
 }
 
 void LudoPlayerClient::sendFrame(uint16_t type, const uint8_t* data, int length) {
     auto conn = getConnection();
-    if (!conn || stopped) return;
+    if (!conn || m_stopped) return;
     unsigned char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(header);
     if (length > 0) {
@@ -158,10 +161,10 @@ void LudoPlayerClient::sendFrame(uint16_t type, const uint8_t* data, int length)
 void LudoPlayerClient::sendIdentity(bool reconnecting) {
     ClientInfo info;
     info.reconnecting = reconnecting;
-    info.userId = options.userId;
-    info.name = options.name;
+    info.userId = m_options.userId;
+    info.name = m_options.name;
     info.money = 1000000;
-    info.gameId = options.gameId;
+    info.gameId = m_options.gameId;
     info.appVersion = 1000;
     std::vector<char> buffer(static_cast<size_t>(info.serializedSize(true)));
     const int size = info.serializeToBuffer(buffer.data(), true);
@@ -170,27 +173,27 @@ void LudoPlayerClient::sendIdentity(bool reconnecting) {
 
 void LudoPlayerClient::sendJoin() {
     auto choices = LudoUserGameChoices::create(
-            4, static_cast<signed char>(options.pocketsPerPlayer), static_cast<signed char>(options.players),
-            static_cast<signed char>(options.piecesPerPocket), -1, JOIN_AS_NORMAL, static_cast<EGameId>(options.gameId),
-            GAME_MODE_MENU, -1, options.entry, 1, options.botsOnly);
+            4, static_cast<signed char>(m_options.pocketsPerPlayer), static_cast<signed char>(m_options.players),
+            static_cast<signed char>(m_options.piecesPerPocket), -1, JOIN_AS_NORMAL,
+            static_cast<EGameId>(m_options.gameId), GAME_MODE_MENU, -1, m_options.entry, 1, m_options.botsOnly);
     std::vector<Power> powers;
-    for (int p : options.powers) powers.emplace_back(-1, static_cast<EPiecePower>(p), 0);
+    for (int p : m_options.powers) powers.emplace_back(-1, static_cast<EPiecePower>(p), 0);
     choices->setPowers(powers);
     flatbuffers::FlatBufferBuilder fbb(1024);
     choices->serializeToFlatBufferFinal(fbb);
     sendFrame(RfbMsg::kJoinRequest, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
 }
 
-void LudoPlayerClient::notify() { changed.notify_all(); }
+void LudoPlayerClient::notify() { m_changed.notify_all(); }
 
 bool LudoPlayerClient::waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, timeout, pred);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, pred);
 }
 
 std::vector<int64_t> LudoPlayerClient::takeLatencies() {
-    std::lock_guard<std::mutex> guard(mutex);
-    return std::move(latencies);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return std::move(m_latencies);
 }
 
 void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* payload) {
@@ -216,14 +219,15 @@ void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* paylo
             break;
         case RfbMsg::kGameSetup:
             if (payload) {
-                std::shared_ptr<LudoGameSetup> parsed(LudoGameSetup::createAndDeserializeFromFlatBuffer(payload));
-                std::lock_guard<std::mutex> guard(mutex);
-                setup = parsed;
+                std::shared_ptr<LudoGameSetup> parsed(
+                        LudoGameSetup::createAndDeserializeFromFlatBuffer(payload, header.length));
+                std::lock_guard<std::mutex> guard(m_mutex);
+                if (parsed) m_setup = parsed;
             }
             ++setupsSeen;
             break;
         case RfbMsg::kGameState:
-            if (payload) onState(payload);
+            if (payload) onState(payload, header.length);
             break;
         case RfbMsg::kRoomRanking:
             if (payload) {
@@ -246,52 +250,88 @@ void LudoPlayerClient::OnServerResponse(rfbClientToServerMsg header, char* paylo
     notify();
 }
 
-void LudoPlayerClient::onState(const char* payload) {
-    std::unique_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload));
+namespace {
+
+// The power the scripted player uses now: the target of the two-step power it has chosen, or the
+// first power it holds when none is chosen. None when it moves instead.
+std::optional<PowerActivateAction> powerToUse(LudoGameState& state, const LudoGameSetup& setup, long sid) {
+    const PowerActivateAction& current = state.currentPowerAction;
+    if (current.power != EPiecePower_NONE) {
+        if (current.sid != sid || !current.targetPieceIds.empty() || !current.targetPositions.empty()) {
+            return std::nullopt;
+        }
+        const auto targets = state.getPiecesWhichCanBeTargetedBySelectedPower(setup);
+        if (targets.empty()) return std::nullopt;
+        PowerActivateAction named = current;
+        named.targetPositions.push_back(targets.front().position);
+        return named;
+    }
+    const auto held = state.getApplicablePowersByClientID(setup, sid);
+    if (held.empty()) return std::nullopt;
+    return PowerActivateAction(sid, held.front().power, {}, {});
+}
+
+}  // namespace
+
+void LudoPlayerClient::onState(const char* payload, size_t length) {
+    // Nothing validated the server's frame: the length-checked reader refuses a malformed one.
+    std::unique_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload, length));
     if (!state) return;
     ++statesSeen;
     lastState = state->state;
     if (state->state == LUDO_STATE_RANKED) saw780 = true;
     if (state->state == LUDO_STATE_FINISHED) saw800 = true;
-
-    std::unique_lock<std::mutex> lock(mutex);
-    if (awaitingState) {
-        awaitingState = false;
-        latencies.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - actionSentAt).count());
+    if (state->currentPowerAction.power != EPiecePower_NONE && state->currentPowerAction.sid == sid.load()) {
+        ++ownPowerStatesSeen;
     }
-    if (options.idle || !setup || state->sidOnTurn != sid.load() || state->paused) return;
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_awaitingState) {
+        m_awaitingState = false;
+        m_latencies.push_back(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_actionSentAt).count());
+    }
+    if (m_options.idle || !m_setup || state->sidOnTurn != sid.load() || state->paused) return;
     const int index = state->dice.currentIndex + 1;
     // One action per state the server sent; repeats of the same state are not answered twice.
-    if (state->changeCounter == lastActedCounter && state->state == lastActedState &&
-        state->dice.currentIndex + 1 == lastActedIndex) {
+    if (state->changeCounter == m_lastActedCounter && state->state == m_lastActedState &&
+        state->dice.currentIndex + 1 == m_lastActedIndex) {
         return;
     }
 
     if (state->state == LUDO_STATE_REVEAL_DICE && index <= state->dice.lastIndex()) {
         flatbuffers::FlatBufferBuilder fbb(64);
         fbb.Finish(CreateFBSDiceRollMsg(fbb, sid.load(), index));
-        lastActedCounter = state->changeCounter;
-        lastActedState = state->state;
-        lastActedIndex = index;
-        awaitingState = true;
-        actionSentAt = Clock::now();
+        m_lastActedCounter = state->changeCounter;
+        m_lastActedState = state->state;
+        m_lastActedIndex = index;
+        m_awaitingState = true;
+        m_actionSentAt = Clock::now();
         auto bytes =
                 std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
         lock.unlock();
         ++rollsSent;
-        pump->post([this, bytes] { sendFrame(RfbMsg::kDiceRoll, bytes->data(), static_cast<int>(bytes->size())); });
+        m_pump->post([this, bytes] { sendFrame(RfbMsg::kDiceRoll, bytes->data(), static_cast<int>(bytes->size())); });
         return;
     }
     if (state->state == LUDO_STATE_PLAYER_CHOICE) {
-        auto localSetup = setup;
-        lastActedCounter = state->changeCounter;
-        lastActedState = state->state;
-        lastActedIndex = index;
+        auto localSetup = m_setup;
+        m_lastActedCounter = state->changeCounter;
+        m_lastActedState = state->state;
+        m_lastActedIndex = index;
         lock.unlock();
-        auto sequence = LudoBot::movePiece(*state, *localSetup, LudoBot::kDefaultIQ);
         std::shared_ptr<std::vector<uint8_t>> bytes;
         uint16_t type = RfbMsg::kSkipPower;
-        if (sequence && !sequence->moves.empty()) {
+        auto power = m_options.usePowers ? powerToUse(*state, *localSetup, sid.load()) : std::nullopt;
+        auto sequence = power ? nullptr : LudoBot::movePiece(*state, *localSetup, LudoBot::kDefaultIQ);
+        if (power) {
+            flatbuffers::FlatBufferBuilder fbb(128);
+            power->serializeToFlatBufferFinal(fbb);
+            bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(),
+                                                           fbb.GetBufferPointer() + fbb.GetSize());
+            type = RfbMsg::kPowerActivate;
+            ++powersSent;
+        } else if (sequence && !sequence->moves.empty()) {
             flatbuffers::FlatBufferBuilder fbb(128);
             sequence->moves.front().serializeToFlatBufferFinal(fbb);
             bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(),
@@ -302,11 +342,11 @@ void LudoPlayerClient::onState(const char* payload) {
             return;
         }
         {
-            std::lock_guard<std::mutex> guard(mutex);
-            awaitingState = true;
-            actionSentAt = Clock::now();
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_awaitingState = true;
+            m_actionSentAt = Clock::now();
         }
-        pump->post([this, bytes, type] {
+        m_pump->post([this, bytes, type] {
             if (bytes) {
                 sendFrame(type, bytes->data(), static_cast<int>(bytes->size()));
             } else {

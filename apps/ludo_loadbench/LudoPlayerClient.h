@@ -1,6 +1,7 @@
 #pragma once
 // A scripted Ludo player over the real client connection: it sends its identity and a join
-// request, then rolls and moves legal pieces whenever a state gives it the turn. Used by the load
+// request, then rolls, uses the powers it holds and moves legal pieces whenever a state gives it
+// the turn. Used by the load
 // benchmark and by the server's end-to-end tests.
 
 #include <atomic>
@@ -28,22 +29,22 @@ public:
     void post(std::function<void()> action);
 
 private:
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> queue;
-    bool stopping = false;
-    std::vector<std::thread> workers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
 };
 
 // A fixed address for a test or benchmark server.
 class FixedAddressProvider : public ServerAddressProvider {
 public:
-    FixedAddressProvider(std::string host, int port) : host(std::move(host)), port(port) {}
+    FixedAddressProvider(std::string host, int port) : m_host(std::move(host)), m_port(port) {}
     std::shared_ptr<ServerAddressInfo> getServerAddressInfo() override;
 
 private:
-    std::string host;
-    int port;
+    std::string m_host;
+    int m_port;
 };
 
 struct LudoPlayerOptions {
@@ -54,6 +55,7 @@ struct LudoPlayerOptions {
     int piecesPerPocket = 4;
     bool botsOnly = true;
     std::vector<int> powers;  // EPiecePower values brought to a game with powers
+    bool usePowers = true;    // on its choice, names the target of its chosen power, else uses one it holds
     bool idle = false;        // never acts: the server's turn timer plays for it
     long userId = 0;
     std::string name = "Player";
@@ -77,7 +79,7 @@ public:
     // After a game ended: asks the same connection into a new game.
     void rejoin();
     void stop();
-    void setIdle(bool idle) { options.idle = idle; }
+    void setIdle(bool idle) { m_options.idle = idle; }
 
     void OnServerResponse(rfbClientToServerMsg header, char* payload) override;
 
@@ -100,6 +102,9 @@ public:
     std::atomic<int> roomStatsUsers{0};
     std::atomic<int> rollsSent{0};
     std::atomic<int> movesSent{0};
+    std::atomic<int> powersSent{0};
+    // States in which the server shows a power of this player's as the one being used.
+    std::atomic<int> ownPowerStatesSeen{0};
     std::atomic<bool> connectionLost{false};
     std::atomic<long> roomIdSeen{-1};
 
@@ -109,28 +114,28 @@ public:
     std::shared_ptr<ServerConnection> getConnection();
 
 private:
-    void onState(const char* payload);
+    void onState(const char* payload, size_t length);
     void sendIdentity(bool reconnecting = false);
     bool connect(bool reconnecting);
     void sendJoin();
     void sendFrame(uint16_t type, const uint8_t* data, int length);
     void notify();
 
-    LudoPlayerOptions options;
-    ClientActionPump* pump;
-    std::mutex connectionLock;
-    std::shared_ptr<ServerConnection> connection;
-    std::atomic<bool> stopped{false};
-    std::string host;
-    int port = 0;
+    LudoPlayerOptions m_options;
+    ClientActionPump* m_pump;
+    std::mutex m_connectionLock;
+    std::shared_ptr<ServerConnection> m_connection;
+    std::atomic<bool> m_stopped{false};
+    std::string m_host;
+    int m_port = 0;
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::shared_ptr<LudoGameSetup> setup;
-    long lastActedCounter = -1;
-    int lastActedState = -1;
-    int lastActedIndex = -2;
-    bool awaitingState = false;
-    Clock::time_point actionSentAt;
-    std::vector<int64_t> latencies;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::shared_ptr<LudoGameSetup> m_setup;
+    long m_lastActedCounter = -1;
+    int m_lastActedState = -1;
+    int m_lastActedIndex = -2;
+    bool m_awaitingState = false;
+    Clock::time_point m_actionSentAt;
+    std::vector<int64_t> m_latencies;
 };

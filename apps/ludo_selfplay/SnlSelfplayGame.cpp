@@ -1,11 +1,12 @@
 #include "SnlSelfplayGame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <set>
 
+#include "Classes/model/RankBook.h"
 #include "Classes/snl/SNLBot.h"
 #include "Classes/snl/SNLGameSetup.h"
 #include "Classes/snl/SNLGameState.h"
@@ -13,27 +14,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The ranks as the room statistics keep them, enough to check the ranking at the end.
-class Ranks : public IRoomStats {
-public:
-    int getRankForSID(long sid) const override {
-        const auto it = m_ranks.find(sid);
-        return it == m_ranks.end() ? -1 : it->second;
-    }
-    void assignRankFromTop(long sid) override {
-        if (getRankForSID(sid) <= 0) m_ranks[sid] = ++m_fromTop;
-    }
-    void assignRankFromBottom(long sid, int n) override {
-        if (getRankForSID(sid) <= 0) m_ranks[sid] = n - m_fromBottom++;
-    }
-    void updateLudoKillAndHomeStats(long /*sid*/, bool /*killed*/, long /*home*/) override {}
-
-private:
-    std::map<long, int> m_ranks;
-    int m_fromTop = 0;
-    int m_fromBottom = 0;
-};
 
 bool legalPosition(const Piece& p) {
     switch (p.state) {
@@ -58,10 +38,10 @@ SnlSelfplayResult playSnlSelfplayGame(int players, int piecesPerPocket, long* st
     for (int i = 0; i < players; ++i) sids.push_back(100 + i);
     setup->initializePockets(sids);
     SNLGameState s;
-    Ranks ranks;
+    RankBook ranks;
     SnlSelfplayResult result;
     auto fail = [&](const std::string& rule) {
-        result = SnlSelfplayResult{false, s.state, rule};
+        result = SnlSelfplayResult{false, s.state, rule, {}};
         return result;
     };
 
@@ -114,5 +94,8 @@ SnlSelfplayResult playSnlSelfplayGame(int players, int piecesPerPocket, long* st
     for (long sid : sids) seen.insert(ranks.getRankForSID(sid));
     if (static_cast<int>(seen.size()) != players || *seen.begin() != 1 || *seen.rbegin() != players)
         return fail("ranks 1..n");
+    result.sidsByRank = sids;
+    std::sort(result.sidsByRank.begin(), result.sidsByRank.end(),
+              [&](long a, long b) { return ranks.getRankForSID(a) < ranks.getRankForSID(b); });
     return result;
 }

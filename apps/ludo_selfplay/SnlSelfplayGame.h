@@ -7,8 +7,9 @@
 
 struct SnlSelfplayResult {
     bool ok = true;
-    int state = 0;     // the state a broken rule was found in
-    std::string rule;  // the broken rule
+    int state = 0;                 // the state a broken rule was found in
+    std::string rule;              // the broken rule
+    std::vector<long> sidsByRank;  // the seats in their finishing order, once the game is over
 };
 
 SnlSelfplayResult playSnlSelfplayGame(int players, int piecesPerPocket, long* states, std::vector<double>* decisionsUs);

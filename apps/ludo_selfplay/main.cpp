@@ -1,5 +1,8 @@
 // Plays seeded Ludo games in memory with bots on every seat, checking the rules' invariants after
-// every state, and reports throughput and the bot's decision times.
+// every state, and reports throughput, the bot's decision times and a signature of what was played:
+// the games, the states and a hash of every game's finishing order. The signature depends only on
+// the options (the seed included) and the rules, so a change of the rules' or the bot's behaviour
+// changes it (a ctest case pins the one of a fixed seed).
 //
 //   ludo_selfplay --games N --players P --game 400|500|600 --seed S
 //
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +20,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
+#include "Classes/model/RankBook.h"
 #include "SnlSelfplayGame.h"
 
 namespace {
@@ -34,32 +40,19 @@ struct Options {
     unsigned seed = 1;
 };
 
-// Ranks as the room statistics keep them, enough to check the ranking at the end.
-class RankBook : public IRoomStats {
+// FNV-1a over the finishing orders, game after game.
+class WinnersHash {
 public:
-    int getRankForSID(long sid) const override {
-        const auto it = ranks.find(sid);
-        return it == ranks.end() ? -1 : it->second;
+    void add(long value) {
+        for (int i = 0; i < 8; ++i) {
+            m_hash ^= static_cast<uint32_t>((static_cast<unsigned long>(value) >> (8 * i)) & 0xffu);
+            m_hash *= 16777619u;
+        }
     }
-    void assignRankFromTop(long sid) override {
-        if (getRankForSID(sid) > 0) return;
-        int r = 1;
-        while (std::any_of(ranks.begin(), ranks.end(), [r](const auto& e) { return e.second == r; })) ++r;
-        ranks[sid] = r;
-    }
-    void assignRankFromBottom(long sid, int n) override {
-        if (getRankForSID(sid) > 0) return;
-        int r = n;
-        for (const auto& e : ranks) r = std::min(r, e.second - 1);
-        ranks[sid] = r;
-    }
-    void updateLudoKillAndHomeStats(long sid, bool killed, long home) override {
-        if (killed) ++kills[sid];
-        homeCount[sid] = home;
-    }
-    std::map<long, int> ranks;
-    std::map<long, long> kills;
-    std::map<long, long> homeCount;
+    uint32_t value() const { return m_hash; }
+
+private:
+    uint32_t m_hash = 2166136261u;
 };
 
 struct Failure {
@@ -164,6 +157,14 @@ public:
         return true;
     }
 
+    // The seats in their finishing order.
+    std::vector<long> sidsByRank() const {
+        std::vector<long> sids = m_setup->getAllClientSIDsPlaying();
+        std::sort(sids.begin(), sids.end(),
+                  [&](long a, long b) { return m_stats.getRankForSID(a) < m_stats.getRankForSID(b); });
+        return sids;
+    }
+
 private:
     template <typename Fail>
     bool act(Fail& fail, std::vector<double>* decisionsUs) {
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
     }
     std::srand(o.seed);
     long states = 0;
+    WinnersHash winners;
     std::vector<double> decisions;
     decisions.reserve(1 << 16);
     const auto start = Clock::now();
@@ -252,20 +254,24 @@ int main(int argc, char** argv) {
                 o.gameId != 0 ? static_cast<EGameId>(o.gameId) : ((g / 3) % 2 == 0 ? EGameId::LUDO : EGameId::KESTREL);
         Failure failure;
         bool ok = false;
+        std::vector<long> finishingOrder;
         if (gameId == EGameId::SNL) {
-            const SnlSelfplayResult r =
-                    playSnlSelfplayGame(players, 1 + static_cast<int>(g / 3 % 2), &states, &decisions);
+            SnlSelfplayResult r = playSnlSelfplayGame(players, 1 + static_cast<int>(g / 3 % 2), &states, &decisions);
             ok = r.ok;
             failure = Failure{g, r.state, r.rule};
+            finishingOrder = std::move(r.sidsByRank);
         } else {
             Game game(g, gameId, players);
             ok = game.play(&failure, &states, &decisions);
+            if (ok) finishingOrder = game.sidsByRank();
         }
         if (!ok) {
             std::fprintf(stderr, "invariant broken: game %ld (game id %d, %d players), state %d, rule \"%s\"\n",
                          failure.game, static_cast<int>(gameId), players, failure.state, failure.rule.c_str());
             return 1;
         }
+        winners.add(g);
+        for (long sid : finishingOrder) winners.add(sid);
         const auto now = Clock::now();
         if (now - lastProgress > std::chrono::seconds(1)) {
             std::fprintf(stderr, "... %ld / %ld games\n", g + 1, o.games);
@@ -282,5 +288,7 @@ int main(int argc, char** argv) {
     std::printf("games: %ld, states: %ld, seconds: %.3f\n", o.games, states, secs);
     std::printf("games per second: %.1f, states per second: %.0f\n", o.games / secs, states / secs);
     std::printf("bot decisions: %zu, mean %.1f us, worst %.1f us\n", decisions.size(), mean, worst);
+    std::printf("signature: games %ld, states %ld, winners %08x\n", o.games, states,
+                static_cast<unsigned>(winners.value()));
     return 0;
 }

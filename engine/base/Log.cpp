@@ -1,6 +1,7 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -8,6 +9,17 @@ namespace eng {
 
 namespace {
 std::mutex g_logMutex;
+std::shared_ptr<const LogSink> g_sink;  // under g_logMutex
+
+std::shared_ptr<const LogSink> currentSink() {
+    std::lock_guard lock(g_logMutex);
+    return g_sink;
+}
+}  // namespace
+
+void setLogSink(LogSink sink) {
+    std::lock_guard lock(g_logMutex);
+    g_sink = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
 }
 
 void logv(const char* format, va_list args) {
@@ -26,7 +38,13 @@ void logv(const char* format, va_list args) {
         std::vsnprintf(line.data(), line.size(), format, args);
         line.resize(static_cast<size_t>(n));
     }
-    if (line.empty() || line.back() != '\n') line.push_back('\n');
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    // The sink runs outside the lock, so it may log in turn.
+    if (auto sink = currentSink()) {
+        (*sink)(line);
+        return;
+    }
+    line.push_back('\n');
     std::lock_guard lock(g_logMutex);
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

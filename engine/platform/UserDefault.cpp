@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
@@ -46,7 +47,7 @@ void UserDefault::load() {
     rapidjson::Document doc;
     doc.Parse(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
     if (doc.HasParseError() || !doc.IsObject()) {
-        std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty\n", m_path.c_str());
+        eng::log("UserDefault: %s is unreadable, starting empty", m_path.c_str());
         return;
     }
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
@@ -84,7 +85,7 @@ void UserDefault::put(const char* key, std::string value) {
         if (it->second == value) return;
         it->second = std::move(value);
     }
-    if (!save(false)) std::fprintf(stderr, "UserDefault: could not write %s\n", m_path.c_str());
+    if (!save(false)) eng::log("UserDefault: could not write %s", m_path.c_str());
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) const {

@@ -9,43 +9,14 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "Classes/model/IRoomStats.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
+#include "Classes/model/RankBook.h"
 
 namespace ludotest {
 
-// A recording room-statistics double with the rank rules of the server's record.
-class Ranks : public IRoomStats {
-public:
-    int getRankForSID(long sid) const override {
-        const auto it = ranks.find(sid);
-        return it == ranks.end() ? -1 : it->second;
-    }
-    void assignRankFromTop(long sid) override {
-        if (getRankForSID(sid) > 0) return;
-        int r = 1;
-        for (bool taken = true; taken; ++r) {
-            taken = false;
-            for (const auto& e : ranks) taken = taken || e.second == r;
-            if (!taken) break;
-        }
-        ranks[sid] = r;
-    }
-    void assignRankFromBottom(long sid, int n) override {
-        if (getRankForSID(sid) > 0) return;
-        int r = n;
-        for (const auto& e : ranks) r = std::min(r, e.second - 1);
-        ranks[sid] = r;
-    }
-    void updateLudoKillAndHomeStats(long sid, bool killed, long home) override {
-        if (killed) ++kills[sid];
-        homes[sid] = home;
-    }
-    std::map<long, int> ranks;
-    std::map<long, int> kills;
-    std::map<long, long> homes;
-};
+// The recording room-statistics record with the rank rules of the server's record.
+using Ranks = RankBook;
 
 constexpr long kSidA = 7;
 constexpr long kSidB = 9;

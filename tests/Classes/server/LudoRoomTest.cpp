@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
@@ -24,6 +28,9 @@ using roomtest::makeClient;
 class LudoRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Ids as in a fresh process, whatever ran before.
+        BaseRoomManager::resetRoomIdsForTests();
+        ClientInfo::resetClientIdsForTests();
         roomtest::ensureBots();
         m_config = roomtest::makeConfig(m_dir, roomtest::baseOverrides());
         m_server = std::make_unique<LudoGameServer>(m_config.get());
@@ -41,6 +48,66 @@ protected:
     template <typename Done>
     bool drive(Utils::ScopedTestClock& clock, LudoGameRoom* room, Done done, int steps = 20000, int64_t step = 50) {
         return roomtest::drive(clock, room, done, steps, step);
+    }
+
+    // Plays on (the room for the bots; the human revealing its dice at once, then making its first
+    // legal move or skipping its powers) until the human has a choice to make and want(state) holds.
+    template <typename Want>
+    bool driveToHumanChoice(Utils::ScopedTestClock& clock, LudoGameRoom* room, const ClientInfo& human, Want want,
+                            int steps = 400000) {
+        auto state = room->getLudoGameState();
+        for (int i = 0; i < steps && !room->isGameOver(); ++i) {
+            if (state->sidOnTurn == human.sid && !state->paused) {
+                if (state->state == LUDO_STATE_PLAYER_CHOICE) {
+                    if (want(*state)) return true;
+                    const long counter = state->changeCounter;
+                    makeFirstLegalMove(room, human.sid);
+                    if (state->changeCounter != counter) continue;
+                } else if (state->state == LUDO_STATE_REVEAL_DICE &&
+                           state->dice.currentIndex < state->dice.lastIndex()) {
+                    room->onDiceRollByClient(human.sid, state->dice.currentIndex + 1);
+                    continue;
+                }
+            }
+            clock.advance(50);
+            room->periodicCheck();
+        }
+        return false;
+    }
+
+    // The human's first piece that the next die moves, as a move action; none when no piece can.
+    static std::optional<PieceMoveAction> firstLegalMove(LudoGameRoom* room, long sid) {
+        auto state = room->getLudoGameState();
+        const int index = state->dice.usedTillIndex + 1;
+        if (index > state->dice.currentIndex || index > state->dice.lastIndex()) return std::nullopt;
+        const signed char die = state->dice.numbers[static_cast<size_t>(index)];
+        const auto mine = room->getLudoGameSetup()->getPocketIDsForSID(sid);
+        for (const Piece& piece : state->pieces) {
+            if (std::find(mine.begin(), mine.end(), piece.pocketId) == mine.end()) continue;
+            if (!state->canPieceBeMovedByNumber(piece.pieceId, die)) continue;
+            PieceMoveAction move;
+            move.setClientSID(sid);
+            move.setPieceId(piece.pieceId);
+            move.setDiceUsedTillIndex(index);
+            move.setDiceNumber(die);
+            return move;
+        }
+        return std::nullopt;
+    }
+
+    static void makeFirstLegalMove(LudoGameRoom* room, long sid) {
+        if (auto move = firstLegalMove(room, sid)) {
+            room->onPieceMoveActionByClient(*move);
+        } else {
+            room->onSkipPowerByClient(sid);
+        }
+    }
+
+    // The state as the server would send it.
+    static std::string wire(LudoGameState& state) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        state.serializeToFlatBufferFinal(fbb);
+        return std::string(reinterpret_cast<const char*>(fbb.GetBufferPointer()), fbb.GetSize());
     }
 
     roomtest::TempDir m_dir;
@@ -103,7 +170,7 @@ TEST_F(LudoRoomTest, BotsOnlyJoinMakesANewRoomWithItsBots) {
     auto first = makeClient(four);
     auto* room = join(first);
     ASSERT_NE(room, nullptr);
-    EXPECT_EQ(room->getId(), 2);  // the first room of the process
+    EXPECT_EQ(room->getId(), 2);  // the first room
     EXPECT_EQ(room->getBots().size(), 3u);
     EXPECT_EQ(room->getClients().size(), 4u);
     std::set<int64_t> botIds;
@@ -296,25 +363,82 @@ TEST_F(LudoRoomTest, ActionsFromTheWrongPlayerOrStateChangeNothing) {
     room->onPieceMoveActionByClient(move);  // state 100: no move accepted
     room->onSkipPowerByClient(human->sid);
     EXPECT_EQ(state->changeCounter, counter);
+}
 
-    // On the human's own choice, a piece that is not theirs or a die that was not rolled is refused.
-    ASSERT_TRUE(drive(clock, room,
-                      [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
-    room->onDiceRollByClient(human->sid, state->dice.currentIndex + 1);
-    if (state->state == LUDO_STATE_PLAYER_CHOICE) {
-        const auto before = state->pieces;
-        const auto mine = room->getLudoGameSetup()->getPocketIDsForSID(human->sid);
-        for (const Piece& piece : state->pieces) {
-            if (std::find(mine.begin(), mine.end(), piece.pocketId) != mine.end()) continue;
-            PieceMoveAction foreign;
-            foreign.setClientSID(human->sid);
-            foreign.setPieceId(piece.pieceId);
-            foreign.setDiceUsedTillIndex(state->dice.usedTillIndex + 1);
-            foreign.setDiceNumber(state->dice.numbers[static_cast<size_t>(state->dice.usedTillIndex + 1)]);
-            room->onPieceMoveActionByClient(foreign);
-        }
-        EXPECT_EQ(state->pieces, before);
-        EXPECT_EQ(state->state, LUDO_STATE_PLAYER_CHOICE);
+// The room is authoritative: on the human's own choice, each of these is refused before it touches
+// anything, the turn timer included (a refused action does not count as the player acting).
+TEST_F(LudoRoomTest, RefusedMovesAndPowersOfThePlayerOnTurnChangeNothing) {
+    Utils::seedRandom(7);
+    Utils::ScopedTestClock clock(kStart);
+    Joiner j;
+    j.gameId = 500;
+    j.powers = {EPiecePower_SEND_HOME};
+    auto human = makeClient(j);
+    auto* room = join(human);
+    ASSERT_NE(room, nullptr);
+    room->periodicCheck();
+    auto state = room->getLudoGameState();
+    const auto mine = room->getLudoGameSetup()->getPocketIDsForSID(human->sid);
+    auto isMine = [&](const Piece& piece) { return std::find(mine.begin(), mine.end(), piece.pocketId) != mine.end(); };
+    auto aForeignPiece = [&] {
+        for (const Piece& piece : state->pieces)
+            if (!isMine(piece)) return piece.pieceId;
+        return -1;
+    };
+
+    struct Case {
+        const char* what;
+        // Which choice the case needs: a die to move with, or one already used before it.
+        bool needsAUsedDie;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+            {"another player's piece", false,
+             [&] {
+                 PieceMoveAction move = *firstLegalMove(room, human->sid);
+                 move.setPieceId(aForeignPiece());
+                 room->onPieceMoveActionByClient(move);
+             }},
+            {"a die already used", true,
+             [&] {
+                 PieceMoveAction move = *firstLegalMove(room, human->sid);
+                 const int used = state->dice.usedTillIndex;
+                 move.setDiceUsedTillIndex(used);
+                 move.setDiceNumber(state->dice.numbers[static_cast<size_t>(used)]);
+                 room->onPieceMoveActionByClient(move);
+             }},
+            {"a die value that is not the next die's", false,
+             [&] {
+                 PieceMoveAction move = *firstLegalMove(room, human->sid);
+                 move.setDiceNumber(static_cast<signed char>(move.getDiceNumber() % 6 + 1));
+                 room->onPieceMoveActionByClient(move);
+             }},
+            {"a die that is not the next one", false,
+             [&] {
+                 PieceMoveAction move = *firstLegalMove(room, human->sid);
+                 move.setDiceUsedTillIndex(move.getDiceUsedTillIndex() + 1);
+                 room->onPieceMoveActionByClient(move);
+             }},
+            {"a power the player does not hold", false,
+             [&] { room->onPowerActivationByClient(PowerActivateAction(human->sid, EPiecePower_SUPER_SIX, {}, {})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(driveToHumanChoice(clock, room, *human, [&](LudoGameState& s) {
+            return firstLegalMove(room, human->sid).has_value() && (!c.needsAUsedDie || s.dice.usedTillIndex >= 0) &&
+                   s.currentPowerAction.power == EPiecePower_NONE;
+        }));
+        human->timeOutCount = 2;
+        const std::string before = wire(*state);
+        room->setGSBroadCastPending(false);
+        c.act();
+        EXPECT_EQ(wire(*state), before);
+        EXPECT_EQ(human->timeOutCount, 2);
+        EXPECT_FALSE(room->getGSBroadCastPending());
+        // The legal move itself is taken, and counts as the player acting.
+        room->onPieceMoveActionByClient(*firstLegalMove(room, human->sid));
+        EXPECT_NE(wire(*state), before);
+        EXPECT_EQ(human->timeOutCount, 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
@@ -80,6 +81,7 @@ struct Joiner {
     EJoinAS mode = JOIN_AS_NORMAL;
     long key = -1;
     bool isolated = false;
+    std::vector<EPiecePower> powers;  // brought to a game with powers
 };
 
 inline std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
@@ -93,6 +95,9 @@ inline std::shared_ptr<ClientInfo> makeClient(const Joiner& j) {
                                                -1, j.mode, static_cast<EGameId>(j.gameId), GAME_MODE_MENU, -1, j.entry,
                                                1, j.botsOnly);
     choices->setPrivateRoomKey(j.key);
+    std::vector<Power> powers;
+    for (EPiecePower power : j.powers) powers.emplace_back(static_cast<signed char>(-1), power, 0);
+    choices->setPowers(powers);
     client->userGameChoices = choices;
     return client;
 }

@@ -64,7 +64,7 @@ TEST_F(Dispatch, SecondJoinKeepsThePlayerInOneRoom) {
     EXPECT_EQ(room(), first);
     int seated = 0;
     for (const auto& [id, r] : *m_server->getRoomManager()->getRoomMap()) {
-        seated += dynamic_cast<GameRoom*>(r)->getClientOfId(m_client->sid) != nullptr;
+        seated += r->getClientOfId(m_client->sid) != nullptr;
     }
     EXPECT_EQ(seated, 1);
     EXPECT_EQ(m_server->getRoomManager()->getRoomMap()->size(), 1u);

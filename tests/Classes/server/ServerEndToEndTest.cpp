@@ -9,11 +9,12 @@
 #include <fstream>
 #include <thread>
 
+#include "Classes/model/BoardGameRecords.h"
 #include "Classes/server/KafkaLogger.h"
+#include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/LudoGameServer.h"
 #include "Classes/server/RoomManager.h"
 #include "Classes/server/RoomStats.h"
-#include "Classes/server/SNLGameRoom.h"
 #include "RoomTestSupport.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
@@ -56,13 +57,23 @@ protected:
         return m_clients.back().get();
     }
 
+    // The place the player's room gave it, or -1.
+    int finishingRank(const ClientInfo& record) {
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        auto* room = dynamic_cast<LudoGameRoom*>(m_server->getRoomManager()->getRoomWithId(record.roomId));
+        return room ? room->getLudoRoomStats()->getRankForSID(record.sid) : -1;
+    }
+
     std::shared_ptr<ClientInfo> serverRecord(long sid) {
         std::lock_guard<std::mutex> guard(m_server->getServerLock());
         return m_server->getClientManager()->getClientOfId(sid);
     }
 
+    // A whole game of one scripted player against bots. The player must be seen to play it itself:
+    // its rolls, moves (and powers) reach the server, it is never taken for idle (three turns in a
+    // row played for it would kick it), and its prize is its rank's.
     void playWholeGame(LudoPlayerOptions options, int expectedUsers) {
-        startServer();
+        startServer({{"max_timeouts_to_kick", "3"}});
         auto* client = addClient(options);
         ASSERT_TRUE(client->start("127.0.0.1", m_port));
         ASSERT_TRUE(client->waitFor([&] { return client->sid.load() > 0 && client->setupsSeen.load() > 0; }, 10s));
@@ -78,11 +89,19 @@ protected:
         EXPECT_GT(client->rollsSent.load(), 0);
         EXPECT_GT(client->movesSent.load(), 0);
         EXPECT_EQ(client->roomStatsUsers.load(), expectedUsers);
-        EXPECT_GE(client->lastPrize.load(), 0);
         auto record = serverRecord(client->sid.load());
         ASSERT_NE(record, nullptr);
-        EXPECT_LT(record->timeOutCount, 1000);
+        // The prize the player was sent is the one of the place the room gave it.
+        const int rank = finishingRank(*record);
+        ASSERT_GE(rank, 1);
+        ASSERT_LE(rank, options.players);
+        EXPECT_EQ(client->lastPrize.load(),
+                  LudoPrizeDataProvider::getPrizeForRank(static_cast<EGameId>(options.gameId), options.players,
+                                                         options.entry, 0, rank, COIN));
+        EXPECT_NE(record->clientState, kIdleKicked) << "time-outs in a row: " << record->timeOutCount;
     }
+
+    static constexpr int kIdleKicked = 6;
 
     roomtest::TempDir m_dir;
     std::unique_ptr<ServerConfig> m_config;
@@ -112,9 +131,13 @@ TEST_F(EndToEnd, ClassicFourPlayersAgainstThreeBots) {
 TEST_F(EndToEnd, PowersGameWithTheSendHomePower) {
     LudoPlayerOptions options;
     options.gameId = 500;
-    options.powers = {7};
+    options.powers = {EPiecePower_SEND_HOME, EPiecePower_SEND_HOME};
     options.userId = 503;
     playWholeGame(options, 2);
+    auto* client = m_clients.front().get();
+    // The player chose and aimed its powers, and the server's states showed them in use.
+    EXPECT_GT(client->powersSent.load(), 0);
+    EXPECT_GT(client->ownPowerStatesSeen.load(), 0);
 }
 
 TEST_F(EndToEnd, SnakesAndLaddersGetsItsOwnRoomWithBotsAndEnds) {
@@ -134,8 +157,8 @@ TEST_F(EndToEnd, SnakesAndLaddersGetsItsOwnRoomWithBotsAndEnds) {
         auto record = m_server->getClientManager()->getClientOfId(client->sid.load());
         ASSERT_NE(record, nullptr);
         roomId = record->roomId;
-        auto* room = m_server->getRoomManager()->getRoomWithId(roomId);
-        ASSERT_NE(dynamic_cast<SNLGameRoom*>(room), nullptr);
+        auto* room = m_server->getRoomManager()->getGameRoomWithId(roomId);
+        ASSERT_NE(room, nullptr);
         EXPECT_EQ(room->getGameId(), EGameId::SNL);
     }
     ASSERT_TRUE(client->waitFor(
@@ -148,7 +171,7 @@ TEST_F(EndToEnd, SnakesAndLaddersGetsItsOwnRoomWithBotsAndEnds) {
     EXPECT_GT(client->rollsSent.load(), 0);
     EXPECT_EQ(client->roomStatsUsers.load(), 3);
     std::lock_guard<std::mutex> guard(m_server->getServerLock());
-    auto* room = dynamic_cast<GameRoom*>(m_server->getRoomManager()->getRoomWithId(roomId));
+    auto* room = m_server->getRoomManager()->getGameRoomWithId(roomId);
     ASSERT_NE(room, nullptr);
     const int rank = room->getRoomStats()->getRankForSID(client->sid.load());
     EXPECT_EQ(client->lastPrize.load(), rank == 1 ? 3000 : 0) << "rank " << rank;

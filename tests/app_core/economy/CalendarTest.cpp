@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "EconomyTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -141,9 +142,9 @@ TEST_F(CalendarTest, DamagedOrForeignFilesLoadAsFarAsTheyAreSound) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         writeFile(row.text);
-        testing::internal::CaptureStdout();
+        LogCapture capture;
         calendar()->initUserData();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capture.out();
         EXPECT_EQ(calendar()->getUserData().daysCollected, row.days);
         EXPECT_EQ(calendar()->getUserData().currentMonth, row.month);
         if (std::string(row.label) == "a bad element stops the reading") {

@@ -4,6 +4,7 @@
 
 #include "EconomyTestSupport.h"
 #include "app_core/economy/PurchaseHelper.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ TEST_F(PurchaseTest, ASuccessCreditsTheCatalogueAmountWithItsSourceAndSendsTheRe
     } rows[] = {{"gem_prdctid_3", GEMS, 2 + 47, RAGULAR_INAPP},
                 {"gem_sale_1", GEMS, 2 + 47 + 13, SALE_INAPP},
                 {"coin_prdctid_1", COIN, 1000 + 2000, RAGULAR_INAPP}};
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     size_t records = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.product);
@@ -77,7 +77,7 @@ TEST_F(PurchaseTest, ASuccessCreditsTheCatalogueAmountWithItsSourceAndSendsTheRe
     EXPECT_EQ(gems[1].param("source"), "SALE_INAPP");
     EXPECT_EQ(gems[1].param("delta"), "13");
     pumpFor(50);
-    const std::string logged = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    const std::string logged = capture.all();
     EXPECT_EQ(logged.find("desktop-receipt"), std::string::npos);
     EXPECT_EQ(logged.find("desktop-txn"), std::string::npos);
     EXPECT_NE(logged.find("name = gem_sale_1"), std::string::npos);

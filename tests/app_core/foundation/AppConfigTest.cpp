@@ -10,6 +10,7 @@
 #include "engine/base/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -176,10 +177,12 @@ TEST_F(AppConfigTest, SecretsNeverReachTheLog) {
           "private_keychain_identifier=KEYCHAIN-SECRET\ngoogle_play_app_key=PLAY-SECRET\n"
           "packagename=visible.package\n");
     AppConfig config;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    config.load();
-    std::string logged = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    std::string logged;
+    {
+        LogCapture capture;
+        config.load();
+        logged = capture.all();
+    }
     EXPECT_EQ(config.private_keychain_identifier, "KEYCHAIN-SECRET");
     EXPECT_EQ(logged.find("KEYCHAIN-SECRET"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("PLAY-SECRET"), std::string::npos) << logged;

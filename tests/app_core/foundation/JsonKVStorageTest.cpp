@@ -3,6 +3,7 @@
 
 #include "ClientFoundationSupport.h"
 #include "app_core/foundation/JsonKVStorage.h"
+#include "support/LogCapture.h"
 
 namespace {
 void writeFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -57,9 +58,8 @@ TEST_F(ClientFoundationTest, KVLoadSkipsMembersOfOtherKindsAndBadFiles) {
 TEST_F(ClientFoundationTest, KVUnwritableFileKeepsTheValueInMemory) {
     std::filesystem::create_directories(m_dir / "sub");
     JsonKVStorage kv("sub");  // a folder stands where the file should be
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     kv.setIntegerForKey("a", 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("fopen failed"), std::string::npos);
+    EXPECT_TRUE(capture.contains("fopen failed"));
     EXPECT_EQ(kv.getIntegerForKey("a", 0), 1);
 }

@@ -1,5 +1,5 @@
-// Preferences written by one run of a program are read by the next: the first run is a child
-// process (this test program itself), the second is this process.
+// Preferences written by one run of a program are read by the next: the first run is a program of
+// its own (first_run/PreferencesFirstRun.cpp) in a child process, the second is this process.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +17,6 @@
 extern char** environ;
 
 namespace {
-const char* const kRunDirVariable = "LUDO_PREFERENCES_FIRST_RUN_DIR";
-
 void installConfig(int version) {
     auto* config = new AppConfig();
     config->app_version = version;
@@ -26,33 +24,15 @@ void installConfig(int version) {
 }
 }  // namespace
 
-// The first run; does its work only when started by the test below.
-TEST(PreferencesFirstRun, WritesValues) {
-    const char* dir = std::getenv(kRunDirVariable);
-    if (!dir) GTEST_SKIP() << "started by PreferencesTwoRuns only";
-    eng::FileUtils::getInstance()->setWritablePath(std::string(dir) + "/");
-    installConfig(130);
-    auto* prefs = GameSpecificUserPreferences::Inst();
-    prefs->incrementAppLaunch();
-    prefs->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, 9000000001L);
-    prefs->setStringForKey(GameUserPreferencesKeys::KEY_USER_NAME, "Guest77");
-    prefs->setBoolForKey(GameUserPreferencesKeys::SETTINGS_VIBRATION, false);
-}
-
 TEST(PreferencesTwoRuns, SecondRunReadsWhatTheFirstWrote) {
     const auto dir = std::filesystem::temp_directory_path() / ("ludo_two_runs_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string filter = "--gtest_filter=PreferencesFirstRun.WritesValues";
-    const std::string variable = std::string(kRunDirVariable) + "=" + dir.string();
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    env.push_back(const_cast<char*>(variable.c_str()));
-    env.push_back(nullptr);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+    std::string program = LUDO_PREFERENCES_FIRST_RUN_PROGRAM;
+    std::string folder = dir.string();
+    char* argv[] = {program.data(), folder.data(), nullptr};
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

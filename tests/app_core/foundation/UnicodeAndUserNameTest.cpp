@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 namespace {
 
 TEST(UserNameUtilTest, NameRules) {
@@ -113,9 +115,9 @@ TEST(UnicodeUtilTest, ArabicAndFontCoverage) {
 }
 
 TEST(UnicodeUtilTest, SelfTestPrintsTheArabicLine) {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     UnicodeUtil::test();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = capture.out();
     EXPECT_NE(out.find("Arabic: 1 : String :"), std::string::npos) << out;
 }
 

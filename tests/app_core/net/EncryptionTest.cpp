@@ -154,9 +154,10 @@ TEST(EncryptedSocket, PartialSendClosesTheConnection) {
     c.setB(EncryptionUtils::powmodp(5, 1234));
     c.calculateSecret();
     pair.client->setEncryptionOn(true);
-    // The server never reads; once the buffers are full the send blocks until the reset arrives.
+    // The server never reads; once the buffers are full the send blocks until the reset arrives,
+    // which the server sends once the first bytes are there.
     std::thread resetter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(nettest::waitForBytes(pair.server->getDescriptor()));
         pair.server->markToClose(true);
     });
     std::vector<char> big(16 * 1024 * 1024, 'b');

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "NetTestUtil.h"
@@ -158,14 +159,17 @@ std::shared_ptr<ServerAddressProvider> primaryOnly(int port) {
     return std::make_shared<FixedProvider>(info);
 }
 
-// A remote connection whose reconnects go to a port that refuses them, with the given pauses.
+// A remote connection whose reconnects go to a port that refuses them, with the given pauses (waited
+// out by the hook when there is one).
 std::shared_ptr<ServerConnection> reconnectingToRefused(const RefusedPort& refused, RecordingHandler& handler,
-                                                        int64_t timeoutSecs, int shortPauseMs, int longPauseMs) {
+                                                        int64_t timeoutSecs, int shortPauseMs, int longPauseMs,
+                                                        std::function<void(int millis)> pause = {}) {
     auto connection = makeConnection(primaryOnly(refused.port()), CONNECTION_MODE_REMOTE, handler);
     connection->setConnectionSettings(settings(false, timeoutSecs));
     ServerConnection::Timing t = fastTiming();
     t.reconnectShortPauseMs = shortPauseMs;
     t.reconnectLongPauseMs = longPauseMs;
+    t.reconnectPause = std::move(pause);
     connection->setTiming(t);
     connection->setHostAndPort("127.0.0.1", refused.port());
     return connection;
@@ -435,15 +439,18 @@ TEST(ServerConnection, PingsFlowAndSilenceTimesOutInRemoteMode) {
 TEST(ServerConnection, ReconnectTriesTheRememberedAddressUntilTheTimeOut) {
     RefusedPort refused;
     RecordingHandler handler;
-    auto connection = reconnectingToRefused(refused, handler, 1, 100, 400);
-    auto start = std::chrono::steady_clock::now();
+    // The pauses are waited out on the test clock: each one moves it on by its length.
+    Utils::ScopedTestClock clock;
+    const int64_t start = Utils::getSteadyTimeInMillis();
+    std::vector<int64_t> attemptsAt;
+    auto connection = reconnectingToRefused(refused, handler, 1, 100, 400, [&](int millis) {
+        attemptsAt.push_back(Utils::getSteadyTimeInMillis() - start);
+        clock.advance(millis);
+    });
     EXPECT_FALSE(connection->attemptConnectionToAll(true));
-    auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    // Attempts at 0, 100, 200, 300, 400 and 800 ms; the check at 1200 ms gives up. Five attempts would
-    // end at 800 ms, seven at 1600 ms.
-    EXPECT_GE(elapsed, 1200);
-    EXPECT_LT(elapsed, 1600);
+    // Attempts at 0, 100, 200, 300, 400 and 800 ms; the check at 1200 ms gives up.
+    EXPECT_EQ(attemptsAt, (std::vector<int64_t>{0, 100, 200, 300, 400, 800}));
+    EXPECT_EQ(Utils::getSteadyTimeInMillis() - start, 1200);
 
     // A reconnect to a live server succeeds after its pause.
     TestServer server(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
@@ -610,13 +617,13 @@ TEST(ServerConnection, FailedSendFromInsideTheHandlerReportsTheLoss) {
         void OnServerResponse(rfbClientToServerMsg header, char* payload) override {
             RecordingHandler::OnServerResponse(header, payload);
             if (header.type == RfbMsg::kReserved20) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reset arrive
+                // Answer once the server's reset has arrived, so the answer meets it.
+                auto socket = connection->getSocket();
+                EXPECT_TRUE(socket && nettest::waitForReset(socket->getDescriptor()));
                 unsigned char ping[4];
                 nettest::writeHeader(ping, RfbMsg::kPing, 0);
-                // The first send may still fit in the socket buffer; the second meets the reset.
                 for (int i = 0; i < 2; ++i) {
                     connection->sendBufferMuliple(reinterpret_cast<char*>(ping), 4, static_cast<char*>(nullptr));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
                 answered.store(true);
             }

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 namespace {
 
-// Prints one line at the given level and returns what reached standard output.
+// Logs one line at the given level and returns what was written to standard output.
 std::string printed(int level, const std::string& text) {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ServerLog::log(static_cast<LOGLEVEL>(level), text);
-    return testing::internal::GetCapturedStdout();
+    return capture.out();
 }
 
 class ServerLogTest : public ::testing::Test {
@@ -35,10 +37,42 @@ TEST_F(ServerLogTest, PrintsExactlyTheLinesAtOrBelowTheLevel) {
         EXPECT_EQ(printed(c.lineLevel, "line"), c.passes ? "line\n" : "")
                 << "level " << c.setLevel << " line " << c.lineLevel;
     }
+}
+
+TEST_F(ServerLogTest, APassingLineGoesToTheDeviceLogAndStandardOutputWithItsLevel) {
     ServerLog::setLogLevel(3);
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ServerLog::log(LOGLEVEL_DETAIL, "c-string");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "c-string\n");
+    ServerLog::log(LOGLEVEL_ERROR, std::string("failure"));
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].stream, LogStream::Device);
+    EXPECT_EQ(lines[0].text, "server-log:c-string");
+    EXPECT_EQ(lines[1].stream, LogStream::Out);
+    EXPECT_EQ(lines[1].text, "c-string");
+    EXPECT_EQ(lines[1].level, LOGLEVEL_DETAIL);
+    EXPECT_EQ(lines[3].text, "failure");
+    EXPECT_EQ(lines[3].level, LOGLEVEL_ERROR);
+}
+
+// With the default sink (the game server's), the lines reach the real standard streams: the texts
+// on standard output, the device log's lines on standard error.
+TEST_F(ServerLogTest, TheDefaultSinkWritesStandardOutput) {
+    auto previous = Log::sink();
+    Log::setSink(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ServerLog::log(LOGLEVEL_INFO, "to the terminal");
+    Log::out("a text of its own line\n");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Log::setSink(previous);
+    // Threads left by earlier tests may write lines of their own meanwhile.
+    EXPECT_NE(out.find("to the terminal\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("a text of its own line\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("a text of its own line\n\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("server-log:"), std::string::npos) << out;
+    EXPECT_NE(err.find("server-log:to the terminal\n"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -183,7 +183,9 @@ TEST(Socket, ReceiveOfZeroBytesSetsPeerClosedAndThrows) {
 TEST(Socket, OwnCloseWakesTheReaderWithoutClaimingThePeerClosed) {
     auto pair = nettest::connectedPair();
     std::atomic<bool> threw{false};
+    std::atomic<pid_t> readerId{0};
     std::thread reader([&] {
+        readerId.store(nettest::currentThreadId());
         char buf[4];
         try {
             pair.server->readExact(buf, 4);
@@ -191,7 +193,8 @@ TEST(Socket, OwnCloseWakesTheReaderWithoutClaimingThePeerClosed) {
             threw.store(true);
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the reader block
+    ASSERT_TRUE(nettest::waitFor([&] { return readerId.load() != 0; }));
+    EXPECT_TRUE(nettest::waitUntilAsleep(readerId.load()));  // blocked in its read
     pair.server->Close();
     reader.join();
     EXPECT_TRUE(threw.load());

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/LogCapture.h"
+
 namespace {
 
 // Loopback only: the probe is sent to 127.0.0.1, never broadcast.
@@ -15,9 +17,7 @@ protected:
         UDPServerDiscoveryServer::initSharedInstance(0);
         m_server = UDPServerDiscoveryServer::inst();
         ASSERT_NE(m_server, nullptr);
-        testing::internal::CaptureStdout();
         ASSERT_TRUE(m_server->bindSocket("127.0.0.1", 0));
-        testing::internal::GetCapturedStdout();
         m_port = m_server->getBoundPort();
         ASSERT_GT(m_port, 0);
     }
@@ -31,11 +31,11 @@ TEST_F(UDPServerDiscoveryTest, ProbeIsNineBytesEndingInZero) {
     UDPServerDiscoveryClient::initSharedInstance(m_port);
     ASSERT_NE(UDPServerDiscoveryClient::inst(), nullptr);
     EXPECT_EQ(UDPServerDiscoveryClient::inst()->getPort(), m_port);
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     EXPECT_TRUE(UDPServerDiscoveryClient::inst()->sendProbe("127.0.0.1", "127.0.0.1"));
     std::string received;
     ASSERT_TRUE(m_server->receiveOnce(&received, 5000));
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = capture.out();
     EXPECT_EQ(received, std::string("TESTDATA\0", 9));
     EXPECT_NE(out.find("UDPServerDiscoveryClient: sending data to '127.0.0.1' (IP : 127.0.0.1) \n"), std::string::npos)
             << out;
@@ -57,22 +57,22 @@ TEST_F(UDPServerDiscoveryTest, LongDatagramArrivesAsItsFirstHundredBytes) {
     ASSERT_EQ(sendto(fd, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 120);
     close(fd);
     std::string received;
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     ASSERT_TRUE(m_server->receiveOnce(&received, 5000));
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = capture.out();
     EXPECT_EQ(received, payload.substr(0, 100));
     EXPECT_NE(out.find(payload.substr(0, 100) + " \n"), std::string::npos) << out;
 }
 
 TEST_F(UDPServerDiscoveryTest, FailuresReportAndReturn) {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     EXPECT_FALSE(m_server->receiveOnce(nullptr, 10));  // nothing arrives: time-out
     UDPServerDiscoveryServer::initSharedInstance(0);
     UDPServerDiscoveryServer* other = UDPServerDiscoveryServer::inst();
     EXPECT_FALSE(other->bindSocket("not-an-address", 0));
     UDPServerDiscoveryClient::initSharedInstance(m_port);
     EXPECT_FALSE(UDPServerDiscoveryClient::inst()->sendProbe("127.0.0.1", "not-an-address"));
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = capture.out();
     EXPECT_NE(out.find("UDPServerDiscoveryServer: cannot bind port number 0 \n"), std::string::npos) << out;
     EXPECT_NE(out.find("cannot bind port\n"), std::string::npos) << out;
     m_server = other;  // the first instance went with the second initSharedInstance

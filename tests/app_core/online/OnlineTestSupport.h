@@ -19,6 +19,7 @@
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/RestAPIAuthHandler.h"
+#include "app_core/online/ServerRestAPI.h"
 #include "engine/base/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
@@ -160,6 +161,7 @@ protected:
         prefs->initFromUserDefaults();
         GameUserPreferences::setInstance(prefs);
 
+        FoundationRestCalls::install(ServerRestAPI::getInstance());
         RestAPIAuthHandler::getInstance()->resetForTests();
         ServerUserPreferencesManager::getInstance()->resetForTests();
         UserDetailManager::initSharedInstance(nullptr);
@@ -172,6 +174,7 @@ protected:
         // Let replies still on their way arrive before the fixture goes.
         pumpFor(50);
         UserDetailManager::destroyForTests();
+        FoundationRestCalls::install(nullptr);
         delete GameUserPreferences::getInstance();
         GameUserPreferences::setInstance(nullptr);
         AppConfig::setInstance(nullptr);

@@ -1,8 +1,10 @@
 // The REST frame: common parameters, the session token, login after 401 and its limits.
 #include <atomic>
+#include <memory>
 
 #include "OnlineTestSupport.h"
 #include "app_core/online/GameHttpHelper.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -46,11 +48,11 @@ TEST_F(OnlineTest, UnauthorizedRequestLogsInAndIsResentWithTheNewToken) {
         if (r.header("x-auth-token") != "tok-abc") res.status = 401;
     });
     Calls calls;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    auto capture = std::make_unique<LogCapture>();
     authGet(m_backend.baseUrl() + "/data", calls);
     const bool done = pumpUntil([&] { return calls.success == 1; });
-    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string out = capture->all();
+    capture.reset();
     ASSERT_TRUE(done);
     auto sent = m_backend.requests();
     ASSERT_EQ(sent.size(), 3u);

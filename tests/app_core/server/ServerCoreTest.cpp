@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/TestGameLayer.h"
 
@@ -15,11 +16,14 @@ using namespace servertest;
 
 namespace {
 
-// Session ids come from one process-wide counter; ctest runs each case in a process of its own,
-// where the first connection of the first case gets 2.
-bool g_firstServerInProcess = true;
+// A test server on a free loopback port. Session ids come from one process-wide counter, started
+// afresh for each server here so that every test sees the ids a fresh process would.
+struct FreshSessionIds {
+    FreshSessionIds() { ClientInfo::resetClientIdsForTests(); }
+};
 
 struct Server {
+    FreshSessionIds ids;  // before the server is made
     ConfigHolder cfg;
     TestGameServer server;
     int port = 0;
@@ -40,8 +44,6 @@ int64_t join(RawClient& c, int port, int64_t userId, const std::string& name, in
 }  // namespace
 
 TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
-    const bool first = g_firstServerInProcess;
-    g_firstServerInProcess = false;
     Server s;
     ASSERT_GT(s.port, 0);
 
@@ -52,9 +54,7 @@ TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
     auto echo = a.readType(RfbMsg::kClientIdentity);
     ASSERT_TRUE(echo);
     const auto* info = flatbuffers::GetRoot<FBSClientInfo>(echo->payload.data());
-    if (first) {
-        EXPECT_EQ(info->sid(), 2);
-    }
+    EXPECT_EQ(info->sid(), 2);
     EXPECT_EQ(info->user_id(), 42);
     EXPECT_EQ(info->money(), 5000);
     ASSERT_TRUE(info->name());
@@ -156,7 +156,7 @@ TEST(ServerCore, SocialMessagesFollowTheirRules) {
         a.send(RfbMsg::kChatEmoji, fbb);
     };
     emoji(sa, -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(eventually([&] { return s.server.handled(RfbMsg::kChatEmoji) == 1; }));
     clock.advance(60 * 1000);  // the dropped emoji still used up the chat window
     emoji(sa, 0);
     EXPECT_TRUE(b.readType(RfbMsg::kChatEmoji));
@@ -216,18 +216,27 @@ TEST(ServerCore, PingTimeOutClosesAndUnhandledTypeCloses) {
     Utils::ScopedTestClock clock;
     Server s("ping_enabled=1\nping_timeout=1000\n");
     RawClient quiet, chatty;
-    ASSERT_GT(join(quiet, s.port, 1, "Q"), 0);
-    ASSERT_GT(join(chatty, s.port, 2, "C"), 0);
+    const int64_t quietSid = join(quiet, s.port, 1, "Q");
+    const int64_t chattySid = join(chatty, s.port, 2, "C");
+    ASSERT_GT(quietSid, 0);
+    ASSERT_GT(chattySid, 0);
+    const auto connected = [&](int64_t sid) {
+        return s.server.locked([&] {
+            auto record = s.server.getClientManager()->getClientOfId(sid);
+            return record && record->socket && record->socket->isConnected();
+        });
+    };
 
     // Exactly the time-out is still fine; one millisecond more closes.
     clock.advance(1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(quiet.waitClosed(100));
+    ASSERT_TRUE(waitTicks(s.server));
+    EXPECT_TRUE(connected(quietSid));
     chatty.send(RfbMsg::kPing, nullptr, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(eventually([&] { return s.server.handled(RfbMsg::kPing) == 1; }));
     clock.advance(1);
     EXPECT_TRUE(quiet.waitClosed());
-    EXPECT_FALSE(chatty.waitClosed(200)) << "its ping moved its clock";
+    ASSERT_TRUE(waitTicks(s.server));
+    EXPECT_TRUE(connected(chattySid)) << "its ping moved its clock";
 
     // A type that passes validation but that no layer handles closes the client.
     chatty.send(RfbMsg::kReserved14, nullptr, 0);

@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -57,54 +58,10 @@ public:
         return nullptr;
     }
     long getId() const override { return 1; }
-    int getRoomType() const override { return 0; }
-    ServerConfig* getServerConfig() const override { return nullptr; }
-    EGameId getGameId() const override { return EGameId::LUDO; }
-    int getGameVariation() const override { return 0; }
     void chatFromClient(long sid, const std::string& text) override { chats.emplace_back(sid, text); }
-    bool getGSBroadCastPending() override { return false; }
-    void setGSBroadCastPending(bool pending) override { gameStateBroadcasts += pending ? 1 : 0; }
-    bool getClListBroadcastPending() override { return false; }
-    void setClListBroadcastPending(bool) override {}
-    bool getRoomStatsBroadcastPending() override { return false; }
-    void setRoomStatsBroadcastPending(bool) override {}
     void onBuyInFromUser(long, long) override {}
-    long getMinBuyIn() const override { return 0; }
-    long getMaxBuyIn() const override { return 0; }
-    void checkAndEnableBotCheat() override {}
-    bool shouldPlaceBotOnClientDisconnection(std::shared_ptr<ClientInfo>) override { return false; }
-    bool shouldAddBot() override { return false; }
-    std::shared_ptr<Bot> createNewBot(long, long, long, std::string, long) override { return nullptr; }
-    std::shared_ptr<UserGameChoices> createUserGameChoicesForBot(std::shared_ptr<ClientInfo>) override {
-        return nullptr;
-    }
-    void startGame() override {}
-    void initializeDeck() override {}
-    void createGameStateOnGameStart() override {}
-    bool periodicCheck() override { return false; }
-    void setPositionIndexes() override {}
-    bool isTournamentMode() override { return false; }
-    bool isGameOver() override { return false; }
-    int getTournamentRoomRank(long) const override { return 1; }
-    void setRoomRankingsAtRoundEnd() override {}
-    long getPrizeAmount(long) override { return 0; }
-    int getRewardPoints(int) const override { return 0; }
-    bool canDeclareGameOver() override { return false; }
-    void checkAndSetGameOver() override {}
-    bool isPaused() override { return false; }
-    void onPauseRequestFromClient(long, bool) override {}
-    void doCleanUpAndRemoveHand(long) override {}
-    bool isFull(bool, bool, bool) override { return false; }
-    bool isLocked() override { return false; }
-    void beforeDestroy() override {}
-    bool isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo>) override { return true; }
-    void setIsPrivate(bool) override {}
-    void assignRoomRanksToPlayers() override {}
-    void setRoomRankingsAtGameEnd() override {}
-    void substituteSID(long, long) override {}
-    void addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<ClientInfo>) override {
-        clients.push_back(std::move(client));
-    }
+    void setGSBroadCastPending(bool pending) override { gameStateBroadcasts += pending ? 1 : 0; }
+    void addClient(std::shared_ptr<ClientInfo> client) { clients.push_back(std::move(client)); }
 };
 
 class TestRoomManager : public IRoomManager {
@@ -155,7 +112,7 @@ public:
         if (header.type == RfbMsg::kClientIdentity && client->socket == socket && client->reconnectAllowed &&
             client->roomId == -1) {
             client->roomId = 1;
-            rooms->room.addClient(client, nullptr);
+            rooms->room.addClient(client);
         }
     }
 
@@ -163,6 +120,14 @@ public:
     int listeningDescriptor() {
         auto socket = getListenSocket();
         return socket ? socket->getDescriptor() : -1;
+    }
+
+    // How many messages of the type the game layer has handled (each whole: the loop holds the
+    // lock for the tick).
+    size_t handled(int type) {
+        std::lock_guard<std::mutex> lock(m_serverLock);
+        return static_cast<size_t>(
+                std::count_if(seen.begin(), seen.end(), [&](const auto& s) { return s.second == type; }));
     }
 
     // Runs fn under the server lock (between ticks).
@@ -300,6 +265,13 @@ bool eventually(Cond cond, int timeoutMs = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return cond();
+}
+
+// Waits (bounded) until the loop has run n whole ticks that began after the call: a tick that began
+// before it may have read the clock or the sockets from before.
+inline bool waitTicks(TestGameServer& server, int n = 1) {
+    const int target = server.ticks.load() + n + 1;
+    return eventually([&] { return server.ticks.load() >= target; });
 }
 
 }  // namespace servertest
