@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -153,13 +154,35 @@ bool HttpManager::startServer() {
         if (!m_http->bind_to_port(host, m_port)) return false;
         m_boundPort = m_port;
     }
-    m_worker = std::thread([this] { m_http->listen_after_bind(); });
+    m_stopRequested.store(false);
+    {
+        std::lock_guard<std::mutex> guard(m_listenLock);
+        m_listenEnded = false;
+    }
+    m_worker = std::thread([this] {
+        beforeListenLoop();
+        m_http->listen_after_bind();
+        std::lock_guard<std::mutex> guard(m_listenLock);
+        m_listenEnded = true;
+        m_listenChanged.notify_all();
+    });
     return true;
 }
 
 void HttpManager::stopServer() {
-    if (m_http) m_http->stop();
-    if (m_worker.joinable()) m_worker.join();
+    m_stopRequested.store(true);
+    if (m_worker.joinable()) {
+        // The library's stop() ends only a listen loop that is already running: a loop that begins
+        // after it would run on, and the join below would never return. So wait until the loop runs
+        // (or has ended by itself), then stop it once.
+        std::unique_lock<std::mutex> lock(m_listenLock);
+        while (!m_listenEnded && !m_http->is_running()) {
+            m_listenChanged.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        if (!m_listenEnded) m_http->stop();
+        lock.unlock();
+        m_worker.join();
+    }
     m_boundPort = 0;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,12 +21,14 @@ class Server;
 class HttpManager {
 public:
     HttpManager(BaseGameServer2* server, int port, bool allInterfaces);
-    ~HttpManager();
+    virtual ~HttpManager();
     HttpManager(const HttpManager&) = delete;
     HttpManager& operator=(const HttpManager&) = delete;
 
-    // Binds and starts serving; false when the port could not be bound.
+    // Binds and starts serving; false when the port could not be bound. Connections that arrive
+    // before the worker's listen loop has begun wait in the listen backlog.
     bool startServer();
+    // Ends the listen loop and waits for the worker, also when the loop has not begun yet.
     void stopServer();
     // The bound port (the chosen one when configured as 0), or 0 when not running.
     int getPort() const { return m_boundPort; }
@@ -50,6 +55,12 @@ public:
     // terminating zero); a longer one is refused.
     static constexpr size_t kMaxQueryValue = 999;
 
+protected:
+    // Runs on the worker thread just before its listen loop; tests hold the loop back here.
+    virtual void beforeListenLoop() {}
+    // True once stopServer() has been called (from then on until the next start).
+    bool isStopRequested() const { return m_stopRequested.load(); }
+
 private:
     BaseGameServer2* m_server;
     int m_port;
@@ -57,6 +68,11 @@ private:
     int m_boundPort = 0;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_worker;
+    std::atomic<bool> m_stopRequested{false};
+    // Set by the worker when its listen loop has returned.
+    std::mutex m_listenLock;
+    std::condition_variable m_listenChanged;
+    bool m_listenEnded = false;
 };
 
 // The server's outgoing HTTP executor: accepts requests and sends nothing.

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 
@@ -58,7 +64,46 @@ int64_t join(RawClient& c, int port, int64_t userId, const std::string& name) {
     return echo ? c.identitySid(*echo) : -1;
 }
 
+// An admin interface whose worker is held back before its listen loop until a condition holds, as a
+// loaded machine may hold a new thread back.
+class HeldBackHttpManager : public HttpManager {
+public:
+    using HttpManager::HttpManager;
+    std::function<bool(const HeldBackHttpManager&)> releaseWhen;
+    bool stopRequested() const { return isStopRequested(); }
+
+protected:
+    void beforeListenLoop() override {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!releaseWhen(*this) && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    }
+};
+
 }  // namespace
+
+TEST(HttpManager, AStopBeforeTheListenLoopHasBegunStillEndsTheWorker) {
+    ConfigHolder cfg("admin_key=k\n");
+    TestGameServer server(cfg.config.get());
+    // Left to leak when the stop hangs: the stuck thread still uses it.
+    auto* manager = new HeldBackHttpManager(&server, 0, false);
+    // The loop begins only once the stop was asked for: the order a busy machine may produce.
+    manager->releaseWhen = [](const HeldBackHttpManager& m) { return m.stopRequested(); };
+    ASSERT_TRUE(manager->startServer());
+    ASSERT_GT(manager->getPort(), 0);
+    auto stopped = std::make_shared<std::promise<void>>();
+    auto done = stopped->get_future();
+    std::thread stopper([manager, stopped] {
+        manager->stopServer();
+        stopped->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        stopper.detach();
+        FAIL() << "the stop never returned";
+    }
+    stopper.join();
+    EXPECT_EQ(manager->getPort(), 0);
+    delete manager;
+}
 
 TEST(HttpManager, EveryRouteNeedsTheKeyAndUnknownPathsAre404) {
     AdminServer s("admin_key=k3y\n");
