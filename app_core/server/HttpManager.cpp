@@ -67,6 +67,11 @@ bool HttpManager::startServer() {
     m_http->new_task_queue = [] { return new httplib::ThreadPool(1); };
     // One worker: a connection held open would keep every other operator waiting.
     m_http->set_keep_alive_max_count(1);
+    // An operator's request is one short line. A connection that sends nothing holds the one worker,
+    // and a stop waits for the worker, so it is given up after a second (the library waits five).
+    m_http->set_read_timeout(1, 0);
+    m_http->set_write_timeout(1, 0);
+    m_http->set_keep_alive_timeout(1);
     // Refused and failed requests go to the server log: path and status only, never the query, which
     // carries the admin key.
     m_http->set_logger([](const httplib::Request& req, const httplib::Response& res) {

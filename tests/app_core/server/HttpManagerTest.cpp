@@ -79,7 +79,37 @@ protected:
     }
 };
 
+// How many connections wait in the accept queue of the loopback listening socket on the port (-1
+// when there is no such socket): the kernel lists it as the receive queue of the listening entry.
+int acceptQueueLength(int port) {
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    while (std::getline(tcp, line)) {
+        unsigned localPort = 0, state = 0, tx = 0, rx = 0;
+        if (std::sscanf(line.c_str(), " %*d: %*8s:%x %*8s:%*x %x %x:%x", &localPort, &state, &tx, &rx) != 4) continue;
+        if (static_cast<int>(localPort) == port && state == 0x0A) return static_cast<int>(rx);
+    }
+    return -1;
+}
+
 }  // namespace
+
+TEST(HttpManager, AConnectionThatSendsNothingHoldsAStopForAboutASecondOnly) {
+    ConfigHolder cfg("admin_key=k\n");
+    TestGameServer server(cfg.config.get());
+    HttpManager manager(&server, 0, false);
+    ASSERT_TRUE(manager.startServer());
+    const int port = manager.getPort();
+    auto idle = std::make_shared<EncryptedSocket>();
+    ASSERT_TRUE(idle->Create());
+    ASSERT_TRUE(idle->Connect("127.0.0.1", port));
+    // Once the worker has taken the connection off the accept queue it waits for a request.
+    ASSERT_TRUE(eventually([&] { return acceptQueueLength(port) == 0; }));
+    const auto start = std::chrono::steady_clock::now();
+    manager.stopServer();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(3500)) << "the library's own wait is five seconds";
+}
 
 TEST(HttpManager, AStopBeforeTheListenLoopHasBegunStillEndsTheWorker) {
     ConfigHolder cfg("admin_key=k\n");
