@@ -63,7 +63,19 @@ int BaseGameServer::startServer() {
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
     if (!m_validator) m_validator = createFlatbufferValidator();
 
-    std::lock_guard<std::mutex> guard(m_lifecycleLock);
+    std::unique_lock<std::mutex> guard(m_lifecycleLock);
+    // The accept thread of the previous start has ended, or is ending after the stop that made this
+    // start necessary: join it, so that restarts leave one handle rather than one more each.
+    while (m_acceptThread.joinable() && !m_running.load()) {
+        std::thread previous = std::move(m_acceptThread);
+        guard.unlock();  // the ending thread may still be in its stop, which takes the lock
+        if (previous.get_id() == std::this_thread::get_id()) {
+            previous.detach();  // a stop notice that starts the server again from the accept thread
+        } else {
+            previous.join();
+        }
+        guard.lock();
+    }
     if (m_running.load()) return m_port.load();
 
     const ListenSettings settings = getListenSettings();
@@ -85,7 +97,7 @@ int BaseGameServer::startServer() {
     m_listenSocket = socket;
 
     try {
-        m_acceptThreads.emplace_back([this] { acceptThread(this); });
+        m_acceptThread = std::thread([this] { acceptThread(this); });
         ServerLog::log(LOGLEVEL_DETAIL, "\n Thread created successfully\n");
     } catch (const std::system_error&) {
         ServerLog::log(LOGLEVEL_DETAIL, "\ncan't create thread");
@@ -119,6 +131,11 @@ void BaseGameServer::stopServer() {
         m_running.store(false);
     }
     if (m_listener) m_listener->onGameServerStopped();
+}
+
+size_t BaseGameServer::acceptThreadsHeld() {
+    std::lock_guard<std::mutex> guard(m_lifecycleLock);
+    return m_acceptThread.joinable() ? 1 : 0;
 }
 
 std::shared_ptr<EncryptedSocket> BaseGameServer::getListenSocket() {
@@ -244,7 +261,7 @@ void BaseGameServer::shutdown() {
     }
     if (m_monitor.joinable()) m_monitor.join();
 
-    std::vector<std::thread> accepts;
+    std::thread accept;
     {
         std::lock_guard<std::mutex> guard(m_lifecycleLock);
         if (m_listenSocket) {
@@ -252,11 +269,9 @@ void BaseGameServer::shutdown() {
             m_listenSocket.reset();
         }
         m_running.store(false);
-        accepts.swap(m_acceptThreads);
+        accept = std::move(m_acceptThread);
     }
-    for (auto& t : accepts) {
-        if (t.joinable()) t.join();
-    }
+    if (accept.joinable()) accept.join();
 
     // End handshakes still under way and wait for their threads, which call into this object.
     {

@@ -67,6 +67,9 @@ public:
     void setEventListner(IGameServerEventListener* listener);
 
     int getPort() const { return m_port.load(); }
+    // Accept-thread handles the server holds: the running start's, and at most the one of a start
+    // that just stopped (joined by the next start). For diagnostics and tests.
+    size_t acceptThreadsHeld();
     bool isRunning() const { return m_running.load(); }
     ServerConfig* getConfig() const { return m_config; }
     FlatBufferMessageValidator* getValidator() const { return m_validator.get(); }
@@ -116,7 +119,9 @@ private:
     bool m_loopStarted = false;
     pthread_t m_loopThread{};
     std::thread m_monitor;
-    std::vector<std::thread> m_acceptThreads;
+    // The accept thread of the latest start; each start joins the one before, which has ended or is
+    // ending after the stop that made the new start necessary.
+    std::thread m_acceptThread;
     // Connections whose handshake is still running, so shutdown can end them and wait.
     std::mutex m_handshakeLock;
     std::condition_variable m_handshakeDone;

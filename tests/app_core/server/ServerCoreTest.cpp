@@ -494,3 +494,16 @@ TEST(ServerCore, AcceptFailureStopsOnceAndTheMonitorBringsTheServerBack) {
     RawClient b;
     EXPECT_GT(join(b, s.server.getPort(), 2, "B"), 0);
 }
+
+TEST(ServerCore, RestartsAfterAcceptFailuresHoldOneAcceptThread) {
+    Server s;
+    for (int restart = 0; restart < 5; ++restart) {
+        ::shutdown(s.server.listeningDescriptor(), SHUT_RDWR);
+        ASSERT_TRUE(eventually([&] { return !s.server.isRunning(); }));
+        // What the monitor does a second later.
+        ASSERT_GT(s.server.startServer(), 0);
+        EXPECT_EQ(s.server.acceptThreadsHeld(), 1u) << "restart " << restart;
+    }
+    RawClient c;
+    EXPECT_GT(join(c, s.server.getPort(), 1, "C"), 0);
+}
