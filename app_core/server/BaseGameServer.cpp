@@ -39,6 +39,8 @@ BaseGameServer::ListenSettings BaseGameServer::getListenSettings() {
     settings.httpPort = m_config->http_listen_port;
     settings.httpEnabled = m_config->enable_http_server;
     settings.allInterfaces = m_config->listen_all_interfaces;
+    settings.handshakeTimeoutMs = static_cast<int64_t>(m_config->handshake_timeout_secs) * 1000;
+    settings.maxConnections = static_cast<size_t>(m_config->max_connections);
     return settings;
 }
 
@@ -201,19 +203,29 @@ void BaseGameServer::acceptThreadLooop() {
         }
         accepted->setKeepAlive(5);
         ServerLog::log(LOGLEVEL_DETAIL, "New socket connection");
-        {
-            std::lock_guard<std::mutex> guard(m_handshakeLock);
-            m_handshakes.push_back(accepted);
-            ++m_handshakesRunning;
+        const ListenSettings limits = getListenSettings();
+        if (!m_handshakes.add(accepted, Utils::getSteadyTimeInMillis(), heldConnections(), limits.maxConnections)) {
+            ServerLog::log(LOGLEVEL_INFO, "connection refused: the server holds max_connections=" +
+                                                  std::to_string(limits.maxConnections) + " connections");
+            accepted->markToClose(false);
+            continue;
         }
         auto* arg = new std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>(this, accepted);
         const bool started = netthread::startDetached(kHandshakeThreadStack, [arg] { handShakeThread(arg); });
         if (!started) {
             delete arg;
-            std::lock_guard<std::mutex> guard(m_handshakeLock);
-            --m_handshakesRunning;
-            m_handshakeDone.notify_all();
+            m_handshakes.remove(accepted.get());
+            accepted->markToClose(false);
         }
+    }
+}
+
+void BaseGameServer::closeStalledHandshakes() {
+    const ListenSettings limits = getListenSettings();
+    const int closed = m_handshakes.closeStalled(Utils::getSteadyTimeInMillis(), limits.handshakeTimeoutMs);
+    if (closed > 0) {
+        ServerLog::log(LOGLEVEL_INFO, std::to_string(closed) + " connection(s) closed: no handshake within " +
+                                              std::to_string(limits.handshakeTimeoutMs / 1000) + " s");
     }
 }
 
@@ -223,15 +235,8 @@ void* BaseGameServer::handShakeThread(void* arg) {
     BaseGameServer* server = owned->first;
     std::shared_ptr<EncryptedSocket> socket = std::move(owned->second);
     server->runHandshake(socket);
-    socket.reset();
-    {
-        std::lock_guard<std::mutex> guard(server->m_handshakeLock);
-        for (auto it = server->m_handshakes.begin(); it != server->m_handshakes.end();) {
-            it = it->expired() ? server->m_handshakes.erase(it) : std::next(it);
-        }
-        --server->m_handshakesRunning;
-        server->m_handshakeDone.notify_all();
-    }
+    // The last use of the server: shutdown waits for it, and the server may be gone once it is done.
+    server->m_handshakes.remove(socket.get());
     return nullptr;
 }
 
@@ -274,14 +279,7 @@ void BaseGameServer::shutdown() {
     if (accept.joinable()) accept.join();
 
     // End handshakes still under way and wait for their threads, which call into this object.
-    {
-        std::unique_lock<std::mutex> lock(m_handshakeLock);
-        for (auto& weak : m_handshakes) {
-            if (auto s = weak.lock()) s->markToClose(false);
-        }
-        m_handshakeDone.wait(lock, [this] { return m_handshakesRunning == 0; });
-        m_handshakes.clear();
-    }
+    m_handshakes.closeAllAndWait();
 
     if (m_loopStarted) {
         pthread_join(m_loopThread, nullptr);

@@ -5,12 +5,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app_core/server/PendingHandshakes.h"
 
 class EncryptedSocket;
 class FlatBufferMessageValidator;
@@ -67,6 +68,8 @@ public:
     void setEventListner(IGameServerEventListener* listener);
 
     int getPort() const { return m_port.load(); }
+    // Accepted connections whose handshake is still under way.
+    size_t handshakesUnderWay() const { return m_handshakes.size(); }
     // Accept-thread handles the server holds: the running start's, and at most the one of a start
     // that just stopped (joined by the next start). For diagnostics and tests.
     size_t acceptThreadsHeld();
@@ -81,6 +84,8 @@ public:
         int httpPort = 0;
         bool httpEnabled = false;
         bool allInterfaces = false;
+        int64_t handshakeTimeoutMs = 10000;
+        size_t maxConnections = 1000;
     };
     ListenSettings getListenSettings();
 
@@ -97,6 +102,12 @@ protected:
     std::shared_ptr<EncryptedSocket> getListenSocket();
     // Hooks for the layer above: close every client at shutdown.
     virtual void onShutdown() {}
+    // The connections the layer above holds (registered and connected), for the connection cap.
+    // Read on the accept thread, so it must not take the server lock.
+    virtual size_t heldConnections() const { return 0; }
+    // Closes the connections whose handshake has outstayed handshake_timeout_secs; the game-logic
+    // loop calls it every tick.
+    void closeStalledHandshakes();
 
     std::atomic<int> m_port{-1};
     std::atomic<bool> m_running{false};
@@ -122,9 +133,6 @@ private:
     // The accept thread of the latest start; each start joins the one before, which has ended or is
     // ending after the stop that made the new start necessary.
     std::thread m_acceptThread;
-    // Connections whose handshake is still running, so shutdown can end them and wait.
-    std::mutex m_handshakeLock;
-    std::condition_variable m_handshakeDone;
-    std::list<std::weak_ptr<EncryptedSocket>> m_handshakes;
-    int m_handshakesRunning = 0;
+    // Connections whose handshake is still running: the deadline, the cap and the shutdown's wait.
+    PendingHandshakes m_handshakes;
 };

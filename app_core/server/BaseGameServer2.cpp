@@ -101,6 +101,7 @@ void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socke
     socket->startReading();
     socket->startWriting();
     m_clientManager->addNewClient(client);
+    ++m_connectedClients;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -215,6 +216,7 @@ void BaseGameServer2::readThreadLoop() {
         ServerLog::log(LOGLEVEL_DETAIL, kLoopLine);
         sleepForFPS();
         if (isShuttingDown()) break;
+        closeStalledHandshakes();
 
         std::lock_guard<std::mutex> lock(m_serverLock);
         checkConnections();
@@ -280,6 +282,11 @@ void BaseGameServer2::checkConnections() {
 
 void BaseGameServer2::removeClosedClients() {
     auto& clients = m_clientManager->getClients();
+    size_t connectedCount = 0;
+    for (const auto& [sid, client] : clients) {
+        if (client && client->socket && client->socket->isConnected()) ++connectedCount;
+    }
+    m_connectedClients.store(connectedCount);
     for (auto it = clients.begin(); it != clients.end();) {
         std::shared_ptr<ClientInfo> client = it->second;
         ++it;  // the game layer may erase the current record

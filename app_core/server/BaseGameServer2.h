@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,7 @@ public:
 
 protected:
     void onShutdown() override;
+    size_t heldConnections() const override { return m_connectedClients.load(); }
     // Client states set by the rooms and the admin.
     static constexpr int kStateBankruptIdle = 5;
     static constexpr int kStateIdleKick = 6;
@@ -107,6 +109,9 @@ private:
     std::vector<std::shared_ptr<ClientInfo>> m_tickClients;
     // main_loop_fps as of the last tick (loop thread only).
     int m_loopFps = 1;
+    // Registered records with a connected socket, as counted at the last tick plus those registered
+    // since; read by the accept thread for the connection cap.
+    std::atomic<size_t> m_connectedClients{0};
 };
 
 namespace ServerUtils {

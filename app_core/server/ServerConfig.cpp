@@ -131,6 +131,8 @@ void ServerConfig::initDefaultValues() {
     listen_all_interfaces = false;
     admin_key.clear();
     admin_kick_secret.clear();
+    handshake_timeout_secs = 10;
+    max_connections = 1000;
 
     // Starting values of required fields; every successful load replaces them.
     max_wait_time_for_opponent = 10;
@@ -242,6 +244,16 @@ void ServerConfig::load() {
     r.optBool("listen_all_interfaces", listen_all_interfaces);
     r.optText("admin_key", admin_key);
     r.optText("admin_kick_secret", admin_kick_secret);
+    r.optInt("handshake_timeout_secs", handshake_timeout_secs);
+    if (handshake_timeout_secs < 1) {
+        throw ServerConfigError("handshake_timeout_secs",
+                                "malformed value of configuration key handshake_timeout_secs: must be at least 1");
+    }
+    r.optInt("max_connections", max_connections);
+    if (max_connections < 1) {
+        throw ServerConfigError("max_connections",
+                                "malformed value of configuration key max_connections: must be at least 1");
+    }
 
     ServerLog::log(LOGLEVEL_INFO, "load config end");
 }

@@ -145,6 +145,14 @@ public:
     // Empty: no check value matches and the route kicks nobody.
     std::string admin_kick_secret;
 
+    // ---- limits on what clients may hold ----
+    // A connection whose handshake has not finished this many seconds after it was accepted is
+    // closed.
+    int32_t handshake_timeout_secs = 10;
+    // The most connections the server holds at once, handshakes under way included; a connection
+    // past it is closed as soon as it is accepted.
+    int32_t max_connections = 1000;
+
 private:
     std::map<std::string, std::string> readSource() const;
 };

@@ -105,6 +105,8 @@ TEST(ServerConfig, RequiredKeysOnlyGiveTheDefaults) {
     EXPECT_FLOAT_EQ(c.bot_turn_time_multiplier, 1.0f);
     EXPECT_FALSE(c.placeBotOnClientDisconnection);
     EXPECT_TRUE(c.admin_key.empty()) << "no built-in admin key";
+    EXPECT_EQ(c.handshake_timeout_secs, 10);
+    EXPECT_EQ(c.max_connections, 1000);
 }
 
 TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
@@ -136,6 +138,9 @@ TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
     EXPECT_EQ(missingKeyOf(withoutLine("bots_enabled") + "bots_enabled=\n"), "bots_enabled");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "main_loop_fps=0\n"), "main_loop_fps");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "bot_turn_time_multiplier=fast\n"), "bot_turn_time_multiplier");
+    // Limits that would switch their protection off.
+    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "handshake_timeout_secs=0\n"), "handshake_timeout_secs");
+    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_connections=0\n"), "max_connections");
 }
 
 TEST(ServerConfig, OnOffRulesAndConversions) {

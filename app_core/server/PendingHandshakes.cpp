@@ -1,0 +1,50 @@
+#include "app_core/server/PendingHandshakes.h"
+
+#include "app_core/net/EncryptedSocket.h"
+
+bool PendingHandshakes::add(const std::shared_ptr<EncryptedSocket>& socket, int64_t nowMs, size_t otherConnections,
+                            size_t cap) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (otherConnections + m_entries.size() >= cap) return false;
+    m_entries.push_back(Entry{socket, socket.get(), nowMs, false});
+    return true;
+}
+
+void PendingHandshakes::remove(const EncryptedSocket* socket) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->key == socket) {
+            m_entries.erase(it);
+            break;
+        }
+    }
+    m_changed.notify_all();
+}
+
+int PendingHandshakes::closeStalled(int64_t nowMs, int64_t timeoutMs) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    int closed = 0;
+    for (Entry& entry : m_entries) {
+        if (entry.closed || nowMs - entry.startedMs <= timeoutMs) continue;
+        entry.closed = true;
+        if (auto socket = entry.socket.lock()) {
+            socket->markToClose(false);
+            ++closed;
+        }
+    }
+    return closed;
+}
+
+void PendingHandshakes::closeAllAndWait() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (Entry& entry : m_entries) {
+        if (auto socket = entry.socket.lock()) socket->markToClose(false);
+        entry.closed = true;
+    }
+    m_changed.wait(lock, [this] { return m_entries.empty(); });
+}
+
+size_t PendingHandshakes::size() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_entries.size();
+}

@@ -1,0 +1,304 @@
+// The game server under hostile clients, over loopback: a table of attacks. Two honest players sit
+// at a table of the Ludo game server; each row makes one attack and states what the attacker gets
+// (nothing); then the honest players' seats, connections and tables are checked to be as they were,
+// and the only frames they receive are the ones they send each other afterwards.
+//
+// Game time runs on a test clock that only the rows move, so no turn, bot or timer acts by itself.
+
+#include <gtest/gtest.h>
+
+#include <flatbuffers/flatbuffers.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Classes/model/GameState.h"
+#include "Classes/server/GameRoom.h"
+#include "Classes/server/LudoGameServer.h"
+#include "Classes/server/RoomManager.h"
+#include "RoomTestSupport.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientInfo.h"
+#include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/net/NetMessages_generated.h"
+#include "support/RawGameClient.h"
+
+namespace {
+
+using gametest::eventually;
+using gametest::Frame;
+using gametest::RawClient;
+
+constexpr int64_t kMoney = 100000;
+
+struct Player {
+    int64_t userId = 0;
+    std::string name;
+    RawClient client;
+    int64_t sid = -1;
+};
+
+// The honest players' table: how many seats, and whether it is a private room opened by a key.
+struct TableKind {
+    int players = 2;
+    int64_t privateKey = -1;
+};
+
+// What the server holds of the honest players and their table.
+struct HonestView {
+    std::vector<int64_t> sids;
+    std::vector<int64_t> roomIds;
+    std::vector<bool> connected;
+    std::vector<long> tableSids;
+    int tableState = -1;
+
+    bool operator==(const HonestView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HonestView& v) {
+    out << "sids";
+    for (auto s : v.sids) out << " " << s;
+    out << ", rooms";
+    for (auto r : v.roomIds) out << " " << r;
+    out << ", connected";
+    for (bool c : v.connected) out << " " << c;
+    out << ", table";
+    for (auto s : v.tableSids) out << " " << s;
+    return out << ", state " << v.tableState;
+}
+
+// One server, its honest table and the attacker's means.
+class Arena {
+public:
+    explicit Arena(const std::map<std::string, std::string>& settings) {
+        roomtest::ensureBots();
+        auto overrides = roomtest::baseOverrides();
+        overrides["main_loop_fps"] = "200";
+        overrides["turn_timeout_millis"] = "600000";
+        overrides["starting_room_bots"] = "0";
+        overrides["handshake_timeout_secs"] = "10";  // the clock moves only when a row moves it
+        for (const auto& [key, value] : settings) overrides[key] = value;
+        config = roomtest::makeConfig(dir, overrides);
+        server = std::make_unique<LudoGameServer>(config.get());
+        server->initialize();
+        port = server->startServer();
+    }
+    ~Arena() { server->shutdown(); }
+
+    // Connects and identifies; the session id the server echoed, or -1 when none came.
+    int64_t identify(Player& p, bool reconnecting = false) {
+        if (!p.client.connect(port)) return -1;
+        p.client.sendIdentity(p.userId, kMoney, p.name, reconnecting);
+        auto echo = p.client.readType(RfbMsg::kClientIdentity);
+        p.sid = echo ? p.client.identitySid(*echo) : -1;
+        return p.sid;
+    }
+
+    static bool sendJoin(RawClient& c, int players, int64_t entry, EJoinAS mode = JOIN_AS_NORMAL,
+                         int64_t privateKey = -1, int64_t friendUserId = -1, bool botsOnly = false) {
+        auto choices = LudoUserGameChoices::create(4, 1, static_cast<signed char>(players), 4, -1, mode, EGameId::LUDO,
+                                                   GAME_MODE_MENU, friendUserId, entry, 1, botsOnly);
+        choices->setPrivateRoomKey(privateKey);
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        choices->serializeToFlatBufferFinal(fbb);
+        return c.send(RfbMsg::kJoinRequest, fbb);
+    }
+
+    // Seats the two honest players at one table and waits until they have what the table sends.
+    // A full table starts at the next tick; a private table for more players waits open.
+    void seatHonestTable(TableKind kind = {}) {
+        table = kind;
+        const EJoinAS mode = kind.privateKey >= 0 ? JOIN_AS_CREATE_PRIVATE_ROOM : JOIN_AS_NORMAL;
+        for (Player* p : {&honestA, &honestB}) {
+            ASSERT_GT(identify(*p), 0) << p->name;
+            ASSERT_TRUE(sendJoin(p->client, kind.players, 1000, mode, kind.privateKey)) << p->name;
+            ASSERT_TRUE(p->client.readType(RfbMsg::kClientList)) << p->name;
+            ASSERT_TRUE(eventually([&] { return record(p->sid) && record(p->sid)->roomId > 0; })) << p->name;
+        }
+        if (kind.players == 2) {
+            for (Player* p : {&honestA, &honestB}) ASSERT_TRUE(p->client.readType(RfbMsg::kGameSetup)) << p->name;
+        }
+        // Whatever the table still had on its way has arrived once each has the other's probe.
+        std::vector<Frame> ignored;
+        probe(ignored);
+    }
+
+    std::shared_ptr<ClientInfo> record(int64_t sid) {
+        std::lock_guard<std::mutex> guard(server->getServerLock());
+        return server->getClientManager()->getClientOfId(sid);
+    }
+
+    HonestView honestView() {
+        std::lock_guard<std::mutex> guard(server->getServerLock());
+        HonestView view;
+        for (const Player* p : {&honestA, &honestB}) {
+            auto r = server->getClientManager()->getClientOfId(p->sid);
+            view.sids.push_back(r ? r->sid : -1);
+            view.roomIds.push_back(r ? r->roomId : -1);
+            view.connected.push_back(r && r->socket && r->socket->isConnected());
+        }
+        if (GameRoom* room = server->getRoomManager()->getGameRoomWithId(view.roomIds.front())) {
+            view.tableSids = room->getAllSIDs(true, true);
+            view.tableState = room->getCurrentGameState() ? room->getCurrentGameState()->state : -1;
+        }
+        return view;
+    }
+
+    // Each honest player sends the other a friend request (a message without a flood limit) and
+    // reads until it has the other's; every other frame read on the way is kept in unexpected.
+    void probe(std::vector<Frame>& unexpected) {
+        const auto request = [](RawClient& c, int64_t from, int64_t to) {
+            flatbuffers::FlatBufferBuilder fbb(64);
+            fbb.Finish(CreateFBSFriendRequestNotification(fbb, from, to));
+            return c.send(RfbMsg::kFriendRequest, fbb);
+        };
+        ASSERT_TRUE(request(honestA.client, honestA.sid, honestB.sid));
+        ASSERT_TRUE(request(honestB.client, honestB.sid, honestA.sid));
+        for (Player* p : {&honestA, &honestB}) {
+            for (;;) {
+                auto f = p->client.read();
+                ASSERT_TRUE(f) << p->name << " lost its connection or heard nothing";
+                if (f->type == RfbMsg::kFriendRequest) break;
+                unexpected.push_back(*f);
+            }
+        }
+    }
+
+    // Returns once the server has run a whole tick that began after the call (and checks that the
+    // honest players heard nothing else meanwhile): the second of two probes is taken by a tick that
+    // began after the first was answered.
+    void waitWholeTick() {
+        std::vector<Frame> unexpected;
+        probe(unexpected);
+        probe(unexpected);
+        for (const Frame& f : unexpected) ADD_FAILURE() << "an honest player received message " << f.type;
+    }
+
+    // The rooms the server holds.
+    size_t roomCount() {
+        std::lock_guard<std::mutex> guard(server->getServerLock());
+        return server->getRoomManager()->getRoomMap()->size();
+    }
+
+    Utils::ScopedTestClock clock{1700000000000LL};
+    roomtest::TempDir dir;
+    std::unique_ptr<ServerConfig> config;
+    std::unique_ptr<LudoGameServer> server;
+    int port = 0;
+    TableKind table;
+    Player honestA{101, "Asha", {}};
+    Player honestB{102, "Bilal", {}};
+};
+
+// One attack: the server's settings for it, the table the honest players sit at, and the attack
+// itself, which also checks that the attacker got nothing.
+struct Attack {
+    const char* name;
+    std::map<std::string, std::string> settings;
+    TableKind table;
+    std::function<void(Arena&)> run;
+};
+
+// True when the server ends the connection within the time (data still on its way is read and
+// dropped).
+bool closedByServer(const EncryptedSocket& socket, int timeoutMs = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{socket.getDescriptor(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        char buffer[256];
+        if (::recv(socket.getDescriptor(), buffer, sizeof(buffer), 0) <= 0) return true;
+    }
+}
+
+// ---- the attacks -----------------------------------------------------------------------------
+
+// Connections that never finish the handshake: one silent, one that stops after the banner, one
+// that stops inside its key-agreement message. Gets: each is closed once the deadline has passed,
+// and holds no handshake any more.
+void halfOpenHandshakes(Arena& a) {
+    std::vector<std::shared_ptr<EncryptedSocket>> sockets;
+    for (int i = 0; i < 3; ++i) {
+        auto s = std::make_shared<EncryptedSocket>();
+        ASSERT_TRUE(s->Create());
+        ASSERT_TRUE(s->Connect("127.0.0.1", a.port));
+        sockets.push_back(s);
+    }
+    char banner[12];
+    for (int i = 1; i < 3; ++i) {
+        sockets[i]->readExact(banner, 12);
+        sockets[i]->sendExact(const_cast<char*>("PRO 001.002\n"), 12);
+    }
+    char partial[4] = {37, 0, 40, 0};  // a message 37 header promising 40 bytes that never come
+    sockets[2]->sendExact(partial, 4);
+    ASSERT_TRUE(eventually([&] { return a.server->handshakesUnderWay() == 3; }));
+
+    a.clock.advance(10000);  // at the deadline, not past it: nothing is closed
+    a.waitWholeTick();
+    EXPECT_EQ(a.server->handshakesUnderWay(), 3u);
+    a.clock.advance(1);
+    for (auto& s : sockets) EXPECT_TRUE(closedByServer(*s));
+    EXPECT_TRUE(eventually([&] { return a.server->handshakesUnderWay() == 0; }));
+}
+
+// More connections than the cap (4: the two honest players and two more). Gets: the two admitted
+// handshakes; every connection past the cap is closed before the server says anything. Once the
+// attacker's connections are gone, the server admits again.
+void moreConnectionsThanTheCap(Arena& a) {
+    std::vector<std::unique_ptr<RawClient>> admitted;
+    for (int i = 0; i < 2; ++i) {
+        admitted.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(admitted.back()->connect(a.port)) << "connection " << i << " is within the cap";
+    }
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> guard(a.server->getServerLock());
+        return a.server->getClientManager()->size() == 4;
+    }));
+    for (int i = 0; i < 3; ++i) {
+        RawClient refused;
+        EXPECT_FALSE(refused.connect(a.port)) << "connection " << i << " past the cap";
+    }
+    admitted.clear();
+    RawClient later;
+    EXPECT_TRUE(eventually([&] { return later.connect(a.port); })) << "a freed place is taken again";
+}
+
+const Attack kAttacks[] = {
+        {"HalfOpenHandshakesPastTheDeadline", {}, {}, halfOpenHandshakes},
+        {"MoreConnectionsThanTheCap", {{"max_connections", "4"}}, {}, moreConnectionsThanTheCap},
+};
+
+class HostileClient : public ::testing::TestWithParam<Attack> {};
+
+}  // namespace
+
+TEST_P(HostileClient, GetsNothingAndTheHonestPlayersSeeNoChange) {
+    const Attack& attack = GetParam();
+    Arena arena(attack.settings);
+    ASSERT_GT(arena.port, 0);
+    arena.seatHonestTable(attack.table);
+    const HonestView before = arena.honestView();
+    ASSERT_EQ(before.tableSids.size(), 2u) << before;
+
+    attack.run(arena);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    EXPECT_EQ(arena.honestView(), before);
+    std::vector<Frame> unexpected;
+    arena.probe(unexpected);
+    for (const Frame& f : unexpected) ADD_FAILURE() << "an honest player received message " << f.type;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, HostileClient, ::testing::ValuesIn(kAttacks),
+                         [](const ::testing::TestParamInfo<Attack>& row) { return std::string(row.param.name); });
