@@ -74,6 +74,8 @@ public:
     int32_t timeOutCount = 0;
     std::string ipAddress;
     bool reconnectAllowed = true;
+    // Set by the connection's first message 12: the player a connection speaks for is named once.
+    bool identified = false;
     std::shared_ptr<UserGameChoices> userGameChoices;
     ClientMsgHistory msgHistory;
 

@@ -469,6 +469,12 @@ void BaseGameServer2::onMessageFromClient(std::shared_ptr<ClientInfo> client, IG
 
 void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client,
                                        const std::shared_ptr<EncryptedSocket>& socket, const char* payload, int) {
+    // A connection names its player once: a later message 12 would let it speak as someone else.
+    if (client->identified) {
+        ServerLog::log(LOGLEVEL_INFO, "identity ignored: SID " + std::to_string(client->sid) + " has named its player");
+        return;
+    }
+    client->identified = true;
     const auto* info = flatbuffers::GetRoot<FBSClientInfo>(payload);
     const auto text = [](const flatbuffers::String* s) { return s ? s->str() : std::string(); };
     client->userId = info->user_id();
@@ -517,7 +523,9 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     if (client->userId >= 1) {
         for (auto& [sid, other] : m_clientManager->getClients()) {
             if (!other || other == client || other->sid == client->sid) continue;
-            if (other->userId == client->userId && other->name == client->name) {
+            // Closed for good: the loop removes it at its next tick.
+            const bool gone = (!other->socket || !other->socket->isConnected()) && !other->reconnectAllowed;
+            if (!gone && other->userId == client->userId && other->name == client->name) {
                 duplicates.push_back(other);
                 ServerLog::log(LOGLEVEL_INFO, Utils::string_format("added to duplicate list %lld, %lld",
                                                                    static_cast<long long>(client->userId),
@@ -526,10 +534,14 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         }
     }
 
-    if (reconnecting && ServerUtils::clientAllowedReconnect(client, m_config) && duplicates.size() == 1) {
+    // Another connection's claim never ends or replaces a connected player: a seat is taken over only
+    // by a reconnection, and only once the seat's own connection is lost.
+    const auto lost = [](const std::shared_ptr<ClientInfo>& record) {
+        return !record->socket || !record->socket->isConnected();
+    };
+    if (reconnecting && ServerUtils::clientAllowedReconnect(client, m_config) && duplicates.size() == 1 &&
+        lost(duplicates.front())) {
         std::shared_ptr<ClientInfo> held = duplicates.front();
-        // The old connection, if it still lives, is ended: one player, one connection.
-        if (held->socket && held->socket != client->socket) held->socket->markToClose(false);
         held->socket = client->socket;
         held->socket->setSessionId(held->sid);
         destroyCLInfoOnReconn(client);
@@ -554,11 +566,12 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
                                             static_cast<long long>(client->userId), client->appVersion,
                                             static_cast<int>(duplicates.size())));
         client->markClosed(false);
-    }
-    for (const auto& duplicate : duplicates) {
-        duplicate->markClosed(false);
-        ServerLog::log(LOGLEVEL_INFO, "**Closed duplicate clients, name =" + duplicate->name +
-                                              ", userid=" + std::to_string(duplicate->userId));
+    } else if (!duplicates.empty()) {
+        // The player's older record keeps its seat, held or connected; a player whose older
+        // connection is really gone comes back by reconnecting.
+        ServerLog::log(LOGLEVEL_INFO, "**Refused a second connection of a registered player, name =" + client->name +
+                                              ", userid=" + std::to_string(client->userId));
+        client->markClosed(false);
     }
     return result;
 }

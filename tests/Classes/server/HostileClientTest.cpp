@@ -274,7 +274,58 @@ void moreConnectionsThanTheCap(Arena& a) {
     EXPECT_TRUE(eventually([&] { return later.connect(a.port); })) << "a freed place is taken again";
 }
 
+// A connection that claims to be a player who is connected, with or without asking for the seat
+// back. Gets: closed without the echo of message 12; the player keeps seat and connection.
+void claimConnectedPlayer(Arena& a, bool reconnecting) {
+    RawClient intruder;
+    ASSERT_TRUE(intruder.connect(a.port));
+    intruder.sendIdentity(a.honestA.userId, kMoney, a.honestA.name, reconnecting);
+    EXPECT_FALSE(intruder.readType(RfbMsg::kClientIdentity, 1000));
+    EXPECT_TRUE(intruder.waitClosed());
+}
+
+// A connection that names its own player, then sends message 12 again naming a co-player. Gets:
+// the second is ignored; it stays itself.
+void renameOwnConnection(Arena& a) {
+    Player intruder{900, "Intruder", {}};
+    ASSERT_GT(a.identify(intruder), 0);
+    intruder.client.sendIdentity(a.honestA.userId, kMoney, a.honestA.name, false);
+    intruder.client.sendIdentity(a.honestA.userId, kMoney, a.honestA.name, true);
+    a.waitWholeTick();
+    EXPECT_FALSE(intruder.client.readType(RfbMsg::kClientIdentity, 100)) << "no second echo";
+    auto own = a.record(intruder.sid);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->userId, 900);
+    EXPECT_EQ(own->name, "Intruder");
+    EXPECT_TRUE(own->socket->isConnected());
+}
+
+// A player's connection is lost (the seat is held for the reconnection); another connection claims
+// the player without asking for the seat. Gets: closed; the seat stays held, and the player's own
+// reconnection gets it back.
+void claimDisconnectedPlayer(Arena& a) {
+    Player& bilal = a.honestB;
+    const int64_t seat = bilal.sid;
+    bilal.client.socket->markToClose(false);
+    ASSERT_TRUE(eventually([&] { return !a.record(seat)->socket->isConnected(); }));
+    RawClient intruder;
+    ASSERT_TRUE(intruder.connect(a.port));
+    intruder.sendIdentity(bilal.userId, kMoney, bilal.name, false);
+    EXPECT_FALSE(intruder.readType(RfbMsg::kClientIdentity, 1000));
+    EXPECT_TRUE(intruder.waitClosed());
+    ASSERT_NE(a.record(seat), nullptr) << "the seat is still held";
+
+    ASSERT_EQ(a.identify(bilal, true), seat) << "the player's own reconnection takes it back";
+    // The table's state goes out again for the returning player.
+    EXPECT_TRUE(a.honestA.client.readType(RfbMsg::kGameState));
+    EXPECT_TRUE(bilal.client.readType(RfbMsg::kGameState));
+}
+
 const Attack kAttacks[] = {
+        {"ClaimsAConnectedPlayer", {}, {}, [](Arena& a) { claimConnectedPlayer(a, false); }},
+        {"ReconnectsAsAConnectedPlayer", {}, {}, [](Arena& a) { claimConnectedPlayer(a, true); }},
+        {"RenamesItsOwnConnectionAsAnotherPlayer", {}, {}, renameOwnConnection},
+        {"ClaimsADisconnectedPlayer", {}, {}, claimDisconnectedPlayer},
         {"HalfOpenHandshakesPastTheDeadline", {}, {}, halfOpenHandshakes},
         {"MoreConnectionsThanTheCap", {{"max_connections", "4"}}, {}, moreConnectionsThanTheCap},
 };

@@ -265,17 +265,22 @@ TEST(ServerCore, ReconnectWithinTheWindowTakesTheSeatBack) {
     again.sendChat(seat, "back");
     EXPECT_TRUE(again.readType(RfbMsg::kChat));
 
-    // Without the reconnecting flag a new connection ends the older one instead.
-    RawClient third;
-    const int64_t other = join(third, s.port, 500, "Rae");
-    EXPECT_NE(other, seat);
-    EXPECT_TRUE(again.waitClosed());
+    // Another connection naming the same player, reconnecting or not, neither ends nor replaces the
+    // connected one: it is refused.
+    for (bool reconnecting : {false, true}) {
+        RawClient third;
+        EXPECT_EQ(join(third, s.port, 500, "Rae", 1000, reconnecting), -1) << reconnecting;
+        EXPECT_TRUE(third.waitClosed());
+    }
+    clock.advance(2000);  // past the chat flood window
+    again.sendChat(seat, "still");
+    EXPECT_TRUE(again.readType(RfbMsg::kChat)) << "the connected player plays on";
 
     // A held seat whose window runs out is removed.
-    third.socket->markToClose(false);
+    again.socket->markToClose(false);
     ASSERT_TRUE(eventually([&] {
         return s.server.locked([&] {
-            auto c = s.server.getClientManager()->getClientOfId(other);
+            auto c = s.server.getClientManager()->getClientOfId(seat);
             return c && !c->socket->isConnected();
         });
     }));
@@ -392,7 +397,7 @@ TEST(ServerCore, FailedHandshakeNeverReachesTheRegistryAndPingsGoToConnectedOnly
     EXPECT_NE(sa, sb);
 }
 
-TEST(ServerCore, FailedReconnectionsCloseEveryConnectionOfThePlayer) {
+TEST(ServerCore, AFailedReconnectionClosesOnlyTheNewConnection) {
     Utils::ScopedTestClock clock;
     Server s;
     // User id 0 never finds its seat.
@@ -401,7 +406,7 @@ TEST(ServerCore, FailedReconnectionsCloseEveryConnectionOfThePlayer) {
     guest.sendIdentity(0, 100, "Guest", true);
     EXPECT_TRUE(guest.waitClosed());
 
-    // Two older records of one player: the attempt fails and all three connections close.
+    // Two older records of one player: the attempt fails, and only its own connection closes.
     RawClient one, two;
     ASSERT_GT(join(one, s.port, 9, "Dup"), 0);
     {
@@ -420,8 +425,30 @@ TEST(ServerCore, FailedReconnectionsCloseEveryConnectionOfThePlayer) {
     ASSERT_TRUE(three.connect(s.port));
     three.sendIdentity(9, 100, "Dup", true);
     EXPECT_TRUE(three.waitClosed());
-    EXPECT_TRUE(one.waitClosed());
-    EXPECT_TRUE(two.waitClosed());
+    EXPECT_FALSE(one.waitClosed(200));
+    EXPECT_FALSE(two.waitClosed(200));
+}
+
+TEST(ServerCore, AConnectionNamesItsPlayerOnce) {
+    Server s;
+    RawClient a, b;
+    const int64_t sa = join(a, s.port, 21, "Ana");
+    const int64_t sb = join(b, s.port, 22, "Ben");
+    ASSERT_GT(sb, 0);
+    // A second message 12 on b's connection naming a: ignored, whatever its flag.
+    b.sendIdentity(21, 100, "Ana", false);
+    b.sendIdentity(21, 100, "Ana", true);
+    b.sendChat(sb, "still Ben");
+    auto chat = a.readType(RfbMsg::kChat);
+    ASSERT_TRUE(chat) << "b still speaks as itself";
+    EXPECT_EQ(flatbuffers::GetRoot<FBSChatMessage>(chat->payload.data())->sender_sid(), sb);
+    EXPECT_FALSE(a.waitClosed(100));
+    EXPECT_FALSE(b.readType(RfbMsg::kClientIdentity, 100)) << "no second echo";
+    s.server.locked([&] {
+        EXPECT_EQ(s.server.getClientManager()->getClientOfId(sb)->userId, 22);
+        EXPECT_EQ(s.server.getClientManager()->getClientOfId(sa)->userId, 21);
+        return 0;
+    });
 }
 
 TEST(ServerCore, EmbeddedServerListensOnLoopbackOnly) {
