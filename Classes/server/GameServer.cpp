@@ -164,8 +164,10 @@ void GameServer::broadcastBuffer(GameRoom& room, const char* data, int length) {
 
 void GameServer::broadcastFrame(GameRoom& room, uint16_t type, const uint8_t* data, int length) {
     if (length > RfbMsg::kMaxPayload) {
-        ServerLog::log(LOGLEVEL_ERROR,
-                       "broadcast of message " + std::to_string(type) + " is larger than a frame may be");
+        // Every receiver would refuse it, drop its connection, reconnect and get it again.
+        ServerLog::log(LOGLEVEL_ERROR, "broadcast of message " + std::to_string(type) + " of " +
+                                               std::to_string(length) + " bytes not sent: larger than a frame may be");
+        return;
     }
     char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(header);

@@ -432,6 +432,14 @@ std::string Utils::truncateStringToMaxLength(const std::string& text, unsigned l
     return out;
 }
 
+std::string Utils::cutUtf8ToBytes(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    // The first byte left out continues a character that began before it: that character goes too.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 std::string Utils::utf8_substr(const std::string& text, unsigned int start, unsigned int count) {
     if (count == 0 || text.empty()) {
         return std::string();

@@ -114,6 +114,9 @@ public:
     static int numberOfOccurencesInString(const std::string& text, const std::string& part);
     static std::string truncateStringToMaxLength(const std::string& text, unsigned long maxLength, bool addDots);
     static std::string utf8_substr(const std::string& text, unsigned int start, unsigned int count);
+    // The longest start of the text that holds at most maxBytes bytes and ends at a character
+    // boundary (a UTF-8 sequence is kept whole or not at all).
+    static std::string cutUtf8ToBytes(const std::string& text, size_t maxBytes);
     static std::string url_encode(const std::string& text);
     // Writes length random alphanumeric characters and a terminating zero: buffer holds length + 1 bytes.
     static void generateRandomString(char* buffer, int length);

@@ -143,6 +143,22 @@ bool ClientInfo::deserializeFromBuffer(const FBSClientInfo* table) {
     return true;
 }
 
+void ClientInfo::takeIdentity(const FBSClientInfo& table, size_t maxTextBytes) {
+    const auto text = [maxTextBytes](const flatbuffers::String* s) {
+        return s != nullptr ? Utils::cutUtf8ToBytes(s->str(), maxTextBytes) : std::string();
+    };
+    userId = table.user_id();
+    money = table.money();
+    name = text(table.name());
+    fbId = text(table.fb_id());
+    profilePicId = table.profile_pic_id();
+    gameId = table.game_id();
+    level = table.level();
+    isVip = table.is_vip();
+    appVersion = table.app_version();
+    displayName = text(table.display_name());
+}
+
 // ---- RFBClientListClass -------------------------------------------------------------------------
 
 void RFBClientListClass::addClient(std::shared_ptr<ClientInfo> client) {

@@ -62,6 +62,11 @@ public:
     // Size of the finished table serializeToBuffer writes.
     int serializedSize(bool full);
     bool deserializeFromBuffer(const FBSClientInfo* table);
+    // The server's identity step of message 12: takes what a client states about itself (user id,
+    // money, name, Facebook id, picture, game, level, VIP, app version, display name), each text cut
+    // to maxTextBytes at a character boundary. Session id, room, CDN picture and the reconnecting
+    // flag stay the record's own.
+    void takeIdentity(const FBSClientInfo& table, size_t maxTextBytes);
 
     static constexpr size_t kMaxCdnProfilePicIdLength = 30;
 

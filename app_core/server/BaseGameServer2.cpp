@@ -116,6 +116,12 @@ int BaseGameServer2::sendToClientId(long sid, const char* data, int len) {
 int BaseGameServer2::sendFrameToClientId(long sid, uint16_t type, const char* payload, int len) {
     auto client = m_clientManager->getClientOfId(sid);
     if (!client || !client->socket) return 0;
+    if (len > RfbMsg::kMaxPayload) {
+        // The receiver would refuse it and drop the connection: never sent.
+        ServerLog::log(LOGLEVEL_ERROR, "message " + std::to_string(type) + " of " + std::to_string(len) +
+                                               " bytes not sent: larger than a frame may be");
+        return 0;
+    }
     char header[rfbClientToServerMsg::kSize];
     rfbClientToServerMsg::make(type, static_cast<uint16_t>(len)).toBytes(header);
     client->socket->sendExactSafe(header, rfbClientToServerMsg::kSize);
@@ -476,17 +482,8 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     }
     client->identified = true;
     const auto* info = flatbuffers::GetRoot<FBSClientInfo>(payload);
-    const auto text = [](const flatbuffers::String* s) { return s ? s->str() : std::string(); };
-    client->userId = info->user_id();
-    client->money = info->money();
-    client->name = text(info->name());
-    client->fbId = text(info->fb_id());
-    client->profilePicId = info->profile_pic_id();
-    client->gameId = info->game_id();
-    client->level = info->level();
-    client->isVip = info->is_vip();
-    client->appVersion = info->app_version();
-    client->displayName = text(info->display_name());
+    // Bounded texts: every room's client list must fit the frame its receivers accept.
+    client->takeIdentity(*info, static_cast<size_t>(m_config->max_name_bytes));
     const bool reconnecting = info->reconnecting();
     client->ipAddress = socket->GetPeerName();
 

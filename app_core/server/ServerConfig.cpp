@@ -133,6 +133,7 @@ void ServerConfig::initDefaultValues() {
     admin_kick_secret.clear();
     handshake_timeout_secs = 10;
     max_connections = 1000;
+    max_name_bytes = 200;
 
     // Starting values of required fields; every successful load replaces them.
     max_wait_time_for_opponent = 10;
@@ -253,6 +254,11 @@ void ServerConfig::load() {
     if (max_connections < 1) {
         throw ServerConfigError("max_connections",
                                 "malformed value of configuration key max_connections: must be at least 1");
+    }
+    r.optInt("max_name_bytes", max_name_bytes);
+    if (max_name_bytes < 1 || max_name_bytes > kMaxNameBytesLimit) {
+        throw ServerConfigError("max_name_bytes", "malformed value of configuration key max_name_bytes: must be 1 to " +
+                                                          std::to_string(kMaxNameBytesLimit));
     }
 
     ServerLog::log(LOGLEVEL_INFO, "load config end");

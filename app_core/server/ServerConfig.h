@@ -152,6 +152,11 @@ public:
     // The most connections the server holds at once, handshakes under way included; a connection
     // past it is closed as soon as it is accepted.
     int32_t max_connections = 1000;
+    // The most bytes a player's name, display name or Facebook id keeps (cut at a character
+    // boundary), so that a room's client list always fits a frame. 1 to kMaxNameBytesLimit.
+    int32_t max_name_bytes = 200;
+    static constexpr int32_t kMaxNameBytesLimit = 500;
+
 
 private:
     std::map<std::string, std::string> readSource() const;

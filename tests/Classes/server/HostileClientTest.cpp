@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "RoomTestSupport.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
+#include "app_core/net/FlatBufferMessageValidatorImpl.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "support/RawGameClient.h"
@@ -353,3 +355,63 @@ TEST_P(HostileClient, GetsNothingAndTheHonestPlayersSeeNoChange) {
 
 INSTANTIATE_TEST_SUITE_P(Attacks, HostileClient, ::testing::ValuesIn(kAttacks),
                          [](const ::testing::TestParamInfo<Attack>& row) { return std::string(row.param.name); });
+
+// Names of nearly 9,000 bytes: the server keeps 200 bytes of each text (whole characters), so the table's
+// client list stays a frame every receiver reads, and the honest players see the newcomers under
+// their cut names.
+TEST(HostileNames, OverLongNamesAreCutSoEveryPlayerReadsTheClientList) {
+    Arena arena({});
+    ASSERT_GT(arena.port, 0);
+    arena.seatHonestTable({4, -1});
+    std::string e;
+    for (int i = 0; i < 4400; ++i) e += "\xC3\xA9";
+    const std::string longName = "a" + e;  // 8,801 bytes; byte 200 falls inside a character
+    std::string expected = "a";
+    for (int i = 0; i < 99; ++i) expected += "\xC3\xA9";  // 199 bytes
+
+    std::vector<std::unique_ptr<RawClient>> intruders;
+    for (int64_t userId : {901, 902}) {
+        intruders.push_back(std::make_unique<RawClient>());
+        RawClient& intruder = *intruders.back();
+        ASSERT_TRUE(intruder.connect(arena.port));
+        ClientInfo info;
+        info.userId = userId;
+        info.money = kMoney;
+        // As much as one frame holds.
+        info.name = longName;
+        info.displayName = std::string(600, 'd');
+        info.fbId = std::string(300, '7');
+        info.appVersion = 400;
+        ASSERT_TRUE(intruder.sendIdentity(info));
+        auto echo = intruder.readType(RfbMsg::kClientIdentity);
+        ASSERT_TRUE(echo);
+        const auto* own = flatbuffers::GetRoot<FBSClientInfo>(echo->payload.data());
+        EXPECT_EQ(own->name()->str(), expected);
+        EXPECT_EQ(own->display_name()->str(), std::string(200, 'd'));
+        EXPECT_EQ(own->fb_id()->str(), std::string(200, '7'));
+        ASSERT_TRUE(Arena::sendJoin(intruder, 4, 1000));
+    }
+
+    // The list of the full table, as each honest player receives it.
+    for (Player* p : {&arena.honestA, &arena.honestB}) {
+        std::optional<Frame> list;
+        for (;;) {
+            list = p->client.readType(RfbMsg::kClientList);
+            ASSERT_TRUE(list) << p->name << " got no list of the full table";
+            const auto* table = flatbuffers::GetRoot<FBSClientList>(list->payload.data());
+            if (table->clients() && table->clients()->size() == 4) break;
+        }
+        EXPECT_LE(list->payload.size(), static_cast<size_t>(RfbMsg::kMaxPayload)) << p->name;
+        ASSERT_TRUE(FlatBufferMessageValidator::checkTable<FBSClientList>(list->payload.data(), list->payload.size()));
+        int cut = 0;
+        for (const auto* c : *flatbuffers::GetRoot<FBSClientList>(list->payload.data())->clients()) {
+            if (c->user_id() >= 901) {
+                EXPECT_EQ(c->name()->str(), expected);
+                ++cut;
+            } else {
+                EXPECT_TRUE(c->name()->str() == "Asha" || c->name()->str() == "Bilal") << c->name()->str();
+            }
+        }
+        EXPECT_EQ(cut, 2) << p->name;
+    }
+}

@@ -146,6 +146,30 @@ TEST(UtilsText, CaseTrimAndNames) {
     EXPECT_EQ(Utils::numberOfOccurencesInString("aaaa", ""), 0);
 }
 
+TEST(UtilsText, ByteCutsKeepWholeCharacters) {
+    const std::string e = "\xC3\xA9";             // 2 bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";  // 4 bytes
+    const struct {
+        std::string text;
+        size_t max;
+        std::string cut;
+    } cases[] = {
+            {"abcdef", 4, "abcd"},
+            {"abc", 3, "abc"},
+            {"abc", 10, "abc"},
+            {"a" + e + "b", 2, "a"},  // the cut would fall inside the é
+            {"a" + e + "b", 3, "a" + e},
+            {clef + clef, 7, clef},  // three bytes of the second character are not kept
+            {clef, 3, ""},
+            {"", 0, ""},
+            {"\x80\x80\x80", 2, ""},  // not UTF-8: still never longer than asked
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::cutUtf8ToBytes(c.text, c.max), c.cut) << c.text << " / " << c.max;
+        EXPECT_LE(Utils::cutUtf8ToBytes(c.text, c.max).size(), c.max);
+    }
+}
+
 TEST(UtilsText, Utf8CutsAndEncoding) {
     EXPECT_EQ(Utils::truncateStringToMaxLength("abcdefgh", 5, true), "abcde...");
     EXPECT_EQ(Utils::truncateStringToMaxLength("abcdefgh", 5, false), "abcde");

@@ -107,6 +107,7 @@ TEST(ServerConfig, RequiredKeysOnlyGiveTheDefaults) {
     EXPECT_TRUE(c.admin_key.empty()) << "no built-in admin key";
     EXPECT_EQ(c.handshake_timeout_secs, 10);
     EXPECT_EQ(c.max_connections, 1000);
+    EXPECT_EQ(c.max_name_bytes, 200);
 }
 
 TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
@@ -138,9 +139,11 @@ TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
     EXPECT_EQ(missingKeyOf(withoutLine("bots_enabled") + "bots_enabled=\n"), "bots_enabled");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "main_loop_fps=0\n"), "main_loop_fps");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "bot_turn_time_multiplier=fast\n"), "bot_turn_time_multiplier");
-    // Limits that would switch their protection off.
+    // Limits that would switch their protection off, or let a client list outgrow its frame.
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "handshake_timeout_secs=0\n"), "handshake_timeout_secs");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_connections=0\n"), "max_connections");
+    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=0\n"), "max_name_bytes");
+    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=501\n"), "max_name_bytes");
 }
 
 TEST(ServerConfig, OnOffRulesAndConversions) {
