@@ -127,6 +127,10 @@ bool BaseUserGameChoicesValidator::isValid(UserGameChoices* choices) {
     if (choices == nullptr) {
         return false;
     }
+    // A negative fee falls in no buy-in band, and the room made for it would match every later fee.
+    if (choices->getEntryAmount() < 0) {
+        return false;
+    }
     switch (choices->getJoinMode()) {
         case JOIN_AS_CREATE_PRIVATE_ROOM:
             return choices->getGameId() != EGameId::NONE && choices->getPlayers() >= 1;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -323,7 +324,47 @@ void claimDisconnectedPlayer(Arena& a) {
     EXPECT_TRUE(bilal.client.readType(RfbMsg::kGameState));
 }
 
+// Waits until the server has judged the player's join request (it keeps the request on the record).
+bool joinJudged(Arena& a, int64_t sid) {
+    return eventually([&] {
+        auto r = a.record(sid);
+        std::lock_guard<std::mutex> guard(a.server->getServerLock());
+        return r && r->userGameChoices != nullptr;
+    });
+}
+
+// A join request with a negative fee. Gets: no room at all (before, a room whose buy-in limits took
+// every later fee); it stays connected, as every refused request does.
+void negativeEntry(Arena& a) {
+    Player intruder{900, "Intruder", {}};
+    ASSERT_GT(a.identify(intruder), 0);
+    ASSERT_TRUE(Arena::sendJoin(intruder.client, 2, -5));
+    ASSERT_TRUE(joinJudged(a, intruder.sid));
+    EXPECT_EQ(a.record(intruder.sid)->roomId, -1);
+    EXPECT_EQ(a.roomCount(), 1u);
+    EXPECT_FALSE(intruder.client.readType(RfbMsg::kClientList, 200));
+    EXPECT_FALSE(intruder.client.closedSeen);
+}
+
+// A join request with the largest fee there is. Gets: a table of its own in the top buy-in band
+// (prizes reckoned from the band's lower end), like any fee from 50,000 up; never a seat at a
+// table of another band.
+void hugeEntry(Arena& a) {
+    Player intruder{900, "Intruder", {}};
+    ASSERT_GT(a.identify(intruder), 0);
+    ASSERT_TRUE(Arena::sendJoin(intruder.client, 2, std::numeric_limits<int64_t>::max()));
+    ASSERT_TRUE(intruder.client.readType(RfbMsg::kClientList));
+    const int64_t roomId = a.record(intruder.sid)->roomId;
+    EXPECT_NE(roomId, a.record(a.honestA.sid)->roomId);
+    std::lock_guard<std::mutex> guard(a.server->getServerLock());
+    GameRoom* room = a.server->getRoomManager()->getGameRoomWithId(roomId);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getMinBuyIn(), 50000);
+}
+
 const Attack kAttacks[] = {
+        {"JoinsWithANegativeFee", {}, {}, negativeEntry},
+        {"JoinsWithAHugeFee", {}, {}, hugeEntry},
         {"ClaimsAConnectedPlayer", {}, {}, [](Arena& a) { claimConnectedPlayer(a, false); }},
         {"ReconnectsAsAConnectedPlayer", {}, {}, [](Arena& a) { claimConnectedPlayer(a, true); }},
         {"RenamesItsOwnConnectionAsAnotherPlayer", {}, {}, renameOwnConnection},

@@ -1,6 +1,7 @@
 #include <flatbuffers/flatbuffers.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "BoardGameRecords_generated.h"
@@ -135,6 +136,15 @@ TEST(LudoUserGameChoicesValidator, PlayableTables) {
                 << int(c.tutorialStep);
     }
     EXPECT_FALSE(validator.isValid(nullptr));
+    // The fee: none is fine, a negative one is refused in every join mode.
+    for (auto [mode, entry, valid] :
+         {std::tuple{JOIN_AS_NORMAL, 0L, true}, std::tuple{JOIN_AS_NORMAL, -1L, false},
+          std::tuple{JOIN_AS_NORMAL, -5L, false}, std::tuple{JOIN_AS_CREATE_PRIVATE_ROOM, -5L, false},
+          std::tuple{static_cast<EJoinAS>(1), -5L, false}, std::tuple{JOIN_AS_NORMAL, 1L << 62, true}}) {
+        auto choices =
+                LudoUserGameChoices::create(4, 1, 2, 4, -1, mode, EGameId::LUDO, GAME_MODE_MENU, -1, entry, 1, false);
+        EXPECT_EQ(validator.isValid(choices.get()), valid) << "mode " << mode << " entry " << entry;
+    }
     // A playable table of the snakes-and-ladders game is that game's validator's to judge.
     auto snl = LudoUserGameChoices::create(4, 1, 2, 1, -1, JOIN_AS_NORMAL, EGameId::SNL, GAME_MODE_MENU, -1, 1000, 1,
                                            false);
