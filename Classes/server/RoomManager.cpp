@@ -88,6 +88,9 @@ GameRoom* RoomManager::findFriendsRoom(const std::shared_ptr<ClientInfo>& client
     auto* room = getGameRoomWithId(friendClient->roomId);
     if (!room || !room->isCompatibleWithJoiningRequest(client)) return nullptr;
     removedBotId = freeBotSeatIfFull(room);
+    // Following a friend gives no seat a full table lacks: the game would start with more players
+    // than seats.
+    if (room->isFull(true, true, true)) return nullptr;
     return room;
 }
 
@@ -129,7 +132,18 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
         auto it = m_keyMap.find(choices->getPrivateRoomKey());
         if (it != m_keyMap.end()) {
             auto* keyed = getGameRoomWithId(it->second);
-            if (keyed && !keyed->isLocked() && !keyed->isFull(true, true, true)) room = keyed;
+            if (keyed && !keyed->isLocked() && !keyed->isFull(true, true, true)) {
+                // The key's open table seats only what it can play (board, fee band, game) and keeps
+                // hacker isolation. Another request is refused: a second table would take the key
+                // over, and the friends who come later would land there.
+                if (!keyed->isCompatibleWithJoiningRequest(client)) {
+                    ServerLog::log(LOGLEVEL_INFO, "join request refused: the table of private key " +
+                                                          std::to_string(choices->getPrivateRoomKey()) +
+                                                          " cannot seat it, SID " + std::to_string(client->sid));
+                    return nullptr;
+                }
+                room = keyed;
+            }
         }
     } else if (!choices->isBotsOnly() && !client->isolated) {
         room = findPreferredRoom(client, choices->getPreferredRoomId(), removedBotId);

@@ -32,6 +32,7 @@
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/NetMessages_generated.h"
+#include "app_core/server/BannedUserDetails.h"
 #include "support/RawGameClient.h"
 
 namespace {
@@ -105,24 +106,47 @@ public:
         return p.sid;
     }
 
-    static bool sendJoin(RawClient& c, int players, int64_t entry, EJoinAS mode = JOIN_AS_NORMAL,
-                         int64_t privateKey = -1, int64_t friendUserId = -1, bool botsOnly = false) {
+    // Sends a join request; the length of the frame sent, 0 when it could not be sent.
+    static int sendJoin(RawClient& c, int players, int64_t entry, EJoinAS mode = JOIN_AS_NORMAL,
+                        int64_t privateKey = -1, int64_t friendUserId = -1, bool botsOnly = false) {
         auto choices = LudoUserGameChoices::create(4, 1, static_cast<signed char>(players), 4, -1, mode, EGameId::LUDO,
                                                    GAME_MODE_MENU, friendUserId, entry, 1, botsOnly);
         choices->setPrivateRoomKey(privateKey);
         flatbuffers::FlatBufferBuilder fbb(1024);
         choices->serializeToFlatBufferFinal(fbb);
-        return c.send(RfbMsg::kJoinRequest, fbb);
+        return c.send(RfbMsg::kJoinRequest, fbb) ? static_cast<int>(fbb.GetSize()) + rfbClientToServerMsg::kSize : 0;
     }
 
     // Seats the two honest players at one table and waits until they have what the table sends.
-    // A full table starts at the next tick; a private table for more players waits open.
-    void seatHonestTable(TableKind kind = {}) {
+    // A full table starts at the next tick; a private table for more players waits open. With
+    // alsoInTheSameTick, the intruder (identified first) sends its own join request, and one tick
+    // takes all three requests, in session-id order: the honest players', then the intruder's.
+    void seatHonestTable(TableKind kind = {}, const std::function<int(Arena&)>& alsoInTheSameTick = {}) {
         table = kind;
         const EJoinAS mode = kind.privateKey >= 0 ? JOIN_AS_CREATE_PRIVATE_ROOM : JOIN_AS_NORMAL;
+        for (Player* p : {&honestA, &honestB}) ASSERT_GT(identify(*p), 0) << p->name;
+        if (alsoInTheSameTick) {
+            ASSERT_GT(identify(intruder), 0);
+            std::lock_guard<std::mutex> guard(server->getServerLock());
+            std::vector<std::pair<int64_t, int>> sent;
+            for (Player* p : {&honestA, &honestB}) {
+                sent.emplace_back(p->sid, sendJoin(p->client, kind.players, 1000, mode, kind.privateKey));
+            }
+            sent.emplace_back(intruder.sid, alsoInTheSameTick(*this));
+            // The loop waits for the lock; each request must be in its connection's queue first.
+            for (const auto& [sid, length] : sent) {
+                ASSERT_GT(length, 0);
+                auto r = server->getClientManager()->getClientOfId(sid);
+                ASSERT_NE(r, nullptr);
+                ASSERT_TRUE(eventually([&] { return r->socket->getReadQueue().getLength() >= length; }));
+            }
+        } else {
+            for (Player* p : {&honestA, &honestB}) {
+                ASSERT_GT(sendJoin(p->client, kind.players, 1000, mode, kind.privateKey), 0) << p->name;
+                ASSERT_TRUE(eventually([&] { return record(p->sid) && record(p->sid)->roomId > 0; })) << p->name;
+            }
+        }
         for (Player* p : {&honestA, &honestB}) {
-            ASSERT_GT(identify(*p), 0) << p->name;
-            ASSERT_TRUE(sendJoin(p->client, kind.players, 1000, mode, kind.privateKey)) << p->name;
             ASSERT_TRUE(p->client.readType(RfbMsg::kClientList)) << p->name;
             ASSERT_TRUE(eventually([&] { return record(p->sid) && record(p->sid)->roomId > 0; })) << p->name;
         }
@@ -199,16 +223,21 @@ public:
     TableKind table;
     Player honestA{101, "Asha", {}};
     Player honestB{102, "Bilal", {}};
+    Player intruder{900, "Intruder", {}};
 };
 
-// One attack: the server's settings for it, the table the honest players sit at, and the attack
-// itself, which also checks that the attacker got nothing.
+// One attack: the server's settings for it, the table the honest players sit at, the attack itself
+// (which also checks that the attacker got nothing) and, for an attack on the seating, the
+// intruder's join request sent in the tick that seats the honest players.
 struct Attack {
     const char* name;
     std::map<std::string, std::string> settings;
     TableKind table;
     std::function<void(Arena&)> run;
+    std::function<int(Arena&)> joinInTheSeatingTick = {};
 };
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
 
 // True when the server ends the connection within the time (data still on its way is read and
 // dropped).
@@ -338,7 +367,7 @@ bool joinJudged(Arena& a, int64_t sid) {
 void negativeEntry(Arena& a) {
     Player intruder{900, "Intruder", {}};
     ASSERT_GT(a.identify(intruder), 0);
-    ASSERT_TRUE(Arena::sendJoin(intruder.client, 2, -5));
+    ASSERT_GT(Arena::sendJoin(intruder.client, 2, -5), 0);
     ASSERT_TRUE(joinJudged(a, intruder.sid));
     EXPECT_EQ(a.record(intruder.sid)->roomId, -1);
     EXPECT_EQ(a.roomCount(), 1u);
@@ -352,7 +381,7 @@ void negativeEntry(Arena& a) {
 void hugeEntry(Arena& a) {
     Player intruder{900, "Intruder", {}};
     ASSERT_GT(a.identify(intruder), 0);
-    ASSERT_TRUE(Arena::sendJoin(intruder.client, 2, std::numeric_limits<int64_t>::max()));
+    ASSERT_GT(Arena::sendJoin(intruder.client, 2, std::numeric_limits<int64_t>::max()), 0);
     ASSERT_TRUE(intruder.client.readType(RfbMsg::kClientList));
     const int64_t roomId = a.record(intruder.sid)->roomId;
     EXPECT_NE(roomId, a.record(a.honestA.sid)->roomId);
@@ -362,7 +391,63 @@ void hugeEntry(Arena& a) {
     EXPECT_EQ(room->getMinBuyIn(), 50000);
 }
 
+// Follows a friend (an honest player) into the friend's table in the very tick that fills it, before
+// the table has started. Gets: a table of its own; the full table keeps its two players.
+int followFriendIntoTheFullTable(Arena& a) {
+    return Arena::sendJoin(a.intruder.client, 2, 1000, JOIN_AS_NORMAL, -1, a.honestA.userId);
+}
+void checkFollowerSeatedElsewhere(Arena& a) {
+    ASSERT_TRUE(a.intruder.client.readType(RfbMsg::kClientList));
+    const int64_t roomId = a.record(a.intruder.sid)->roomId;
+    EXPECT_GT(roomId, 0);
+    EXPECT_NE(roomId, a.record(a.honestA.sid)->roomId);
+}
+
+// The honest players wait at an open private table of four (key 77). The intruder asks for that key
+// with a request the table cannot seat. Gets: no seat, no table of its own, and the key still names
+// the honest players' table.
+void privateKeyWithAnotherRequest(Arena& a, int players, int64_t entry, bool isolatedHacker) {
+    auto* bans = BannedUserDetails::getIns();
+    if (isolatedHacker) {
+        std::lock_guard<std::mutex> guard(a.server->getServerLock());
+        ASSERT_TRUE(bans->readDetailsFromData(R"({"hackersIsolated":[900]})"));
+    }
+    struct Restore {
+        BannedUserDetails* bans;
+        Arena& arena;
+        ~Restore() {
+            std::lock_guard<std::mutex> guard(arena.server->getServerLock());
+            bans->readDetailsFromData("{}");
+        }
+    } restore{bans, a};
+    ASSERT_GT(a.identify(a.intruder), 0);
+    ASSERT_GT(Arena::sendJoin(a.intruder.client, players, entry, JOIN_AS_CREATE_PRIVATE_ROOM, 77), 0);
+    ASSERT_TRUE(joinJudged(a, a.intruder.sid));
+    EXPECT_EQ(a.record(a.intruder.sid)->roomId, -1);
+    EXPECT_FALSE(a.intruder.client.readType(RfbMsg::kClientList, 200));
+    std::lock_guard<std::mutex> guard(a.server->getServerLock());
+    EXPECT_EQ(a.server->getRoomManager()->getRoomMap()->size(), 1u);
+    const auto& keys = a.server->getRoomManager()->getKeyMap();
+    ASSERT_EQ(keys.count(77), 1u);
+    EXPECT_EQ(keys.at(77), a.server->getClientManager()->getClientOfId(a.honestA.sid)->roomId);
+}
+
+const TableKind kPrivateTableOfFour{4, 77};
+
 const Attack kAttacks[] = {
+        {"FollowsAFriendIntoAFullTable", {}, {}, checkFollowerSeatedElsewhere, followFriendIntoTheFullTable},
+        {"AsksForAPrivateKeyWithAnotherBoard",
+         {},
+         kPrivateTableOfFour,
+         [](Arena& a) { privateKeyWithAnotherRequest(a, 2, 1000, false); }},
+        {"AsksForAPrivateKeyWithAnotherFee",
+         {},
+         kPrivateTableOfFour,
+         [](Arena& a) { privateKeyWithAnotherRequest(a, 4, 50000, false); }},
+        {"AsksForAPrivateKeyAsAnIsolatedHacker",
+         {},
+         kPrivateTableOfFour,
+         [](Arena& a) { privateKeyWithAnotherRequest(a, 4, 1000, true); }},
         {"JoinsWithANegativeFee", {}, {}, negativeEntry},
         {"JoinsWithAHugeFee", {}, {}, hugeEntry},
         {"ClaimsAConnectedPlayer", {}, {}, [](Arena& a) { claimConnectedPlayer(a, false); }},
@@ -381,7 +466,8 @@ TEST_P(HostileClient, GetsNothingAndTheHonestPlayersSeeNoChange) {
     const Attack& attack = GetParam();
     Arena arena(attack.settings);
     ASSERT_GT(arena.port, 0);
-    arena.seatHonestTable(attack.table);
+    arena.seatHonestTable(attack.table, attack.joinInTheSeatingTick);
+    if (::testing::Test::HasFatalFailure()) return;
     const HonestView before = arena.honestView();
     ASSERT_EQ(before.tableSids.size(), 2u) << before;
 
@@ -430,7 +516,7 @@ TEST(HostileNames, OverLongNamesAreCutSoEveryPlayerReadsTheClientList) {
         EXPECT_EQ(own->name()->str(), expected);
         EXPECT_EQ(own->display_name()->str(), std::string(200, 'd'));
         EXPECT_EQ(own->fb_id()->str(), std::string(200, '7'));
-        ASSERT_TRUE(Arena::sendJoin(intruder, 4, 1000));
+        ASSERT_GT(Arena::sendJoin(intruder, 4, 1000), 0);
     }
 
     // The list of the full table, as each honest player receives it.
