@@ -2,6 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -181,6 +183,31 @@ bool BaseGameServer2::kickUserWithSID(long sid) {
 void BaseGameServer2::reloadBotDetails_http() {
     BotDetails::getIns()->reloadBotDetails_http(m_config);
     reloadConfig();
+}
+
+BaseGameServer2::ListFiles BaseGameServer2::loadNamedLists() {
+    ListFiles result;
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    if (!m_config->banned_users_file.empty()) {
+        const std::string path = m_config->pathOfListFile(m_config->banned_users_file);
+        if (BannedUserDetails::getIns()->readDetailsFromFile(path)) {
+            result.banListRead = true;
+        } else {
+            result.error = "the ban list " + path + " cannot be read as a JSON object";
+            return result;
+        }
+    }
+    if (!m_config->bot_details_file.empty()) {
+        const std::string path = m_config->pathOfListFile(m_config->bot_details_file);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            result.error = "the bot list " + path + ": no such file";
+            return result;
+        }
+        BotDetails::getIns()->readBotDetailsFromFile(path, m_config);
+        result.botListRead = true;
+    }
+    return result;
 }
 
 std::string BaseGameServer2::getAllChatHistory() {

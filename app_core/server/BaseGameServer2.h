@@ -40,6 +40,17 @@ public:
     // configuration no longer loads.
     void reloadBotDetails_http() override;
 
+    // What reading the lists the configuration names came to.
+    struct ListFiles {
+        std::string error;  // empty when every named list was read
+        bool banListRead = false;
+        bool botListRead = false;
+    };
+    // Reads the ban list (banned_users_file) and the bot list (bot_details_file) the configuration
+    // names, before the server starts; a list that is not named is left as it is. A named file that
+    // cannot be read is an error, naming the file.
+    ListFiles loadNamedLists();
+
     // ---- the game layer supplies these ----
     virtual void broadCastBufferInRoom(IGameRoom* room, const char* data, int len) = 0;
     // The common messages. The game layer overrides it, handles its own types and passes the rest

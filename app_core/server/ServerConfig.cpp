@@ -134,6 +134,8 @@ void ServerConfig::initDefaultValues() {
     handshake_timeout_secs = 10;
     max_connections = 1000;
     max_name_bytes = 200;
+    banned_users_file.clear();
+    bot_details_file.clear();
 
     // Starting values of required fields; every successful load replaces them.
     max_wait_time_for_opponent = 10;
@@ -260,8 +262,17 @@ void ServerConfig::load() {
         throw ServerConfigError("max_name_bytes", "malformed value of configuration key max_name_bytes: must be 1 to " +
                                                           std::to_string(kMaxNameBytesLimit));
     }
+    r.optText("banned_users_file", banned_users_file);
+    r.optText("bot_details_file", bot_details_file);
 
     ServerLog::log(LOGLEVEL_INFO, "load config end");
+}
+
+std::string ServerConfig::pathOfListFile(const std::string& name) const {
+    if (name.empty() || name.front() == '/' || sourceFileName.empty()) return name;
+    const auto slash = sourceFileName.rfind('/');
+    if (slash == std::string::npos) return name;
+    return sourceFileName.substr(0, slash + 1) + name;
 }
 
 void ServerConfig::reload() {

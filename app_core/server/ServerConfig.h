@@ -157,6 +157,15 @@ public:
     int32_t max_name_bytes = 200;
     static constexpr int32_t kMaxNameBytesLimit = 500;
 
+    // ---- lists read at start (empty: none). A relative name is taken from the configuration
+    // file's folder. ----
+    // The ban list (JSON); "/reloadbannedlist" reads it again.
+    std::string banned_users_file;
+    // The bot list (JSON); every refill of the bot pool reads it again.
+    std::string bot_details_file;
+    // The file a list setting names, as a path: a relative name is taken from the folder of the
+    // configuration file (from the working folder for a configuration held in memory).
+    std::string pathOfListFile(const std::string& name) const;
 
 private:
     std::map<std::string, std::string> readSource() const;

@@ -1,6 +1,7 @@
 // The standalone game server: the remote servers that online games connect to.
 //   ludo_server --config FILE
-// Logs where it listens; stops cleanly on SIGINT and SIGTERM.
+// Reads the ban list and the bot list the configuration names, logs where it listens and stops
+// cleanly on SIGINT and SIGTERM.
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "Classes/server/LudoGameServer.h"
 #include "Classes/server/StatsHttpSender.h"
 #include "app_core/net/ServerLog.h"
+#include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/BotDetails.h"
 #include "app_core/server/ServerConfig.h"
 
@@ -72,10 +74,25 @@ int main(int argc, char** argv) {
     ServerLog::setLogLevel(config->server_log_level);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-    BotDetails::getIns()->addGuestBots(1, 40, false);
-
     auto server = std::make_unique<LudoGameServer>(config.get());
     server->initialize();
+    const BaseGameServer2::ListFiles lists = server->loadNamedLists();
+    if (!lists.error.empty()) {
+        std::fprintf(stderr, "ludo_server: %s\n", lists.error.c_str());
+        return 1;
+    }
+    // Without a bot list of its own the pool is the 40 guest bots.
+    if (!lists.botListRead) BotDetails::getIns()->addGuestBots(1, 40, false);
+    if (lists.banListRead) {
+        const auto* bans = BannedUserDetails::getIns();
+        std::printf("ludo_server: ban list %s: %zu banned users, %zu isolated, %zu banned addresses\n",
+                    bans->getFileName().c_str(), bans->permanentBannedUserIds.size(), bans->hackersIsolated.size(),
+                    bans->bannedIPAddresses.size());
+    }
+    if (lists.botListRead) {
+        std::printf("ludo_server: bot list %s: %zu bots\n", config->pathOfListFile(config->bot_details_file).c_str(),
+                    BotDetails::getIns()->getBots().size());
+    }
     const int port = server->startServer();
     if (port <= 0) {
         std::fprintf(stderr, "ludo_server: cannot listen on port %d\n", config->game_server_port);

@@ -82,7 +82,8 @@ std::ostream& operator<<(std::ostream& out, const HonestView& v) {
 // One server, its honest table and the attacker's means.
 class Arena {
 public:
-    explicit Arena(const std::map<std::string, std::string>& settings) {
+    explicit Arena(const std::map<std::string, std::string>& settings,
+                   const std::map<std::string, std::string>& files = {}) {
         roomtest::ensureBots();
         auto overrides = roomtest::baseOverrides();
         overrides["main_loop_fps"] = "200";
@@ -90,9 +91,12 @@ public:
         overrides["starting_room_bots"] = "0";
         overrides["handshake_timeout_secs"] = "10";  // the clock moves only when a row moves it
         for (const auto& [key, value] : settings) overrides[key] = value;
+        for (const auto& [name, text] : files) dir.write(name, text);
         config = roomtest::makeConfig(dir, overrides);
         server = std::make_unique<LudoGameServer>(config.get());
         server->initialize();
+        // As the standalone server starts.
+        lists = server->loadNamedLists();
         port = server->startServer();
     }
     ~Arena() { server->shutdown(); }
@@ -220,6 +224,7 @@ public:
     std::unique_ptr<ServerConfig> config;
     std::unique_ptr<LudoGameServer> server;
     int port = 0;
+    BaseGameServer2::ListFiles lists;
     TableKind table;
     Player honestA{101, "Asha", {}};
     Player honestB{102, "Bilal", {}};
@@ -235,6 +240,7 @@ struct Attack {
     TableKind table;
     std::function<void(Arena&)> run;
     std::function<int(Arena&)> joinInTheSeatingTick = {};
+    std::map<std::string, std::string> files = {};  // written beside the configuration first
 };
 
 void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
@@ -432,6 +438,21 @@ void privateKeyWithAnotherRequest(Arena& a, int players, int64_t entry, bool iso
     EXPECT_EQ(keys.at(77), a.server->getClientManager()->getClientOfId(a.honestA.sid)->roomId);
 }
 
+// A user whom the ban list the configuration names bans for good. Gets: closed before it is
+// echoed or seated. (The ban list is the process's: it is emptied again afterwards.)
+void bannedUser(Arena& a) {
+    struct Restore {
+        Arena& arena;
+        ~Restore() {
+            std::lock_guard<std::mutex> guard(arena.server->getServerLock());
+            BannedUserDetails::getIns()->readDetailsFromData("{}");
+        }
+    } restore{a};
+    ASSERT_TRUE(a.lists.banListRead);
+    EXPECT_EQ(a.identify(a.intruder), -1);
+    EXPECT_TRUE(a.intruder.client.waitClosed());
+}
+
 const TableKind kPrivateTableOfFour{4, 77};
 
 const Attack kAttacks[] = {
@@ -448,6 +469,12 @@ const Attack kAttacks[] = {
          {},
          kPrivateTableOfFour,
          [](Arena& a) { privateKeyWithAnotherRequest(a, 4, 1000, true); }},
+        {"IsOnTheBanList",
+         {{"ban_by_user_id_enabled", "true"}, {"banned_users_file", "bans.json"}},
+         {},
+         bannedUser,
+         {},
+         {{"bans.json", R"({"permanentBannedUserIds":[900]})"}}},
         {"JoinsWithANegativeFee", {}, {}, negativeEntry},
         {"JoinsWithAHugeFee", {}, {}, hugeEntry},
         {"ClaimsAConnectedPlayer", {}, {}, [](Arena& a) { claimConnectedPlayer(a, false); }},
@@ -464,8 +491,9 @@ class HostileClient : public ::testing::TestWithParam<Attack> {};
 
 TEST_P(HostileClient, GetsNothingAndTheHonestPlayersSeeNoChange) {
     const Attack& attack = GetParam();
-    Arena arena(attack.settings);
+    Arena arena(attack.settings, attack.files);
     ASSERT_GT(arena.port, 0);
+    ASSERT_EQ(arena.lists.error, "");
     arena.seatHonestTable(attack.table, attack.joinInTheSeatingTick);
     if (::testing::Test::HasFatalFailure()) return;
     const HonestView before = arena.honestView();

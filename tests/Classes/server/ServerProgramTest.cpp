@@ -1,4 +1,5 @@
-// The standalone server program: it says where it listens and stops cleanly on SIGINT and SIGTERM.
+// The standalone server program: it reads the lists its configuration names, says where it
+// listens and stops cleanly on SIGINT and SIGTERM.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "RoomTestSupport.h"
+#include "support/RawGameClient.h"
 
 #ifdef LUDO_SERVER_PROGRAM
 
@@ -83,16 +87,63 @@ TEST(ServerProgram, ListensAndStopsOnSignals) {
     }
 }
 
+TEST(ServerProgram, ReadsTheListsItsConfigurationNamesAndRefusesABannedUser) {
+    roomtest::TempDir dir;
+    dir.write("bans.json", R"({"permanentBannedUserIds":[66],"hackersIsolated":[77]})");
+    dir.write("bots.json", R"({"botdetails":[{"name":"Zed","nameV2":"Zed Z.","fbid":""}]})");
+    auto overrides = roomtest::baseOverrides();
+    overrides["ban_by_user_id_enabled"] = "true";
+    overrides["banned_users_file"] = "bans.json";  // beside the configuration file
+    overrides["bot_details_file"] = dir.file("bots.json");
+    auto config = roomtest::makeConfig(dir, overrides);
+    Program p = launch(dir.file("server.conf"));
+    ASSERT_GT(p.pid, 0);
+    std::string seen;
+    ASSERT_TRUE(readUntil(p.out, "(game id", seen, std::chrono::seconds(20))) << seen;
+    EXPECT_NE(seen.find("ban list " + dir.file("bans.json") + ": 1 banned users, 1 isolated"), std::string::npos)
+            << seen;
+    // The listed bot and the guests made for it (twice the listed bots, at least 40).
+    EXPECT_NE(seen.find("bot list " + dir.file("bots.json") + ": 41 bots"), std::string::npos) << seen;
+    const auto at = seen.find("listening on port ");
+    ASSERT_NE(at, std::string::npos);
+    const int port = std::atoi(seen.c_str() + at + 18);
+    ASSERT_GT(port, 0);
+
+    gametest::RawClient banned;
+    ASSERT_TRUE(banned.connect(port));
+    banned.sendIdentity(66, 1000, "Banned");
+    EXPECT_FALSE(banned.readType(RfbMsg::kClientIdentity, 2000));
+    EXPECT_TRUE(banned.waitClosed());
+    gametest::RawClient welcome;
+    ASSERT_TRUE(welcome.connect(port));
+    welcome.sendIdentity(67, 1000, "Welcome");
+    EXPECT_TRUE(welcome.readType(RfbMsg::kClientIdentity));
+
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(waitExit(p.pid, std::chrono::seconds(20)), 0);
+    close(p.out);
+}
+
 TEST(ServerProgram, RefusesAMissingFileOrAConfigurationWithoutItsKeysNamingWhy) {
     roomtest::TempDir dir;
     const std::string broken = dir.file("broken.conf");
     { std::ofstream(broken) << "main_loop_fps=20\n"; }
+    auto overrides = roomtest::baseOverrides();
+    overrides["banned_users_file"] = "absent.json";
+    roomtest::makeConfig(dir, overrides);
+    const std::string withoutBans = dir.file("without_bans.conf");
+    std::filesystem::rename(dir.file("server.conf"), withoutBans);
+    overrides.erase("banned_users_file");
+    overrides["bot_details_file"] = "absent.json";
+    roomtest::makeConfig(dir, overrides);
     const struct {
         std::string path;
         std::string says;
     } cases[] = {
             {dir.file("absent.conf"), "no such file"},
             {broken, "missing required configuration key"},
+            {withoutBans, "the ban list " + dir.file("absent.json") + " cannot be read"},
+            {dir.file("server.conf"), "the bot list " + dir.file("absent.json") + ": no such file"},
     };
     for (const auto& c : cases) {
         Program p = launch(c.path);

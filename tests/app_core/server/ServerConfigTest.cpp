@@ -108,6 +108,8 @@ TEST(ServerConfig, RequiredKeysOnlyGiveTheDefaults) {
     EXPECT_EQ(c.handshake_timeout_secs, 10);
     EXPECT_EQ(c.max_connections, 1000);
     EXPECT_EQ(c.max_name_bytes, 200);
+    EXPECT_TRUE(c.banned_users_file.empty());
+    EXPECT_TRUE(c.bot_details_file.empty());
 }
 
 TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
@@ -144,6 +146,16 @@ TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_connections=0\n"), "max_connections");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=0\n"), "max_name_bytes");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=501\n"), "max_name_bytes");
+}
+
+TEST(ServerConfig, ListFilesAreFoundBesideTheConfigurationFile) {
+    TempDir dir;
+    dir.write("server.conf", std::string(kRequired) + "banned_users_file=bans.json\nbot_details_file=/etc/bots.json\n");
+    ServerConfig config(dir.file("server.conf"));
+    EXPECT_EQ(config.pathOfListFile(config.banned_users_file), dir.file("bans.json"));
+    EXPECT_EQ(config.pathOfListFile(config.bot_details_file), "/etc/bots.json");
+    MemConfig memory(std::string(kRequired) + "banned_users_file=bans.json\n");
+    EXPECT_EQ(memory.config.pathOfListFile(memory.config.banned_users_file), "bans.json");
 }
 
 TEST(ServerConfig, OnOffRulesAndConversions) {
