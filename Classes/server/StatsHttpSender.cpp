@@ -1,12 +1,51 @@
 #include "Classes/server/StatsHttpSender.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+
+#include <cctype>
+#include <string>
 
 #include "app_core/net/ServerLog.h"
 
 namespace {
 
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+// The address's scheme and host as libcurl reads them (lower-case scheme; an IPv6 host keeps its
+// brackets); false when it does not parse.
+bool schemeAndHost(const std::string& url, std::string* scheme, std::string* host) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) return false;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* part = nullptr;
+    if (ok && curl_url_get(parsed, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+        *scheme = part;
+        curl_free(part);
+    } else {
+        ok = false;
+    }
+    part = nullptr;
+    if (ok && curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        *host = part;
+        curl_free(part);
+    } else {
+        ok = false;
+    }
+    curl_url_cleanup(parsed);
+    return ok;
+}
+
+bool isLoopbackHost(std::string host) {
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "[::1]") return true;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+// The protocols libcurl may use for the address: it must not go elsewhere than the check allowed.
+const char* protocolsFor(const std::string& url) {
+    std::string scheme, host;
+    return schemeAndHost(url, &scheme, &host) && scheme == "http" ? "http" : "https";
+}
 
 size_t discardBody(char* /*data*/, size_t size, size_t count, void* /*user*/) { return size * count; }
 
@@ -37,10 +76,17 @@ void StatsHttpSender::setResultHook(ResultHook hook) {
     m_resultHook = std::move(hook);
 }
 
+bool StatsHttpSender::isAllowedAddress(const std::string& url) {
+    std::string scheme, host;
+    if (!schemeAndHost(url, &scheme, &host)) return false;
+    return scheme == "https" || (scheme == "http" && isLoopbackHost(host));
+}
+
 void StatsHttpSender::send(std::shared_ptr<WzHttpRequest> request) {
     if (!request) return;
-    if (!isHttpUrl(request->url)) {
-        ServerLog::log(LOGLEVEL_ERROR, "statistics request not sent: the address is not http(s)");
+    if (!isAllowedAddress(request->url)) {
+        ServerLog::log(LOGLEVEL_ERROR,
+                       "statistics request not sent: the address is neither https nor http on this machine");
         return;
     }
     {
@@ -81,7 +127,7 @@ long StatsHttpSender::perform(const WzHttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocolsFor(request.url));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTimeoutMillis);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMillis);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

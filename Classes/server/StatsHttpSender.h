@@ -29,8 +29,12 @@ public:
     StatsHttpSender(const StatsHttpSender&) = delete;
     StatsHttpSender& operator=(const StatsHttpSender&) = delete;
 
-    // Queues the request and returns at once. Only http and https addresses are sent.
+    // Queues the request and returns at once. Only https addresses are sent, and http to this
+    // machine (the loopback addresses and localhost): room statistics must not cross a network in
+    // the clear.
     void send(std::shared_ptr<WzHttpRequest> request);
+    // Whether send() takes a request to this address.
+    static bool isAllowedAddress(const std::string& url);
     // Waits until the queue is empty and nothing is in flight, at most timeout; false when time ran out.
     bool drain(std::chrono::milliseconds timeout);
     void setResultHook(ResultHook hook);

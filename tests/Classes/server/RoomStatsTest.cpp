@@ -185,6 +185,26 @@ TEST(RoomStats, StatisticsFilesRotateAtTheirSize) {
     EXPECT_LE(std::filesystem::file_size(dir.file("rot/1.1.log")), KafkaLogger::kMaxFileBytes);
 }
 
+TEST(RoomStats, UploadsGoOnlyToHttpsOrToThisMachine) {
+    for (const auto& [url, allowed] : std::vector<std::pair<std::string, bool>>{
+                 {"https://stats.example.org/stats/roomStats/submitongameover", true},
+                 {"HTTPS://stats.example.org/x", true},
+                 {"http://127.0.0.1:8080/x", true},
+                 {"http://127.3.4.5/x", true},
+                 {"http://localhost:8080/x", true},
+                 {"http://[::1]:8080/x", true},
+                 {"http://stats.example.org/x", false},
+                 {"http://10.0.0.7/x", false},
+                 {"http://127.0.0.1.example.org/x", false},
+                 {"http://user@stats.example.org/x", false},
+                 {"ftp://127.0.0.1/x", false},
+                 {"file:///etc/passwd", false},
+                 {"", false},
+         }) {
+        EXPECT_EQ(StatsHttpSender::isAllowedAddress(url), allowed) << url;
+    }
+}
+
 TEST(RoomStats, HttpUploadIsQueuedOffTheCallerAndOnlyForHttp) {
     WzHttpRequest request;
     request.params["roomStats"] = "{\"a\":1 &}";
