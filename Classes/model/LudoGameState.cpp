@@ -1,6 +1,7 @@
 #include "Classes/model/LudoGameState.h"
 
 #include <algorithm>
+#include <set>
 
 #include "Classes/model/BoardGameWire.h"
 #include "Classes/model/LudoBot.h"
@@ -244,7 +245,12 @@ bool BaseLudoGameState::canPieceBeKilled(int /*killerId*/, int victimId) {
 }
 
 void BaseLudoGameState::removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats) {
-    if (stats != nullptr) stats->assignRankFromBottom(sid, static_cast<int>(setup.getAllClientSIDsPlaying().size()));
+    if (stats != nullptr) {
+        // Ranked among the players: one who plays two pockets is one entry of the ranking, not two.
+        const std::vector<long> entries = setup.getAllClientSIDsPlaying();
+        const std::set<long> players(entries.begin(), entries.end());
+        stats->assignRankFromBottom(sid, static_cast<int>(players.size()));
+    }
     // The departing pieces take their piece powers with them.
     for (signed char pocketId : setup.getPocketIDsForSID(sid)) {
         for (const Piece& p : pieces) {

@@ -201,6 +201,19 @@ TEST(BoardRules, GameOverAndRanking) {
         EXPECT_TRUE(s.piecePowers.empty());
     }
     {
+        // A player leaves a two-player game on two pockets each: ranked among the two players (2),
+        // not among the four pockets.
+        auto setup = makeSetup(2, EGameId::LUDO, 2);
+        LudoGameState s = makeState(*setup);
+        Ranks ranks;
+        s.removeOrHideAllThingsAttachedToSID(kSidB, *setup, &ranks);
+        setup->substituteSID(kSidB, -1);
+        s.checkAndSetGameOver(*setup, &ranks);
+        EXPECT_EQ(s.state, LUDO_STATE_RANKED);
+        EXPECT_EQ(ranks.getRankForSID(kSidB), 2);
+        EXPECT_EQ(ranks.getRankForSID(kSidA), 1);
+    }
+    {
         // Two players on two pockets each: the game ends when one player is left, not one pocket.
         auto setup = makeSetup(2, EGameId::LUDO, 2);
         LudoGameState s = makeState(*setup);
