@@ -570,3 +570,29 @@ TEST(HostileNames, OverLongNamesAreCutSoEveryPlayerReadsTheClientList) {
         EXPECT_EQ(cut, 2) << p->name;
     }
 }
+
+// A server with encryption on still seats and plays with clients of protocol version 1.1, in plain
+// text, beside 1.2 clients whose connection is enciphered.
+TEST(ProtocolVersions, AnEncryptingServerSpeaksPlainToVersionOnePointOneClients) {
+    Arena arena(std::map<std::string, std::string>{{"encryption_enabled", "true"}});
+    ASSERT_GT(arena.port, 0);
+    struct Case {
+        int minor;
+        bool enciphered;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        RawClient client;
+        ASSERT_TRUE(client.connect(arena.port, 400, c.minor)) << "1." << c.minor;
+        EXPECT_EQ(client.socket->isEncryptionOn(), c.enciphered);
+        ASSERT_TRUE(client.sendIdentity(300 + c.minor, kMoney, "Version1." + std::to_string(c.minor)));
+        auto echo = client.readType(RfbMsg::kClientIdentity);
+        ASSERT_TRUE(echo) << "1." << c.minor;
+        auto record = arena.record(client.identitySid(*echo));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->socket->isEncryptionOn(), c.enciphered);
+        ASSERT_GT(Arena::sendJoin(client, 2, 1000, JOIN_AS_NORMAL, -1, -1, true), 0);
+        EXPECT_TRUE(client.readType(RfbMsg::kClientList)) << "1." << c.minor;
+        EXPECT_TRUE(client.readType(RfbMsg::kGameSetup)) << "1." << c.minor;
+        EXPECT_TRUE(client.readType(RfbMsg::kGameState)) << "1." << c.minor;
+    }
+}
