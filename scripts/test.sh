@@ -53,7 +53,7 @@ GALLERY_DIR="$BUILD_DIR/ui_gallery"
 "$BUILD_DIR/apps/ui_gallery/ui_gallery" --screenshot "$GALLERY_DIR" | grep '^ui_gallery:'
 "$BUILD_DIR/apps/ui_gallery/ui_gallery" --verify "$GALLERY_DIR"
 
-# ---- Fuzzing: the game protocol's validators and frame reader (libFuzzer, clang) ---------------
+# ---- Fuzzing: the game protocol's validators, frame reader, handshake and message 12 (libFuzzer) -
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and
 # any sanitizer report or crash fails the script. The corpus starts afresh and the seed is fixed, so
 # a run repeats the same inputs (a slower machine runs a prefix of them). LUDO_FUZZ_SECONDS shortens
@@ -64,18 +64,25 @@ if [ "${LUDO_SKIP_FUZZ:-0}" != 1 ]; then
   FUZZ_SEED=${LUDO_FUZZ_SEED:-1}
   cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUDO_FUZZ=ON -DLUDO_BUILD_BENCHMARKS=OFF
-  cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target net_fuzzvalidators net_fuzzframereader net_fuzzseeds
+  cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target net_fuzzvalidators net_fuzzframereader net_fuzzhandshake \
+    net_fuzzclientidentity net_fuzzseeds
   FUZZ_BIN="$FUZZ_BUILD_DIR/tests/app_core/net/fuzz"
   CORPUS="$FUZZ_BUILD_DIR/corpus"
   rm -rf "$CORPUS"
-  mkdir -p "$CORPUS/validators" "$CORPUS/frames"
-  "$FUZZ_BIN/net_fuzzseeds" "$CORPUS/validators" "$CORPUS/frames"
+  mkdir -p "$CORPUS/validators" "$CORPUS/frames" "$CORPUS/handshake" "$CORPUS/identity"
+  "$FUZZ_BIN/net_fuzzseeds" "$CORPUS/validators" "$CORPUS/frames" "$CORPUS/handshake" "$CORPUS/identity"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     "$FUZZ_BIN/net_fuzzvalidators" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=10003 \
     -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/validators"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     "$FUZZ_BIN/net_fuzzframereader" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=65536 \
     -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/frames"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    "$FUZZ_BIN/net_fuzzhandshake" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=4096 \
+    -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/handshake"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    "$FUZZ_BIN/net_fuzzclientidentity" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+    -max_len=10000 -artifact_prefix="$FUZZ_BUILD_DIR/" "$CORPUS/identity"
 fi
 
 # The tests' tallies once more, last, so they are not lost above the fuzzers' output.

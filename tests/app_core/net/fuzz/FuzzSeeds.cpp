@@ -1,14 +1,19 @@
-// Writes seed inputs for the two protocol fuzz targets: one well-formed frame of each client message
-// type. Usage: net_fuzzseeds <validators-corpus-dir> <frames-corpus-dir>
+// Writes seed inputs for the protocol fuzz targets: one well-formed frame of each client message type
+// (validators, frame reader), a client's side of each kind of handshake, and messages 12 with short
+// and over-long names.
+// Usage: net_fuzzseeds <validators-dir> <frames-dir> <handshake-dir> <identity-dir>
 #include <flatbuffers/flatbuffers.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "BoardGameRecords_generated.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/ClientInfo.h"
+#include "app_core/net/HandShake.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/net/RfbMessages.h"
@@ -36,8 +41,8 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <validators-corpus-dir> <frames-corpus-dir>\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s <validators-dir> <frames-dir> <handshake-dir> <identity-dir>\n", argv[0]);
         return 2;
     }
     std::vector<std::pair<uint16_t, Bytes>> seeds = {
@@ -104,5 +109,56 @@ int main(int argc, char** argv) {
     for (unsigned char& c : stream) {
         c ^= '1';
     }
-    return writeFile(frames + "/all", stream) ? 0 : 1;
+    if (!writeFile(frames + "/all", stream)) {
+        return 1;
+    }
+
+    // The handshake target: the server's switch, then what the client sends. A 1.2 client with the
+    // switch off sends both messages 37 and the challenge in plain text.
+    const auto message37 = [](uint64_t publicValue) {
+        Bytes payload = build([&](auto& b) { b.Finish(CreateFBSHandshakeMsg(b, publicValue, 1, 0, 0, false)); });
+        Bytes frame(4);
+        rfbClientToServerMsg::make(RfbMsg::kHandshake, static_cast<uint16_t>(payload.size())).toBytes(frame.data());
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        return frame;
+    };
+    const std::string v11 = "PRO 001.001\n";
+    const std::string v12 = "PRO 001.002\n";
+    Bytes plain12 = {0};
+    plain12.insert(plain12.end(), v12.begin(), v12.end());
+    for (uint64_t value : {uint64_t{7}, uint64_t{0}}) {
+        const Bytes m = message37(value);
+        plain12.insert(plain12.end(), m.begin(), m.end());
+    }
+    plain12.insert(plain12.end(), std::begin(kHandshakeChallenge), std::end(kHandshakeChallenge));
+    Bytes ciphered12 = plain12;
+    ciphered12[0] = 1;
+    Bytes old11 = {1};
+    old11.insert(old11.end(), v11.begin(), v11.end());
+    const std::string handshake = argv[3];
+    if (!writeFile(handshake + "/plain12", plain12) || !writeFile(handshake + "/switchon12", ciphered12) ||
+        !writeFile(handshake + "/version11", old11)) {
+        std::fprintf(stderr, "cannot write seeds to %s\n", handshake.c_str());
+        return 1;
+    }
+
+    // The identity target: message 12 payloads.
+    const std::string identity = argv[4];
+    int n = 0;
+    for (size_t nameLength : {size_t{4}, size_t{199}, size_t{200}, size_t{201}, size_t{3000}}) {
+        Bytes payload = build([&](auto& b) {
+            ClientInfo c(3);
+            c.name.clear();
+            for (size_t i = 0; c.name.size() + 2 <= nameLength; ++i) c.name += "\xC3\xA9";
+            if (c.name.size() < nameLength) c.name += "a";
+            c.displayName = c.name;
+            c.fbId = std::string(nameLength, '7');
+            b.Finish(c.serializeToFlatBuffer(b, true));
+        });
+        if (!writeFile(identity + "/identity" + std::to_string(n++), payload)) {
+            std::fprintf(stderr, "cannot write seeds to %s\n", identity.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }
