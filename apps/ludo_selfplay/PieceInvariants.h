@@ -1,10 +1,12 @@
 #pragma once
 // What must hold of the pieces after every state of a game: their number, unique ids, and a
 // position that fits each piece's state and pocket. Checked after every state of a self-play run,
-// so it is a single pass over the pieces with no allocation.
+// so the check looks again only at what changed, and allocates nothing once a game has begun.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Classes/model/LudoGameState.h"
 
@@ -32,11 +34,11 @@ enum class PieceRule {
 };
 
 // The first rule the pieces break; *pieceId names the piece for the last two.
-inline PieceRule brokenPieceRule(const LudoGameState& s, size_t expectedCount, int* pieceId) {
-    if (s.pieces.size() != expectedCount) return PieceRule::COUNT;
+inline PieceRule brokenPieceRule(const std::vector<Piece>& pieces, size_t expectedCount, int* pieceId) {
+    if (pieces.size() != expectedCount) return PieceRule::COUNT;
     uint64_t seen = 0;
-    for (size_t i = 0; i < s.pieces.size(); ++i) {
-        const Piece& p = s.pieces[i];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
         *pieceId = p.pieceId;
         if (p.pieceId >= 0 && p.pieceId < 64) {
             const uint64_t bit = uint64_t{1} << p.pieceId;
@@ -44,12 +46,44 @@ inline PieceRule brokenPieceRule(const LudoGameState& s, size_t expectedCount, i
             seen |= bit;
         } else {
             for (size_t j = 0; j < i; ++j) {
-                if (s.pieces[j].pieceId == p.pieceId) return PieceRule::UNIQUE_IDS;
+                if (pieces[j].pieceId == p.pieceId) return PieceRule::UNIQUE_IDS;
             }
         }
         if (!legalPosition(p)) return PieceRule::LEGAL_POSITION;
     }
     return PieceRule::HOLDS;
 }
+
+// The same rules after every state of one game, at the cost of what changed: pieces that are as
+// they were in the last state checked still hold, and while no id changes the ids stay unique.
+class PieceChecker {
+public:
+    explicit PieceChecker(size_t expectedCount) : m_expected(expectedCount) {}
+
+    PieceRule check(const std::vector<Piece>& pieces, int* pieceId) {
+        if (pieces.size() != m_expected) return PieceRule::COUNT;
+        if (m_last.size() == pieces.size() &&
+            std::memcmp(m_last.data(), pieces.data(), pieces.size() * sizeof(Piece)) == 0)
+            return PieceRule::HOLDS;
+        bool sameIds = m_last.size() == pieces.size();
+        for (size_t i = 0; i < pieces.size() && sameIds; ++i) sameIds = pieces[i].pieceId == m_last[i].pieceId;
+        if (!sameIds) {
+            const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
+            if (broken != PieceRule::HOLDS) return broken;
+        } else {
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (pieces[i] == m_last[i] || legalPosition(pieces[i])) continue;
+                *pieceId = pieces[i].pieceId;
+                return PieceRule::LEGAL_POSITION;
+            }
+        }
+        m_last.assign(pieces.begin(), pieces.end());
+        return PieceRule::HOLDS;
+    }
+
+private:
+    size_t m_expected;
+    std::vector<Piece> m_last;
+};
 
 }  // namespace selfplay

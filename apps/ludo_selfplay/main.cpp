@@ -129,11 +129,11 @@ public:
         if (!m_state->moveToNextState(*m_setup) || m_state->state != LUDO_STATE_REVEAL_DICE) return fail("start");
         long lastCounter = m_state->changeCounter;
         const size_t pieceCount = static_cast<size_t>(m_setup->players) * 4;
+        selfplay::PieceChecker checker(pieceCount);
         for (long step = 0;; ++step) {
             if (step > 200000) return fail("game does not end");
             int pieceId = 0;
-            switch (m_checked ? selfplay::brokenPieceRule(*m_state, pieceCount, &pieceId)
-                              : selfplay::PieceRule::HOLDS) {
+            switch (m_checked ? checker.check(m_state->pieces, &pieceId) : selfplay::PieceRule::HOLDS) {
                 case selfplay::PieceRule::HOLDS:
                     break;
                 case selfplay::PieceRule::COUNT:
@@ -226,11 +226,10 @@ private:
             return true;
         }
         const auto t0 = Clock::now();
-        auto sequence = LudoBot::movePiece(s, setup, LudoBot::kDefaultIQ);
+        const auto move = LudoBot::chooseFirstMove(s, setup, LudoBot::kDefaultIQ);
         decisionsUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (sequence && !sequence->moves.empty()) {
-            if (!s.onPieceMoveActionByClient(setup, &m_stats, sequence->moves.front()))
-                return fail("bot move accepted");
+        if (move) {
+            if (!s.onPieceMoveActionByClient(setup, &m_stats, *move)) return fail("bot move accepted");
             return true;
         }
         if (s.isSetToShowPowerSkipButton(setup)) {
