@@ -59,7 +59,7 @@ int dangerOf(const Piece& piece, std::span<const Piece> pieces, std::span<const 
            6 * bands[1][1].count + 2 * bands[1][2].count + (yard ? 2 : 0) + (yardBomber ? 6 : 0);
 }
 
-int scoreOf(long ownAgility, long ownDanger, long oppAgility, long oppDanger) {
+int scoreFromSums(long ownAgility, long ownDanger, long oppAgility, long oppDanger) {
     const double score =
             static_cast<double>(ownAgility - ownDanger) + static_cast<double>(oppAgility - oppDanger) * -0.25;
     return static_cast<int>(std::trunc(score));
@@ -70,27 +70,28 @@ constexpr uint64_t kTrack = (uint64_t{1} << 52) - 1;
 // Track cells as bits (cell c in bit c), moved k cells on along the track.
 uint64_t onBy(uint64_t cells, int k) { return ((cells << k) | (cells >> (52 - k))) & kTrack; }
 
-// The cells that have one of the cells first to last cells behind them.
-uint64_t spread(uint64_t cells, int first, int last) {
-    uint64_t covered = onBy(cells, first);  // first .. first + width - 1 behind, width doubling
+// The cells that have one of the given cells First to Last cells behind them.
+template <int First, int Last>
+uint64_t spread(uint64_t cells) {
+    uint64_t covered = onBy(cells, First);  // First .. First + width - 1 behind, the width doubling
     int width = 1;
-    while (width * 2 <= last - first + 1) {
+    while (width * 2 <= Last - First + 1) {
         covered |= onBy(covered, width);
         width *= 2;
     }
-    if (width < last - first + 1) covered |= onBy(covered, last - first + 1 - width);
+    if (width < Last - First + 1) covered |= onBy(covered, Last - First + 1 - width);
     return covered;
 }
 
+using Bands = MetricsCalculator::Scorer::Bands;
+
 // The cells one owner's pieces endanger, in the three bands.
-struct Bands {
-    uint64_t near, middle, far;
-    static Bands of(uint64_t cells) { return Bands{spread(cells, 1, 5), spread(cells, 6, 12), spread(cells, 13, 17)}; }
-    int danger(uint64_t at, int nearWeight, int middleWeight, int farWeight) const {
-        return ((near & at) != 0 ? nearWeight : 0) + ((middle & at) != 0 ? middleWeight : 0) +
-               ((far & at) != 0 ? farWeight : 0);
-    }
-};
+Bands bandsOf(uint64_t cells) { return Bands{spread<1, 5>(cells), spread<6, 12>(cells), spread<13, 17>(cells)}; }
+
+int dangerFrom(const Bands& b, uint64_t at, int nearWeight, int middleWeight, int farWeight) {
+    return ((b.near & at) != 0 ? nearWeight : 0) + ((b.middle & at) != 0 ? middleWeight : 0) +
+           ((b.far & at) != 0 ? farWeight : 0);
+}
 
 }  // namespace
 
@@ -129,14 +130,20 @@ MetricsCalculator::Scorer::Scorer(const LudoGameSetup& setup) : m_setup(setup) {
     }
     // Owners are told apart by index: one per distinct pocket owner, and one for the pocket ids no
     // pocket has (owner -1). Walking the pockets backwards leaves the first pocket of an id in place.
-    long owners[kOwners];
     auto indexOf = [&](long sid) {
         for (int i = 0; i < m_ownerCount; ++i) {
-            if (owners[i] == sid) return i;
+            if (m_owners[i] == sid) return i;
         }
-        owners[m_ownerCount] = sid;
+        m_owners[m_ownerCount] = sid;
         return m_ownerCount++;
     };
+    uint32_t ids = 0;
+    for (const Pocket& pocket : pockets) {
+        if (pocket.pocketId < 0 || pocket.pocketId >= kPocketIds || (ids >> pocket.pocketId & 1) != 0)
+            m_pocketsUnique = false;
+        else
+            ids |= 1U << pocket.pocketId;
+    }
     const auto none = static_cast<int8_t>(indexOf(-1));
     for (int8_t& o : m_ownerOfPocket) o = none;
     for (size_t i = pockets.size(); i-- > 0;) {
@@ -173,12 +180,134 @@ int MetricsCalculator::Scorer::slowScore(long sid, std::span<const Piece> pieces
             (pocket.ownerSid == sid ? ownDanger : oppDanger) += m.danger;
         }
     }
-    return scoreOf(ownAgility, ownDanger, oppAgility, oppDanger);
+    return scoreFromSums(ownAgility, ownDanger, oppAgility, oppDanger);
 }
 
 int MetricsCalculator::Scorer::score(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                                      std::vector<PieceProgressMetrics>* metrics) const {
     if (metrics != nullptr) metrics->clear();
+    if (m_fast && m_pocketsUnique && metrics == nullptr) return ownerByOwnerScore(sid, pieces, powers);
+    return pieceByPieceScore(sid, pieces, powers, metrics);
+}
+
+namespace {
+
+int bits(uint64_t cells) {
+    int n = 0;
+    for (; cells != 0; cells &= cells - 1) ++n;  // the cells asked about hold few pieces
+    return n;
+}
+
+}  // namespace
+
+int MetricsCalculator::Scorer::ownerByOwnerScore(long sid, std::span<const Piece> pieces,
+                                                 std::span<const Power> powers) const {
+    // The sums without each piece's metrics: the danger of all of one owner's pieces on the track
+    // is counted a band at a time, the pieces as bits of cells. A second piece on a cell and a
+    // piece in the yard (which has the cells behind cell 51 behind it) are counted one by one.
+    uint64_t ordinary[kOwners] = {}, bombers[kOwners] = {}, counted[kOwners] = {};
+    int agility[kOwners] = {}, danger[kOwners] = {}, inYard[kOwners] = {};
+    uint32_t yardPockets = 0, yardBomberPockets = 0;
+    unsigned withOrdinary = 0, withBombers = 0, owners = 0;
+    struct Stacked {
+        int8_t owner;
+        int8_t cell;
+    } stacked[64];
+    int stackedCount = 0;
+    for (const Piece& p : pieces) {
+        if (p.pocketId < 0 || p.pocketId >= kPocketIds) return pieceByPieceScore(sid, pieces, powers, nullptr);
+        const int o = m_ownerOfPocket[p.pocketId];
+        const bool bomber = !powers.empty() && isBomber(firstPower(powers, p.pieceId));
+        const bool onTrack = p.position >= 0 && p.position < 52;
+        if (onTrack) {
+            (bomber ? bombers : ordinary)[o] |= uint64_t{1} << p.position;
+            (bomber ? withBombers : withOrdinary) |= 1U << o;
+        }
+        if (p.state == EPieceState_IN_YARD) {
+            yardPockets |= 1U << p.pocketId;
+            if (bomber) yardBomberPockets |= 1U << p.pocketId;
+        }
+        if ((m_validPockets >> p.pocketId & 1) == 0) continue;  // only pieces of valid pockets count
+        owners |= 1U << o;
+        agility[o] += agilityOf(p, bomber);
+        if (p.position > 1000 || bomber || m_setup.isCastle(p.position)) continue;
+        if (onTrack) {
+            const uint64_t cell = uint64_t{1} << p.position;
+            if ((counted[o] & cell) == 0) {
+                counted[o] |= cell;
+            } else if (stackedCount < 64) {
+                stacked[stackedCount++] = Stacked{static_cast<int8_t>(o), static_cast<int8_t>(p.position)};
+            }
+        } else if (p.position == -1) {
+            ++inYard[o];
+        } else {
+            return pieceByPieceScore(sid, pieces, powers, nullptr);  // off the usual cells
+        }
+    }
+    uint64_t yardStarts = 0, yardBomberStarts = 0;
+    for (int k = 0; k < m_startCount; ++k) {
+        const int pocketId = m_starts[k].pocketId;
+        if (pocketId <= 0 || pocketId >= kPocketIds) continue;
+        const uint64_t cell = uint64_t{1} << m_starts[k].cell;
+        if ((yardPockets >> pocketId & 1) != 0) yardStarts |= cell;
+        if ((yardBomberPockets >> pocketId & 1) != 0) yardBomberStarts |= cell;
+    }
+    Bands ordinaryBands[kOwners], bomberBands[kOwners];
+    for (unsigned o = withOrdinary; o != 0; o &= o - 1) {
+        const int k = __builtin_ctz(o);
+        ordinaryBands[k] = bandsOf(ordinary[k]);
+    }
+    for (unsigned o = withBombers; o != 0; o &= o - 1) {
+        const int k = __builtin_ctz(o);
+        bomberBands[k] = bandsOf(bombers[k]);
+    }
+    const uint64_t yardBehind = spread<1, 4>(yardStarts);
+    const uint64_t yardBomberBehind = spread<1, 4>(yardBomberStarts);
+    // The danger to pieces of owner w on the given cells, one count per piece.
+    auto dangerOn = [&](int w, uint64_t cells) {
+        int d = 2 * bits(yardBehind & cells) + 6 * bits(yardBomberBehind & cells);
+        for (unsigned o = withOrdinary & ~(1U << w); o != 0; o &= o - 1) {
+            const Bands& b = ordinaryBands[__builtin_ctz(o)];
+            d += 6 * bits(b.near & cells) + 2 * bits(b.middle & cells) + bits(b.far & cells);
+        }
+        for (unsigned o = withBombers & ~(1U << w); o != 0; o &= o - 1) {
+            const Bands& b = bomberBands[__builtin_ctz(o)];
+            d += 18 * bits(b.near & cells) + 6 * bits(b.middle & cells) + 2 * bits(b.far & cells);
+        }
+        return d;
+    };
+    // The same for one piece of owner w on the cell.
+    auto dangerAt = [&](int w, int cell) {
+        const uint64_t at = uint64_t{1} << cell;
+        int d = ((yardBehind & at) != 0 ? 2 : 0) + ((yardBomberBehind & at) != 0 ? 6 : 0);
+        for (unsigned o = withOrdinary & ~(1U << w); o != 0; o &= o - 1)
+            d += dangerFrom(ordinaryBands[__builtin_ctz(o)], at, 6, 2, 1);
+        for (unsigned o = withBombers & ~(1U << w); o != 0; o &= o - 1)
+            d += dangerFrom(bomberBands[__builtin_ctz(o)], at, 18, 6, 2);
+        return d;
+    };
+    for (unsigned o = owners; o != 0; o &= o - 1) {
+        const int w = __builtin_ctz(o);
+        danger[w] += dangerOn(w, counted[w]);
+        if (inYard[w] > 0) danger[w] += inYard[w] * dangerAt(w, 51);
+    }
+    for (int k = 0; k < stackedCount; ++k) danger[stacked[k].owner] += dangerAt(stacked[k].owner, stacked[k].cell);
+    long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
+    for (unsigned o = owners; o != 0; o &= o - 1) {
+        const int w = __builtin_ctz(o);
+        if (m_owners[w] == sid) {
+            ownAgility += agility[w];
+            ownDanger += danger[w];
+        } else {
+            oppAgility += agility[w];
+            oppDanger += danger[w];
+        }
+    }
+    return scoreFromSums(ownAgility, ownDanger, oppAgility, oppDanger);
+}
+
+int MetricsCalculator::Scorer::pieceByPieceScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
+                                                 std::vector<PieceProgressMetrics>* metrics) const {
     constexpr size_t kMaxPieces = 64;
     if (!m_fast || pieces.size() > kMaxPieces) return slowScore(sid, pieces, powers, metrics);
     // One pass over the pieces: each owner's track cells (bombers apart), the pockets with pieces in
@@ -216,14 +345,14 @@ int MetricsCalculator::Scorer::score(long sid, std::span<const Piece> pieces, st
     Bands ordinaryBands[kOwners], bomberBands[kOwners];
     for (unsigned o = withOrdinary; o != 0; o &= o - 1) {
         const int k = __builtin_ctz(o);
-        ordinaryBands[k] = Bands::of(ordinary[k]);
+        ordinaryBands[k] = bandsOf(ordinary[k]);
     }
     for (unsigned o = withBombers; o != 0; o &= o - 1) {
         const int k = __builtin_ctz(o);
-        bomberBands[k] = Bands::of(bombers[k]);
+        bomberBands[k] = bandsOf(bombers[k]);
     }
-    const uint64_t yardBehind = spread(yardStarts, 1, 4);
-    const uint64_t yardBomberBehind = spread(yardBomberStarts, 1, 4);
+    const uint64_t yardBehind = spread<1, 4>(yardStarts);
+    const uint64_t yardBomberBehind = spread<1, 4>(yardBomberStarts);
     // Each piece's metrics; only pieces of valid pockets count, so only theirs are worked out.
     int agility[kMaxPieces], danger[kMaxPieces];
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -241,9 +370,9 @@ int MetricsCalculator::Scorer::score(long sid, std::span<const Piece> pieces, st
         const unsigned others = ~(1U << owner[i]);
         int d = ((yardBehind & at) != 0 ? 2 : 0) + ((yardBomberBehind & at) != 0 ? 6 : 0);
         for (unsigned o = withOrdinary & others; o != 0; o &= o - 1)
-            d += ordinaryBands[__builtin_ctz(o)].danger(at, 6, 2, 1);
+            d += dangerFrom(ordinaryBands[__builtin_ctz(o)], at, 6, 2, 1);
         for (unsigned o = withBombers & others; o != 0; o &= o - 1)
-            d += bomberBands[__builtin_ctz(o)].danger(at, 18, 6, 2);
+            d += dangerFrom(bomberBands[__builtin_ctz(o)], at, 18, 6, 2);
         danger[i] = d;
     }
     long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
@@ -270,5 +399,5 @@ int MetricsCalculator::Scorer::score(long sid, std::span<const Piece> pieces, st
             }
         }
     }
-    return scoreOf(ownAgility, ownDanger, oppAgility, oppDanger);
+    return scoreFromSums(ownAgility, ownDanger, oppAgility, oppDanger);
 }

@@ -34,16 +34,23 @@ public:
     // asked for.
     class Scorer {
     public:
+        static constexpr int kOwners = 5;      // four pockets' owners and -1
+        static constexpr int kPocketIds = 16;  // pockets 0..15 are told apart by tables
+
         explicit Scorer(const LudoGameSetup& setup);
         int score(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                   std::vector<PieceProgressMetrics>* metrics = nullptr) const;
 
-    private:
-        static constexpr int kOwners = 9;
-        static constexpr int kPocketIds = 16;  // pockets 0..15 are told apart by tables
+        struct Bands {
+            uint64_t near, middle, far;  // the cells 1 to 5, 6 to 12 and 13 to 17 ahead of pieces
+        };
 
+    private:
+        int ownerByOwnerScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
         int slowScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                       std::vector<PieceProgressMetrics>* metrics) const;
+        int pieceByPieceScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
+                              std::vector<PieceProgressMetrics>* metrics) const;
 
         const LudoGameSetup& m_setup;
         // Owner of each pocket id as an index into the distinct owners (-1 is an owner too).
@@ -61,6 +68,9 @@ public:
         uint64_t m_validPockets = 0;
         long m_validOwner[kPocketIds];
         bool m_validPocketsUnique = true;
+        // Every pocket id is below kPocketIds and used once: each piece's owner is its pocket's.
+        bool m_pocketsUnique = true;
+        long m_owners[kOwners];
         bool m_fast = true;
     };
 };
