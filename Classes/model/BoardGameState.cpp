@@ -105,20 +105,6 @@ void BoardGameState::removeOrHideAllThingsAttachedToSID(long sid, const BoardGam
 
 // ---- pieces ----
 
-Piece* BoardGameState::getPieceById(int pieceId) {
-    for (Piece& p : pieces) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
-
-const Piece* BoardGameState::getPieceById(int pieceId) const {
-    for (const Piece& p : pieces) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
-
 std::vector<Piece*> BoardGameState::getPiecesOfPocketID(signed char pocketId) {
     std::vector<Piece*> out;
     for (Piece& p : pieces) {
@@ -202,20 +188,6 @@ void BoardGameState::removePiecesWithPocketID(signed char pocketId) {
 }
 
 // ---- powers ----
-
-Power* BoardGameState::getPowerWithPiece(int pieceId) {
-    for (Power& p : piecePowers) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
-
-const Power* BoardGameState::getPowerWithPiece(int pieceId) const {
-    for (const Power& p : piecePowers) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
 
 void BoardGameState::setPowerForPiece(int pieceId, EPiecePower power, int level) {
     if (Power* existing = getPowerWithPiece(pieceId)) {

@@ -146,6 +146,27 @@ private:
     size_t m_found = 0;
 };
 
+size_t countSequencesOfSeveralDice(const LudoGameState& state, const LudoGameSetup& setup, size_t limit) {
+    const int u = state.dice.usedTillIndex;
+    const int c = state.dice.currentIndex;
+    thread_local CountStorage storage;
+    storage.pieces.clear();
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid != state.sidOnTurn) continue;
+        for (const Piece& p : state.pieces) {
+            if (p.pocketId != pocket.pocketId) continue;
+            const Power* pw = state.getPowerWithPiece(p.pieceId);
+            const ludo_rules::CompactPiece compact = ludo_rules::compactOf(p, pw);
+            storage.pieces.push_back(CountPiece{compact.distance, compact.frozen, compact.doubleMove, p.position,
+                                                pw != nullptr ? static_cast<int>(pw->power) : -1,
+                                                pw != nullptr ? pw->level : 0, p.pocketId});
+        }
+    }
+    const bool keepDie = state.currentPowerAction.power == EPiecePower_KEEP_DIE;
+    SequenceCounter counter(storage, state.dice.numbers.data() + u + 1, c - u, keepDie, limit);
+    return counter.run();
+}
+
 }  // namespace
 
 // ======================= LudoBot =======================
@@ -239,20 +260,34 @@ size_t LudoBot::countMoveSequences(const LudoGameState& state, const LudoGameSet
     const int c = state.dice.currentIndex;
     if (u == c || u == state.dice.lastIndex()) return 1;
     if (u + 1 < 0 || c > state.dice.lastIndex() || c <= u) return 0;
-    thread_local CountStorage storage;
-    storage.pieces.clear();
-    for (const Pocket& pocket : setup.pockets) {
-        if (pocket.ownerSid != state.sidOnTurn) continue;
-        for (const Piece& p : state.pieces) {
-            if (p.pocketId != pocket.pocketId) continue;
-            const Power* pw = state.getPowerWithPiece(p.pieceId);
-            const ludo_rules::CompactPiece compact = ludo_rules::compactOf(p, pw);
-            storage.pieces.push_back(CountPiece{compact.distance, compact.frozen, compact.doubleMove, p.position,
-                                                pw != nullptr ? static_cast<int>(pw->power) : -1,
-                                                pw != nullptr ? pw->level : 0, p.pocketId});
-        }
-    }
     const bool keepDie = state.currentPowerAction.power == EPiecePower_KEEP_DIE;
-    SequenceCounter counter(storage, state.dice.numbers.data() + u + 1, c - u, keepDie, limit);
-    return counter.run();
+    if (c - u == 1 && !keepDie) {
+        // One die, as on most turns: one sequence per distinct choice of a piece that can use it.
+        const auto die = static_cast<signed char>(state.dice.numbers[u + 1]);
+        struct Choice {
+            int position, power, level;  // the piece and its power as the choice
+        } distinct[16];
+        size_t found = 0;
+        for (const Pocket& pocket : setup.pockets) {
+            if (pocket.ownerSid != state.sidOnTurn) continue;
+            for (const Piece& p : state.pieces) {
+                if (p.pocketId != pocket.pocketId) continue;
+                const Power* pw = state.piecePowers.empty() ? nullptr : state.getPowerWithPiece(p.pieceId);
+                if (!ludo_rules::canMove(ludo_rules::compactOf(p, pw), die)) continue;
+                const Choice choice{p.position, pw != nullptr ? static_cast<int>(pw->power) : -1,
+                                    pw != nullptr ? pw->level : 0};
+                bool same = false;
+                for (size_t k = 0; k < found && !same; ++k) {
+                    same = distinct[k].position == choice.position && distinct[k].power == choice.power &&
+                           distinct[k].level == choice.level;
+                }
+                if (same) continue;
+                if (found == 16) return countSequencesOfSeveralDice(state, setup, limit);
+                distinct[found++] = choice;
+                if (found >= limit) return found;
+            }
+        }
+        return found;
+    }
+    return countSequencesOfSeveralDice(state, setup, limit);
 }

@@ -69,40 +69,52 @@ bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, 
 
 void BaseLudoGameState::checkAndSetGameOver(const GameSetup& gameSetup, IRoomStats* stats) {
     // Runs after every move, so the turn order (the owners of the valid pockets) is walked on the
-    // pocket list instead of being collected.
+    // pocket list instead of being collected, and whether a player is done is read from one pass
+    // over the pieces.
     const auto& setup = static_cast<const BoardGameSetup&>(gameSetup);
+    const ludo_rules::PocketIdSet unfinished = ludo_rules::unfinishedPockets(pieces);
     size_t entries = 0;
     long first = -1;
     bool severalPlayers = false;
-    for (const Pocket& pocket : setup.pockets) {
-        if (!pocket.isValid()) continue;
-        if (entries++ == 0) first = pocket.ownerSid;
-        severalPlayers = severalPlayers || pocket.ownerSid != first;
-    }
-    if (entries > 0 && !severalPlayers) state = LUDO_STATE_RANKED;
-
-    auto rankFromTop = [stats](long sid) {
-        if (stats != nullptr && stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
-    };
     // Still playing is counted per player, not per pocket: a player on two pockets is one
     // opponent, and the game is over when no two players are left.
     long playing = -1;
-    bool twoPlaying = false;
-    bool anyPlaying = false;
-    for (const Pocket& pocket : setup.pockets) {
+    bool anyPlaying = false, twoPlaying = false;
+    uint64_t done = 0;  // the entries (by pocket index) whose player is done, for the first 64 pockets
+    for (size_t i = 0; i < setup.pockets.size(); ++i) {
+        const Pocket& pocket = setup.pockets[i];
         if (!pocket.isValid()) continue;
         const long sid = pocket.ownerSid;
-        if (entries == 1 || allPiecesReachedHomeForSID(setup, sid)) {
-            rankFromTop(sid);
-        } else if (!anyPlaying) {
+        if (entries++ == 0) first = sid;
+        severalPlayers = severalPlayers || sid != first;
+        if (ludo_rules::allHome(setup, sid, unfinished)) {
+            if (i < 64) done |= uint64_t{1} << i;
+            continue;
+        }
+        if (!anyPlaying) {
             anyPlaying = true;
             playing = sid;
         } else if (sid != playing) {
             twoPlaying = true;
         }
     }
+    if (entries > 0 && !severalPlayers) state = LUDO_STATE_RANKED;
+    // A single entry is ranked whatever its pieces, so then nobody is still playing.
+    if (entries == 1) twoPlaying = false;
+    auto rankFromTop = [stats](long sid) {
+        if (stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
+    };
+    if (stats != nullptr) {
+        for (size_t i = 0; i < setup.pockets.size(); ++i) {
+            const Pocket& pocket = setup.pockets[i];
+            if (!pocket.isValid()) continue;
+            const bool isDone = i < 64 ? (done >> i & 1) != 0 : ludo_rules::allHome(setup, pocket.ownerSid, unfinished);
+            if (entries == 1 || isDone) rankFromTop(pocket.ownerSid);
+        }
+    }
     if (twoPlaying) return;
     state = LUDO_STATE_RANKED;
+    if (stats == nullptr) return;
     for (const Pocket& pocket : setup.pockets) {
         if (pocket.isValid()) rankFromTop(pocket.ownerSid);
     }
@@ -431,7 +443,7 @@ void LudoGameState::runMovePhaseCheck(const BoardGameSetup& setup) {
 }
 
 bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
-    if (allPiecesReachedHomeForSID(setup, sidOnTurn)) bonusTurnCounter = 0;
+    if (bonusTurnCounter != 0 && allPiecesReachedHomeForSID(setup, sidOnTurn)) bonusTurnCounter = 0;
     bool rotated = false;
     switch (state) {
         case LUDO_STATE_NOT_STARTED:

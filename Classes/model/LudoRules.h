@@ -26,6 +26,43 @@ inline int distanceTravelled(signed char pocketId, int position) {
     return d < 0 ? d + kTrackCells : d;
 }
 
+// A set of pocket ids (any int8 value) as bits; the usual ids, 0 to 63, in one word.
+class PocketIdSet {
+public:
+    void insert(signed char id) {
+        const unsigned i = static_cast<uint8_t>(id);
+        if (i < 64)
+            m_usual |= uint64_t{1} << i;
+        else
+            m_others[(i >> 6) - 1] |= uint64_t{1} << (i & 63);
+    }
+    bool contains(signed char id) const {
+        const unsigned i = static_cast<uint8_t>(id);
+        return ((i < 64 ? m_usual : m_others[(i >> 6) - 1]) >> (i & 63) & 1) != 0;
+    }
+
+private:
+    uint64_t m_usual = 0;
+    uint64_t m_others[3] = {};
+};
+
+// The pockets with pieces not yet home.
+inline PocketIdSet unfinishedPockets(std::span<const Piece> pieces) {
+    PocketIdSet unfinished;
+    for (const Piece& p : pieces) {
+        if (p.state != EPieceState_HOME) unfinished.insert(p.pocketId);
+    }
+    return unfinished;
+}
+
+// Whether every piece of every pocket of the sid is home, given the pockets with pieces that are not.
+inline bool allHome(const BoardGameSetup& setup, long sid, const PocketIdSet& unfinished) {
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid == sid && unfinished.contains(pocket.pocketId)) return false;
+    }
+    return true;
+}
+
 // The first piece power of a piece, as the state's lookup gives it.
 inline const Power* firstPower(std::span<const Power> powers, int pieceId) {
     for (const Power& p : powers) {
