@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "Classes/model/LudoRules.h"
@@ -46,13 +47,16 @@ uint64_t mix(uint64_t h, uint64_t v) {
     return h * 0xff51afd7ed558ccdULL;
 }
 
+// Two independent 64-bit lanes of multiply and shift, finished with a full mix of each.
 struct KeyBuilder {
     uint64_t a = 0x12345678ULL, b = 0x87654321ULL;
     void add(uint64_t v) {
-        a = mix(a, v);
-        b = mix(b ^ 0x5bd1e995ULL, v * 0xc6a4a7935bd1e995ULL);
+        a = (a ^ v) * 0x9e3779b97f4a7c15ULL;
+        a ^= a >> 32;
+        b = (b + v) * 0xc6a4a7935bd1e995ULL;
+        b ^= b >> 29;
     }
-    Key key() const { return Key{a, b}; }
+    Key key() const { return Key{mix(a, 0x5bd1e995ULL), mix(b, 0x27d4eb2fULL)}; }
 };
 
 // What decides the rest of a search from a position: the state, the dice used, the bonus turns, the
@@ -96,16 +100,14 @@ Key positionKey(const LudoGameState& s) {
 
 // A move as the choice it is: the die, its index, and where the moved piece stood at the root with
 // which power. Sequences of equal choices are one sequence.
-Key extendSignature(const Key& signature, const PieceMoveAction& m, const LudoGameState& root) {
-    const Piece* p = root.getPieceById(m.getPieceId());
-    const Power* pw = root.getPowerWithPiece(m.getPieceId());
+Key extendSignature(const Key& signature, const PieceMoveAction& m, const Piece* rootPiece, const Power* rootPower) {
     KeyBuilder k{signature.a, signature.b};
     k.add(static_cast<uint64_t>(static_cast<uint8_t>(m.getDiceNumber())) << 32 |
           static_cast<uint32_t>(m.getDiceUsedTillIndex()));
-    k.add(static_cast<uint32_t>(p != nullptr ? p->position : INT32_MIN));
-    k.add(pw != nullptr
-                  ? static_cast<uint64_t>(static_cast<uint32_t>(pw->power)) << 32 | static_cast<uint32_t>(pw->level)
-                  : ~uint64_t{0});
+    k.add(static_cast<uint32_t>(rootPiece != nullptr ? rootPiece->position : INT32_MIN));
+    k.add(rootPower != nullptr ? static_cast<uint64_t>(static_cast<uint32_t>(rootPower->power)) << 32 |
+                                         static_cast<uint32_t>(rootPower->level)
+                               : ~uint64_t{0});
     return k.key();
 }
 
@@ -173,7 +175,7 @@ Workspace& workspace() {
 class Search {
 public:
     Search(const LudoGameState& root, const LudoGameSetup& setup, int iq)
-        : m_w(workspace()), m_root(root), m_setup(setup), m_scorer(setup), m_iq(iq), m_sid(root.sidOnTurn) {
+        : m_w(workspace()), m_root(root), m_setup(setup), m_iq(iq), m_sid(root.sidOnTurn) {
         m_w.seen.clear();
         m_w.signatures.clear();
         m_w.path.clear();
@@ -194,7 +196,7 @@ public:
 
     int bestScore() {
         if (!m_bestScored) {
-            m_bestScore = m_firstBlur.apply(m_scorer.score(m_sid, m_w.firstPieces, m_w.firstPowers));
+            m_bestScore = m_firstBlur.apply(scorer().score(m_sid, m_w.firstPieces, m_w.firstPowers));
             m_bestScored = true;
         }
         return m_bestScore;
@@ -213,15 +215,26 @@ public:
 private:
     // ---- shared by both kinds of search ----
 
+    const MetricsCalculator::Scorer& scorer() {
+        if (!m_scorer) m_scorer.emplace(m_setup);
+        return *m_scorer;
+    }
+
     LudoGameState& stateAt(size_t depth) {
         while (m_w.states.size() <= depth) m_w.states.emplace_back(EGameId::LUDO);
         return m_w.states[depth];
     }
 
-    void push(const PieceMoveAction& move) {
+    // A move onto the path; the moved piece and its power at the root are looked up unless given.
+    void push(const PieceMoveAction& move, const Piece* rootPiece = nullptr, const Power* rootPower = nullptr) {
+        if (rootPiece == nullptr) {
+            rootPiece = m_root.getPieceById(move.getPieceId());
+            rootPower = m_root.getPowerWithPiece(move.getPieceId());
+        }
         m_w.path.push_back(move);
         m_w.pathSignatures.resize(m_w.path.size() + 1);
-        m_w.pathSignatures[m_w.path.size()] = extendSignature(m_w.pathSignatures[m_w.path.size() - 1], move, m_root);
+        m_w.pathSignatures[m_w.path.size()] =
+                extendSignature(m_w.pathSignatures[m_w.path.size() - 1], move, rootPiece, rootPower);
     }
 
     void pop() { m_w.path.pop_back(); }
@@ -240,7 +253,7 @@ private:
             return;
         }
         bestScore();  // the first sequence is scored once another competes with it
-        const int score = blur.apply(m_scorer.score(m_sid, pieces, powers));
+        const int score = blur.apply(scorer().score(m_sid, pieces, powers));
         if (score <= m_bestScore) return;
         m_bestScore = score;
         takeBest(wholeState);
@@ -326,7 +339,8 @@ private:
         }
         m_count = r.pieces.size();
         std::copy(r.pieces.begin(), r.pieces.end(), m_pieces);
-        for (size_t i = 0; i < m_count; ++i) m_powers[i] = r.getPowerWithPiece(m_pieces[i].pieceId);
+        for (size_t i = 0; i < m_count; ++i)
+            m_powers[i] = r.piecePowers.empty() ? nullptr : r.getPowerWithPiece(m_pieces[i].pieceId);
         m_w.kills.assign(r.killInfos.begin(), r.killInfos.end());
         m_bonus = r.bonusTurnCounter;
         m_used = u;
@@ -406,9 +420,9 @@ private:
     }
 
     enum class After {
-        COMPLETE,  // the move used the last revealed die: the move phase is over
-        GOES_ON,   // dice remain and the move phase goes on
-        UNCOMMON,  // the rules do more than an ordinary move here
+        COMPLETE,   // the move used the last revealed die: the move phase is over
+        DICE_LEFT,  // dice remain: the move phase goes on unless nothing can use them
+        UNCOMMON,   // the rules do more than an ordinary move here
     };
 
     // The move of piece slot i with the next die, as the rules play it on a whole state.
@@ -441,8 +455,7 @@ private:
         }
         if (moverHome()) m_bonus = 0;
         if (m_used == m_root.dice.currentIndex || m_used == m_root.dice.lastIndex()) return After::COMPLETE;
-        if (!powersApplicable() && !diceUsableAfter(m_used)) return After::UNCOMMON;  // the phase ends early
-        return After::GOES_ON;
+        return After::DICE_LEFT;
     }
 
     // The end of the move phase: the kills whose killers still stand on their victims happen.
@@ -466,6 +479,16 @@ private:
         leaf(view, m_root.piecePowers, nullptr);
     }
 
+    // A move after which the rules do more than the compact search plays: the position is rebuilt
+    // with the rules from the root, and searched on whole states.
+    void uncommon(const PieceMoveAction& move) {
+        LudoGameState& next = stateAt(m_w.path.size());
+        next = m_root;
+        for (const PieceMoveAction& m : m_w.path) applyAndSettle(next, m_setup, m);
+        applyAndSettle(next, m_setup, move);
+        child(next, move, m_w.path.size());
+    }
+
     void compactSearch() {
         const int8_t die = m_root.dice.numbers[m_used + 1];
         for (const Pocket& pocket : m_setup.pockets) {
@@ -486,27 +509,29 @@ private:
                 const PieceMoveAction move = makeMove(m_sid, saved.pieceId, used + 1, die);
                 switch (play(i, die)) {
                     case After::COMPLETE:
-                        push(move);
+                        push(move, &m_root.pieces[i], m_powers[i]);
                         compactLeaf();
                         pop();
                         break;
-                    case After::GOES_ON:
-                        if (m_w.seen.insert(positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, pieces(),
-                                                        m_root.piecePowers, m_w.kills))) {
-                            push(move);
+                    case After::DICE_LEFT: {
+                        // A position seen before went on then, so it goes on now: it is skipped before
+                        // asking whether the dice left can still be used.
+                        const Key key = positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, pieces(),
+                                                    m_root.piecePowers, m_w.kills);
+                        if (m_w.seen.contains(key)) break;
+                        if (powersApplicable() || diceUsableAfter(m_used)) {
+                            m_w.seen.insert(key);
+                            push(move, &m_root.pieces[i], m_powers[i]);
                             compactSearch();
                             pop();
+                        } else {
+                            uncommon(move);  // nothing can use the dice left: the move phase ends early
                         }
                         break;
-                    case After::UNCOMMON: {
-                        // Rebuilt with the rules from the root, and searched on whole states.
-                        LudoGameState& next = stateAt(m_w.path.size());
-                        next = m_root;
-                        for (const PieceMoveAction& m : m_w.path) applyAndSettle(next, m_setup, m);
-                        applyAndSettle(next, m_setup, move);
-                        child(next, move, m_w.path.size());
-                        break;
                     }
+                    case After::UNCOMMON:
+                        uncommon(move);
+                        break;
                 }
                 m_pieces[i] = saved;
                 m_bonus = bonus;
@@ -519,7 +544,7 @@ private:
     Workspace& m_w;
     const LudoGameState& m_root;
     const LudoGameSetup& m_setup;
-    const MetricsCalculator::Scorer m_scorer;
+    std::optional<MetricsCalculator::Scorer> m_scorer;  // made when a second sequence is to be scored
     const int m_iq;
     const long m_sid;
 
