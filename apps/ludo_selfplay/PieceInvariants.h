@@ -62,22 +62,27 @@ public:
 
     PieceRule check(const std::vector<Piece>& pieces, int* pieceId) {
         if (pieces.size() != m_expected) return PieceRule::COUNT;
-        if (m_last.size() == pieces.size() &&
-            std::memcmp(m_last.data(), pieces.data(), pieces.size() * sizeof(Piece)) == 0)
-            return PieceRule::HOLDS;
-        bool sameIds = m_last.size() == pieces.size();
-        for (size_t i = 0; i < pieces.size() && sameIds; ++i) sameIds = pieces[i].pieceId == m_last[i].pieceId;
-        if (!sameIds) {
+        if (m_last.size() != pieces.size()) {
             const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
-            if (broken != PieceRule::HOLDS) return broken;
-        } else {
-            for (size_t i = 0; i < pieces.size(); ++i) {
-                if (pieces[i] == m_last[i] || legalPosition(pieces[i])) continue;
+            if (broken == PieceRule::HOLDS) m_last = pieces;
+            return broken;
+        }
+        // Byte for byte: the padding of an unchanged piece is copied with it.
+        if (std::memcmp(m_last.data(), pieces.data(), pieces.size() * sizeof(Piece)) == 0) return PieceRule::HOLDS;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (std::memcmp(&pieces[i], &m_last[i], sizeof(Piece)) == 0) continue;
+            if (pieces[i].pieceId != m_last[i].pieceId) {
+                // An id changed: all ids are looked at again.
+                const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
+                if (broken == PieceRule::HOLDS) m_last = pieces;
+                return broken;
+            }
+            if (!legalPosition(pieces[i])) {
                 *pieceId = pieces[i].pieceId;
                 return PieceRule::LEGAL_POSITION;
             }
+            m_last[i] = pieces[i];
         }
-        m_last.assign(pieces.begin(), pieces.end());
         return PieceRule::HOLDS;
     }
 

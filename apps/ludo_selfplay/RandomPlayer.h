@@ -8,6 +8,7 @@
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
+#include "Classes/model/LudoRules.h"
 
 namespace selfplay {
 
@@ -39,13 +40,13 @@ inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup,
         for (const Pocket& pocket : setup.pockets) {
             if (pocket.ownerSid != s.sidOnTurn) continue;
             for (const Piece& p : s.pieces) {
-                if (p.pocketId == pocket.pocketId && count < 16 && s.canPieceBeMovedByNumber(p.pieceId, die))
-                    movable[count++] = p.pieceId;
+                if (p.pocketId != pocket.pocketId || count == 16) continue;
+                const Power* power = s.piecePowers.empty() ? nullptr : s.getPowerWithPiece(p.pieceId);
+                if (ludo_rules::canMove(p, power, die)) movable[count++] = p.pieceId;
             }
         }
     }
-    const bool power =
-            s.state == LUDO_STATE_PLAYER_CHOICE && !s.getApplicablePowersByClientID(setup, s.sidOnTurn).empty();
+    const bool power = s.state == LUDO_STATE_PLAYER_CHOICE && s.hasApplicablePowers(setup, s.sidOnTurn);
     const int options = count + (power ? 1 : 0);
     if (options == 0) {
         if (!s.isSetToShowPowerSkipButton(setup)) return RandomTurn::NOTHING_LEGAL;
