@@ -59,18 +59,42 @@ struct KeyBuilder {
     Key key() const { return Key{mix(a, 0x5bd1e995ULL), mix(b, 0x27d4eb2fULL)}; }
 };
 
+// A piece in its place in the list, as a term of a key: the keys of two lists are equal when every
+// piece is, and a list's key changes by two terms when one piece moves.
+uint64_t splitmix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+Key pieceTerm(size_t slot, const Piece& p) {
+    const uint64_t w = static_cast<uint64_t>(static_cast<uint32_t>(p.position)) << 32 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(p.pieceId)) << 16 |
+                       static_cast<uint64_t>(static_cast<uint8_t>(p.pocketId)) << 8 | static_cast<uint8_t>(p.state);
+    return Key{splitmix(w ^ (slot + 1) * 0x9e3779b97f4a7c15ULL), splitmix(w + (slot + 1) * 0xc2b2ae3d27d4eb4fULL)};
+}
+
+Key piecesKey(std::span<const Piece> pieces) {
+    Key k;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Key t = pieceTerm(i, pieces[i]);
+        k.a ^= t.a;
+        k.b ^= t.b;
+    }
+    return k;
+}
+
 // What decides the rest of a search from a position: the state, the dice used, the bonus turns, the
-// power in use, the pieces and their powers, and the kills still to happen (a killer that moved on
-// kills nothing; the order in which kills were recorded does not change what they do).
-Key positionKey(int state, int usedTill, int bonus, int power, std::span<const Piece> pieces,
+// power in use, the pieces (by their key) and their powers, and the kills still to happen (a killer
+// that moved on kills nothing; the order in which kills were recorded does not change what they do).
+Key positionKey(int state, int usedTill, int bonus, int power, const Key& piecesKey, std::span<const Piece> pieces,
                 std::span<const Power> powers, std::span<const KillInfo> kills) {
     KeyBuilder k;
     k.add(static_cast<uint64_t>(state) << 32 | static_cast<uint32_t>(usedTill));
     k.add(static_cast<uint64_t>(static_cast<uint32_t>(bonus)) << 32 | static_cast<uint32_t>(power));
-    for (const Piece& p : pieces) {
-        k.add(static_cast<uint64_t>(static_cast<uint32_t>(p.position)) << 32 |
-              static_cast<uint64_t>(static_cast<uint16_t>(p.pieceId)) << 16 | static_cast<uint8_t>(p.state));
-    }
+    k.add(piecesKey.a);
+    k.add(piecesKey.b);
+    k.add(pieces.size());
     for (const Power& p : powers) {
         k.add(static_cast<uint64_t>(static_cast<uint32_t>(p.pieceId)) << 32 | static_cast<uint32_t>(p.power));
         k.add(static_cast<uint64_t>(static_cast<uint32_t>(p.level)) << 32 | static_cast<uint32_t>(p.range));
@@ -94,8 +118,8 @@ Key positionKey(int state, int usedTill, int bonus, int power, std::span<const P
 }
 
 Key positionKey(const LudoGameState& s) {
-    return positionKey(s.state, s.dice.usedTillIndex, s.bonusTurnCounter, s.currentPowerAction.power, s.pieces,
-                       s.piecePowers, s.killInfos);
+    return positionKey(s.state, s.dice.usedTillIndex, s.bonusTurnCounter, s.currentPowerAction.power,
+                       piecesKey(s.pieces), s.pieces, s.piecePowers, s.killInfos);
 }
 
 // A move as the choice it is: the die, its index, and where the moved piece stood at the root with
@@ -165,6 +189,7 @@ struct Workspace {
     std::vector<KillInfo> kills;
     std::vector<Piece> firstPieces;
     std::vector<Power> firstPowers;
+    MetricsCalculator::Scorer::Fixed fixed;
 };
 
 Workspace& workspace() {
@@ -196,7 +221,7 @@ public:
 
     int bestScore() {
         if (!m_bestScored) {
-            m_bestScore = m_firstBlur.apply(scorer().score(m_sid, m_w.firstPieces, m_w.firstPowers));
+            m_bestScore = m_firstBlur.apply(scoreOf(m_w.firstPieces, m_w.firstPowers, m_firstMoverOnly));
             m_bestScored = true;
         }
         return m_bestScore;
@@ -220,6 +245,22 @@ private:
         return *m_scorer;
     }
 
+    // The score of a complete sequence for the mover. Where only the mover's pieces differ from the
+    // root's (a compact sequence that sent nobody home), the others' part of the score is the root's,
+    // read once.
+    int scoreOf(std::span<const Piece> pieces, std::span<const Power> powers, bool moverOnly) {
+        const MetricsCalculator::Scorer& s = scorer();
+        if (moverOnly) {
+            if (!m_fixedTried) {
+                m_fixedTried = true;
+                m_fixedWorks = s.fixOthers(&m_w.fixed, m_sid, m_root.pieces, m_root.piecePowers);
+            }
+            int score = 0;
+            if (m_fixedWorks && s.scoreWithMoverMoved(m_w.fixed, m_sid, pieces, &score)) return score;
+        }
+        return s.score(m_sid, pieces, powers);
+    }
+
     LudoGameState& stateAt(size_t depth) {
         while (m_w.states.size() <= depth) m_w.states.emplace_back(EGameId::LUDO);
         return m_w.states[depth];
@@ -240,8 +281,9 @@ private:
     void pop() { m_w.path.pop_back(); }
 
     // A complete sequence, with the pieces and piece powers it ends in; wholeState when it was
-    // found on whole states.
-    void leaf(std::span<const Piece> pieces, std::span<const Power> powers, const LudoGameState* wholeState) {
+    // found on whole states; moverOnly when they are the root's with only the mover's moved.
+    void leaf(std::span<const Piece> pieces, std::span<const Power> powers, const LudoGameState* wholeState,
+              bool moverOnly = false) {
         if (!m_w.signatures.insert(m_w.pathSignatures[m_w.path.size()])) return;
         const Blur blur = Blur::draw(m_iq);
         if (++m_leaves == 1) {
@@ -249,11 +291,12 @@ private:
             m_w.firstPieces.assign(pieces.begin(), pieces.end());
             m_w.firstPowers.assign(powers.begin(), powers.end());
             m_firstBlur = blur;
+            m_firstMoverOnly = moverOnly;
             takeBest(wholeState);
             return;
         }
         bestScore();  // the first sequence is scored once another competes with it
-        const int score = blur.apply(scorer().score(m_sid, pieces, powers));
+        const int score = blur.apply(scoreOf(pieces, powers, moverOnly));
         if (score <= m_bestScore) return;
         m_bestScore = score;
         takeBest(wholeState);
@@ -339,9 +382,12 @@ private:
         }
         m_count = r.pieces.size();
         std::copy(r.pieces.begin(), r.pieces.end(), m_pieces);
-        for (size_t i = 0; i < m_count; ++i)
+        for (size_t i = 0; i < m_count; ++i) {
             m_powers[i] = r.piecePowers.empty() ? nullptr : r.getPowerWithPiece(m_pieces[i].pieceId);
+            m_owners[i] = m_setup.getSIDForPocketID(m_pieces[i].pocketId);
+        }
         m_w.kills.assign(r.killInfos.begin(), r.killInfos.end());
+        if (r.dice.currentIndex - u > 1) m_piecesKey = piecesKey(pieces());  // keys only when dice are left
         m_bonus = r.bonusTurnCounter;
         m_used = u;
         return playersLeft() >= 2 && severalOwners();
@@ -444,16 +490,16 @@ private:
                 if (playersLeft() < 2) return After::UNCOMMON;  // the game is over
             }
             if (!m_setup.isCastle(p.position)) {
-                const long owner = m_setup.getSIDForPocketID(p.pocketId);
+                const long owner = m_owners[i];
                 for (size_t j = 0; j < m_count; ++j) {
                     const Piece& other = m_pieces[j];
-                    if (other.position != p.position || m_setup.getSIDForPocketID(other.pocketId) == owner) continue;
+                    if (other.position != p.position || m_owners[j] == owner) continue;
                     if (m_powers[j] != nullptr && m_powers[j]->power == EPiecePower_CANNOT_BE_KILLED) continue;
                     m_w.kills.emplace_back(p.pieceId, other.pieceId, EPiecePower_NONE, p.position, p.position);
                 }
             }
         }
-        if (moverHome()) m_bonus = 0;
+        if (m_bonus != 0 && moverHome()) m_bonus = 0;
         if (m_used == m_root.dice.currentIndex || m_used == m_root.dice.lastIndex()) return After::COMPLETE;
         return After::DICE_LEFT;
     }
@@ -461,9 +507,10 @@ private:
     // The end of the move phase: the kills whose killers still stand on their victims happen.
     void compactLeaf() {
         if (m_w.kills.empty()) {
-            leaf(pieces(), m_root.piecePowers, nullptr);
+            leaf(pieces(), m_root.piecePowers, nullptr, true);
             return;
         }
+        bool sentHome = false;
         Piece after[kMaxPieces];
         std::copy(m_pieces, m_pieces + m_count, after);
         const std::span<Piece> view(after, m_count);
@@ -475,8 +522,9 @@ private:
                 continue;
             victim->position = -1;
             victim->state = EPieceState_IN_YARD;
+            sentHome = true;
         }
-        leaf(view, m_root.piecePowers, nullptr);
+        leaf(view, m_root.piecePowers, nullptr, !sentHome);
     }
 
     // A move after which the rules do more than the compact search plays: the position is rebuilt
@@ -506,6 +554,7 @@ private:
                 const int bonus = m_bonus;
                 const int used = m_used;
                 const size_t kills = m_w.kills.size();
+                const Key piecesBefore = m_piecesKey;
                 const PieceMoveAction move = makeMove(m_sid, saved.pieceId, used + 1, die);
                 switch (play(i, die)) {
                     case After::COMPLETE:
@@ -514,10 +563,13 @@ private:
                         pop();
                         break;
                     case After::DICE_LEFT: {
+                        const Key before = pieceTerm(i, saved), now = pieceTerm(i, m_pieces[i]);
+                        m_piecesKey.a ^= before.a ^ now.a;
+                        m_piecesKey.b ^= before.b ^ now.b;
                         // A position seen before went on then, so it goes on now: it is skipped before
                         // asking whether the dice left can still be used.
-                        const Key key = positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, pieces(),
-                                                    m_root.piecePowers, m_w.kills);
+                        const Key key = positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, m_piecesKey,
+                                                    pieces(), m_root.piecePowers, m_w.kills);
                         if (m_w.seen.contains(key)) break;
                         if (powersApplicable() || diceUsableAfter(m_used)) {
                             m_w.seen.insert(key);
@@ -534,6 +586,7 @@ private:
                         break;
                 }
                 m_pieces[i] = saved;
+                m_piecesKey = piecesBefore;
                 m_bonus = bonus;
                 m_used = used;
                 m_w.kills.resize(kills);
@@ -548,17 +601,22 @@ private:
     const int m_iq;
     const long m_sid;
 
-    // The compact position: the pieces in the root's order with their (unchanging) first powers,
-    // the bonus turns and the dice used; the kills recorded are in the workspace.
+    // The compact position: the pieces in the root's order with their (unchanging) first powers and
+    // owners, the bonus turns and the dice used; the kills recorded are in the workspace.
     Piece m_pieces[kMaxPieces];
     const Power* m_powers[kMaxPieces] = {};
+    long m_owners[kMaxPieces] = {};  // the sid owning each piece's pocket
     size_t m_count = 0;
     uint64_t m_moverPockets = 0;  // the mover's pocket ids as bits
+    Key m_piecesKey;
     int m_bonus = 0;
     int m_used = -1;
 
     int m_leaves = 0;
     Blur m_firstBlur;
+    bool m_firstMoverOnly = false;
+    bool m_fixedTried = false;
+    bool m_fixedWorks = false;
     int m_bestScore = 0;
     bool m_bestScored = false;
     bool m_bestStateKept = false;

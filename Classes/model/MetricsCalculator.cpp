@@ -200,110 +200,227 @@ int bits(uint64_t cells) {
 
 }  // namespace
 
-int MetricsCalculator::Scorer::ownerByOwnerScore(long sid, std::span<const Piece> pieces,
-                                                 std::span<const Power> powers) const {
-    // The sums without each piece's metrics: the danger of all of one owner's pieces on the track
-    // is counted a band at a time, the pieces as bits of cells. A second piece on a cell and a
-    // piece in the yard (which has the cells behind cell 51 behind it) are counted one by one.
-    uint64_t ordinary[kOwners] = {}, bombers[kOwners] = {}, counted[kOwners] = {};
-    int agility[kOwners] = {}, danger[kOwners] = {}, inYard[kOwners] = {};
-    uint32_t yardPockets = 0, yardBomberPockets = 0;
-    unsigned withOrdinary = 0, withBombers = 0, owners = 0;
-    struct Stacked {
-        int8_t owner;
-        int8_t cell;
-    } stacked[64];
-    int stackedCount = 0;
-    for (const Piece& p : pieces) {
-        if (p.pocketId < 0 || p.pocketId >= kPocketIds) return pieceByPieceScore(sid, pieces, powers, nullptr);
-        const int o = m_ownerOfPocket[p.pocketId];
-        const bool bomber = !powers.empty() && isBomber(firstPower(powers, p.pieceId));
-        const bool onTrack = p.position >= 0 && p.position < 52;
-        if (onTrack) {
-            (bomber ? bombers : ordinary)[o] |= uint64_t{1} << p.position;
-            (bomber ? withBombers : withOrdinary) |= 1U << o;
-        }
-        if (p.state == EPieceState_IN_YARD) {
-            yardPockets |= 1U << p.pocketId;
-            if (bomber) yardBomberPockets |= 1U << p.pocketId;
-        }
-        if ((m_validPockets >> p.pocketId & 1) == 0) continue;  // only pieces of valid pockets count
-        owners |= 1U << o;
-        agility[o] += agilityOf(p, bomber);
-        if (p.position > 1000 || bomber || m_setup.isCastle(p.position)) continue;
-        if (onTrack) {
-            const uint64_t cell = uint64_t{1} << p.position;
-            if ((counted[o] & cell) == 0) {
-                counted[o] |= cell;
-            } else if (stackedCount < 64) {
-                stacked[stackedCount++] = Stacked{static_cast<int8_t>(o), static_cast<int8_t>(p.position)};
+namespace {
+
+using Owners = MetricsCalculator::Scorer::Owners;
+constexpr int kOwnerSlots = MetricsCalculator::Scorer::kOwners;
+
+void clear(Owners* o) {
+    for (int w = 0; w < kOwnerSlots; ++w) {
+        o->ordinary[w] = o->bombers[w] = o->inDanger[w] = 0;
+        o->inYard[w] = o->agility[w] = 0;
+    }
+    o->counted = o->yardPockets = o->yardBomberPockets = 0;
+    o->stackedCount = 0;
+}
+
+// The cells that endanger pieces: each owner's bands, and the cells with a pocket's start cell
+// holding pieces in its yard 1 to 4 cells behind.
+struct Threats {
+    Bands ordinary[kOwnerSlots], bombers[kOwnerSlots];
+    unsigned withOrdinary = 0, withBombers = 0;
+    uint64_t yardBehind = 0, yardBomberBehind = 0;
+
+    void bandsOf(const Owners& o, unsigned owners) {
+        for (unsigned left = owners; left != 0; left &= left - 1) {
+            const int w = __builtin_ctz(left);
+            if (o.ordinary[w] != 0) {
+                ordinary[w] = ::bandsOf(o.ordinary[w]);
+                withOrdinary |= 1U << w;
             }
-        } else if (p.position == -1) {
-            ++inYard[o];
-        } else {
-            return pieceByPieceScore(sid, pieces, powers, nullptr);  // off the usual cells
+            if (o.bombers[w] != 0) {
+                bombers[w] = ::bandsOf(o.bombers[w]);
+                withBombers |= 1U << w;
+            }
         }
     }
-    uint64_t yardStarts = 0, yardBomberStarts = 0;
-    for (int k = 0; k < m_startCount; ++k) {
-        const int pocketId = m_starts[k].pocketId;
-        if (pocketId <= 0 || pocketId >= kPocketIds) continue;
-        const uint64_t cell = uint64_t{1} << m_starts[k].cell;
-        if ((yardPockets >> pocketId & 1) != 0) yardStarts |= cell;
-        if ((yardBomberPockets >> pocketId & 1) != 0) yardBomberStarts |= cell;
-    }
-    Bands ordinaryBands[kOwners], bomberBands[kOwners];
-    for (unsigned o = withOrdinary; o != 0; o &= o - 1) {
-        const int k = __builtin_ctz(o);
-        ordinaryBands[k] = bandsOf(ordinary[k]);
-    }
-    for (unsigned o = withBombers; o != 0; o &= o - 1) {
-        const int k = __builtin_ctz(o);
-        bomberBands[k] = bandsOf(bombers[k]);
-    }
-    const uint64_t yardBehind = spread<1, 4>(yardStarts);
-    const uint64_t yardBomberBehind = spread<1, 4>(yardBomberStarts);
-    // The danger to pieces of owner w on the given cells, one count per piece.
-    auto dangerOn = [&](int w, uint64_t cells) {
-        int d = 2 * bits(yardBehind & cells) + 6 * bits(yardBomberBehind & cells);
-        for (unsigned o = withOrdinary & ~(1U << w); o != 0; o &= o - 1) {
-            const Bands& b = ordinaryBands[__builtin_ctz(o)];
+
+    // The danger to pieces on the cells (one per cell) from the owners' pieces.
+    int bandHits(unsigned from, uint64_t cells) const {
+        if (cells == 0) return 0;
+        int d = 0;
+        for (unsigned o = withOrdinary & from; o != 0; o &= o - 1) {
+            const Bands& b = ordinary[__builtin_ctz(o)];
             d += 6 * bits(b.near & cells) + 2 * bits(b.middle & cells) + bits(b.far & cells);
         }
-        for (unsigned o = withBombers & ~(1U << w); o != 0; o &= o - 1) {
-            const Bands& b = bomberBands[__builtin_ctz(o)];
+        for (unsigned o = withBombers & from; o != 0; o &= o - 1) {
+            const Bands& b = bombers[__builtin_ctz(o)];
             d += 18 * bits(b.near & cells) + 6 * bits(b.middle & cells) + 2 * bits(b.far & cells);
         }
         return d;
-    };
-    // The same for one piece of owner w on the cell.
-    auto dangerAt = [&](int w, int cell) {
-        const uint64_t at = uint64_t{1} << cell;
-        int d = ((yardBehind & at) != 0 ? 2 : 0) + ((yardBomberBehind & at) != 0 ? 6 : 0);
-        for (unsigned o = withOrdinary & ~(1U << w); o != 0; o &= o - 1)
-            d += dangerFrom(ordinaryBands[__builtin_ctz(o)], at, 6, 2, 1);
-        for (unsigned o = withBombers & ~(1U << w); o != 0; o &= o - 1)
-            d += dangerFrom(bomberBands[__builtin_ctz(o)], at, 18, 6, 2);
-        return d;
-    };
-    for (unsigned o = owners; o != 0; o &= o - 1) {
-        const int w = __builtin_ctz(o);
-        danger[w] += dangerOn(w, counted[w]);
-        if (inYard[w] > 0) danger[w] += inYard[w] * dangerAt(w, 51);
     }
-    for (int k = 0; k < stackedCount; ++k) danger[stacked[k].owner] += dangerAt(stacked[k].owner, stacked[k].cell);
-    long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
-    for (unsigned o = owners; o != 0; o &= o - 1) {
-        const int w = __builtin_ctz(o);
-        if (m_owners[w] == sid) {
-            ownAgility += agility[w];
-            ownDanger += danger[w];
-        } else {
-            oppAgility += agility[w];
-            oppDanger += danger[w];
+
+    int yardHits(uint64_t cells) const { return 2 * bits(yardBehind & cells) + 6 * bits(yardBomberBehind & cells); }
+
+    // The danger to the counted pieces of owner w, from the owners' bands (with the yards if asked).
+    int dangerTo(const Owners& o, int w, unsigned from, bool yards) const {
+        constexpr uint64_t kYard = uint64_t{1} << 51;  // a piece in the yard has cell 51's cells behind it
+        auto on = [&](uint64_t cells) { return bandHits(from, cells) + (yards ? yardHits(cells) : 0); };
+        int d = on(o.inDanger[w]);
+        if (o.inYard[w] > 0) d += o.inYard[w] * on(kYard);
+        for (int k = 0; k < o.stackedCount; ++k) {
+            if (o.stacked[k].owner == w) d += on(uint64_t{1} << o.stacked[k].cell);
         }
+        return d;
+    }
+};
+
+}  // namespace
+
+bool MetricsCalculator::Scorer::read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner,
+                                     int except) const {
+    for (const Piece& p : pieces) {
+        if (p.pocketId < 0 || p.pocketId >= kPocketIds) return false;
+        const int w = m_ownerOfPocket[p.pocketId];
+        if ((owner >= 0 && w != owner) || w == except) continue;
+        if (!add(o, p, !powers.empty() && isBomber(firstPower(powers, p.pieceId)))) return false;
+    }
+    return true;
+}
+
+bool MetricsCalculator::Scorer::add(Owners* o, const Piece& p, bool bomber) const {
+    const int w = m_ownerOfPocket[p.pocketId];
+    const bool onTrack = p.position >= 0 && p.position < 52;
+    if (onTrack) (bomber ? o->bombers : o->ordinary)[w] |= uint64_t{1} << p.position;
+    if (p.state == EPieceState_IN_YARD) {
+        o->yardPockets |= 1U << p.pocketId;
+        if (bomber) o->yardBomberPockets |= 1U << p.pocketId;
+    }
+    if ((m_validPockets >> p.pocketId & 1) == 0) return true;  // only pieces of valid pockets count
+    o->counted |= 1U << w;
+    o->agility[w] += agilityOf(p, bomber);
+    if (p.position > 1000 || bomber || m_setup.isCastle(p.position)) return true;
+    if (onTrack) {
+        const uint64_t cell = uint64_t{1} << p.position;
+        if ((o->inDanger[w] & cell) == 0) {
+            o->inDanger[w] |= cell;
+        } else if (o->stackedCount < 16) {
+            o->stacked[o->stackedCount++] = Owners::Stacked{static_cast<int8_t>(w), static_cast<int8_t>(p.position)};
+        } else {
+            return false;
+        }
+    } else if (p.position == -1) {
+        ++o->inYard[w];
+    } else {
+        return false;  // off the usual cells: only the piece-by-piece score knows its danger
+    }
+    return true;
+}
+
+namespace {
+
+template <typename Starts>
+void yardsBehind(Threats* t, const Starts& starts, int startCount, uint32_t yardPockets, uint32_t yardBomberPockets,
+                 int pocketIds) {
+    uint64_t cells = 0, bomberCells = 0;
+    for (int k = 0; k < startCount; ++k) {
+        const int pocketId = starts[k].pocketId;
+        if (pocketId <= 0 || pocketId >= pocketIds) continue;
+        const uint64_t cell = uint64_t{1} << starts[k].cell;
+        if ((yardPockets >> pocketId & 1) != 0) cells |= cell;
+        if ((yardBomberPockets >> pocketId & 1) != 0) bomberCells |= cell;
+    }
+    t->yardBehind = spread<1, 4>(cells);
+    t->yardBomberBehind = spread<1, 4>(bomberCells);
+}
+
+}  // namespace
+
+int MetricsCalculator::Scorer::ownerByOwnerScore(long sid, std::span<const Piece> pieces,
+                                                 std::span<const Power> powers) const {
+    // The sums without each piece's metrics: the danger of all of one owner's pieces on the track
+    // is counted a band at a time, the pieces as bits of cells.
+    Owners o;
+    clear(&o);
+    if (!read(&o, pieces, powers, -1, -1)) return pieceByPieceScore(sid, pieces, powers, nullptr);
+    Threats t;
+    t.bandsOf(o, (1U << m_ownerCount) - 1);
+    yardsBehind(&t, m_starts, m_startCount, o.yardPockets, o.yardBomberPockets, kPocketIds);
+    long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
+    for (unsigned left = o.counted; left != 0; left &= left - 1) {
+        const int w = __builtin_ctz(left);
+        const int danger = t.dangerTo(o, w, ~(1U << w), true);
+        (m_owners[w] == sid ? ownAgility : oppAgility) += o.agility[w];
+        (m_owners[w] == sid ? ownDanger : oppDanger) += danger;
     }
     return scoreFromSums(ownAgility, ownDanger, oppAgility, oppDanger);
+}
+
+bool MetricsCalculator::Scorer::fixOthers(Fixed* f, long sid, std::span<const Piece> pieces,
+                                          std::span<const Power> powers) const {
+    if (!m_fast || !m_pocketsUnique) return false;
+    f->mover = -1;
+    for (int w = 0; w < m_ownerCount; ++w) {
+        if (m_owners[w] == sid) f->mover = w;
+    }
+    if (f->mover < 0) return false;
+    f->slotCount = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].pocketId < 0 || pieces[i].pocketId >= kPocketIds) return false;
+        if (m_ownerOfPocket[pieces[i].pocketId] != f->mover) continue;
+        if (f->slotCount == 16) return false;
+        f->bomber[f->slotCount] = !powers.empty() && isBomber(firstPower(powers, pieces[i].pieceId));
+        f->slots[f->slotCount++] = static_cast<uint8_t>(i);
+    }
+    clear(&f->others);
+    if (!read(&f->others, pieces, powers, -1, f->mover)) return false;
+    Threats t;
+    const unsigned others = ((1U << m_ownerCount) - 1) & ~(1U << f->mover);
+    t.bandsOf(f->others, others);
+    for (int w = 0; w < kOwners; ++w) {
+        f->ordinaryBands[w] = t.ordinary[w];
+        f->bomberBands[w] = t.bombers[w];
+    }
+    f->withOrdinary = t.withOrdinary;
+    f->withBombers = t.withBombers;
+    f->dangerAmongOthers = 0;
+    f->othersAgility = 0;
+    for (unsigned left = f->others.counted; left != 0; left &= left - 1) {
+        const int w = __builtin_ctz(left);
+        f->dangerAmongOthers += t.dangerTo(f->others, w, others & ~(1U << w), false);
+        f->othersAgility += f->others.agility[w];
+    }
+    return true;
+}
+
+bool MetricsCalculator::Scorer::scoreWithMoverMoved(const Fixed& f, long sid, std::span<const Piece> pieces,
+                                                    int* score) const {
+    // The mover's pieces read again; the others' parts as fixed, plus what the mover's pieces and the
+    // yards (which the mover's pieces may have left) do to them.
+    const int m = f.mover;
+    Owners mover;
+    clear(&mover);
+    for (int k = 0; k < f.slotCount; ++k) {
+        if (!add(&mover, pieces[f.slots[k]], f.bomber[k])) return false;
+    }
+    Threats t;
+    for (int w = 0; w < kOwners; ++w) {
+        t.ordinary[w] = f.ordinaryBands[w];
+        t.bombers[w] = f.bomberBands[w];
+    }
+    t.withOrdinary = f.withOrdinary;
+    t.withBombers = f.withBombers;
+    t.bandsOf(mover, 1U << m);
+    yardsBehind(&t, m_starts, m_startCount, f.others.yardPockets | mover.yardPockets,
+                f.others.yardBomberPockets | mover.yardBomberPockets, kPocketIds);
+    const unsigned others = ((1U << m_ownerCount) - 1) & ~(1U << m);
+    long ownDanger = (mover.counted & (1U << m)) != 0 ? t.dangerTo(mover, m, others, true) : 0;
+    long oppDanger = f.dangerAmongOthers;
+    for (unsigned left = f.others.counted; left != 0; left &= left - 1) {
+        const int w = __builtin_ctz(left);
+        // From the mover's pieces, and from the yards.
+        oppDanger += t.dangerTo(f.others, w, 1U << m, false);
+        constexpr uint64_t kYard = uint64_t{1} << 51;
+        int yards = t.yardHits(f.others.inDanger[w]);
+        if (f.others.inYard[w] > 0) yards += f.others.inYard[w] * t.yardHits(kYard);
+        for (int k = 0; k < f.others.stackedCount; ++k) {
+            if (f.others.stacked[k].owner == w) yards += t.yardHits(uint64_t{1} << f.others.stacked[k].cell);
+        }
+        oppDanger += yards;
+    }
+    *score = m_owners[m] == sid ? scoreFromSums(mover.agility[m], ownDanger, f.othersAgility, oppDanger)
+                                : scoreFromSums(f.othersAgility, oppDanger, mover.agility[m], ownDanger);
+    return true;
 }
 
 int MetricsCalculator::Scorer::pieceByPieceScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,

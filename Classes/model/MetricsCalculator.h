@@ -45,7 +45,41 @@ public:
             uint64_t near, middle, far;  // the cells 1 to 5, 6 to 12 and 13 to 17 ahead of pieces
         };
 
+        // The pieces of some owners as the owner-by-owner score reads them.
+        struct Owners {
+            uint64_t ordinary[kOwners], bombers[kOwners];  // the cells their pieces stand on
+            uint64_t inDanger[kOwners];                    // the cells of counted pieces that can be in danger
+            int inYard[kOwners], agility[kOwners];         // counted pieces in the yard; their agility
+            unsigned counted;                              // the owners with counted pieces
+            uint32_t yardPockets, yardBomberPockets;       // the pockets with pieces in the yard
+            struct Stacked {
+                int8_t owner, cell;  // a second counted piece of the owner on the cell
+            } stacked[16];
+            int stackedCount;
+        };
+        // A search's positions differ from its first one in the mover's pieces (when nobody is
+        // sent home): everything else is read once.
+        struct Fixed {
+            int mover;          // the mover's owner
+            uint8_t slots[16];  // the mover's pieces in the list
+            bool bomber[16];    // ...and which of them are bombers
+            int slotCount;
+            Owners others;  // everyone's pieces but the mover's
+            Bands ordinaryBands[kOwners], bomberBands[kOwners];
+            unsigned withOrdinary, withBombers;  // others with pieces on the track
+            long dangerAmongOthers;              // the danger the others' pieces take from one another
+            long othersAgility;
+        };
+        // False when the board holds what these do not (then score() is the way).
+        bool fixOthers(Fixed* f, long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
+        // The score of the pieces, which differ from those fixed in the mover's pieces only.
+        bool scoreWithMoverMoved(const Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
+
     private:
+        // Adds the pieces of the owner (every owner when -1, every owner but the other one when
+        // except is set) to the owners' reading; false when a piece is not one it can hold.
+        bool read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner, int except) const;
+        bool add(Owners* o, const Piece& piece, bool bomber) const;
         int ownerByOwnerScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
         int slowScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                       std::vector<PieceProgressMetrics>* metrics) const;
