@@ -51,13 +51,11 @@ void BM_BotDecisionOnLongChain(benchmark::State& state) {
 }
 BENCHMARK(BM_BotDecisionOnLongChain)->Unit(benchmark::kMillisecond);
 
-void BM_BotDecisionOneDie(benchmark::State& state) {
-    std::srand(7);
-    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
-    setup->initializePockets({100, 101, 102, 103});
+// One die revealed and half the pieces out: the everyday decision.
+LudoGameState oneDiePosition(const LudoGameSetup& setup) {
     LudoGameState s(EGameId::LUDO);
-    s.initializePieces(*setup);
-    s.setCurrentTurnToFirstPlayer(*setup);
+    s.initializePieces(setup);
+    s.setCurrentTurnToFirstPlayer(setup);
     for (int i = 0; i < 16; i += 2) {
         s.getPieceById(i)->position = (i * 7) % 52;
         s.getPieceById(i)->state = EPieceState_ON_BOARD;
@@ -66,11 +64,33 @@ void BM_BotDecisionOneDie(benchmark::State& state) {
     s.dice.currentIndex = 0;
     s.dice.usedTillIndex = -1;
     s.state = LUDO_STATE_PLAYER_CHOICE;
+    return s;
+}
+
+// The whole sequence, with the state it leads to and its metrics.
+void BM_BotDecisionOneDie(benchmark::State& state) {
+    std::srand(7);
+    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
+    setup->initializePockets({100, 101, 102, 103});
+    LudoGameState s = oneDiePosition(*setup);
     for (auto _ : state) {
         auto seq = LudoBot::movePiece(s, *setup, LudoBot::kDefaultIQ);
         benchmark::DoNotOptimize(seq);
     }
 }
 BENCHMARK(BM_BotDecisionOneDie)->Unit(benchmark::kMicrosecond);
+
+// The first move only, as a room plays it.
+void BM_BotFirstMoveOneDie(benchmark::State& state) {
+    std::srand(7);
+    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
+    setup->initializePockets({100, 101, 102, 103});
+    const LudoGameState s = oneDiePosition(*setup);
+    for (auto _ : state) {
+        auto move = LudoBot::chooseFirstMove(s, *setup, LudoBot::kDefaultIQ);
+        benchmark::DoNotOptimize(move);
+    }
+}
+BENCHMARK(BM_BotFirstMoveOneDie)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
