@@ -217,7 +217,10 @@ void clear(Owners* o) {
 // The cells that endanger pieces: each owner's bands, and the cells with a pocket's start cell
 // holding pieces in its yard 1 to 4 cells behind.
 struct Threats {
-    Bands ordinary[kOwnerSlots], bombers[kOwnerSlots];
+    Threats(Bands* ordinaryBands, Bands* bomberBands) : ordinary(ordinaryBands), bombers(bomberBands) {}
+
+    Bands* ordinary;  // by owner, for the owners with such pieces
+    Bands* bombers;
     unsigned withOrdinary = 0, withBombers = 0;
     uint64_t yardBehind = 0, yardBomberBehind = 0;
 
@@ -333,7 +336,8 @@ int MetricsCalculator::Scorer::ownerByOwnerScore(long sid, std::span<const Piece
     Owners o;
     clear(&o);
     if (!read(&o, pieces, powers, -1, -1)) return pieceByPieceScore(sid, pieces, powers, nullptr);
-    Threats t;
+    Bands ordinaryBands[kOwners], bomberBands[kOwners];
+    Threats t(ordinaryBands, bomberBands);
     t.bandsOf(o, (1U << m_ownerCount) - 1);
     yardsBehind(&t, m_starts, m_startCount, o.yardPockets, o.yardBomberPockets, kPocketIds);
     long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
@@ -364,13 +368,9 @@ bool MetricsCalculator::Scorer::fixOthers(Fixed* f, long sid, std::span<const Pi
     }
     clear(&f->others);
     if (!read(&f->others, pieces, powers, -1, f->mover)) return false;
-    Threats t;
+    Threats t(f->ordinaryBands, f->bomberBands);
     const unsigned others = ((1U << m_ownerCount) - 1) & ~(1U << f->mover);
     t.bandsOf(f->others, others);
-    for (int w = 0; w < kOwners; ++w) {
-        f->ordinaryBands[w] = t.ordinary[w];
-        f->bomberBands[w] = t.bombers[w];
-    }
     f->withOrdinary = t.withOrdinary;
     f->withBombers = t.withBombers;
     f->dangerAmongOthers = 0;
@@ -383,7 +383,7 @@ bool MetricsCalculator::Scorer::fixOthers(Fixed* f, long sid, std::span<const Pi
     return true;
 }
 
-bool MetricsCalculator::Scorer::scoreWithMoverMoved(const Fixed& f, long sid, std::span<const Piece> pieces,
+bool MetricsCalculator::Scorer::scoreWithMoverMoved(Fixed& f, long sid, std::span<const Piece> pieces,
                                                     int* score) const {
     // The mover's pieces read again; the others' parts as fixed, plus what the mover's pieces and the
     // yards (which the mover's pieces may have left) do to them.
@@ -393,11 +393,8 @@ bool MetricsCalculator::Scorer::scoreWithMoverMoved(const Fixed& f, long sid, st
     for (int k = 0; k < f.slotCount; ++k) {
         if (!add(&mover, pieces[f.slots[k]], f.bomber[k])) return false;
     }
-    Threats t;
-    for (int w = 0; w < kOwners; ++w) {
-        t.ordinary[w] = f.ordinaryBands[w];
-        t.bombers[w] = f.bomberBands[w];
-    }
+    // The mover's bands go in its own slot of the others' arrays, which the others' parts never read.
+    Threats t(f.ordinaryBands, f.bomberBands);
     t.withOrdinary = f.withOrdinary;
     t.withBombers = f.withBombers;
     t.bandsOf(mover, 1U << m);

@@ -64,16 +64,17 @@ public:
             uint8_t slots[16];  // the mover's pieces in the list
             bool bomber[16];    // ...and which of them are bombers
             int slotCount;
-            Owners others;  // everyone's pieces but the mover's
-            Bands ordinaryBands[kOwners], bomberBands[kOwners];
-            unsigned withOrdinary, withBombers;  // others with pieces on the track
-            long dangerAmongOthers;              // the danger the others' pieces take from one another
+            Owners others;                                       // everyone's pieces but the mover's
+            Bands ordinaryBands[kOwners], bomberBands[kOwners];  // the mover's slot is scratch
+            unsigned withOrdinary, withBombers;                  // others with pieces on the track
+            long dangerAmongOthers;                              // the danger the others' pieces take from one another
             long othersAgility;
         };
         // False when the board holds what these do not (then score() is the way).
         bool fixOthers(Fixed* f, long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
         // The score of the pieces, which differ from those fixed in the mover's pieces only.
-        bool scoreWithMoverMoved(const Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
+        // (The mover's bands are worked out in the fixed parts' storage.)
+        bool scoreWithMoverMoved(Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
 
     private:
         // Adds the pieces of the owner (every owner when -1, every owner but the other one when
