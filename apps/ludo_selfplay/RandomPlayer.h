@@ -18,18 +18,36 @@ enum class RandomTurn {
     NOTHING_LEGAL,
 };
 
-inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup, IRoomStats* stats) {
+enum class TargetStep {
+    NONE_PENDING,
+    PLAYED,
+    REFUSED,
+};
+
+// A two-step power chosen and waiting for its target: the second step names the cell of one of the
+// pieces it can hit, at random, as the room does for its bots.
+inline TargetStep playPendingTarget(LudoGameState& s, const LudoGameSetup& setup) {
     const PowerActivateAction& current = s.currentPowerAction;
-    if (s.state == LUDO_STATE_PLAYER_CHOICE && current.power != EPiecePower_NONE && current.sid > 0 &&
-        current.targetPieceIds.empty() && current.targetPositions.empty()) {
-        const auto targets = s.getPiecesWhichCanBeTargetedBySelectedPower(setup);
-        if (!targets.empty()) {
-            const Piece& t = targets[static_cast<size_t>(std::rand()) % targets.size()];
-            const PowerActivateAction second(s.sidOnTurn, current.power, {}, {t.position});
-            if (!s.canPowerBeActivated(setup, second)) return RandomTurn::ACTION_REFUSED;
-            s.onPowerActivationByClient(setup, second);
+    if (s.state != LUDO_STATE_PLAYER_CHOICE || current.power == EPiecePower_NONE || current.sid <= 0 ||
+        !current.targetPieceIds.empty() || !current.targetPositions.empty())
+        return TargetStep::NONE_PENDING;
+    const auto targets = s.getPiecesWhichCanBeTargetedBySelectedPower(setup);
+    if (targets.empty()) return TargetStep::NONE_PENDING;
+    const Piece& t = targets[static_cast<size_t>(std::rand()) % targets.size()];
+    const PowerActivateAction second(s.sidOnTurn, current.power, {}, {t.position});
+    if (!s.canPowerBeActivated(setup, second)) return TargetStep::REFUSED;
+    s.onPowerActivationByClient(setup, second);
+    return TargetStep::PLAYED;
+}
+
+inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup, IRoomStats* stats) {
+    switch (playPendingTarget(s, setup)) {
+        case TargetStep::PLAYED:
             return RandomTurn::PLAYED;
-        }
+        case TargetStep::REFUSED:
+            return RandomTurn::ACTION_REFUSED;
+        case TargetStep::NONE_PENDING:
+            break;
     }
     int movable[16];
     int count = 0;

@@ -207,19 +207,16 @@ private:
                     return fail("some action possible in the choice state");
             }
         }
-        const PowerActivateAction& current = s.currentPowerAction;
-        if (s.state == LUDO_STATE_PLAYER_CHOICE && current.power != EPiecePower_NONE && current.sid > 0 &&
-            current.targetPieceIds.empty() && current.targetPositions.empty()) {
-            const auto targets = s.getPiecesWhichCanBeTargetedBySelectedPower(setup);
-            if (!targets.empty()) {
-                const Piece& t = targets[static_cast<size_t>(std::rand()) % targets.size()];
-                PowerActivateAction second(s.sidOnTurn, current.power, {}, {t.position});
-                if (!s.canPowerBeActivated(setup, second)) return fail("second step of a power accepted");
-                s.onPowerActivationByClient(setup, second);
+        switch (selfplay::playPendingTarget(s, setup)) {
+            case selfplay::TargetStep::PLAYED:
                 return true;
-            }
-        } else if (s.state == LUDO_STATE_PLAYER_CHOICE &&
-                   !s.getApplicablePowersByClientID(setup, s.sidOnTurn).empty()) {
+            case selfplay::TargetStep::REFUSED:
+                return fail("second step of a power accepted");
+            case selfplay::TargetStep::NONE_PENDING:
+                break;
+        }
+        // (While a power waits for its target no other power applies.)
+        if (s.state == LUDO_STATE_PLAYER_CHOICE && s.hasApplicablePowers(setup, s.sidOnTurn)) {
             const PowerActivateAction action = LudoBot::selectPowerToActivate(s, setup);
             if (!s.canPowerBeActivated(setup, action)) return fail("chosen power accepted");
             s.onPowerActivationByClient(setup, action);
