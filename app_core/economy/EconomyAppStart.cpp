@@ -2,12 +2,18 @@
 
 #include <memory>
 
+#include "app_core/economy/AdsHelper.h"
 #include "app_core/economy/InAppItem.h"
 #include "app_core/economy/PurchaseHelper.h"
 #include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/economy/XPPrizes.h"
+
+void EconomyAppStart::stopAdsForThisRun() {
+    AdsHelper::Ins()->setForceStopUnityGDPR(true);
+    AdsHelper::Ins()->setForceStopAdmobGDPR(true);
+}
 
 void EconomyAppStart::registerCatalogueAndStartStore() {
     RewardClaimJournal::recoverInterruptedClaim();

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ScreenTestSupport.h"
+#include "app_core/economy/EconomyAppStart.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ protected:
 };
 
 TEST_F(AdsTest, ForceStoppedAtLaunchNothingIsAskedOrShownAndSceneChangesHappenAtOnce) {
-    // What the launch does: both networks are stopped before anything else asks.
-    ads()->setForceStopUnityGDPR(true);
-    ads()->setForceStopAdmobGDPR(true);
+    EconomyAppStart::stopAdsForThisRun();  // what the launch does, before anything else asks
     m_config->rewarded_videos_enabledv2 = true;
     m_config->admob_interstitial_enabled = m_config->unity_interstitial_enabled = true;
     m_config->admob_rewarded_ad_enabled = m_config->unity_rewarded_ad_enabled = true;
