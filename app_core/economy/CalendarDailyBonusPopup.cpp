@@ -1,5 +1,6 @@
 #include "app_core/economy/CalendarDailyBonusPopup.h"
 
+#include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/AssetPathHelper.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/Utils.h"
@@ -21,22 +22,13 @@ std::string tr(const std::string& text) { return LocalizationManager::getInstanc
 // ---------------------------------------------------------------- CalendarDailyBonusScrollTile
 
 CalendarDailyBonusScrollTile* CalendarDailyBonusScrollTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) CalendarDailyBonusScrollTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<CalendarDailyBonusScrollTile>(templateView);
 }
 
 bool CalendarDailyBonusScrollTile::init(eng::ui::ImageView* templateView) {
     if (!eng::ui::Widget::init() || templateView == nullptr) return false;
     m_template = templateView;
-    const eng::Size size = templateView->getContentSize();
-    setContentSize(size);
-    templateView->setPosition(size.width / 2, size.height / 2);
-    setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+    economy::holdTemplate(this, templateView);
     m_dayText = templateView->getChildByName<eng::ui::Text*>("day_text");
     m_checkMark = templateView->getChildByName("check_mark");
     m_centerIcon = templateView->getChildByName<eng::ui::ImageView*>("center_icon");
@@ -45,7 +37,6 @@ bool CalendarDailyBonusScrollTile::init(eng::ui::ImageView* templateView) {
     m_headerViolet = templateView->getChildByName("header_violet");
     m_headerSkyblue = templateView->getChildByName("header_skyblue");
     m_starEmitter = nullptr;
-    addChild(templateView);
     return true;
 }
 
@@ -91,13 +82,7 @@ void CalendarDailyBonusScrollTile::refreshUI() {
 // ---------------------------------------------------------------- CalendarDailyBonusScrollView
 
 CalendarDailyBonusScrollView* CalendarDailyBonusScrollView::create(eng::ui::ScrollView* scrollView) {
-    auto* view = new (std::nothrow) CalendarDailyBonusScrollView();
-    if (view == nullptr || !view->init(scrollView)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createHelper<CalendarDailyBonusScrollView>(scrollView);
 }
 
 bool CalendarDailyBonusScrollView::init(eng::ui::ScrollView* scrollView) {
@@ -138,23 +123,9 @@ eng::ui::Widget* CalendarDailyBonusScrollView::createNewTile(int index) {
 
 // ---------------------------------------------------------------- CalendarDailyBonusPopup
 
-CalendarDailyBonusPopup* CalendarDailyBonusPopup::show() {
-    CalendarDailyBonusPopup* popup = create();
-    if (popup != nullptr) {
-        if (PopupManager* manager = PopupManager::getInstance()) manager->addPopup(popup);
-    }
-    return popup;
-}
+CalendarDailyBonusPopup* CalendarDailyBonusPopup::show() { return economy::showOnPopupStack(create()); }
 
-CalendarDailyBonusPopup* CalendarDailyBonusPopup::create() {
-    auto* popup = new (std::nothrow) CalendarDailyBonusPopup();
-    if (popup == nullptr || !popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
+CalendarDailyBonusPopup* CalendarDailyBonusPopup::create() { return eng::createHelper<CalendarDailyBonusPopup>(); }
 
 bool CalendarDailyBonusPopup::init() {
     if (!SlideInPopup::init()) return false;
@@ -163,12 +134,8 @@ bool CalendarDailyBonusPopup::init() {
 }
 
 void CalendarDailyBonusPopup::extractElementsFromCSB() {
-    m_claimButton = dynamic_cast<eng::ui::Button*>(panelChild("day_claim_button"));
-    if (m_claimButton != nullptr) {
-        m_claimButton->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        m_claimButton->setPressedActionEnabled(true);
-        m_claimButton->setZoomScale(-0.2f);
-    }
+    m_claimButton = economy::listenToButton(dynamic_cast<eng::ui::Button*>(panelChild("day_claim_button")), -0.2f,
+                                            [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     auto* view = dynamic_cast<eng::ui::ScrollView*>(panelChild("scroll_view"));
     if (view == nullptr) return;
     eng::RefPtr<eng::ui::ScrollView> keep(view);

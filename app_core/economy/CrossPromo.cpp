@@ -1,5 +1,6 @@
 #include "app_core/economy/CrossPromo.h"
 
+#include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/GameUserPreferences.h"
@@ -19,25 +20,6 @@ GameUserPreferences* prefs() { return GameUserPreferences::getInstance(); }
 CrossPromoPopupBase::UrlOpener& urlOpener() {
     static CrossPromoPopupBase::UrlOpener opener;
     return opener;
-}
-
-template <class T>
-T* createPopup(std::shared_ptr<CrossPromoGameDetails> game) {
-    auto* popup = new (std::nothrow) T();
-    if (popup == nullptr || !popup->init(std::move(game))) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
-
-template <class T>
-T* showPopup(T* popup) {
-    if (popup != nullptr) {
-        if (PopupManager* manager = PopupManager::getInstance()) manager->addPopup(popup);
-    }
-    return popup;
 }
 
 }  // namespace
@@ -132,29 +114,15 @@ bool CrossPromoPopupBase::initWithLayout(std::shared_ptr<CrossPromoGameDetails> 
     m_withBackgroundImage = false;
     if (!initWithBG(kDefaultBackground, false, "")) return false;
 
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(layout);
+    m_panel = economy::addPopupLayout(this, layout, true, getPopUpPosition());
+    // Both popups play the promotion's timeline, on the nodes their layouts share.
     if (eng::Timeline* timeline = eng::LayoutLoader::createTimeline(kTimelineFile)) {
-        root->runAction(timeline);
+        m_panel->getParent()->runAction(timeline);
         timeline->play(kAnimation, true);
     }
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    LocalizationManager::getInstance()->translateNodeRecursive(root);
-
-    m_panel = root->getChildByName("bg");
-    if (m_panel == nullptr) {
-        eng::log("CrossPromo: %s has no \"bg\"", layout.c_str());
-        m_panel = wzui::makePlaceholder("no bg in " + layout, eng::Size(600, 400));
-        root->addChild(m_panel);
-    }
-    m_panel->setPosition(getPopUpPosition());
     auto button = [this](const char* name) {
-        auto* b = m_panel->getChildByName<eng::ui::Button*>(name);
-        if (b == nullptr) return b;
-        b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        b->setPressedActionEnabled(true);
-        b->setZoomScale(-0.2f);
-        return b;
+        return economy::listenToButton(m_panel->getChildByName<eng::ui::Button*>(name), -0.2f,
+                                       [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     };
     m_closeButton = button("close_button");
     m_downloadButton = button("download");
@@ -170,11 +138,11 @@ bool CrossPromoPopupBase::initWithLayout(std::shared_ptr<CrossPromoGameDetails> 
 // ---------------------------------------------------------------- CrossPromoPopup
 
 CrossPromoPopup* CrossPromoPopup::show(std::shared_ptr<CrossPromoGameDetails> game) {
-    return showPopup(create(std::move(game)));
+    return economy::showOnPopupStack(create(std::move(game)));
 }
 
 CrossPromoPopup* CrossPromoPopup::create(std::shared_ptr<CrossPromoGameDetails> game) {
-    return createPopup<CrossPromoPopup>(std::move(game));
+    return eng::createHelper<CrossPromoPopup>(std::move(game));
 }
 
 bool CrossPromoPopup::init(std::shared_ptr<CrossPromoGameDetails> game) {
@@ -200,11 +168,11 @@ void CrossPromoPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 // ---------------------------------------------------------------- CrossPromoPrizePopup
 
 CrossPromoPrizePopup* CrossPromoPrizePopup::show(std::shared_ptr<CrossPromoGameDetails> game) {
-    return showPopup(create(std::move(game)));
+    return economy::showOnPopupStack(create(std::move(game)));
 }
 
 CrossPromoPrizePopup* CrossPromoPrizePopup::create(std::shared_ptr<CrossPromoGameDetails> game) {
-    return createPopup<CrossPromoPrizePopup>(std::move(game));
+    return eng::createHelper<CrossPromoPrizePopup>(std::move(game));
 }
 
 bool CrossPromoPrizePopup::init(std::shared_ptr<CrossPromoGameDetails> game) {

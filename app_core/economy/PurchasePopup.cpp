@@ -1,5 +1,6 @@
 #include "app_core/economy/PurchasePopup.h"
 
+#include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/PurchaseHelper.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/Utils.h"
@@ -18,35 +19,21 @@ constexpr int kPeriodicCheckTag = 0x5701;
 // ---------------------------------------------------------------- PurchasePopupTile
 
 PurchasePopupTile* PurchasePopupTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) PurchasePopupTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<PurchasePopupTile>(templateView);
 }
 
 bool PurchasePopupTile::init(eng::ui::ImageView* templateView) {
     if (!eng::ui::Widget::init() || templateView == nullptr) return false;
     m_template = templateView;
-    const eng::Size size = templateView->getContentSize();
-    setContentSize(size);
-    templateView->setPosition(size.width / 2, size.height / 2);
-    setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+    economy::holdTemplate(this, templateView);
     for (int i = 0; i < kPackPictures; ++i)
         m_packPictures[i] = templateView->getChildByName("chip_group_" + std::to_string(i + 1));
     m_amountLabel = templateView->getChildByName<eng::ui::Text*>("chips_label");
-    m_buyButton = templateView->getChildByName<eng::ui::Button*>("buy_button");
-    if (m_buyButton != nullptr) {
-        m_priceLabel = m_buyButton->getChildByName<eng::ui::Text*>("text");
-        m_buyButton->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        m_buyButton->setPressedActionEnabled(true);
-        m_buyButton->setZoomScale(-0.1f);
-    }
+    m_buyButton = economy::listenToButton(templateView->getChildByName<eng::ui::Button*>("buy_button"), -0.1f,
+                                          [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
+    if (m_buyButton != nullptr) m_priceLabel = m_buyButton->getChildByName<eng::ui::Text*>("text");
     m_previousPriceLabel = templateView->getChildByName<eng::ui::Text*>("previous_price_label");
     m_previousPriceBg = templateView->getChildByName("previous_price_bg");
-    addChild(templateView);
     return true;
 }
 
@@ -82,13 +69,7 @@ void PurchasePopupTile::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 // ---------------------------------------------------------------- PurchasePopupScrollView
 
 PurchasePopupScrollView* PurchasePopupScrollView::create(eng::ui::ScrollView* scrollView, ECurrency currency) {
-    auto* view = new (std::nothrow) PurchasePopupScrollView();
-    if (view == nullptr || !view->init(scrollView, currency)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createHelper<PurchasePopupScrollView>(scrollView, currency);
 }
 
 bool PurchasePopupScrollView::init(eng::ui::ScrollView* scrollView, ECurrency currency) {
@@ -133,23 +114,9 @@ bool PurchasePopupScrollView::isTile(eng::Node* node) { return dynamic_cast<Purc
 
 // ---------------------------------------------------------------- PurchasePopup
 
-PurchasePopup* PurchasePopup::show(EPurchasePopupTab tab) {
-    PurchasePopup* popup = create(tab);
-    if (popup != nullptr) {
-        if (PopupManager* manager = PopupManager::getInstance()) manager->addPopup(popup);
-    }
-    return popup;
-}
+PurchasePopup* PurchasePopup::show(EPurchasePopupTab tab) { return economy::showOnPopupStack(create(tab)); }
 
-PurchasePopup* PurchasePopup::create(EPurchasePopupTab tab) {
-    auto* popup = new (std::nothrow) PurchasePopup();
-    if (popup == nullptr || !popup->init(tab)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
+PurchasePopup* PurchasePopup::create(EPurchasePopupTab tab) { return eng::createHelper<PurchasePopup>(tab); }
 
 bool PurchasePopup::init(EPurchasePopupTab tab) {
     // The layout brings its own panel.
@@ -157,23 +124,9 @@ bool PurchasePopup::init(EPurchasePopupTab tab) {
     if (!initWithBG(kDefaultBackground, false, "")) return false;
     setBGLayerOpacity(200);
 
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    m_panel = root->getChildByName("bg");
-    if (m_panel == nullptr) {
-        eng::log("PurchasePopup: %s has no \"bg\"", kLayout);
-        m_panel = wzui::makePlaceholder("no bg in " + std::string(kLayout), eng::Size(800, 1200));
-        root->addChild(m_panel);
-    }
-    m_panel->setPosition(getPopUpPosition());
-
-    m_closeButton = m_panel->getChildByName<eng::ui::Button*>("close_button");
-    if (m_closeButton != nullptr) {
-        m_closeButton->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        m_closeButton->setPressedActionEnabled(true);
-        m_closeButton->setZoomScale(-0.2f);
-    }
+    m_panel = economy::addPopupLayout(this, kLayout, false, getPopUpPosition());
+    m_closeButton = economy::listenToButton(m_panel->getChildByName<eng::ui::Button*>("close_button"), -0.2f,
+                                            [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     auto tagged = [this](const char* name, int tag) {
         eng::Node* node = m_panel->getChildByName(name);
         if (node == nullptr) {

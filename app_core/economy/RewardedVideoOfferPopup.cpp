@@ -1,6 +1,7 @@
 #include "app_core/economy/RewardedVideoOfferPopup.h"
 
 #include "app_core/economy/AdsHelper.h"
+#include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/PopupManager.h"
@@ -8,23 +9,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 
-RewardedVideoOfferPopup* RewardedVideoOfferPopup::show() {
-    RewardedVideoOfferPopup* popup = create();
-    if (popup != nullptr) {
-        if (PopupManager* manager = PopupManager::getInstance()) manager->addPopup(popup);
-    }
-    return popup;
-}
+RewardedVideoOfferPopup* RewardedVideoOfferPopup::show() { return economy::showOnPopupStack(create()); }
 
-RewardedVideoOfferPopup* RewardedVideoOfferPopup::create() {
-    auto* popup = new (std::nothrow) RewardedVideoOfferPopup();
-    if (popup == nullptr || !popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
+RewardedVideoOfferPopup* RewardedVideoOfferPopup::create() { return eng::createHelper<RewardedVideoOfferPopup>(); }
 
 bool RewardedVideoOfferPopup::init() {
     // The layout brings its own panel.
@@ -32,28 +19,13 @@ bool RewardedVideoOfferPopup::init() {
     if (!initWithBG(kDefaultBackground, false, "")) return false;
     setBGLayerOpacity(80);
 
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    LocalizationManager::getInstance()->translateNodeRecursive(root);
-
-    m_panel = root->getChildByName("bg");
-    if (m_panel == nullptr) {
-        eng::log("RewardedVideoOfferPopup: %s has no \"bg\"", kLayout);
-        m_panel = wzui::makePlaceholder("no bg in " + std::string(kLayout), eng::Size(600, 400));
-        root->addChild(m_panel);
-    }
-    m_panel->setPosition(getPopUpPosition());
-    auto handle = [this](eng::ui::Button* button) {
-        if (button == nullptr) return;
-        button->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        button->setPressedActionEnabled(true);
-        button->setZoomScale(-0.2f);
+    m_panel = economy::addPopupLayout(this, kLayout, true, getPopUpPosition());
+    auto handle = [this](const char* name) {
+        return economy::listenToButton(m_panel->getChildByName<eng::ui::Button*>(name), -0.2f,
+                                       [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     };
-    m_closeButton = m_panel->getChildByName<eng::ui::Button*>("close_button");
-    m_watchButton = m_panel->getChildByName<eng::ui::Button*>("watch_video_button");
-    handle(m_closeButton);
-    handle(m_watchButton);
+    m_closeButton = handle("close_button");
+    m_watchButton = handle("watch_video_button");
     m_bottomText = m_panel->getChildByName<eng::ui::Text*>("bottom_text");
     if (m_bottomText != nullptr) m_bottomText->setString(kLoadingText);
     if (eng::Node* flare = m_panel->getChildByName("flare1")) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app_core/economy/Currency.h"
+#include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/PurchasePopup.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
@@ -228,23 +229,9 @@ void SpinWheelWidgetV2::visit(eng::Renderer* renderer, const eng::AffineTransfor
 
 // ---------------------------------------------------------------- SpinWheelPopup
 
-SpinWheelPopup* SpinWheelPopup::show() {
-    SpinWheelPopup* popup = create();
-    if (popup != nullptr) {
-        if (PopupManager* manager = PopupManager::getInstance()) manager->addPopup(popup);
-    }
-    return popup;
-}
+SpinWheelPopup* SpinWheelPopup::show() { return economy::showOnPopupStack(create()); }
 
-SpinWheelPopup* SpinWheelPopup::create() {
-    auto* popup = new (std::nothrow) SpinWheelPopup();
-    if (popup == nullptr || !popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
+SpinWheelPopup* SpinWheelPopup::create() { return eng::createHelper<SpinWheelPopup>(); }
 
 void SpinWheelPopup::creditFreeSpinAndStartTimer() { SpinWheelRules::creditFreeSpinAndStartTimer(); }
 
@@ -260,30 +247,14 @@ bool SpinWheelPopup::init() {
     m_timerAccumulator = 0.f;
     m_quitWarningShown = false;
 
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    LocalizationManager::getInstance()->translateNodeRecursive(root);
-
-    m_bg = root->getChildByName("bg");
-    if (m_bg == nullptr) {
-        eng::log("SpinWheelPopup: %s has no \"bg\"", kLayout);
-        m_bg = wzui::makePlaceholder("no bg in " + std::string(kLayout), eng::Size(800, 1200));
-        root->addChild(m_bg);
-    }
     const eng::Size screen = wzui::visibleSize();
-    m_bg->setPosition(screen.width / 2, screen.height / 2);
+    m_bg = economy::addPopupLayout(this, kLayout, true, eng::Vec2(screen.width / 2, screen.height / 2));
     m_bg2 = m_bg->getChildByName("bg2");
     if (m_bg2 == nullptr) m_bg2 = m_bg;
     auto button = [this](const char* name, float zoom) {
-        auto* b = m_bg->getChildByName<eng::ui::Button*>(name);
-        if (b == nullptr) {
-            eng::log("SpinWheelPopup: %s has no \"%s\"", kLayout, name);
-            return b;
-        }
-        b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        b->setPressedActionEnabled(true);
-        b->setZoomScale(zoom);
+        auto* b = economy::listenToButton(m_bg->getChildByName<eng::ui::Button*>(name), zoom,
+                                          [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
+        if (b == nullptr) eng::log("SpinWheelPopup: %s has no \"%s\"", kLayout, name);
         return b;
     };
     m_closeButton = button("close_button", -0.2f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/AssetPathHelper.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/PopupManager.h"
@@ -14,13 +15,7 @@ XPLevelUpPopupTile* XPLevelUpPopupTile::create(eng::ui::ImageView* templateView)
     if (templateView == nullptr) return nullptr;
     auto* copy = static_cast<eng::ui::ImageView*>(templateView->clone());
     copy->setVisible(true);
-    auto* tile = new (std::nothrow) XPLevelUpPopupTile();
-    if (tile == nullptr || !tile->init(copy)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<XPLevelUpPopupTile>(copy);
 }
 
 bool XPLevelUpPopupTile::init(eng::ui::ImageView* templateView) {
@@ -56,23 +51,9 @@ void XPLevelUpPopupTile::refreshUI() {
 
 // ---------------------------------------------------------------- XPLevelUpPopup
 
-XPLevelUpPopup* XPLevelUpPopup::show(XPLevelUpPrize& prize) {
-    XPLevelUpPopup* popup = create(prize);
-    if (popup != nullptr) {
-        if (PopupManager* manager = PopupManager::getInstance()) manager->addPopup(popup);
-    }
-    return popup;
-}
+XPLevelUpPopup* XPLevelUpPopup::show(XPLevelUpPrize& prize) { return economy::showOnPopupStack(create(prize)); }
 
-XPLevelUpPopup* XPLevelUpPopup::create(XPLevelUpPrize& prize) {
-    auto* popup = new (std::nothrow) XPLevelUpPopup();
-    if (popup == nullptr || !popup->init(prize)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
+XPLevelUpPopup* XPLevelUpPopup::create(XPLevelUpPrize& prize) { return eng::createHelper<XPLevelUpPopup>(prize); }
 
 XPLevelUpPopup* XPLevelUpPopup::showForFirstQueuedLevel() {
     std::vector<XPLevelUpPrize> queued = XPPrizeManager::getInstance()->getToBeClaimedPrizes();
@@ -99,12 +80,8 @@ void XPLevelUpPopup::extractElementsFromCSB() {
         m_tileTemplate->retain();
         m_tileTemplate->removeFromParentAndCleanup(false);
     }
-    m_claimButton = dynamic_cast<eng::ui::Button*>(panelChild("claim_button"));
-    if (m_claimButton != nullptr) {
-        m_claimButton->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        m_claimButton->setPressedActionEnabled(true);
-        m_claimButton->setZoomScale(-0.1f);
-    }
+    m_claimButton = economy::listenToButton(dynamic_cast<eng::ui::Button*>(panelChild("claim_button")), -0.1f,
+                                            [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     m_levelText = dynamic_cast<eng::ui::Text*>(panelChild("current_level_text"));
     m_topLevelText = dynamic_cast<eng::ui::Text*>(panelChild("top_current_level_text"));
 }

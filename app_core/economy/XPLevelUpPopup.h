@@ -63,9 +63,9 @@ public:
     eng::ui::Text* getTopLevelText() const { return m_topLevelText; }
     bool hasCollected() const { return m_collected; }
 
-private:
     XPLevelUpPopup() : m_prize(0, {}) {}
 
+private:
     XPLevelUpPrize m_prize;
     WzContainer* m_tileRow = nullptr;
     eng::ui::ImageView* m_tileTemplate = nullptr;  // retained for the popup's life
