@@ -267,9 +267,11 @@ protected:
         return ec == beast::error::timeout ? ErrorCode::TIME_OUT : ErrorCode::CONNECTION_FAILURE;
     }
 
-    websocket::stream_base::timeout handshakeTimeouts() const {
+    // The WebSocket layer keeps no timers of its own: its timers outlive a cut connection, so the
+    // handshakes are bounded by the TCP stream's expiry instead, which ends with the operations.
+    static websocket::stream_base::timeout noTimeouts() {
         websocket::stream_base::timeout opt{};
-        opt.handshake_timeout = std::chrono::milliseconds(m_timeoutMs);
+        opt.handshake_timeout = websocket::stream_base::none();
         opt.idle_timeout = websocket::stream_base::none();
         opt.keep_alive_pings = false;
         return opt;
@@ -347,11 +349,12 @@ protected:
 
     void upgrade() {
         auto self = selfPtr();
-        beast::get_lowest_layer(*m_ws).expires_never();
-        m_ws->set_option(handshakeTimeouts());
+        beast::get_lowest_layer(*m_ws).expires_after(std::chrono::milliseconds(m_timeoutMs));
+        m_ws->set_option(noTimeouts());
         decorate(*m_ws);
         m_ws->async_handshake(hostHeader(), m_url.target, [self](const boost::system::error_code& ec) {
             if (ec) return self->finish(codeFor(ec));
+            beast::get_lowest_layer(*self->m_ws).expires_never();
             self->opened();
         });
     }
@@ -376,6 +379,7 @@ protected:
     void closeHandshake() override {
         auto self = selfPtr();
         // The pending read completes once the peer answers (or the close times out), ending the connection.
+        beast::get_lowest_layer(*m_ws).expires_after(std::chrono::milliseconds(m_timeoutMs));
         m_ws->async_close(websocket::close_code::normal, [self](const boost::system::error_code& ec) {
             if (ec) self->finish(std::nullopt);
         });
