@@ -1,5 +1,5 @@
 // TLS peers are verified: a server whose certificate no trusted authority signed is refused, and the
-// same server is accepted once its certificate is trusted.
+// same server is accepted once its certificate is trusted; a secure address is never followed to http.
 #include <atomic>
 
 #include "OnlineTestSupport.h"
@@ -13,15 +13,19 @@ TEST_F(OnlineTest, UntrustedCertificateIsRefusedAndTrustedOneAccepted) {
     httplib::SSLServer server(certPath.c_str(), keyPath.c_str());
     ASSERT_TRUE(server.is_valid());
     server.set_keep_alive_max_count(1);
+    server.Get("/downgrade", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", m_backend.baseUrl() + "/plain");
+    });
     server.Get("/secure",
                [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    auto send = [&](std::atomic<int>& ok, std::atomic<long>& status) {
+    auto send = [&](std::atomic<int>& ok, std::atomic<long>& status, const char* path = "/secure") {
         auto* request = new WzNetHttpRequest(REST_JSON, false, URLParams(), HTTPHeader());
-        request->setUrl("https://127.0.0.1:" + std::to_string(port) + "/secure");
+        request->setUrl("https://127.0.0.1:" + std::to_string(port) + path);
         request->setRequestType(eng::HttpRequest::Type::GET);
         request->onSuccess = [&](rapidjson::Document&, eng::HttpResponse* r) {
             status = r->getResponseCode();
@@ -47,9 +51,17 @@ TEST_F(OnlineTest, UntrustedCertificateIsRefusedAndTrustedOneAccepted) {
     std::atomic<long> status2{0};
     send(done2, status2);
     const bool acceptedDone = pumpUntil([&] { return done2 == 1; });
+    // A secure address is not followed to a plain one.
+    std::atomic<int> done3{0};
+    std::atomic<long> status3{0};
+    send(done3, status3, "/downgrade");
+    const bool downgradeDone = pumpUntil([&] { return done3 == 1; });
     eng::HttpClient::getInstance()->setSSLVerification("");
     server.stop();
     thread.join();
     EXPECT_TRUE(acceptedDone);
     EXPECT_EQ(status2, 200);
+    EXPECT_TRUE(downgradeDone);
+    EXPECT_NE(status3, 200);
+    EXPECT_TRUE(m_backend.requestsTo("/plain").empty());
 }
