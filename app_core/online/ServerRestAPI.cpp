@@ -378,42 +378,35 @@ void ServerRestAPI::submitAuthenticatedGet(const std::string& url, JsonReply onS
 // ---- rankings -----------------------------------------------------------------------------------
 
 void ServerRestAPI::getAllRankingsData() {
-    URLParams params;
-    params.addParam("userId", Utils::int64ToString(currentUserId()));
-    submit(
-            newRequest(URLUtils::constructURL(baseUrl(), "/stats/rankings/getall", params),
-                       eng::HttpRequest::Type::GET),
-            [this](rapidjson::Document& document, eng::HttpResponse*) {
-                if (!m_rankings) return;
-                try {
-                    m_rankings->onResponseFromServer(document, true);
-                } catch (const std::exception&) {
-                    m_rankings->onResponseFromServer(document, false);
-                    std::printf("\n error!!! getAllRankingsData:: callback catch block  ");
-                }
-            },
-            [this](rapidjson::Document& document, eng::HttpResponse*) {
-                if (m_rankings) m_rankings->onResponseFromServer(document, false);
-                std::printf("\n error!!! getAllRankingsData:: request failed block ");
-            });
+    fetchRankings("/stats/rankings/getall", &IRestRankingsReceiver::onResponseFromServer,
+                  "\n error!!! getAllRankingsData:: callback catch block  ",
+                  "\n error!!! getAllRankingsData:: request failed block ");
 }
 
 void ServerRestAPI::getShortRankingsData() {
+    fetchRankings("/stats/rankings/getShortRanking", &IRestRankingsReceiver::onShortRankingResponseFromServer, nullptr,
+                  nullptr);
+}
+
+// A reply of the wrong shape is handed on a second time, as a failure.
+void ServerRestAPI::fetchRankings(const char* path, RankingsHandler handler, const char* catchText,
+                                  const char* failureText) {
     URLParams params;
     params.addParam("userId", Utils::int64ToString(currentUserId()));
     submit(
-            newRequest(URLUtils::constructURL(baseUrl(), "/stats/rankings/getShortRanking", params),
-                       eng::HttpRequest::Type::GET),
-            [this](rapidjson::Document& document, eng::HttpResponse*) {
+            newRequest(URLUtils::constructURL(baseUrl(), path, params), eng::HttpRequest::Type::GET),
+            [this, handler, catchText](rapidjson::Document& document, eng::HttpResponse*) {
                 if (!m_rankings) return;
                 try {
-                    m_rankings->onShortRankingResponseFromServer(document, true);
+                    (m_rankings->*handler)(document, true);
                 } catch (const std::exception&) {
-                    m_rankings->onShortRankingResponseFromServer(document, false);
+                    (m_rankings->*handler)(document, false);
+                    if (catchText) std::printf("%s", catchText);
                 }
             },
-            [this](rapidjson::Document& document, eng::HttpResponse*) {
-                if (m_rankings) m_rankings->onShortRankingResponseFromServer(document, false);
+            [this, handler, failureText](rapidjson::Document& document, eng::HttpResponse*) {
+                if (m_rankings) (m_rankings->*handler)(document, false);
+                if (failureText) std::printf("%s", failureText);
             });
 }
 

@@ -76,6 +76,8 @@ private:
     void onUserRequestDone(bool creation);
     void restoreBalance(ECurrency currency, int64_t serverBalance, std::optional<int64_t> floor);
     void onJWTReply(rapidjson::Document& document);
+    using RankingsHandler = void (IRestRankingsReceiver::*)(rapidjson::Document&, bool);
+    void fetchRankings(const char* path, RankingsHandler handler, const char* catchText, const char* failureText);
     // Runs the call now when there is a user id; else keeps it (and asks for the user) until there is.
     void whenUserIdKnown(std::function<void()> call);
     void runHeldCalls();

@@ -3,16 +3,7 @@
 
 #include "app_core/foundation/GenericPrize.h"
 #include "gtest/gtest.h"
-
-namespace {
-
-rapidjson::Document parse(const char* json) {
-    rapidjson::Document doc;
-    doc.Parse(json);
-    return doc;
-}
-
-}  // namespace
+#include "support/JsonText.h"
 
 TEST(GenericPrize, ReadsWhatItKnows) {
     struct Case {
@@ -31,13 +22,13 @@ TEST(GenericPrize, ReadsWhatItKnows) {
             {R"({"type":0,"amount":2.5})", GenericPrize::Currency, 0, 0, ""},
     };
     for (const auto& c : cases) {
-        const GenericPrize prize = GenericPrize::createFromJsonObject(parse(c.json));
+        const GenericPrize prize = GenericPrize::createFromJsonObject(parseJson(c.json));
         EXPECT_EQ(prize.type, c.type) << c.json;
         EXPECT_EQ(prize.prizeID, c.prizeID) << c.json;
         EXPECT_EQ(prize.amount, c.amount) << c.json;
         EXPECT_EQ(prize.prizeIDString, c.name) << c.json;
     }
-    EXPECT_THROW(GenericPrize::createFromJsonObject(parse("[]")), std::runtime_error);
+    EXPECT_THROW(GenericPrize::createFromJsonObject(parseJson("[]")), std::runtime_error);
     EXPECT_EQ(GenericPrize::EPrizeType_toString(GenericPrize::Collectable), "Collectable");
     EXPECT_EQ(GenericPrize::EPrizeType_toString(static_cast<GenericPrize::EType>(7)), "None");
 }

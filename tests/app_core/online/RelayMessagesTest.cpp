@@ -5,6 +5,7 @@
 
 #include "app_core/online/RelayMessages.h"
 #include "gtest/gtest.h"
+#include "support/JsonText.h"
 
 using namespace RelayServer;
 
@@ -77,16 +78,10 @@ TEST(RelayMessages, FramesAsWritten) {
 
 namespace {
 
-rapidjson::Document parse(const char* json) {
-    rapidjson::Document doc;
-    doc.Parse(json);
-    return doc;
-}
-
 template <class Message>
 bool fails(const char* json) {
     try {
-        Message::createFromJsonObject(parse(json));
+        Message::createFromJsonObject(parseJson(json));
     } catch (const std::runtime_error& e) {
         return std::string(e.what()) == "rapidjson exception";
     }
@@ -103,48 +98,48 @@ TEST(RelayMessages, ReadingRules) {
     const Case cases[] = {
             {"user ids: non-integers skipped for user info",
              [] {
-                 return RequestUserInfoMsg::createFromJsonObject(parse(R"({"userIDs":[1,null,"x",2]})"))->userIDs ==
+                 return RequestUserInfoMsg::createFromJsonObject(parseJson(R"({"userIDs":[1,null,"x",2]})"))->userIDs ==
                         std::vector<int64_t>{1, 2};
              }},
             {"user ids: non-integers fail for live status",
              [] { return fails<RequestLiveStatusMsg>(R"({"userIDs":[1,null,"x",2]})"); }},
             {"user ids: not an array reads as empty",
-             [] { return RequestLiveStatusMsg::createFromJsonObject(parse(R"({"userIDs":5})"))->userIDs.empty(); }},
+             [] { return RequestLiveStatusMsg::createFromJsonObject(parseJson(R"({"userIDs":5})"))->userIDs.empty(); }},
             {"user info without picture reads 0",
              [] {
-                 auto m = ResponseUserInfoMsg::createFromJsonObject(parse(R"({"userInfos":[{"userID":3}]})"));
+                 auto m = ResponseUserInfoMsg::createFromJsonObject(parseJson(R"({"userInfos":[{"userID":3}]})"));
                  return m->userInfos.size() == 1 && m->userInfos[0].profilePicID == 0 && m->userInfos[0].userID == 3;
              }},
             {"user info element that is not an object fails",
              [] { return fails<ResponseNearbyUserInfoMsg>(R"({"userInfos":[3]})"); }},
             {"user info members of the wrong type keep defaults",
              [] {
-                 auto m =
-                         ResponseUserInfoMsg::createFromJsonObject(parse(R"({"userInfos":[{"userID":"3","name":5}]})"));
+                 auto m = ResponseUserInfoMsg::createFromJsonObject(
+                         parseJson(R"({"userInfos":[{"userID":"3","name":5}]})"));
                  return m->userInfos[0].userID == -1 && m->userInfos[0].name.empty();
              }},
             {"introduction without picture reads 3, without location -200",
              [] {
-                 auto m = SelfUserInfoMsg::createFromJsonObject(parse(R"({"userID":42})"));
+                 auto m = SelfUserInfoMsg::createFromJsonObject(parseJson(R"({"userID":42})"));
                  return m->profilePicId == 3 && m->lat == -200 && m->lon == -200 && m->appVersion == -1 &&
                         !m->geoLocationPresent;
              }},
             {"introduction: null counts as absent",
              [] {
-                 auto m = SelfUserInfoMsg::createFromJsonObject(parse(R"({"name":null,"profilePicId":null})"));
+                 auto m = SelfUserInfoMsg::createFromJsonObject(parseJson(R"({"name":null,"profilePicId":null})"));
                  return m->name.empty() && m->profilePicId == 3 && m->userID == -1;
              }},
             {"introduction: a wrong type fails", [] { return fails<SelfUserInfoMsg>(R"({"name":7})"); }},
             {"introduction: a null user id fails", [] { return fails<SelfUserInfoMsg>(R"({"userID":null})"); }},
             {"empty room list is a complete empty list",
              [] {
-                 auto m = RoomInfoMsg::createFromJsonObject(parse("{}"));
+                 auto m = RoomInfoMsg::createFromJsonObject(parseJson("{}"));
                  return m->roomInfos.empty() && m->updateType == 0;
              }},
             {"room: players read, a numeric play trigger is false",
              [] {
                  auto m = RoomInfoMsg::createFromJsonObject(
-                         parse(R"({"roomInfos":[{"roomID":5,"maxPlayers":4,"playTriggered":1}],"updateType":1})"));
+                         parseJson(R"({"roomInfos":[{"roomID":5,"maxPlayers":4,"playTriggered":1}],"updateType":1})"));
                  return m->roomInfos[0].maxPlayers == 4 && !m->roomInfos[0].playTriggered && m->updateType == 1 &&
                         m->roomInfos[0].ownerUserID == -1 && m->roomInfos[0].serverPort == -1;
              }},
@@ -155,35 +150,35 @@ TEST(RelayMessages, ReadingRules) {
             {"live status: a text user id reads -1",
              [] {
                  auto m = ResponseLiveStatusMsg::createFromJsonObject(
-                         parse(R"({"statuses":[{"userID":"1","status":2,"gameID":400}]})"));
+                         parseJson(R"({"statuses":[{"userID":"1","status":2,"gameID":400}]})"));
                  return m->statuses[0].userID == -1 && m->statuses[0].status == 2 && m->statuses[0].gameID == 400;
              }},
             {"own live status absent reads -1s",
              [] {
-                 auto m = LiveStatusFromClientMsg::createFromJsonObject(parse("{}"));
+                 auto m = LiveStatusFromClientMsg::createFromJsonObject(parseJson("{}"));
                  return m->status.userID == -1 && m->status.status == -1 && m->status.gameID == -1;
              }},
             {"room creation without a room reads -1s",
              [] {
-                 auto m = PrivateRoomCreationRequestMsg::createFromJsonObject(parse("{}"));
+                 auto m = PrivateRoomCreationRequestMsg::createFromJsonObject(parseJson("{}"));
                  return m->roomInfo.gameID == -1 && m->roomInfo.ownerUserID == -1 && m->roomInfo.maxPlayers == -1 &&
                         m->roomInfo.invitedUserIDs.empty();
              }},
             {"invite: ids that are not integers skipped",
              [] {
-                 auto m = PrivateRoomInviteMsg::createFromJsonObject(parse(R"({"toUserIDs":[4,"5",6]})"));
+                 auto m = PrivateRoomInviteMsg::createFromJsonObject(parseJson(R"({"toUserIDs":[4,"5",6]})"));
                  return m->toUserIDs == std::vector<int64_t>{4, 6} && m->roomID == -1 && m->fromUserID == -1;
              }},
             {"invite answer: acceptance is strict",
              [] { return fails<PrivateRoomInviteResponseMsg>(R"({"roomID":1,"didAccept":1})"); }},
             {"invite answer: defaults",
              [] {
-                 auto m = PrivateRoomInviteResponseMsg::createFromJsonObject(parse("{}"));
+                 auto m = PrivateRoomInviteResponseMsg::createFromJsonObject(parseJson("{}"));
                  return m->roomID == -1 && !m->didAccept;
              }},
             {"a message that is not an object fails", [] { return fails<PingMsg>("[]"); }},
             {"empty messages ignore content",
-             [] { return DeleteMyPrivateRoomMsg::createFromJsonObject(parse(R"({"x":1})")) != nullptr; }},
+             [] { return DeleteMyPrivateRoomMsg::createFromJsonObject(parseJson(R"({"x":1})")) != nullptr; }},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.holds()) << c.label;
 }
@@ -191,7 +186,7 @@ TEST(RelayMessages, ReadingRules) {
 TEST(RelayMessages, WrittenMessagesReadBack) {
     RoomInfo room(400, 42, 2, 100, 900, 3, {5, 6});
     room.inviteAcceptedUserIDs = {5};
-    rapidjson::Document doc = parse(PrivateRoomCreationRequestMsg(room).getJsonString().c_str());
+    rapidjson::Document doc = parseJson(PrivateRoomCreationRequestMsg(room).getJsonString().c_str());
     const auto back = PrivateRoomCreationRequestMsg::createFromJsonObject(doc);
     EXPECT_EQ(back->roomInfo.gameID, 400);
     EXPECT_EQ(back->roomInfo.ownerUserID, 42);
@@ -205,7 +200,7 @@ TEST(RelayMessages, WrittenMessagesReadBack) {
     for (const char* key : {"roomID", "secretKey", "creationTimeMs", "serverIP", "serverPort", "playTriggered"})
         EXPECT_FALSE(doc["roomInfo"].HasMember(key)) << key;
 
-    doc = parse(SelfUserInfoMsg(9, 101, "a", "n", "f", 4, false, 1.25, 2.5).getJsonString().c_str());
+    doc = parseJson(SelfUserInfoMsg(9, 101, "a", "n", "f", 4, false, 1.25, 2.5).getJsonString().c_str());
     const auto self = SelfUserInfoMsg::createFromJsonObject(doc);
     EXPECT_EQ(self->userID, 9);
     EXPECT_EQ(self->appVersion, 101);

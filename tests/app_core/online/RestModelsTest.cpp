@@ -5,14 +5,9 @@
 
 #include "app_core/online/RestResponseModels.h"
 #include "gtest/gtest.h"
+#include "support/JsonText.h"
 
 namespace {
-
-rapidjson::Document parse(const char* json) {
-    rapidjson::Document doc;
-    doc.Parse(json);
-    return doc;
-}
 
 bool throwsRapidjson(const std::function<void()>& read) {
     try {
@@ -38,16 +33,17 @@ TEST(RestModels, EnumerationTexts) {
     // Anything but OK is an error: a refused friend request must not read as sent.
     EXPECT_EQ(S::EResponseStatus_fromString("FAILED"), S::ERROR);
     EXPECT_EQ(S::EResponseStatus_fromString("ok"), S::ERROR);
-    EXPECT_EQ(S::createFromJsonObject(parse(R"({"status":"FAILED","errorDescription":"limit"})"))->getResponseStatus(),
+    EXPECT_EQ(S::createFromJsonObject(parseJson(R"({"status":"FAILED","errorDescription":"limit"})"))
+                      ->getResponseStatus(),
               S::ERROR);
-    EXPECT_EQ(S::createFromJsonObject(parse(R"({"errorDescription":"x"})"))->getResponseStatus(), S::OK);
-    EXPECT_EQ(
-            S::createFromJsonObject(parse(R"({"status":"FAILED","errorDescription":"limit"})"))->getErrorDescription(),
-            "limit");
+    EXPECT_EQ(S::createFromJsonObject(parseJson(R"({"errorDescription":"x"})"))->getResponseStatus(), S::OK);
+    EXPECT_EQ(S::createFromJsonObject(parseJson(R"({"status":"FAILED","errorDescription":"limit"})"))
+                      ->getErrorDescription(),
+              "limit");
 }
 
 TEST(RestModels, PrizeSpecsLookups) {
-    const auto specs = LeaderboardPrizeSpecs::createFromJsonObject(parse(R"({"rangePrizes":[
+    const auto specs = LeaderboardPrizeSpecs::createFromJsonObject(parseJson(R"({"rangePrizes":[
         {"rankStart":1,"rankEnd":1,"durationType":"DAILY","prizes":[
             {"type":"Currency","prizeID":0,"amount":5000},{"type":"Collectable","prizeIDString":"BORDER_A"},
             {"type":"Collectable","prizeIDString":"BORDER_B"}]},
@@ -82,53 +78,56 @@ TEST(RestModels, RankingsRules) {
     const Case cases[] = {
             {"a user listed twice has the later rank",
              [] {
-                 auto r = Rankings::createFromJsonObject(parse(R"({"userIdList":[7,8,7],"rankList":[1,2,3]})"));
+                 auto r = Rankings::createFromJsonObject(parseJson(R"({"userIdList":[7,8,7],"rankList":[1,2,3]})"));
                  return r->getRankForUserID(7) == 3 && r->getRankForUserID(8) == 2 && r->getRankForUserID(9) == -1;
              }},
             {"ids past the end of the rank list have no rank",
              [] {
-                 auto r = Rankings::createFromJsonObject(parse(R"({"userIdList":[7,8],"rankList":[1]})"));
+                 auto r = Rankings::createFromJsonObject(parseJson(R"({"userIdList":[7,8],"rankList":[1]})"));
                  return r->getRankForUserID(7) == 1 && r->getRankForUserID(8) == -1;
              }},
             {"null lists read empty",
              [] {
-                 auto r = Rankings::createFromJsonObject(parse(R"({"userIdList":null,"rankList":null})"));
+                 auto r = Rankings::createFromJsonObject(parseJson(R"({"userIdList":null,"rankList":null})"));
                  return r->getUseridlist().empty() && r->getRanklist().empty();
              }},
             {"a rank that is not an integer fails",
-             [] { return throwsRapidjson([] { Rankings::createFromJsonObject(parse(R"({"rankList":[1,"2"]})")); }); }},
+             [] {
+                 return throwsRapidjson([] { Rankings::createFromJsonObject(parseJson(R"({"rankList":[1,"2"]})")); });
+             }},
             {"a score type that is not text fails",
-             [] { return throwsRapidjson([] { Rankings::createFromJsonObject(parse(R"({"scoreType":1})")); }); }},
+             [] { return throwsRapidjson([] { Rankings::createFromJsonObject(parseJson(R"({"scoreType":1})")); }); }},
             {"a text time stamp keeps 0",
              [] {
-                 auto r = Rankings::createFromJsonObject(parse(
+                 auto r = Rankings::createFromJsonObject(parseJson(
                          R"({"startTimeStamp":"5","endTimeStamp":99,"scoreType":"COIN","durationType":"WEEKLY"})"));
                  return r->getStartTimeStamp() == 0 && r->getEndTimeStamp() == 99 && r->getScoretype() == COIN_SCORE &&
                         r->getDurationtype() == WEEKLY;
              }},
             {"a user id given as text fails",
-             [] { return throwsRapidjson([] { User::createFromJsonObject(parse(R"({"userId":"7"})")); }); }},
+             [] { return throwsRapidjson([] { User::createFromJsonObject(parseJson(R"({"userId":"7"})")); }); }},
             {"a null name reads empty",
              [] {
-                 auto u = User::createFromJsonObject(parse(R"({"userId":7,"name":null,"profilePicId":4})"));
+                 auto u = User::createFromJsonObject(parseJson(R"({"userId":7,"name":null,"profilePicId":4})"));
                  return u->getUserId() == 7 && u->getName().empty() && u->getProfilePicId() == 4;
              }},
             {"a user list that is an object fails",
              [] {
-                 return throwsRapidjson([] { RankingResponse::createFromJsonObject(parse(R"({"userList":{}})")); });
+                 return throwsRapidjson([] { RankingResponse::createFromJsonObject(parseJson(R"({"userList":{}})")); });
              }},
             {"a reply that is not an object fails",
-             [] { return throwsRapidjson([] { ShortRankingResponse::createFromJsonObject(parse("[]")); }); }},
+             [] { return throwsRapidjson([] { ShortRankingResponse::createFromJsonObject(parseJson("[]")); }); }},
             {"social stats are strict",
              [] {
-                 return throwsRapidjson([] { UserSocialStats::createFromJsonObject(parse(R"({"numFriends":"3"})")); });
+                 return throwsRapidjson(
+                         [] { UserSocialStats::createFromJsonObject(parseJson(R"({"numFriends":"3"})")); });
              }},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.holds()) << c.label;
 }
 
 TEST(RestModels, RankingResponseMapsAndLookups) {
-    const auto reply = RankingResponse::createFromJsonObject(parse(R"({
+    const auto reply = RankingResponse::createFromJsonObject(parseJson(R"({
         "rankingsMap":{"DAILY":{"userIdList":[7,8],"rankList":[1,2],"durationType":"DAILY"},
                        "yearly":{"userIdList":[1],"rankList":[1]},"decade":{"userIdList":[2],"rankList":[5]}},
         "userList":[{"userId":7,"name":"Ravi","profilePicId":1},{"userId":7,"name":"Ravi K","profilePicId":2}],
@@ -148,7 +147,7 @@ TEST(RestModels, RankingResponseMapsAndLookups) {
     EXPECT_FALSE(reply->getUserPeriodicStats(8, DAILY));  // sent as "daily": never found
 
     const auto shortReply = ShortRankingResponse::createFromJsonObject(
-            parse(R"({"rankingsMap":{"WEEKLY":{"userIdList":[42],"rankList":[17]}}})"));
+            parseJson(R"({"rankingsMap":{"WEEKLY":{"userIdList":[42],"rankList":[17]}}})"));
     EXPECT_EQ(shortReply->getRankForUserId(42, WEEKLY), 17);
     EXPECT_EQ(shortReply->getRankForUserId(42, DAILY), -1);
 
@@ -159,11 +158,12 @@ TEST(RestModels, RankingResponseMapsAndLookups) {
 }
 
 TEST(RestModels, LeaderboardStatsMerge) {
-    auto mine = UserLeaderboardStatsResponse::createFromJsonObject(parse(R"({"durationType":"WEEKLY","userStatsList":[
+    auto mine =
+            UserLeaderboardStatsResponse::createFromJsonObject(parseJson(R"({"durationType":"WEEKLY","userStatsList":[
         {"userId":7,"type":"WEEKLY","numMatches":1,"numWins":1,"numLosses":0,"points":10},
         {"userId":8,"type":"WEEKLY","numMatches":2,"numWins":0,"numLosses":2,"points":20}]})"));
     EXPECT_EQ(mine->getDurationType(), WEEKLY);
-    const auto other = UserLeaderboardStatsResponse::createFromJsonObject(parse(R"({"userStatsList":[
+    const auto other = UserLeaderboardStatsResponse::createFromJsonObject(parseJson(R"({"userStatsList":[
         {"userId":8,"type":"WEEKLY","numMatches":3,"numWins":1,"numLosses":2,"points":30},
         {"userId":9,"type":"WEEKLY","numMatches":4,"numWins":4,"numLosses":0,"points":40}]})"));
     mine->mergeDataFrom(*other);
@@ -174,7 +174,7 @@ TEST(RestModels, LeaderboardStatsMerge) {
     EXPECT_FALSE(mine->getStatsForUserID(9));
     EXPECT_EQ(UserLeaderboardStatsResponse::createTestData()->getUserPeriodicStats().size(), 20u);
 
-    auto social = UserSocialStats::createFromJsonObject(parse(R"({"userId":7,"numFriends":3,"numGameLikes":4})"));
+    auto social = UserSocialStats::createFromJsonObject(parseJson(R"({"userId":7,"numFriends":3,"numGameLikes":4})"));
     social->incrementGameLikes();
     EXPECT_EQ(social->getNumberOfGameLikes(), 5);
     EXPECT_EQ(social->getNumberOfriends(), 3);
