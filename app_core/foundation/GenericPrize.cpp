@@ -4,9 +4,9 @@
 
 std::string GenericPrize::EPrizeType_toString(EType type) {
     switch (type) {
-        case Currency:
+        case CURRENCY:
             return "Currency";
-        case Collectable:
+        case COLLECTABLE:
             return "Collectable";
         default:
             return "None";
@@ -14,28 +14,29 @@ std::string GenericPrize::EPrizeType_toString(EType type) {
 }
 
 GenericPrize::EType GenericPrize::EPrizeType_fromString(const std::string& text) {
-    if (text == "Currency") return Currency;
-    if (text == "Collectable") return Collectable;
-    return None;
+    if (text == "Currency") return CURRENCY;
+    if (text == "Collectable") return COLLECTABLE;
+    return NONE;
 }
 
 GenericPrize GenericPrize::createFromJsonObject(const rapidjson::Value& value) {
     if (!value.IsObject()) throw std::runtime_error("rapidjson exception");
     GenericPrize prize;
-    auto member = [&value](const char* key) -> const rapidjson::Value* {
-        auto it = value.FindMember(key);
-        return it == value.MemberEnd() ? nullptr : &it->value;
-    };
-    if (const auto* type = member("type")) {
-        if (type->IsInt()) {
-            prize.type = static_cast<EType>(type->GetInt());
-        } else if (type->IsString()) {
-            prize.type = EPrizeType_fromString(std::string(type->GetString(), type->GetStringLength()));
+    auto type = value.FindMember("type");
+    if (type != value.MemberEnd()) {
+        if (type->value.IsInt()) {
+            prize.type = static_cast<EType>(type->value.GetInt());
+        } else if (type->value.IsString()) {
+            prize.type = EPrizeType_fromString(std::string(type->value.GetString(), type->value.GetStringLength()));
         }
     }
-    if (const auto* id = member("prizeID"); id && id->IsInt()) prize.prizeID = id->GetInt();
-    if (const auto* amount = member("amount"); amount && amount->IsInt64()) prize.amount = amount->GetInt64();
-    if (const auto* name = member("prizeIDString"); name && name->IsString())
-        prize.prizeIDString.assign(name->GetString(), name->GetStringLength());
+    auto id = value.FindMember("prizeID");
+    if (id != value.MemberEnd() && id->value.IsInt()) prize.prizeID = id->value.GetInt();
+    auto amount = value.FindMember("amount");
+    if (amount != value.MemberEnd() && amount->value.IsInt64()) prize.amount = amount->value.GetInt64();
+    auto name = value.FindMember("prizeIDString");
+    if (name != value.MemberEnd() && name->value.IsString()) {
+        prize.prizeIDString.assign(name->value.GetString(), name->value.GetStringLength());
+    }
     return prize;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// One prize: an amount of a currency or a collectable item. Prize tables built in code use the
-// constructor; prizes sent by the backend (leaderboard prizes among them) are read from JSON. Plain
-// data: crediting a prize is the holder's work.
+// What a reward gives: an amount of a currency, or a collectable item. Plain data; the feature that
+// holds a prize credits it. A shared record: the economy's rewards and the leaderboard prizes the
+// online client reads from the backend both hold it.
 #include <cstdint>
 #include <string>
 
@@ -10,22 +10,24 @@
 class GenericPrize {
 public:
     enum EType : int32_t {
-        None = -1,
-        Currency = 0,
-        Collectable = 1,
+        NONE = -1,
+        CURRENCY = 0,
+        COLLECTABLE = 1,
     };
 
     GenericPrize() = default;
     GenericPrize(EType type, int prizeID, long amount) : type(type), prizeID(prizeID), amount(amount) {}
 
-    // "Currency", "Collectable", and "None" for any other value.
     static std::string EPrizeType_toString(EType type);
-    // Exact texts; any other gives None.
+    // Exact, case-sensitive; NONE for any other text.
     static EType EPrizeType_fromString(const std::string& text);
-    // Members of another type are skipped; a value that is not an object throws "rapidjson exception".
+    // Members of the wrong JSON type are ignored; a value that is not an object raises
+    // "rapidjson exception".
     static GenericPrize createFromJsonObject(const rapidjson::Value& value);
 
-    EType type = None;
+    bool operator==(const GenericPrize&) const = default;
+
+    EType type = NONE;
     // For a currency prize the ECurrency number; for a level-up collectable the power number.
     int32_t prizeID = 0;
     // For a collectable prize from the backend, the collectable's name.

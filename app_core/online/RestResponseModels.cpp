@@ -144,7 +144,7 @@ int64_t LeaderboardPrizeSpecs::getCurrencyForRank(EScoreDurationType period, int
     for (const auto& range : m_rangePrizes) {
         if (!range.matches(period, rank)) continue;
         for (const auto& prize : range.prizes)
-            if (prize.type == GenericPrize::Currency && prize.prizeID == currency) return prize.amount;
+            if (prize.type == GenericPrize::CURRENCY && prize.prizeID == currency) return prize.amount;
     }
     return 0;
 }
@@ -154,7 +154,7 @@ std::string LeaderboardPrizeSpecs::getCollectableIdForRank(EScoreDurationType pe
     for (const auto& range : m_rangePrizes) {
         if (!range.matches(period, rank)) continue;
         for (const auto& prize : range.prizes)
-            if (prize.type == GenericPrize::Collectable) found = prize.prizeIDString;
+            if (prize.type == GenericPrize::COLLECTABLE) found = prize.prizeIDString;
     }
     return found;
 }
