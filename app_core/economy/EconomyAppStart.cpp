@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app_core/economy/AdsHelper.h"
+#include "app_core/economy/EconomyOnlineLink.h"
 #include "app_core/economy/InAppItem.h"
 #include "app_core/economy/PurchaseHelper.h"
 #include "app_core/economy/RewardClaimJournal.h"
@@ -16,6 +17,7 @@ void EconomyAppStart::stopAdsForThisRun() {
 }
 
 void EconomyAppStart::registerCatalogueAndStartStore() {
+    EconomyOnlineLink::install();
     RewardClaimJournal::recoverInterruptedClaim();
     InAppItemsManager::getInstance()->registerLiveCatalogue();
     PurchaseHelper::getInstance();
