@@ -62,7 +62,7 @@ bool threadsBackTo(size_t count) {
 TEST(WebSocket, FramesBothWaysThenTheClientClosesAndItsThreadEnds) {
     WebSocketTestServer server;
     server.setResponder([](const std::string& frame) { return std::vector<std::string>{"echo:" + frame}; });
-    const size_t before = processThreadCount();
+    const size_t before = settledThreadCount();
     Recorder recorder;
     {
         eng::WebSocket ws;
@@ -113,7 +113,7 @@ TEST(WebSocket, AddressesItRefuses) {
             {"user info", "wss://user@relay.example.com/"},
             {"empty", ""},
     };
-    const size_t before = processThreadCount();
+    const size_t before = settledThreadCount();
     for (const auto& c : cases) {
         Recorder recorder;
         eng::WebSocket ws;
@@ -143,7 +143,7 @@ TEST(WebSocket, NoServerIsAnErrorThenAClose) {
 
 TEST(WebSocket, DestroyedWhileOpenOrConnectingCallsNothingMoreAndEndsItsThread) {
     WebSocketTestServer server;
-    const size_t before = processThreadCount();
+    const size_t before = settledThreadCount();
     Recorder open;
     {
         eng::WebSocket ws;

@@ -1,6 +1,7 @@
 // Picture downloads against the REST and CDN fake: the three sources and their two-stage fetches,
 // the paths and addresses refused, one request per stage in progress, permanent and passing failures,
 // the clean-up thresholds on a test clock, and the asset queue that feeds the downloader.
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -177,7 +178,7 @@ TEST_F(DownloadTest, OneRequestPerStageInProgress) {
 
 TEST_F(DownloadTest, NotFoundIsFinalButPassingFailuresAreTriedAgainLater) {
     Utils::ScopedTestClock clock;
-    int serverErrors = 1;
+    std::atomic<int> serverErrors{1};
     m_backend.on("/cdnroot/cdn/missing.png", [](const RecordedRequest&, httplib::Response& res) { res.status = 404; });
     m_backend.on("/cdnroot/cdn/busy.png", [&](const RecordedRequest&, httplib::Response& res) {
         if (serverErrors-- > 0) {
@@ -222,7 +223,7 @@ TEST_F(DownloadTest, ARefusedConnectionIsAPassingFailure) {
 }
 
 TEST_F(DownloadTest, RepliesOfTheWrongShapeEndTheAttemptWithoutFailingThePath) {
-    int calls = 0;
+    std::atomic<int> calls{0};
     m_backend.on("/graph/9/picture", [&](const RecordedRequest&, httplib::Response& res) {
         res.set_content(++calls == 1 ? R"({"data":"nope"})" : R"({"data":{}})", "application/json");
     });

@@ -369,7 +369,7 @@ TEST_F(RelayClientTest, MessagesFromTheRelayReachTheClient) {
 }
 
 TEST_F(RelayClientTest, EveryClosedConnectionEndsItsThreadsAndIsReleased) {
-    const size_t before = processThreadCount();
+    const size_t before = settledThreadCount();
     std::vector<std::weak_ptr<MsgWebSocket>> sockets;
     for (int i = 0; i < 20; ++i) {
         connect();

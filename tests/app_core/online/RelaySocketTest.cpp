@@ -159,7 +159,7 @@ TEST_F(OnlineTest, PingsKeepTheirCadenceAndAnsweredPingsKeepTheConnection) {
 
 TEST_F(OnlineTest, AClosedRelayConnectionRefusesSendsAndEndsItsThreads) {
     RelayFake relay;
-    const size_t before = processThreadCount();
+    const size_t before = settledThreadCount();
     std::weak_ptr<MsgWebSocket> weak;
     {
         auto socket = open(relay, 30, nullptr);
@@ -172,5 +172,6 @@ TEST_F(OnlineTest, AClosedRelayConnectionRefusesSendsAndEndsItsThreads) {
         socket->markClosed();
     }
     ASSERT_TRUE(pumpUntil([&] { return weak.expired(); }, 10000));
-    EXPECT_TRUE(WebSocketTestServer::waitFor([&] { return processThreadCount() <= before; }));
+    const bool back = WebSocketTestServer::waitFor([&] { return processThreadCount() <= before; });
+    EXPECT_TRUE(back) << before << " before, " << processThreadCount() << " after";
 }
