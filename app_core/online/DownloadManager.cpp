@@ -8,9 +8,9 @@
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/GameHttpHelper.h"
-#include "app_core/online/OnlineLog.h"
 #include "engine/network/WebSocket.h"
 #include "engine/platform/FileUtils.h"
 #include "rapidjson/document.h"
@@ -147,7 +147,7 @@ std::string DownloadManager::writablePathFor(const std::string& path) const {
 bool DownloadManager::requestFile(const std::string& relativePath, std::weak_ptr<const void> owner,
                                   FileReadyCallback onReady) {
     if (!isAcceptedPath(relativePath)) {
-        onlineLog("DownloadManager: refused a download path outside the download folders");
+        Log::device("DownloadManager: refused a download path outside the download folders");
         return false;
     }
     const std::string fullPath = writablePathFor(relativePath);
@@ -170,7 +170,7 @@ void DownloadManager::downloadFileTakeURLFromPath(const std::string& path) {
         return;  // no id: nothing to ask for
     }
     if (!isAcceptedPath(path)) {
-        onlineLog("DownloadManager: refused a download path outside the download folders");
+        Log::device("DownloadManager: refused a download path outside the download folders");
         return;
     }
     if (startsWith(path, kFacebookFolder)) {
@@ -242,7 +242,7 @@ void DownloadManager::markFailed(const std::string& path, long status) {
 
 void DownloadManager::followReplyUrl(const std::string& path, const std::string& url) {
     if (!isFollowableUrl(url)) {
-        onlineLog("DownloadManager: refused a picture address that is not https");
+        Log::device("DownloadManager: refused a picture address that is not https");
         m_failedUntilMs[path] = INT64_MAX;
         return;
     }
@@ -275,7 +275,7 @@ void DownloadManager::onHttpRequestCompleted(eng::HttpClient*, eng::HttpResponse
             if (url == data->value.MemberEnd()) return;
             if (!url->value.IsString()) throw std::runtime_error("rapidjson exception");
             const std::string finalUrl(url->value.GetString(), url->value.GetStringLength());
-            onlineLog("facebook image data info downloading complete: finalImageURL = %s", finalUrl.c_str());
+            Log::devicef("facebook image data info downloading complete: finalImageURL = %s", finalUrl.c_str());
             followReplyUrl(path, finalUrl);
         } else if (type == CDN_PICTURE_INFO) {
             if (body.empty()) return;
@@ -289,7 +289,7 @@ void DownloadManager::onHttpRequestCompleted(eng::HttpClient*, eng::HttpResponse
             storeFile(path, body);
         }
     } catch (const std::exception&) {
-        onlineLog("Error : facebook image data info: In catch");
+        Log::device("Error : facebook image data info: In catch");
     }
 }
 
@@ -300,13 +300,13 @@ void DownloadManager::storeFile(const std::string& path, const std::vector<char>
     eng::FileUtils::getInstance()->createDirectory(Utils::getDirectoryPathFromFilePath(fullPath));
     FILE* file = std::fopen(fullPath.c_str(), "wb");
     if (!file) {
-        onlineLog("fopen failed");
+        Log::device("fopen failed");
         return;
     }
     const size_t written = body.empty() ? 0 : std::fwrite(body.data(), 1, body.size(), file);
     const bool ok = std::fclose(file) == 0 && written == body.size();
     if (!ok) {
-        onlineLog("DownloadManager: writing a downloaded file failed");
+        Log::device("DownloadManager: writing a downloaded file failed");
         eng::FileUtils::getInstance()->removeFile(fullPath);
         return;
     }
@@ -331,7 +331,7 @@ void DownloadManager::checkAndDoCleaup() {
         prefs->setInt64ForKey(GameUserPreferencesKeys::DOWNLOADMANAGER_CLEANUP_TIME, now);
     } else if (now - facebookTime > kFacebookCleanupSecs) {
         const bool removed = files->removeDirectory(writablePathFor(kFacebookFolder));
-        onlineLog("DownloadManager facebook directory removeDirectory returned: %s", removed ? "true" : "false");
+        Log::devicef("DownloadManager facebook directory removeDirectory returned: %s", removed ? "true" : "false");
         prefs->setInt64ForKey(GameUserPreferencesKeys::DOWNLOADMANAGER_CLEANUP_TIME, now);
     }
     const int64_t cdnTime = prefs->getInt64ForKey(GameUserPreferencesKeys::DOWNLOADMANAGER_CDNPIC_CLEANUP_TIME, -1);
@@ -341,8 +341,8 @@ void DownloadManager::checkAndDoCleaup() {
     }
     if (now - cdnTime < kCdnCleanupSecs) return;
     bool removed = files->removeDirectory(writablePathFor(kUploadedFolder));
-    onlineLog("DownloadManager cdn profile pic directory removeDirectory returned: %s", removed ? "true" : "false");
+    Log::devicef("DownloadManager cdn profile pic directory removeDirectory returned: %s", removed ? "true" : "false");
     removed = files->removeDirectory(writablePathFor(kCdnFolder));
-    onlineLog("DownloadManager cdn directory removeDirectory returned: %s", removed ? "true" : "false");
+    Log::devicef("DownloadManager cdn directory removeDirectory returned: %s", removed ? "true" : "false");
     prefs->setInt64ForKey(GameUserPreferencesKeys::DOWNLOADMANAGER_CDNPIC_CLEANUP_TIME, now);
 }

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/DownloadManager.h"
-#include "app_core/online/OnlineLog.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
@@ -46,7 +46,7 @@ void FacebookHelper::resetForTests() {
 // ---- operations (engine thread) -----------------------------------------------------------------
 
 void FacebookHelper::doLoginAndFetchUserInfo() {
-    onlineLog("FacebookHelper: doLoginAndFetchUserInfo called");
+    Log::device("FacebookHelper: doLoginAndFetchUserInfo called");
     if (bridge().isLoggedIn()) {
         fetchUserInfo(m_responseHandler);
         return;
@@ -104,8 +104,8 @@ void FacebookHelper::downloadPicForUserId(const std::string& facebookId) {
 // ---- bridge callbacks (any thread) --------------------------------------------------------------
 
 void FacebookHelper::onLogin(bool isLogin, const std::string& message) {
-    onlineLog("FacebookHelper:onLogin() params : islogin=>%s msg=>%s", isLogin ? "true" : "false",
-              messageForLog(message).c_str());
+    Log::devicef("FacebookHelper:onLogin() params : islogin=>%s msg=>%s", isLogin ? "true" : "false",
+                 messageForLog(message).c_str());
     post([this, isLogin, message] {
         if (m_responseHandler) m_responseHandler->handleFacebookLoginResponse(isLogin, message);
         if (!isLogin) return;
@@ -118,16 +118,16 @@ void FacebookHelper::onLogin(bool isLogin, const std::string& message) {
 }
 
 void FacebookHelper::onPermission(bool granted, const std::string&) {
-    onlineLog("FacebookHelper:onPermission");
+    Log::device("FacebookHelper:onPermission");
     post([this, granted] {
         if (granted && m_userName.empty()) fetchUserInfo(m_responseHandler);
     });
 }
 
 void FacebookHelper::onAPI(const std::string& tag, const std::string& jsonData) {
-    onlineLog("FacebookHelper:onAPI()");
+    Log::device("FacebookHelper:onAPI()");
     if (tag != "/me") return;
-    onlineLog("FacebookHelper:onAPI() : has /me");
+    Log::device("FacebookHelper:onAPI() : has /me");
     post([this, jsonData] { onMeReply(jsonData); });
 }
 
@@ -135,7 +135,7 @@ void FacebookHelper::onMeReply(const std::string& replyJson) {
     rapidjson::Document document;
     document.Parse(replyJson.c_str(), replyJson.size());
     if (document.HasParseError() || !document.IsObject() || !document.HasMember("id")) return;
-    onlineLog("FacebookHelper:onAPI() : has id");
+    Log::device("FacebookHelper:onAPI() : has id");
     // Read in the order name, gender, id; a member of the wrong type ends the reading there.
     auto read = [&document](const char* key, std::string& field, bool& present) {
         auto it = document.FindMember(key);
@@ -167,7 +167,7 @@ void FacebookHelper::onMeReply(const std::string& replyJson) {
 
 void FacebookHelper::onFetchFriends(bool ok, const std::string&) {
     const auto friends = bridge().getFriends();
-    onlineLog("FacebookHelper:onFetchFriends : number of friends = %lu", static_cast<unsigned long>(friends.size()));
+    Log::devicef("FacebookHelper:onFetchFriends : number of friends = %lu", static_cast<unsigned long>(friends.size()));
     post([this, ok, friends] {
         if (!ok || m_friendsSubmitted || !m_friendsReceiver) return;
         std::vector<std::string> ids;
@@ -181,4 +181,4 @@ void FacebookHelper::onInviteFriendsResult(bool ok, const std::string&) {
     post([ok] { SignalManager::onFacebookInviteSent(1, ok); });
 }
 
-void FacebookHelper::onGetUserInfo(const plat::FacebookGraphUser&) { onlineLog("FacebookHelper:onGetUserInfo"); }
+void FacebookHelper::onGetUserInfo(const plat::FacebookGraphUser&) { Log::device("FacebookHelper:onGetUserInfo"); }

@@ -1,10 +1,10 @@
 #include "app_core/online/MsgWebSocket.h"
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <thread>
 
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -132,7 +132,7 @@ void MsgWebSocket::parserThread(std::shared_ptr<MsgWebSocket> self) {
                 if (!self->isClosed && self->messageCallback) self->messageCallback(id, message);
             });
         } catch (const std::exception&) {
-            std::printf("\n error!!! while parsethread  ");
+            Log::out("\n error!!! while parsethread  ");
         }
     }
 }

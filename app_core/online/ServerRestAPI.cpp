@@ -1,17 +1,16 @@
 #include "app_core/online/ServerRestAPI.h"
 
-#include <cstdio>
 #include <exception>
 #include <map>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/JsonReader.h"
-#include "app_core/online/OnlineLog.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 
 namespace {
@@ -59,7 +58,7 @@ void submit(WzNetHttpRequest* request, Callback onSuccess, Callback onFailure) {
 }
 
 Callback printing(const char* text) {
-    return [text](rapidjson::Document&, eng::HttpResponse*) { std::printf("%s", text); };
+    return [text](rapidjson::Document&, eng::HttpResponse*) { Log::out(text); };
 }
 
 // A JSON object of string members as a map; throws for a member of another type. `each` sees the
@@ -80,7 +79,7 @@ std::map<std::string, std::string> readStringMembers(
 // The configuration as the server may set it: keys naming our own addresses are left out.
 void applyServerConfig(std::map<std::string, std::string> values) {
     for (const auto& key : ServerRestAPI::keysTheServerMayNotSet()) {
-        if (values.erase(key) > 0) onlineLog("ServerRestAPI: the server may not set %s; ignored", key.c_str());
+        if (values.erase(key) > 0) Log::devicef("ServerRestAPI: the server may not set %s; ignored", key.c_str());
     }
     if (AppConfig::Ins()) AppConfig::Ins()->onConfigFromServer(std::move(values));
 }
@@ -128,7 +127,7 @@ void ServerRestAPI::onJWTReply(rapidjson::Document& document) {
     auto it = document.FindMember("jwtStr");
     if (it == document.MemberEnd()) return;
     if (!it->value.IsString()) {
-        std::printf("\n error!!! fetchJWT:: callback catch block  ");
+        Log::out("\n error!!! fetchJWT:: callback catch block  ");
         return;
     }
     jwtForWebsocketServer.assign(it->value.GetString(), it->value.GetStringLength());
@@ -140,14 +139,14 @@ void ServerRestAPI::getAppConfigDataFromServer() {
             newRequest(URLUtils::constructURL(baseUrl(), "/appconfig/getall"), eng::HttpRequest::Type::GET),
             [](rapidjson::Document& document, eng::HttpResponse*) {
                 if (document.HasParseError() || !document.IsObject()) {
-                    std::printf("server response couldn't be parsed! ");
+                    Log::out("server response couldn't be parsed! ");
                     return;
                 }
                 std::map<std::string, std::string> values;
                 try {
                     values = readStringMembers(document);
                 } catch (const std::exception&) {
-                    std::printf("\n error!!! failed to connect to remote-server  ");
+                    Log::out("\n error!!! failed to connect to remote-server  ");
                     return;
                 }
                 applyServerConfig(std::move(values));
@@ -163,7 +162,7 @@ void ServerRestAPI::getCDNInfoForProfilePic(const std::string& picCDNID) {
             request,
             [](rapidjson::Document& document, eng::HttpResponse*) {
                 if (document.HasParseError() || !document.IsObject()) {
-                    std::printf("server response couldn't be parsed! ");
+                    Log::out("server response couldn't be parsed! ");
                     return;
                 }
                 try {
@@ -171,7 +170,7 @@ void ServerRestAPI::getCDNInfoForProfilePic(const std::string& picCDNID) {
                         applyServerConfig(soFar);
                     });
                 } catch (const std::exception&) {
-                    std::printf("\n error!!! failed to connect to remote-server  ");
+                    Log::out("\n error!!! failed to connect to remote-server  ");
                 }
             },
             printing("\n error!!! failed to connect to remote-server"));
@@ -185,7 +184,7 @@ void ServerRestAPI::getSaleDataFromServer() {
                 try {
                     m_economy->onSaleListFromServer(document);
                 } catch (const std::exception&) {
-                    std::printf("\n error!!! getSaleDataFromServer:: callback catch block  ");
+                    Log::out("\n error!!! getSaleDataFromServer:: callback catch block  ");
                 }
             },
             printing("\n error!!! request failed block "));
@@ -227,7 +226,7 @@ void ServerRestAPI::sendUserRequest(int64_t userId, const UserFields& fields) {
                 onUserRequestDone(creation);
             },
             [this, creation](rapidjson::Document&, eng::HttpResponse*) {
-                onlineLog("Error: ServerRestAPI: userCreateOrUpdate() failed block");
+                Log::device("Error: ServerRestAPI: userCreateOrUpdate() failed block");
                 onUserRequestDone(creation);
             });
     request->release();
@@ -275,7 +274,7 @@ void ServerRestAPI::onUserReply(rapidjson::Document& document, bool) {
             ServerUserPreferencesManager::getInstance()->savePreferencesReceivedFromServer(records);
         }
     } catch (const std::exception&) {
-        onlineLog("Error: ServerRestAPI: userCreateOrUpdate() catch block");
+        Log::device("Error: ServerRestAPI: userCreateOrUpdate() catch block");
     }
 }
 
@@ -366,13 +365,14 @@ void ServerRestAPI::sendNotificationTokenToServer(const std::string& token) {
 }
 
 void ServerRestAPI::submitAuthenticatedGet(const std::string& url, JsonReply onSuccess, JsonReply onFailure) {
-    submit(newRequest(url, eng::HttpRequest::Type::GET),
-           [onSuccess = std::move(onSuccess)](rapidjson::Document& document, eng::HttpResponse*) {
-               if (onSuccess) onSuccess(document);
-           },
-           [onFailure = std::move(onFailure)](rapidjson::Document& document, eng::HttpResponse*) {
-               if (onFailure) onFailure(document);
-           });
+    submit(
+            newRequest(url, eng::HttpRequest::Type::GET),
+            [onSuccess = std::move(onSuccess)](rapidjson::Document& document, eng::HttpResponse*) {
+                if (onSuccess) onSuccess(document);
+            },
+            [onFailure = std::move(onFailure)](rapidjson::Document& document, eng::HttpResponse*) {
+                if (onFailure) onFailure(document);
+            });
 }
 
 // ---- rankings -----------------------------------------------------------------------------------
@@ -401,12 +401,12 @@ void ServerRestAPI::fetchRankings(const char* path, RankingsHandler handler, con
                     (m_rankings->*handler)(document, true);
                 } catch (const std::exception&) {
                     (m_rankings->*handler)(document, false);
-                    if (catchText) std::printf("%s", catchText);
+                    if (catchText) Log::out(catchText);
                 }
             },
             [this, handler, failureText](rapidjson::Document& document, eng::HttpResponse*) {
                 if (m_rankings) (m_rankings->*handler)(document, false);
-                if (failureText) std::printf("%s", failureText);
+                if (failureText) Log::out(failureText);
             });
 }
 

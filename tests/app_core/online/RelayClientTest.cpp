@@ -10,6 +10,7 @@
 #include "app_core/online/RestAPIDataState.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "app_core/online/WebSocketHandler.h"
+#include "support/LogCapture.h"
 #include "support/ThreadCount.h"
 
 using namespace RelayServer;
@@ -111,11 +112,13 @@ TEST_F(RelayClientTest, ConnectsOnlyWithAUserIdAndARelayTokenAndIntroducesItself
     }
     setUserId(42);
     ServerRestAPI::getInstance()->jwtForWebsocketServer = "jwt-secret-77";
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    connect();
-    pumpFor(100);
-    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    std::string output;
+    {
+        LogCapture capture;
+        connect();
+        pumpFor(100);
+        output = capture.all();
+    }
     EXPECT_EQ(output.find("jwt-secret-77"), std::string::npos);  // the token is never logged
 
     EXPECT_EQ(m_relay.ids(), (std::vector<std::string>{"SelfUserInfoMsg", "UserAuthInfoMsg"}));

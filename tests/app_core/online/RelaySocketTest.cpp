@@ -12,6 +12,7 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/MsgWebSocket.h"
 #include "engine/base/Scheduler.h"
+#include "support/LogCapture.h"
 #include "support/ThreadCount.h"
 
 using namespace RelayServer;
@@ -107,12 +108,13 @@ TEST_F(OnlineTest, RelayFramesReachTheEngineThreadOnlyWhileTheConnectionIsLive) 
     EXPECT_EQ(socket->lastReceiveTimeSecs, opened + 5);
 
     // A frame of the wrong shape is dropped with a line on standard output; the next one still arrives.
-    testing::internal::CaptureStdout();
-    relay.push(R"({"ResponseUserInfoMsg":{"userInfos":[1]}})");
-    relay.push(R"({"ResponseUserInfoMsg":{"userInfos":[]}})");
-    const bool next = pumpUntil([&] { return received.ids.size() == 3; });
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("error!!! while parsethread"), std::string::npos);
-    ASSERT_TRUE(next);
+    {
+        LogCapture capture;
+        relay.push(R"({"ResponseUserInfoMsg":{"userInfos":[1]}})");
+        relay.push(R"({"ResponseUserInfoMsg":{"userInfos":[]}})");
+        ASSERT_TRUE(pumpUntil([&] { return received.ids.size() == 3; }));
+        EXPECT_NE(capture.out().find("error!!! while parsethread"), std::string::npos);
+    }
 
     // Parsed, posted, but the connection is given up before the engine thread runs it: not delivered.
     relay.push(R"({"ResponseLiveStatusMsg":{"statuses":[]}})");

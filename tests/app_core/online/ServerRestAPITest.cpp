@@ -7,6 +7,7 @@
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/ServerRestAPI.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -136,15 +137,15 @@ TEST_F(ServerRestAPITest, PurchaseAndTokenWaitForTheUserIdInsteadOfGoingToUserMi
         created.wait();
         res.set_content(R"({"userId":77})", "application/json");
     });
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    auto capture = std::make_unique<LogCapture>();
     api()->sendPurchaseEventOnServer("secret-receipt-55");
     api()->sendNotificationTokenToServer("push-9");
     EXPECT_EQ(api()->heldCallCount(), 2u);
     created.open();
     ASSERT_TRUE(pumpUntil([&] { return !m_backend.requestsTo("/usernotifications/77/updateToken").empty(); }));
     pumpFor(60);
-    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string output = capture->all();
+    capture.reset();
     EXPECT_EQ(m_backend.requestsTo("/user/createOrUpdateV2").size(), 1u);
     EXPECT_EQ(m_backend.requestsTo("/user/77/submitPurchaseDetails").size(), 1u);
     EXPECT_EQ(m_backend.requestsTo("/user/77/submitPurchaseDetails")[0].param("receipt"), "secret-receipt-55");
@@ -175,11 +176,12 @@ TEST_F(ServerRestAPITest, ConfigurationReplies) {
             res.set_content(body, "application/json");
         });
         const size_t before = m_backend.requestsTo("/appconfig/getall").size();
-        testing::internal::CaptureStdout();
+        auto capture = std::make_unique<LogCapture>();
         api()->getAppConfigDataFromServer();
         const bool done = pumpUntil([&] { return m_backend.requestsTo("/appconfig/getall").size() == before + 1; });
         pumpFor(60);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capture->out();
+        capture.reset();
         ASSERT_TRUE(done) << c.label;
         EXPECT_EQ(m_config->packagename, c.packagename) << c.label;
         EXPECT_NE(out.find(c.printed), std::string::npos) << c.label;
