@@ -10,6 +10,7 @@
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/online/FacebookHelper.h"
 #include "platform/FacebookBridge.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -226,4 +227,15 @@ TEST_F(FacebookHelperTest, FacebookPictures) {
     EXPECT_FALSE(facebook()->isProfilePicPresentForUserId("../fb1"));
     facebook()->downloadPicForUserId("fb1");
     ASSERT_TRUE(pumpUntil([&] { return !m_backend.requestsTo("/graph/fb1/picture").empty(); }));
+}
+
+TEST_F(FacebookHelperTest, ALoginMessageCarryingATokenIsNotLogged) {
+    LogCapture capture;
+    facebook()->isLoggedIn(&m_recorder);
+    facebook()->onLogin(false, R"({"accessToken":"EAAB-secret-77"})");
+    facebook()->onLogin(false, "cancelled by the user");
+    settle();
+    EXPECT_FALSE(capture.contains("EAAB-secret-77"));
+    EXPECT_TRUE(capture.contains("cancelled by the user"));
+    EXPECT_EQ(m_recorder.events, (std::vector<std::string>{"login false", "login false"}));
 }
