@@ -8,31 +8,36 @@ BoardGameState::BoardGameState(EGameId id) : GameState(id) {}
 // ---- turn ----
 
 void BoardGameState::rotateTurn(const GameSetup& setup) {
+    // The turn order is the owners of the valid pockets in pocket order; it is walked here over the
+    // pocket list itself.
     const auto& board = static_cast<const BoardGameSetup&>(setup);
-    const std::vector<long> order = board.getAllClientSIDsPlaying();
-    if (order.empty()) return;
-    const int n = static_cast<int>(order.size());
-    int found = 0;
+    const std::vector<Pocket>& pockets = board.pockets;
+    const size_t n = pockets.size();
+    size_t found = n;
     bool onTurnListed = false;
-    for (int i = 0; i < n; ++i) {
-        if (order[i] == sidOnTurn) {
+    for (size_t i = 0; i < n; ++i) {
+        if (!pockets[i].isValid()) continue;
+        if (found == n) found = i;
+        if (pockets[i].ownerSid == sidOnTurn) {
             found = i;
             onTurnListed = true;
             break;
         }
     }
+    if (found == n) return;
     // A player with two pockets is listed twice; his own second entry must not keep the turn,
     // so entries of the sid on turn are stepped over like finished players.
-    const long from = onTurnListed ? sidOnTurn : order[found];
-    int i = found;
+    const long from = onTurnListed ? sidOnTurn : pockets[found].ownerSid;
+    size_t i = found;
     while (true) {
-        i = (i + 1) % n;
+        do i = (i + 1) % n;
+        while (!pockets[i].isValid());
         if (i == found) break;
-        if (onTurnListed && order[i] == from) continue;
-        if (!allPiecesReachedHomeForSID(board, order[i])) break;
+        if (onTurnListed && pockets[i].ownerSid == from) continue;
+        if (!allPiecesReachedHomeForSID(board, pockets[i].ownerSid)) break;
     }
     resetTurnStartTime();
-    sidOnTurn = order[i];
+    sidOnTurn = pockets[i].ownerSid;
 }
 
 void BoardGameState::setCurrentTurnToFirstPlayer(const BoardGameSetup& setup) {
@@ -99,20 +104,6 @@ void BoardGameState::removeOrHideAllThingsAttachedToSID(long sid, const BoardGam
 }
 
 // ---- pieces ----
-
-Piece* BoardGameState::getPieceById(int pieceId) {
-    for (Piece& p : pieces) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
-
-const Piece* BoardGameState::getPieceById(int pieceId) const {
-    for (const Piece& p : pieces) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
 
 std::vector<Piece*> BoardGameState::getPiecesOfPocketID(signed char pocketId) {
     std::vector<Piece*> out;
@@ -197,20 +188,6 @@ void BoardGameState::removePiecesWithPocketID(signed char pocketId) {
 }
 
 // ---- powers ----
-
-Power* BoardGameState::getPowerWithPiece(int pieceId) {
-    for (Power& p : piecePowers) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
-
-const Power* BoardGameState::getPowerWithPiece(int pieceId) const {
-    for (const Power& p : piecePowers) {
-        if (p.pieceId == pieceId) return &p;
-    }
-    return nullptr;
-}
 
 void BoardGameState::setPowerForPiece(int pieceId, EPiecePower power, int level) {
     if (Power* existing = getPowerWithPiece(pieceId)) {
@@ -331,9 +308,10 @@ void BoardGameState::onDiceRollByClient(const BoardGameSetup& setup, long sid, i
     if (index > dice.lastIndex() || index < 0) index = dice.lastIndex();
     dice.currentIndex = index;
     incrementChangeCounter();
-    const bool canMove = canUserMovePieces(setup, setup.getPocketIDsForSID(sid));
+    // Whether the player can move matters only when he may reveal one die at a time.
     const bool hiddenLeft = dice.currentIndex < dice.lastIndex();
-    if (!(canMove && hiddenLeft && setup.oneDieAtATime)) moveToNextState(setup);
+    if (!(setup.oneDieAtATime && hiddenLeft && canUserMovePieces(setup, setup.getPocketIDsForSID(sid))))
+        moveToNextState(setup);
     incrementTurnCounter();
     resetTurnStartTime();
 }

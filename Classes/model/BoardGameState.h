@@ -65,8 +65,13 @@ public:
     virtual void removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats);
 
     // ---- pieces ----
-    Piece* getPieceById(int pieceId);
-    const Piece* getPieceById(int pieceId) const;
+    Piece* getPieceById(int pieceId) {
+        for (Piece& p : pieces) {
+            if (p.pieceId == pieceId) return &p;
+        }
+        return nullptr;
+    }
+    const Piece* getPieceById(int pieceId) const { return const_cast<BoardGameState*>(this)->getPieceById(pieceId); }
     std::vector<Piece*> getPiecesOfPocketID(signed char pocketId);
     std::vector<const Piece*> getPiecesOfPocketID(signed char pocketId) const;
     std::vector<Piece*> getPiecesInState(signed char pocketId, EPieceState state);
@@ -83,8 +88,15 @@ public:
     void setCurrentTurnToFirstPlayer(const BoardGameSetup& setup);
 
     // ---- powers ----
-    Power* getPowerWithPiece(int pieceId);
-    const Power* getPowerWithPiece(int pieceId) const;
+    Power* getPowerWithPiece(int pieceId) {
+        for (Power& p : piecePowers) {
+            if (p.pieceId == pieceId) return &p;
+        }
+        return nullptr;
+    }
+    const Power* getPowerWithPiece(int pieceId) const {
+        return const_cast<BoardGameState*>(this)->getPowerWithPiece(pieceId);
+    }
     void setPowerForPiece(int pieceId, EPiecePower power, int level);
     void removePowerWithPiece(int pieceId);
     void addPowerToPocket(signed char pocketId, EPiecePower power, int level, int range);

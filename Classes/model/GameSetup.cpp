@@ -35,13 +35,6 @@ std::vector<signed char> BoardGameSetup::getPocketIDsForSID(long sid) const {
     return ids;
 }
 
-long BoardGameSetup::getSIDForPocketID(signed char pocketId) const {
-    for (const Pocket& p : pockets) {
-        if (p.pocketId == pocketId) return p.ownerSid;
-    }
-    return -1;
-}
-
 std::vector<long> BoardGameSetup::getAllClientSIDsPlaying() const {
     std::vector<long> sids;
     for (const Pocket& p : pockets) {

@@ -41,7 +41,12 @@ public:
                     signed char mostExtraDice);
 
     std::vector<signed char> getPocketIDsForSID(long sid) const;
-    long getSIDForPocketID(signed char pocketId) const;
+    long getSIDForPocketID(signed char pocketId) const {
+        for (const Pocket& p : pockets) {
+            if (p.pocketId == pocketId) return p.ownerSid;
+        }
+        return -1;
+    }
     // One entry per valid pocket in pocket order: the turn order.
     std::vector<long> getAllClientSIDsPlaying() const;
     const std::vector<Pocket>& getAllPockets() const { return pockets; }

@@ -1,6 +1,27 @@
 #include "Classes/model/GameState.h"
 
+#include <time.h>
+
 #include "app_core/foundation/Utils.h"
+
+namespace {
+
+// The time a turn or step began: the test clock when one is set, else the wall clock as the kernel
+// last ticked (a few milliseconds behind at most). Turn time-outs and bot delays are seconds long,
+// and the rules restart the turn clock several times a move, which is where a precise reading,
+// several times dearer than a whole step of the rules, would show.
+int64_t turnClockMillis() {
+#ifdef CLOCK_REALTIME_COARSE
+    if (!Utils::isTestClockSet()) {
+        timespec now;
+        if (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0)
+            return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+#endif
+    return Utils::getTimeInMillis();
+}
+
+}  // namespace
 
 GameState::GameState(EGameId id) : gameId(id), turnStartTime(Utils::getTimeInMillis()) {}
 
@@ -15,4 +36,4 @@ void GameState::incrementChangeCounter() {
     forceFrame = false;
 }
 
-void GameState::resetTurnStartTime() { turnStartTime = Utils::getTimeInMillis(); }
+void GameState::resetTurnStartTime() { turnStartTime = turnClockMillis(); }

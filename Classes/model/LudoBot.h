@@ -4,15 +4,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Classes/model/LudoGameState.h"
-
-struct PieceProgressMetrics {
-    int agility = 0;
-    int danger = 0;
-    int progress = 0;
-};
+#include "Classes/model/MetricsCalculator.h"
 
 struct PieceMoveSequence_ {
     PieceMoveSequence_() = default;
@@ -23,21 +19,6 @@ struct PieceMoveSequence_ {
     LudoGameState state;
     std::vector<PieceProgressMetrics> metrics;
     int score = 0;
-};
-
-class MetricsCalculator {
-public:
-    // Fills every piece's metrics and returns the score of the state for the sid.
-    static int calculateForSID(long sid, const LudoGameState& state, const LudoGameSetup& setup,
-                               std::vector<PieceProgressMetrics>* metrics = nullptr);
-    static int calculateAgilityOfPiece(int pieceId, const LudoGameState& state, const LudoGameSetup& setup);
-    static int calculateDangerOfPiece(int pieceId, const LudoGameState& state, const LudoGameSetup& setup);
-    static int calculateProgressOfPiece(int /*pieceId*/, const LudoGameState& /*state*/,
-                                        const LudoGameSetup& /*setup*/) {
-        return 0;
-    }
-    static PieceProgressMetrics claculateMetricsOfPiece(int pieceId, const LudoGameState& state,
-                                                        const LudoGameSetup& setup);
 };
 
 // The Ludo play of a bot seat, and of a human whose turn the server plays. Stateless: the server's
@@ -51,6 +32,10 @@ public:
     static PowerActivateAction selectPowerToActivate(LudoGameState& state, const LudoGameSetup& setup);
     // The chosen sequence for the sid on turn, or null when there is nothing to move.
     static std::unique_ptr<PieceMoveSequence_> movePiece(LudoGameState& state, const LudoGameSetup& setup, int iq);
+    // The first move of the sequence movePiece chooses, from the same random draws, without building
+    // the sequence: nothing is allocated. Empty when there is nothing to move.
+    static std::optional<PieceMoveAction> chooseFirstMove(const LudoGameState& state, const LudoGameSetup& setup,
+                                                          int iq);
 
     // Every distinct way of using the revealed dice, each with the state it leads to.
     static void collectAllPossibleMoveBranches(LudoGameState& root, LudoGameState& from, const LudoGameSetup& setup,
@@ -60,6 +45,6 @@ public:
                                         const PieceMoveSequence_& a, const PieceMoveSequence_& b);
 
     // How many distinct sequences exist, counting no further than limit (the rules only need to know
-    // whether there are none, one, or more). Cheap even on long chains.
+    // whether there are none, one, or more). Cheap even on long chains, and allocation-free.
     static std::size_t countMoveSequences(const LudoGameState& state, const LudoGameSetup& setup, std::size_t limit);
 };

@@ -33,7 +33,21 @@ bool LudoGameSetup::initialize(EGameId id, signed char perPlayer, signed char nu
     return true;
 }
 
-void LudoGameSetup::initCastlePositions() { castleCells.insert(std::begin(kCastleCells), std::end(kCastleCells)); }
+void LudoGameSetup::initCastlePositions() {
+    m_castleCells.insert(std::begin(kCastleCells), std::end(kCastleCells));
+    castleCellsChanged();
+}
+
+void LudoGameSetup::castleCellsChanged() {
+    m_castleMask = 0;
+    m_castlesElsewhere = false;
+    for (int cell : m_castleCells) {
+        if (cell >= 0 && cell < 64)
+            m_castleMask |= uint64_t{1} << cell;
+        else
+            m_castlesElsewhere = true;
+    }
+}
 
 void LudoGameSetup::initializePockets(const std::vector<long>& sids) {
     if (pocketsOnBoard != 4) return;
@@ -56,12 +70,10 @@ void LudoGameSetup::initializePockets(const std::vector<long>& sids) {
     }
 }
 
-bool LudoGameSetup::isPositionCastle(int position) const { return castleCells.count(position) != 0; }
-
 int LudoGameSetup::getPieceIdForPocket(signed char pocketId, int index) const { return pocketId * 4 + index; }
 
 void LudoGameSetup::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) {
-    const auto [pocketVec, castleVec] = boardwire::writeSeats(fbb, *this, castleCells);
+    const auto [pocketVec, castleVec] = boardwire::writeSeats(fbb, *this, m_castleCells);
     std::vector<int64_t> coins(coinPrizePerRank.begin(), coinPrizePerRank.end());
     std::vector<int64_t> gems(gemPrizePerRank.begin(), gemPrizePerRank.end());
     auto coinVec = fbb.CreateVector(coins);
@@ -74,7 +86,8 @@ void LudoGameSetup::serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& f
 
 bool LudoGameSetup::deserializeFromFlatBuffer(const flatbuffers::Table* table) {
     const auto* t = reinterpret_cast<const FBSLudoGameSetup*>(table);
-    boardwire::readSetupFields(*this, castleCells, t);
+    boardwire::readSetupFields(*this, m_castleCells, t);
+    castleCellsChanged();
     oneDieAtATime = t->one_die_at_a_time();
     coinPrizePerRank.clear();
     gemPrizePerRank.clear();

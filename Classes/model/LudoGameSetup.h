@@ -2,6 +2,7 @@
 // The setup of one Ludo game: the board's fixed dimensions, the castle cells, piece ids and the
 // assignment of the four pockets to the players who joined.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -35,11 +36,23 @@ public:
     // Throws std::out_of_range when fewer sids are given than the seats need.
     void initializePockets(const std::vector<long>& sids);
 
-    bool isPositionCastle(int position) const override;
+    bool isPositionCastle(int position) const override { return isCastle(position); }
+    // The same question without the virtual call, for the rules' and the bot's inner loops.
+    bool isCastle(int position) const {
+        if (position >= 0 && position < 64) return (m_castleMask >> position & 1) != 0;
+        return m_castlesElsewhere && m_castleCells.count(position) != 0;
+    }
+    const std::set<int>& getCastleCells() const { return m_castleCells; }
     int getPieceIdForPocket(signed char pocketId, int index) const override;
 
     void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) override;
     bool deserializeFromFlatBuffer(const flatbuffers::Table* table) override;
 
-    std::set<int> castleCells;
+private:
+    void castleCellsChanged();
+
+    std::set<int> m_castleCells;
+    // The castle cells below 64 as bits, and whether any lies elsewhere: asked on every move.
+    uint64_t m_castleMask = 0;
+    bool m_castlesElsewhere = false;
 };

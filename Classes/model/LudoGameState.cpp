@@ -6,61 +6,12 @@
 #include "Classes/model/BoardGameWire.h"
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameState_generated.h"
+#include "Classes/model/LudoRules.h"
 
 namespace {
 
-constexpr int kTrackCells = 52;
-constexpr int kHomeDistance = 56;
-constexpr int kLastTrackDistance = 50;
-
-// The dice a move search may still use, in the compact form the reachability question needs:
-// movability depends only on the mover's own pieces, since a move without recorded kills touches
-// nothing else.
-struct CompactPiece {
-    int distance;  // -1 in the yard, 56 home
-    bool frozen;
-    bool doubleMove;
-};
-
-bool compactCanMove(const CompactPiece& p, int die) {
-    if (p.frozen) return false;
-    if (p.distance < 0) return die == 6;
-    if (p.distance >= kHomeDistance) return false;
-    const int effective = p.doubleMove ? die * 2 : die;
-    return p.distance + effective < kHomeDistance + 1;
-}
-
-void compactMove(CompactPiece& p, int die) {
-    if (p.distance < 0) {
-        p.distance = 0;
-        return;
-    }
-    p.distance += p.doubleMove ? die * 2 : die;
-}
-
-bool compactCanUseDice(CompactPiece* pieces, int count, const int8_t* dice, int remaining) {
-    if (remaining == 0) return true;
-    const int die = dice[0];
-    for (int i = 0; i < count; ++i) {
-        if (!compactCanMove(pieces[i], die)) continue;
-        // Pieces standing together with the same powers are interchangeable.
-        bool seen = false;
-        for (int j = 0; j < i; ++j) {
-            if (pieces[j].distance == pieces[i].distance && pieces[j].frozen == pieces[i].frozen &&
-                pieces[j].doubleMove == pieces[i].doubleMove) {
-                seen = true;
-                break;
-            }
-        }
-        if (seen) continue;
-        const CompactPiece saved = pieces[i];
-        compactMove(pieces[i], die);
-        const bool ok = compactCanUseDice(pieces, count, dice + 1, remaining - 1);
-        pieces[i] = saved;
-        if (ok) return true;
-    }
-    return false;
-}
+using ludo_rules::CompactPiece;
+using ludo_rules::kLastTrackDistance;
 
 }  // namespace
 
@@ -97,16 +48,9 @@ void BaseLudoGameState::placeOnCells(const BoardGameSetup& setup, const int (&ce
 bool BaseLudoGameState::canPieceReach(int pieceId, signed char diceNumber, int goalDistance) {
     const Piece* piece = getPieceById(pieceId);
     if (piece == nullptr) return false;
-    switch (piece->state) {
-        case EPieceState_IN_YARD:
-            return diceNumber == 6;
-        case EPieceState_ON_BOARD:
-            return getDistanceTravelled(piece->pocketId, piece->position) +
-                           getDiceNumberOnPowerApply(pieceId, diceNumber) <
-                   goalDistance + 1;
-        default:
-            return false;
-    }
+    return ludo_rules::dieMoves(
+            piece->state, [&] { return getDistanceTravelled(piece->pocketId, piece->position); },
+            getDiceNumberOnPowerApply(pieceId, diceNumber), diceNumber, goalDistance);
 }
 
 void BaseLudoGameState::copyLudoSettingsFrom(const BaseLudoGameState& other) {
@@ -125,38 +69,65 @@ bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, 
 }
 
 void BaseLudoGameState::checkAndSetGameOver(const GameSetup& gameSetup, IRoomStats* stats) {
+    // Runs after every move, so the turn order (the owners of the valid pockets) is walked on the
+    // pocket list instead of being collected, and whether a player is done is read from one pass
+    // over the pieces.
     const auto& setup = static_cast<const BoardGameSetup&>(gameSetup);
-    const std::vector<long> order = setup.getAllClientSIDsPlaying();
-    std::vector<long> distinct;
-    for (long sid : order) {
-        if (std::find(distinct.begin(), distinct.end(), sid) == distinct.end()) distinct.push_back(sid);
-    }
-    if (distinct.size() == 1) state = LUDO_STATE_RANKED;
-
-    auto rankFromTop = [stats](long sid) {
-        if (stats != nullptr && stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
-    };
+    const ludo_rules::PocketIdSet unfinished = ludo_rules::unfinishedPockets(pieces);
+    size_t entries = 0;
+    long first = -1;
+    bool severalPlayers = false;
     // Still playing is counted per player, not per pocket: a player on two pockets is one
     // opponent, and the game is over when no two players are left.
-    std::vector<long> stillPlaying;
-    for (long sid : order) {
-        if (order.size() == 1 || allPiecesReachedHomeForSID(setup, sid)) {
-            rankFromTop(sid);
-        } else if (std::find(stillPlaying.begin(), stillPlaying.end(), sid) == stillPlaying.end()) {
-            stillPlaying.push_back(sid);
+    long playing = -1;
+    bool anyPlaying = false, twoPlaying = false;
+    uint64_t done = 0;  // the entries (by pocket index) whose player is done, for the first 64 pockets
+    for (size_t i = 0; i < setup.pockets.size(); ++i) {
+        const Pocket& pocket = setup.pockets[i];
+        if (!pocket.isValid()) continue;
+        const long sid = pocket.ownerSid;
+        if (entries++ == 0) first = sid;
+        severalPlayers = severalPlayers || sid != first;
+        if (ludo_rules::allHome(setup, sid, unfinished)) {
+            if (i < 64) done |= uint64_t{1} << i;
+            continue;
+        }
+        if (!anyPlaying) {
+            anyPlaying = true;
+            playing = sid;
+        } else if (sid != playing) {
+            twoPlaying = true;
         }
     }
-    if (stillPlaying.size() >= 2) return;
+    if (entries > 0 && !severalPlayers) state = LUDO_STATE_RANKED;
+    // A single entry is ranked whatever its pieces, so then nobody is still playing.
+    if (entries == 1) twoPlaying = false;
+    auto rankFromTop = [stats](long sid) {
+        if (stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
+    };
+    if (stats != nullptr) {
+        for (size_t i = 0; i < setup.pockets.size(); ++i) {
+            const Pocket& pocket = setup.pockets[i];
+            if (!pocket.isValid()) continue;
+            const bool isDone = i < 64 ? (done >> i & 1) != 0 : ludo_rules::allHome(setup, pocket.ownerSid, unfinished);
+            if (entries == 1 || isDone) rankFromTop(pocket.ownerSid);
+        }
+    }
+    if (twoPlaying) return;
     state = LUDO_STATE_RANKED;
-    for (long sid : order) rankFromTop(sid);
+    if (stats == nullptr) return;
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.isValid()) rankFromTop(pocket.ownerSid);
+    }
 }
 
 void BaseLudoGameState::updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats) {
     if (stats == nullptr || sidOnTurn == -1) return;
     long home = 0;
-    for (signed char pocketId : setup.getPocketIDsForSID(sidOnTurn)) {
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid != sidOnTurn) continue;
         for (const Piece& p : pieces) {
-            if (p.pocketId == pocketId && p.state == EPieceState_HOME) ++home;
+            if (p.pocketId == pocket.pocketId && p.state == EPieceState_HOME) ++home;
         }
     }
     stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
@@ -216,8 +187,9 @@ void BaseLudoGameState::movePieceByDiceNumber(const BoardGameSetup& setup, IRoom
 }
 
 void BaseLudoGameState::applyKillInfo(const BoardGameSetup& setup) {
-    const std::vector<KillInfo> kills = killInfos;
-    for (const KillInfo& k : kills) {
+    // Nothing below adds or removes kill infos, so the list is walked as it stands.
+    for (size_t i = 0; i < killInfos.size(); ++i) {
+        const KillInfo k = killInfos[i];
         Piece* victim = getPieceById(k.victimPieceId);
         if (victim == nullptr) continue;
         if (k.power != EPiecePower_SEND_HOME) {
@@ -268,24 +240,13 @@ LudoGameState::LudoGameState(EGameId id) : BaseLudoGameState(id) { bonusTurnCoun
 
 bool LudoGameState::isGameOver() const { return state == LUDO_STATE_FINISHED; }
 
-int LudoGameState::getStartingPositionForPocket(signed char pocketId) const {
-    if (pocketId >= 1 && pocketId <= 3) return 13 * pocketId;
-    return 0;
-}
+int LudoGameState::getStartingPositionForPocket(signed char pocketId) const { return ludo_rules::startCell(pocketId); }
 
 int LudoGameState::getDistanceTravelled(signed char pocketId, int position) {
-    if (position == -1) return -1;
-    const int d = position - getStartingPositionForPocket(pocketId);
-    if (position > 999) return d < 1051 ? d - 948 : d - 1000;
-    return d < 0 ? d + kTrackCells : d;
+    return ludo_rules::distanceTravelled(pocketId, position);
 }
 
-int LudoGameState::s_normalizePosition(int position) {
-    if (position < 0) return position + kTrackCells;
-    if (position >= kTrackCells && position <= 999) return position - kTrackCells;
-    if (position > 1056) return position - kTrackCells;
-    return position;
-}
+int LudoGameState::s_normalizePosition(int position) { return ludo_rules::normalizePosition(position); }
 
 int LudoGameState::normalizePosition(int position) const { return s_normalizePosition(position); }
 
@@ -295,51 +256,29 @@ const std::vector<int>& LudoGameState::getAllCornerPositions() {
 }
 
 void LudoGameState::checkLimitsOnPosition(Piece* piece) {
-    int& pos = piece->position;
-    auto reachHome = [&](int home) {
-        pos = home;
+    if (ludo_rules::limitPosition(&piece->position)) {
         piece->state = EPieceState_HOME;
         ++bonusTurnCounter;
-    };
-    if (pos > 1000) {
-        if (pos >= 1056)
-            reachHome(1056);
-        else if (pos >= 1017 && pos <= 1024)
-            reachHome(1017);
-        else if (pos >= 1030 && pos <= 1037)
-            reachHome(1030);
-        else if (pos >= 1043 && pos <= 1050)
-            reachHome(1043);
-    } else if (pos >= kTrackCells) {
-        pos -= kTrackCells;
     }
 }
 
 bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber) {
     const Piece* piece = getPieceById(pieceId);
-    if (piece == nullptr) return false;
-    const Power* power = getPowerWithPiece(pieceId);
-    if (power != nullptr && power->power == EPiecePower_FREEZE) return false;
-    return canPieceReach(pieceId, diceNumber, kHomeDistance);
+    return piece != nullptr && ludo_rules::canMove(*piece, getPowerWithPiece(pieceId), diceNumber);
 }
 
 namespace {
 
-int compactPiecesOf(LudoGameState& s, const std::vector<signed char>& pocketIds, CompactPiece* out) {
+// The pieces of the given pockets, in that order, at most 16.
+template <typename ForEachPocketId>
+int compactPiecesOf(LudoGameState& s, ForEachPocketId&& forEachPocketId, CompactPiece* out) {
     int count = 0;
-    for (signed char pocketId : pocketIds) {
+    forEachPocketId([&](signed char pocketId) {
         for (const Piece& p : s.pieces) {
-            if (p.pocketId != pocketId || count == 16) continue;
-            const Power* pw = s.getPowerWithPiece(p.pieceId);
-            CompactPiece cp;
-            cp.distance = p.state == EPieceState_IN_YARD ? -1
-                          : p.state == EPieceState_HOME  ? kHomeDistance
-                                                         : s.getDistanceTravelled(p.pocketId, p.position);
-            cp.frozen = pw != nullptr && pw->power == EPiecePower_FREEZE;
-            cp.doubleMove = pw != nullptr && pw->power == EPiecePower_DOUBLE_MOVE;
-            out[count++] = cp;
+            if (p.pocketId == pocketId && count < 16)
+                out[count++] = ludo_rules::compactOf(p, s.getPowerWithPiece(p.pieceId));
         }
-    }
+    });
     return count;
 }
 
@@ -351,8 +290,13 @@ bool LudoGameState::canUserMovePieces(const BoardGameSetup& /*setup*/, std::vect
     if (u == c || u == dice.lastIndex()) return true;
     if (u + 1 < 0 || c > dice.lastIndex() || c <= u) return false;
     CompactPiece compact[16];
-    const int count = compactPiecesOf(*this, pocketIds, compact);
-    return compactCanUseDice(compact, count, dice.numbers.data() + u + 1, c - u);
+    const int count = compactPiecesOf(
+            *this,
+            [&](auto&& take) {
+                for (signed char pocketId : pocketIds) take(pocketId);
+            },
+            compact);
+    return ludo_rules::canUseDiceInOrder(compact, count, dice.numbers.data() + u + 1, c - u);
 }
 
 bool LudoGameState::hasAnyMoveSequence(const BoardGameSetup& setup) {
@@ -361,13 +305,20 @@ bool LudoGameState::hasAnyMoveSequence(const BoardGameSetup& setup) {
     if (u == c || u == dice.lastIndex()) return true;
     if (u + 1 < 0 || c > dice.lastIndex() || c <= u) return false;
     CompactPiece compact[16];
-    const int count = compactPiecesOf(*this, setup.getPocketIDsForSID(sidOnTurn), compact);
+    const int count = compactPiecesOf(
+            *this,
+            [&](auto&& take) {
+                for (const Pocket& pocket : setup.pockets) {
+                    if (pocket.ownerSid == sidOnTurn) take(pocket.pocketId);
+                }
+            },
+            compact);
     // With the keep-the-die power the next move leaves its die for one more move.
     int8_t chain[24];
     int n = 0;
     if (currentPowerAction.power == EPiecePower_KEEP_DIE) chain[n++] = dice.numbers[u + 1];
     for (int i = u + 1; i <= c && n < 24; ++i) chain[n++] = dice.numbers[i];
-    return compactCanUseDice(compact, count, chain, n);
+    return ludo_rules::canUseDiceInOrder(compact, count, chain, n);
 }
 
 bool LudoGameState::isValidDiceResult(const DiceResult& d, const BoardGameSetup& setup) {
@@ -472,12 +423,13 @@ void LudoGameState::passTurn(const BoardGameSetup& setup, bool* rotated) {
 }
 
 void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
-    for (const Piece& p : pieces) {
-        if (p.position >= 1001) removePowerWithPiece(p.pieceId);
+    if (!piecePowers.empty()) {
+        for (const Piece& p : pieces) {
+            if (p.position >= 1001) removePowerWithPiece(p.pieceId);
+        }
     }
     currentPowerAction.clear();
-    if (!getTimedOutBombPieceIDs(setup).empty() || !getGettingKilledBombers().empty() ||
-        !getPiecesOnLandMines().empty()) {
+    if (anyPieceAboutToBlast(setup)) {
         state = LUDO_STATE_BLASTS;
     } else {
         settleMovePhase(setup);
@@ -490,14 +442,14 @@ void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
 void LudoGameState::runMovePhaseCheck(const BoardGameSetup& setup) {
     const int u = dice.usedTillIndex;
     bool ends = powerSkipped || u == dice.currentIndex || u == dice.lastIndex();
-    if (!ends && !isSetToShowPieceSelectionForPower() && getApplicablePowersByClientID(setup, sidOnTurn).empty()) {
+    if (!ends && !isSetToShowPieceSelectionForPower() && !hasApplicablePowers(setup, sidOnTurn)) {
         ends = !hasAnyMoveSequence(setup);
     }
     if (ends) endMovePhase(setup);
 }
 
 bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
-    if (allPiecesReachedHomeForSID(setup, sidOnTurn)) bonusTurnCounter = 0;
+    if (bonusTurnCounter != 0 && allPiecesReachedHomeForSID(setup, sidOnTurn)) bonusTurnCounter = 0;
     bool rotated = false;
     switch (state) {
         case LUDO_STATE_NOT_STARTED:
@@ -510,15 +462,17 @@ bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
             return true;
 
         case LUDO_STATE_REVEAL_DICE: {
-            const bool canMove = canUserMovePieces(setup, setup.getPocketIDsForSID(sidOnTurn));
-            if (setup.oneDieAtATime && dice.currentIndex < dice.lastIndex() && canMove) return false;
+            // Whether the player can move matters only when he may reveal one die at a time.
+            if (setup.oneDieAtATime && dice.currentIndex < dice.lastIndex() &&
+                canUserMovePieces(setup, setup.getPocketIDsForSID(sidOnTurn)))
+                return false;
             state = LUDO_STATE_DICE_REVEALED;
             incrementChangeCounter();
             return true;
         }
 
         case LUDO_STATE_DICE_REVEALED: {
-            const bool havePowers = !getApplicablePowersByClientID(setup, sidOnTurn).empty();
+            const bool havePowers = hasApplicablePowers(setup, sidOnTurn);
             // An invalid chain (all sixes) passes the turn even when a power could be used: the
             // powers need the choice state, which this chain never reaches, so waiting here would
             // only stall the game.

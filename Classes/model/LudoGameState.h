@@ -59,6 +59,9 @@ public:
     void updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats);
 
     std::set<int> getTimedOutBombPieceIDs(const BoardGameSetup& setup) const;
+    // Whether some piece blasts at the end of this move phase: a timed-out bomb or bomber, a bomb
+    // about to be killed, or a piece on a land mine.
+    bool anyPieceAboutToBlast(const BoardGameSetup& setup) const;
     std::set<int> getGettingKilledBombers() const;
     std::set<int> getAllBlastingPieceIDs(const BoardGameSetup& setup) const;
     std::set<int> getPiecesOnLandMines() const;
@@ -122,6 +125,8 @@ public:
     void checkLimitsOnPosition(Piece* piece) override;
     void initPowersForPieces(const BoardGameSetup& /*setup*/) override {}
     std::vector<Power> getApplicablePowersByClientID(const BoardGameSetup& setup, long sid) override;
+    // Whether that list would hold anything, without making it.
+    bool hasApplicablePowers(const BoardGameSetup& setup, long sid) const;
     bool canUserMovePieces(const BoardGameSetup& setup, std::vector<signed char> pocketIds) override;
     bool canPieceBeMovedByNumber(int pieceId, signed char diceNumber) override;
     std::pair<int, int> getWallsAround_NN(int position) const override;

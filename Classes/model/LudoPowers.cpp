@@ -4,6 +4,7 @@
 
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameState.h"
+#include "Classes/model/LudoRules.h"
 
 namespace {
 
@@ -162,6 +163,32 @@ std::set<int> BaseLudoGameState::getPiecesOnLandMines() const {
     return ids;
 }
 
+bool BaseLudoGameState::anyPieceAboutToBlast(const BoardGameSetup& setup) const {
+    for (const Power& pw : piecePowers) {
+        if (pw.power != EPiecePower_TIME_BOMB && pw.power != EPiecePower_BOMBER) continue;
+        const Piece* piece = getPieceById(pw.pieceId);
+        if (piece == nullptr || getPowerWithPiece(pw.pieceId) != &pw) continue;
+        if (pw.power == EPiecePower_TIME_BOMB && pw.level <= 0) return true;
+        if (pw.power == EPiecePower_BOMBER && piece->state == EPieceState_ON_BOARD &&
+            !setup.isPositionCastle(piece->position))
+            return true;
+    }
+    for (const KillInfo& k : killInfos) {
+        const Piece* killer = getPieceById(k.killerPieceId);
+        const Piece* victim = getPieceById(k.victimPieceId);
+        if (killer == nullptr || victim == nullptr || killer->position != victim->position) continue;
+        const Power* pw = getPowerWithPiece(k.victimPieceId);
+        if (pw != nullptr && pw->power == EPiecePower_TIME_BOMB) return true;
+    }
+    for (const BoardArtifact& a : boardArtifacts) {
+        if (a.kind != EBoardArtifact::LAND_MINE) continue;
+        for (const Piece& p : pieces) {
+            if (p.position == a.position) return true;
+        }
+    }
+    return false;
+}
+
 void BaseLudoGameState::doBlastOnTimeBombsAndBomberPieces(const BoardGameSetup& setup) {
     for (int id : getAllBlastingPieceIDs(setup)) {
         if (getPieceById(id) == nullptr) continue;
@@ -231,25 +258,26 @@ void BaseLudoGameState::decreasePowerLevelOnBombs(const BoardGameSetup& /*setup*
 }
 
 void BaseLudoGameState::decreasePowerLevelOnFreezedPieces(const BoardGameSetup& setup) {
-    std::vector<int> ids;
-    for (signed char pocketId : setup.getPocketIDsForSID(sidOnTurn)) {
-        for (const Piece& p : pieces) {
-            if (p.pocketId == pocketId) ids.push_back(p.pieceId);
+    if (piecePowers.empty()) return;
+    auto ownPiece = [&](int pieceId) {
+        for (const Pocket& pocket : setup.pockets) {
+            if (pocket.ownerSid != sidOnTurn) continue;
+            for (const Piece& p : pieces) {
+                if (p.pocketId == pocket.pocketId && p.pieceId == pieceId) return true;
+            }
         }
+        return false;
+    };
+    for (Power& pw : piecePowers) {
+        if (pw.power == EPiecePower_FREEZE && ownPiece(pw.pieceId)) --pw.level;
     }
-    for (int id : ids) {
-        for (Power& pw : piecePowers) {
-            if (pw.pieceId == id && pw.power == EPiecePower_FREEZE) --pw.level;
-        }
-    }
-    std::erase_if(piecePowers, [&](const Power& pw) {
-        return pw.level < 1 && std::find(ids.begin(), ids.end(), pw.pieceId) != ids.end();
-    });
+    std::erase_if(piecePowers, [&](const Power& pw) { return pw.level < 1 && ownPiece(pw.pieceId); });
 }
 
 // ---- board artifacts ----
 
 void BaseLudoGameState::applyBoardArtifactsToPieces() {
+    if (boardArtifacts.empty()) return;
     std::set<int> noted;
     for (const Piece& p : pieces) {
         for (const BoardArtifact& a : boardArtifacts) {
@@ -299,48 +327,29 @@ void BaseLudoGameState::onActionOnBoardArtifactByUser(const BoardGameSetup& /*se
 
 bool LudoGameState::canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pieceId, EPiecePower power, long sid) {
     const Piece* piece = getPieceById(pieceId);
-    if (piece == nullptr || piece->state == EPieceState_IN_YARD) return false;
-    if (setup.isPositionCastle(piece->position)) return false;
-    if (power != EPiecePower_SEND_HOME && power != EPiecePower_FREEZE) return false;
-    return setup.getSIDForPocketID(piece->pocketId) != sid;
+    return piece != nullptr && ludo_rules::canPowerHit(*piece, power, sid, setup);
 }
 
 std::vector<Power> LudoGameState::getApplicablePowersByClientID(const BoardGameSetup& setup, long sid) {
     std::vector<Power> out;
     if (currentPowerAction.power != EPiecePower_NONE && currentPowerAction.sid > 0) return out;
-    const int top = dice.getCurrentNumberOnTop();
-    for (const Power& p : pocketPowers) {
-        if (setup.getSIDForPocketID(p.pocketId) != sid) continue;
-        switch (p.power) {
-            case EPiecePower_KEEP_DIE:
-                if (top == 6) {
-                    out.push_back(p);
-                } else {
-                    for (signed char pocketId : setup.getPocketIDsForSID(sid)) {
-                        const bool anyOut = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
-                            return piece.pocketId == pocketId && piece.state == EPieceState_ON_BOARD;
-                        });
-                        if (anyOut) out.push_back(p);
-                    }
-                }
-                break;
-            case EPiecePower_REROLL:
-                out.push_back(p);
-                break;
-            case EPiecePower_SUPER_SIX:
-                if (top != 6) out.push_back(p);
-                break;
-            case EPiecePower_SEND_HOME:
-            case EPiecePower_FREEZE:
-                for (const Piece& piece : pieces) {
-                    if (canPowerBeAppliedOnPiece(setup, piece.pieceId, p.power, sid)) out.push_back(p);
-                }
-                break;
-            default:
-                break;
-        }
-    }
+    ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces, dice.getCurrentNumberOnTop(), setup, sid,
+                                             [&out](const Power& p) {
+                                                 out.push_back(p);
+                                                 return true;
+                                             });
     return out;
+}
+
+bool LudoGameState::hasApplicablePowers(const BoardGameSetup& setup, long sid) const {
+    if (currentPowerAction.power != EPiecePower_NONE && currentPowerAction.sid > 0) return false;
+    bool any = false;
+    ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces, dice.getCurrentNumberOnTop(), setup, sid,
+                                             [&any](const Power&) {
+                                                 any = true;
+                                                 return false;
+                                             });
+    return any;
 }
 
 bool LudoGameState::isSetToShowPieceSelectionForPower() {
@@ -356,7 +365,7 @@ bool LudoGameState::isSetToApplyPowerOnPieceID(const BoardGameSetup& setup, int 
 
 bool LudoGameState::isSetToShowPowerSkipButton(const BoardGameSetup& setup) {
     if (state != LUDO_STATE_PLAYER_CHOICE) return false;
-    if (getApplicablePowersByClientID(setup, sidOnTurn).empty()) return false;
+    if (!hasApplicablePowers(setup, sidOnTurn)) return false;
     return !hasAnyMoveSequence(setup);
 }
 

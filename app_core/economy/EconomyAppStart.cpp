@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app_core/economy/AdsHelper.h"
+#include "app_core/economy/EconomyOnlineLink.h"
 #include "app_core/economy/InAppItem.h"
 #include "app_core/economy/PurchaseHelper.h"
 #include "app_core/economy/RewardClaimJournal.h"
@@ -9,7 +11,13 @@
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/economy/XPPrizes.h"
 
+void EconomyAppStart::stopAdsForThisRun() {
+    AdsHelper::Ins()->setForceStopUnityGDPR(true);
+    AdsHelper::Ins()->setForceStopAdmobGDPR(true);
+}
+
 void EconomyAppStart::registerCatalogueAndStartStore() {
+    EconomyOnlineLink::install();
     RewardClaimJournal::recoverInterruptedClaim();
     InAppItemsManager::getInstance()->registerLiveCatalogue();
     PurchaseHelper::getInstance();

@@ -3,9 +3,12 @@
 // asks it for the Facebook id; the online services client implements it (FacebookHelper).
 #include <string>
 
+// Screens that want the login and user-info answers implement this; both do nothing by default.
 class IFacebookResponseHandler {
 public:
     virtual ~IFacebookResponseHandler() = default;
+    virtual void handleFacebookLoginResponse(bool /*loggedIn*/, std::string /*message*/) {}
+    virtual void handleFacebookUserInfoResponse(bool /*ok*/, std::string /*replyJson*/) {}
 };
 
 class IFacebookHelper {
@@ -18,7 +21,7 @@ public:
     virtual void fetchFriendList(IFacebookResponseHandler* handler) = 0;
     virtual bool isLoggedIn() = 0;
     virtual bool isLoggedIn(IFacebookResponseHandler* handler) = 0;
-    // The logged-in user's Facebook id; empty when no one is logged in.
+    // The Facebook id of the last user-info reply of this run; empty before the first.
     virtual std::string getUserId() = 0;
     virtual std::string getUserName() = 0;
     virtual void downloadPicForUserId(const std::string& id) = 0;

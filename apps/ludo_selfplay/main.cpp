@@ -4,11 +4,12 @@
 // the options (the seed included) and the rules, so a change of the rules' or the bot's behaviour
 // changes it (a ctest case pins the one of a fixed seed).
 //
-//   ludo_selfplay --games N --players P --game 400|500|600 --seed S
+//   ludo_selfplay --games N --players P --game 400|500|600 --seed S --policy bot|random --unchecked
 //
 // Without --players the games cycle through 2, 3 and 4 players; without --game they alternate
 // between the classic game and the powers game. Game 600 is snakes and ladders, with one piece
-// per pocket and two in turn.
+// per pocket and two in turn. --policy random plays random legal actions instead of the bot's in
+// Ludo games; --unchecked leaves the Ludo invariant checks out, to measure what they cost.
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,8 @@
 #include "Classes/model/LudoGameState.h"
 #include "Classes/model/RankBook.h"
 #include "SnlSelfplayGame.h"
+#include "apps/ludo_selfplay/PieceInvariants.h"
+#include "apps/ludo_selfplay/RandomPlayer.h"
 
 namespace {
 
@@ -38,6 +41,8 @@ struct Options {
     int players = 0;  // 0: cycle 2..4
     int gameId = 0;   // 0: alternate 400 / 500
     unsigned seed = 1;
+    bool randomPolicy = false;
+    bool checked = true;
 };
 
 // FNV-1a over the finishing orders, game after game.
@@ -79,6 +84,11 @@ bool parse(int argc, char** argv, Options* o) {
             o->gameId = static_cast<int>(v);
         } else if (a == "--seed" && value(&v) && v >= 0) {
             o->seed = static_cast<unsigned>(v);
+        } else if (a == "--policy" && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "bot") == 0 || std::strcmp(argv[i + 1], "random") == 0)) {
+            o->randomPolicy = std::strcmp(argv[++i], "random") == 0;
+        } else if (a == "--unchecked") {
+            o->checked = false;
         } else {
             return false;
         }
@@ -86,23 +96,10 @@ bool parse(int argc, char** argv, Options* o) {
     return true;
 }
 
-bool legalPosition(const Piece& p) {
-    const int home = p.pocketId == 0 ? 1056 : 1000 + 13 * p.pocketId + 4;
-    switch (p.state) {
-        case EPieceState_IN_YARD:
-            return p.position == -1;
-        case EPieceState_ON_BOARD:
-            return (p.position >= 0 && p.position <= 51) || (p.position >= home - 5 && p.position < home);
-        case EPieceState_HOME:
-            return p.position == home;
-        default:
-            return false;
-    }
-}
-
 class Game {
 public:
-    Game(long number, EGameId gameId, int players) : m_number(number) {
+    Game(long number, EGameId gameId, int players, const Options& options)
+        : m_number(number), m_random(options.randomPolicy), m_checked(options.checked) {
         m_setup = LudoGameSetup::createShared(gameId, 1, static_cast<signed char>(players), 4, 20000);
         std::vector<long> sids;
         for (int i = 0; i < players; ++i) sids.push_back(100 + i);
@@ -132,17 +129,23 @@ public:
         if (!m_state->moveToNextState(*m_setup) || m_state->state != LUDO_STATE_REVEAL_DICE) return fail("start");
         long lastCounter = m_state->changeCounter;
         const size_t pieceCount = static_cast<size_t>(m_setup->players) * 4;
+        selfplay::PieceChecker checker(pieceCount);
         for (long step = 0;; ++step) {
             if (step > 200000) return fail("game does not end");
-            if (m_state->pieces.size() != pieceCount) return fail("piece count");
-            std::set<int> ids;
-            for (const Piece& p : m_state->pieces) {
-                if (!ids.insert(p.pieceId).second) return fail("piece ids unique");
-                if (!legalPosition(p)) return fail("legal position of piece " + std::to_string(p.pieceId));
+            int pieceId = 0;
+            switch (m_checked ? checker.check(m_state->pieces, &pieceId) : selfplay::PieceRule::HOLDS) {
+                case selfplay::PieceRule::HOLDS:
+                    break;
+                case selfplay::PieceRule::COUNT:
+                    return fail("piece count");
+                case selfplay::PieceRule::UNIQUE_IDS:
+                    return fail("piece ids unique");
+                case selfplay::PieceRule::LEGAL_POSITION:
+                    return fail("legal position of piece " + std::to_string(pieceId));
             }
             if (m_state->state == LUDO_STATE_RANKED) break;
             if (!act(fail, decisionsUs)) return false;
-            if (m_state->changeCounter <= lastCounter) return fail("change counter rising");
+            if (m_checked && m_state->changeCounter <= lastCounter) return fail("change counter rising");
             lastCounter = m_state->changeCounter;
             ++*states;
         }
@@ -194,30 +197,36 @@ private:
     bool playChoice(Fail& fail, std::vector<double>* decisionsUs) {
         LudoGameState& s = *m_state;
         const LudoGameSetup& setup = *m_setup;
-        const PowerActivateAction& current = s.currentPowerAction;
-        if (s.state == LUDO_STATE_PLAYER_CHOICE && current.power != EPiecePower_NONE && current.sid > 0 &&
-            current.targetPieceIds.empty() && current.targetPositions.empty()) {
-            const auto targets = s.getPiecesWhichCanBeTargetedBySelectedPower(setup);
-            if (!targets.empty()) {
-                const Piece& t = targets[static_cast<size_t>(std::rand()) % targets.size()];
-                PowerActivateAction second(s.sidOnTurn, current.power, {}, {t.position});
-                if (!s.canPowerBeActivated(setup, second)) return fail("second step of a power accepted");
-                s.onPowerActivationByClient(setup, second);
-                return true;
+        if (m_random) {
+            switch (selfplay::playRandomChoice(s, setup, &m_stats)) {
+                case selfplay::RandomTurn::PLAYED:
+                    return true;
+                case selfplay::RandomTurn::ACTION_REFUSED:
+                    return fail("random action accepted");
+                case selfplay::RandomTurn::NOTHING_LEGAL:
+                    return fail("some action possible in the choice state");
             }
-        } else if (s.state == LUDO_STATE_PLAYER_CHOICE &&
-                   !s.getApplicablePowersByClientID(setup, s.sidOnTurn).empty()) {
+        }
+        switch (selfplay::playPendingTarget(s, setup)) {
+            case selfplay::TargetStep::PLAYED:
+                return true;
+            case selfplay::TargetStep::REFUSED:
+                return fail("second step of a power accepted");
+            case selfplay::TargetStep::NONE_PENDING:
+                break;
+        }
+        // (While a power waits for its target no other power applies.)
+        if (s.state == LUDO_STATE_PLAYER_CHOICE && s.hasApplicablePowers(setup, s.sidOnTurn)) {
             const PowerActivateAction action = LudoBot::selectPowerToActivate(s, setup);
             if (!s.canPowerBeActivated(setup, action)) return fail("chosen power accepted");
             s.onPowerActivationByClient(setup, action);
             return true;
         }
         const auto t0 = Clock::now();
-        auto sequence = LudoBot::movePiece(s, setup, LudoBot::kDefaultIQ);
+        const auto move = LudoBot::chooseFirstMove(s, setup, LudoBot::kDefaultIQ);
         decisionsUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (sequence && !sequence->moves.empty()) {
-            if (!s.onPieceMoveActionByClient(setup, &m_stats, sequence->moves.front()))
-                return fail("bot move accepted");
+        if (move) {
+            if (!s.onPieceMoveActionByClient(setup, &m_stats, *move)) return fail("bot move accepted");
             return true;
         }
         if (s.isSetToShowPowerSkipButton(setup)) {
@@ -228,6 +237,8 @@ private:
     }
 
     long m_number;
+    bool m_random;
+    bool m_checked;
     std::shared_ptr<LudoGameSetup> m_setup;
     std::unique_ptr<LudoGameState> m_state;
     RankBook m_stats;
@@ -238,7 +249,10 @@ private:
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr, "usage: %s [--games N] [--players 2..4] [--game 400|500|600] [--seed S]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--games N] [--players 2..4] [--game 400|500|600] [--seed S] [--policy bot|random] "
+                     "[--unchecked]\n",
+                     argv[0]);
         return 2;
     }
     std::srand(o.seed);
@@ -261,7 +275,7 @@ int main(int argc, char** argv) {
             failure = Failure{g, r.state, r.rule};
             finishingOrder = std::move(r.sidsByRank);
         } else {
-            Game game(g, gameId, players);
+            Game game(g, gameId, players, o);
             ok = game.play(&failure, &states, &decisions);
             if (ok) finishingOrder = game.sidsByRank();
         }

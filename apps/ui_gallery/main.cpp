@@ -1,7 +1,11 @@
-// The toolkit's gallery. With --screenshot DIR it renders, off-screen, every popup, each toast
-// style, the busy indicator, a tile grid, avatars and the effects mid-animation into one PNG each,
+// The toolkit's gallery. With --screenshot DIR it renders, off-screen, every popup (the toolkit's
+// and the economy's: the store, the video offer, cross promotion, the calendar, the spin wheel and
+// level-up), each toast style, the busy indicator, a tile grid, avatars and the effects mid-animation
+// into one PNG each,
 // prints one line naming what it wrote, and fails when a picture comes out blank. With --verify DIR
 // it checks that every picture of the gallery is in DIR and is not blank.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +15,21 @@
 #include <vector>
 
 #include "Classes/ProfilePicSprite.h"
+#include "app_core/economy/AdsHelper.h"
+#include "app_core/economy/CalendarDailyBonus.h"
+#include "app_core/economy/CalendarDailyBonusPopup.h"
+#include "app_core/economy/CrossPromo.h"
+#include "app_core/economy/EconomyRestCalls.h"
+#include "app_core/economy/InAppItem.h"
+#include "app_core/economy/PurchasePopup.h"
+#include "app_core/economy/RewardedVideoOfferPopup.h"
+#include "app_core/economy/SpinWheelPopup.h"
+#include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/economy/XPLevelUpPopup.h"
+#include "app_core/economy/XPPrizes.h"
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/StaticDatabase.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/ActivityIndicator.h"
 #include "app_core/ui_core/BaseScrollViewWithSpinner.h"
@@ -33,6 +51,8 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
+#include "platform/AdBridges.h"
+#include "rapidjson/document.h"
 
 namespace {
 
@@ -117,8 +137,139 @@ GalleryList* addGalleryList(WzLayer* layer) {
     return list;
 }
 
-std::vector<Shot> shots() {
+// The economy's screens read balances, the catalogue, the calendar record and the server time: the
+// gallery gives them a run of their own in a scratch folder, talking to no backend.
+struct NoBackend : IEconomyRestCalls {
+    void saveUserCurrencyOnServer(ECurrency, int64_t, int64_t, const std::string&, int64_t) override {}
+    void sendPurchaseEventOnServer(const std::string&) override {}
+};
+
+constexpr int64_t kGalleryServerTimeMs = 1710072000000LL;  // 10 March 2024, noon UTC
+
+void setBalances(int64_t coins, int64_t gems) {
+    UserCurrencyManager::getInstance()->setUserBalance(COIN, coins, UNKOWN);
+    UserCurrencyManager::getInstance()->setUserBalance(GEMS, gems, UNKOWN);
+}
+
+void setUpEconomy() {
+    static NoBackend noBackend;
+    EconomyRestCalls::install(&noBackend);
+    AppConfig* config = AppConfig::Ins();
+    config->setValueForKey("server_unix_timestamp", std::to_string(kGalleryServerTimeMs));
+    DBConnectionManager::getInstance()->initStaticDBConnection();
+    auto* prefs = GameUserPreferences::getInstance();
+    prefs->incrementAppLaunch();
+    prefs->incrementAppLaunch();  // sales run from the second launch on
+    setBalances(25000, 5);
+    InAppItemsManager::getInstance()->registerLiveCatalogue();
+    const int64_t now = Utils::getTimeInSecs();
+    const std::string sales = "[{\"productId\":\"coin_sale_1\",\"type\":\"ONCE_BETWEEN_TIME\",\"saleStartTime\":" +
+                              std::to_string(now - 60) + ",\"saleEndTime\":" + std::to_string(now + 86400) +
+                              ",\"validityDuration\":3600}]";
+    rapidjson::Document document;
+    document.Parse(sales.c_str());
+    applyActiveSalesReply(document);
+    // The calendar: the 10th of the month, with some earlier days collected.
+    auto* calendar = CalendarDailyBonus::CDBDataManager::getInstance();
+    calendar->getTileState(0);
+    const int64_t month = CalendarDailyBonus::CDBDataManager::monthKeyOf(calendar->getTimeNow());
+    for (int day : {0, 1, 2, 4, 5, 7}) calendar->markDayCollected(month, day);
+    XPPrizeManager::getInstance()->initialize(std::make_unique<XPDataProvider>());
+    // A rewarded video ready on the second network.
+    config->rewarded_videos_enabledv2 = true;
+    config->unity_rewarded_ad_enabled = true;
+    AdsHelper::Ins()->checkAndInitListeners();
+    plat::UnityAdsBridge::getInstance().setPlacementState(AdsHelper::kUnityRewarded, plat::EPlacementState::READY);
+}
+
+// Turns the wheel as a tap on its spin button would.
+void spin(SpinWheelPopup* popup) {
+    if (popup != nullptr) popup->click(popup->getSpinButton(), eng::ui::TouchEventType::ENDED);
+}
+
+std::vector<Shot> economyShots() {
     std::vector<Shot> all;
+    all.push_back({"store_coins",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       PurchasePopup::show(PurchasePopup::COINS_TAB);
+                   },
+                   0.5f});
+    all.push_back({"store_gems",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       PurchasePopup::show(PurchasePopup::GEMS_TAB);
+                   },
+                   0.5f});
+    all.push_back({"video_offer",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       RewardedVideoOfferPopup::show();
+                   },
+                   2.2f});
+    all.push_back({"cross_promo",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       CrossPromoPopup::show(CrossPromoManager::getInstance()->getGameById(7));
+                   },
+                   2.2f});
+    all.push_back({"cross_promo_prize",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       CrossPromoPrizePopup::show(CrossPromoManager::getInstance()->getGameById(7));
+                   },
+                   1.0f});
+    all.push_back({"calendar_daily_bonus",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       CalendarDailyBonusPopup::show();
+                   },
+                   1.6f});
+    all.push_back({"spin_wheel",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       setBalances(25000, 5);
+                       SpinWheelPopup::show();
+                   },
+                   0.5f});
+    all.push_back({"spin_wheel_turning",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       setBalances(25000, 5);
+                       SpinWheelRules::setRandomSource([] { return 100; });
+                       spin(SpinWheelPopup::show());
+                   },
+                   1.2f});
+    all.push_back({"spin_wheel_result",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       setBalances(25000, 5);
+                       SpinWheelRules::setRandomSource([] { return 170; });
+                       spin(SpinWheelPopup::show());
+                   },
+                   9.8f});
+    all.push_back({"spin_wheel_no_gems",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       setBalances(25000, 0);
+                       GameUserPreferences::getInstance()->setInt64ForKey(
+                               GameUserPreferencesKeys::FREE_SPIN_TIME_START,
+                               static_cast<long>(kGalleryServerTimeMs - 3 * 3600 * 1000));
+                       SpinWheelPopup::show();
+                   },
+                   1.2f});
+    all.push_back({"xp_level_up",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       XPPrizeManager::getInstance()->onXPLevelUP(11, 12);
+                       XPLevelUpPopup::showForFirstQueuedLevel();
+                   },
+                   1.3f});
+    return all;
+}
+
+std::vector<Shot> shots() {
+    std::vector<Shot> all = economyShots();
     all.push_back({"popup_base",
                    [](WzLayer* l) {
                        backdrop(l);
@@ -308,7 +459,10 @@ void setUp() {
     director->setFrameSize(kFrameW, kFrameH);
     static AppConfig config;
     config.setScreenSizeRelatedConfigs();
+    config.app_id = 6;  // the configuration that promotes another app, so the gallery can show it
     AppConfig::setInstance(&config);
+    setenv("TZ", "UTC0", 1);
+    tzset();
     eng::Label::setFontFallbackChain(
             {"csd_resources/fonts/NotoSans-Regular-hindi.ttf", "csd_resources/fonts/Roboto-Regular.ttf"});
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/dice/game.plist");
@@ -340,11 +494,21 @@ int screenshots(const std::string& dir) {
         std::fprintf(stderr, "ui_gallery: cannot make the folder '%s'\n", dir.c_str());
         return 1;
     }
+    // A scratch writable folder: the economy's preferences and files go there, and go with it.
+    const std::filesystem::path scratch =
+            std::filesystem::temp_directory_path() / ("ui_gallery_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch, ec);
+    eng::FileUtils::getInstance()->setWritablePath(scratch.string() + "/");
+    auto* prefs = new GameUserPreferences();
+    prefs->initFromUserDefaults();
+    GameUserPreferences::setInstance(prefs);
     g_scenes = new SimpleSceneManager();
+    BaseSceneManager::setInstance(g_scenes);
     PopupManager::initSharedInstance(nullptr, g_scenes);
     std::string wrote;
     int blank = 0;
     Utils::ScopedTestClock clock;
+    setUpEconomy();
     int sceneId = 0;
     for (const Shot& shot : shots()) {
         g_scenes->changeScene(++sceneId);
@@ -367,7 +531,9 @@ int screenshots(const std::string& dir) {
     PopupManager::getInstance()->removeAll();
     eng::Director::getInstance()->step(kDt);
     eng::Director::destroyInstance();
+    BaseSceneManager::setInstance(nullptr);
     delete g_scenes;
+    std::filesystem::remove_all(scratch, ec);
     return blank == 0 ? 0 : 1;
 }
 

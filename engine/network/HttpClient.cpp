@@ -118,7 +118,9 @@ void HttpClient::startTransfer(Transfer* t, void* multiHandle) {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
     curl_easy_setopt(easy, CURLOPT_URL, req->getUrl().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request is never redirected to plain http.
+    const bool secure = req->getUrl().rfind("https://", 0) == 0;
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     // Redirects are followed only for requests that carry no header of their own (downloads), so a
     // session token never travels to whatever host a redirect names.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, carriesOwnHeaders(*req) ? 0L : 1L);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -151,6 +152,54 @@ TEST(Bot, ScoreIsOwnProgressLessAQuarterOfTheOpponents) {
     EXPECT_EQ(ownAgility, 60);
     EXPECT_EQ(oppAgility, 90);
     EXPECT_EQ(score, static_cast<int>((ownAgility - ownDanger) + (oppAgility - oppDanger) * -0.25));
+}
+
+TEST(Bot, TheScoreIsTheSumOfThePiecesMetricsOnAnyBoard) {
+    // Random boards with pieces stacked, in the yard, at home, on castles and off the usual cells,
+    // bombers and other piece powers, two to four players and one player on two pockets: the score
+    // reckoned owner by owner equals the one summed from each piece's metrics as the rule gives them.
+    std::srand(99);
+    const EPiecePower powers[] = {EPiecePower_BOMBER, EPiecePower_TIME_BOMB, EPiecePower_FREEZE,
+                                  EPiecePower_CANNOT_BE_KILLED};
+    for (int round = 0; round < 400; ++round) {
+        const int pockets = round % 5 == 0 ? 2 : 1;
+        auto setup = makeSetup(pockets == 2 ? 2 : 2 + round % 3, EGameId::LUDO, pockets);
+        LudoGameState s = makeState(*setup);
+        for (Piece& p : s.pieces) {
+            const int r = std::rand() % 8;
+            if (r == 0) continue;  // yard
+            if (r == 1) {
+                p.position = 60 + std::rand() % 900;  // off the usual cells
+                p.state = EPieceState_ON_BOARD;
+            } else {
+                place(s, p.pieceId,
+                      r == 2 ? (p.pocketId == 0 ? 1056 : 1004 + 13 * p.pocketId)
+                             : std::rand() % 20);  // home, or crowded
+            }
+        }
+        for (int k = std::rand() % 4; k > 0; --k)
+            s.setPowerForPiece(s.pieces[static_cast<size_t>(std::rand()) % s.pieces.size()].pieceId,
+                               powers[std::rand() % 4], 1);
+        for (long sid : {kSidA, kSidB}) {
+            std::vector<PieceProgressMetrics> metrics;
+            const int withMetrics = MetricsCalculator::calculateForSID(sid, s, *setup, &metrics);
+            long own = 0, opp = 0;
+            size_t k = 0;
+            for (const Pocket* pocket : setup->getAllValidPockets()) {
+                for (const Piece& p : s.pieces) {
+                    if (p.pocketId != pocket->pocketId) continue;
+                    const PieceProgressMetrics m = MetricsCalculator::claculateMetricsOfPiece(p.pieceId, s, *setup);
+                    ASSERT_LT(k, metrics.size());
+                    EXPECT_EQ(metrics[k].danger, m.danger) << "round " << round << ", piece " << p.pieceId;
+                    ++k;
+                    (pocket->ownerSid == sid ? own : opp) += m.agility - m.danger;
+                }
+            }
+            const int expected = static_cast<int>(std::trunc(static_cast<double>(own) + opp * -0.25));
+            EXPECT_EQ(withMetrics, expected) << "round " << round;
+            EXPECT_EQ(MetricsCalculator::calculateForSID(sid, s, *setup), expected) << "round " << round;
+        }
+    }
 }
 
 TEST(Bot, ASkilledBotTakesTheBestSequenceAndTheUsualOneIsBlurred) {

@@ -18,7 +18,7 @@ TEST(LudoSetup, CreatedWithTheBoardsDimensions) {
     EXPECT_EQ(setup->pocketsOnBoard, 4);
     EXPECT_EQ(setup->mostExtraDice, 10);
     EXPECT_EQ(setup->turnTimeoutMillis, 20000);
-    EXPECT_EQ(setup->castleCells.size(), 8u);
+    EXPECT_EQ(setup->getCastleCells().size(), 8u);
     EXPECT_TRUE(setup->pockets.empty());
     EXPECT_FALSE(setup->oneDieAtATime);
     for (int c : {0, 8, 13, 21, 26, 34, 39, 47}) EXPECT_TRUE(setup->isPositionCastle(c)) << c;
@@ -74,7 +74,7 @@ TEST(BoardSetup, LookupsBySidAndSubstitution) {
     EXPECT_EQ(setup->getAllClientSIDsPlaying(), (std::vector<long>{9}));
 
     LudoGameSetup copy(*setup);
-    EXPECT_EQ(copy.castleCells, setup->castleCells);
+    EXPECT_EQ(copy.getCastleCells(), setup->getCastleCells());
     EXPECT_EQ(copy.pockets, setup->pockets);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LudoTestSupport.h"
+#include "app_core/foundation/Utils.h"
 
 using namespace ludotest;
 
@@ -253,4 +254,21 @@ TEST(StateMachine, AWholeGamePlaysToTheEndWithRisingCounters) {
                      " pockets each");
         playWholeGame(*makeSetup(seating.players, EGameId::LUDO, seating.pocketsPerPlayer));
     }
+}
+
+TEST(StateMachine, TheTurnClockIsTheWallClockOrTheTestClock) {
+    LudoGameState s;
+    {
+        // The wall clock as the kernel last ticked: behind the precise time by a tick at most.
+        s.resetTurnStartTime();
+        const long now = Utils::getTimeInMillis();
+        EXPECT_LE(s.turnStartTime, now);
+        EXPECT_GE(s.turnStartTime, now - 50);
+    }
+    Utils::ScopedTestClock clock(1700000000123LL);
+    s.resetTurnStartTime();
+    EXPECT_EQ(s.turnStartTime, 1700000000123LL);
+    clock.advance(7);
+    s.resetTurnStartTime();
+    EXPECT_EQ(s.turnStartTime, 1700000000130LL);
 }

@@ -216,7 +216,7 @@ TEST(WireForm, SetupWritesOnlyWhatDiffersAndReadsBackEverything) {
     EXPECT_EQ(back->mostExtraDice, 10);
     EXPECT_EQ(back->turnTimeoutMillis, 20000);
     EXPECT_EQ(back->pockets, setup->pockets);
-    EXPECT_EQ(back->castleCells, setup->castleCells);
+    EXPECT_EQ(back->getCastleCells(), setup->getCastleCells());
     EXPECT_EQ(back->coinPrizePerRank, setup->coinPrizePerRank);
     EXPECT_EQ(back->gemPrizePerRank, setup->gemPrizePerRank);
 
@@ -224,7 +224,7 @@ TEST(WireForm, SetupWritesOnlyWhatDiffersAndReadsBackEverything) {
     flatbuffers::FlatBufferBuilder emptyFbb;
     back->deserializeFromFlatBuffer(emptyTable(emptyFbb));
     EXPECT_TRUE(back->pockets.empty());
-    EXPECT_TRUE(back->castleCells.empty());
+    EXPECT_TRUE(back->getCastleCells().empty());
     EXPECT_TRUE(back->coinPrizePerRank.empty());
     EXPECT_EQ(back->mostExtraDice, 3);
     EXPECT_EQ(back->gameId, EGameId::NONE);

@@ -122,14 +122,19 @@ TEST_F(FirstRunTest, TokenWaitsForAUserIdAndAnEmptyTokenIsNotAskedAgain) {
     EXPECT_TRUE(m_backend.requestsTo("/usernotifications/42/updateToken").empty());
 }
 
-TEST_F(FirstRunTest, ServerConfigurationOfStringsIsApplied) {
+TEST_F(FirstRunTest, ServerConfigurationOfStringsIsAppliedExceptOurOwnAddresses) {
     m_backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
-        res.set_content(R"({"lfs_url":"ws://relay","packagename":"app.ludo"})", "application/json");
+        res.set_content(
+                R"({"lfs_url":"wss://elsewhere.example/relay","rest_server_base_url":"https://elsewhere.example",)"
+                R"("packagename":"app.ludo"})",
+                "application/json");
     });
     setUserId(42);
+    m_config->lfs_url = "wss://relay.ludo.example/socket";
     ServerRestAPI::getInstance()->getAppConfigDataFromServer();
-    ASSERT_TRUE(pumpUntil([&] { return m_config->lfs_url == "ws://relay"; }));
-    EXPECT_EQ(m_config->packagename, "app.ludo");
+    ASSERT_TRUE(pumpUntil([&] { return m_config->packagename == "app.ludo"; }));
+    EXPECT_EQ(m_config->lfs_url, "wss://relay.ludo.example/socket");
+    EXPECT_EQ(m_config->rest_server_base_url, m_backend.baseUrl());
 }
 
 TEST_F(FirstRunTest, FacebookLogoutRestoresTheFirstGuestName) {

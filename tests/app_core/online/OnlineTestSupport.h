@@ -18,6 +18,7 @@
 #include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/UserDetailManager.h"
+#include "app_core/online/DownloadManager.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "engine/base/Director.h"
@@ -163,6 +164,8 @@ protected:
 
         FoundationRestCalls::install(ServerRestAPI::getInstance());
         RestAPIAuthHandler::getInstance()->resetForTests();
+        ServerRestAPI::getInstance()->resetForTests();
+        DownloadManager::getinstance()->resetForTests();
         ServerUserPreferencesManager::getInstance()->resetForTests();
         UserDetailManager::initSharedInstance(nullptr);
 

@@ -130,16 +130,31 @@ TEST_F(OnlineTest, LoginWithoutTokenHeaderEmptiesTheToken) {
     EXPECT_EQ(auth->authToken, "");
 }
 
-TEST_F(OnlineTest, EachRequestWithoutUserIdFirstQueuesAUserCreation) {
+TEST_F(OnlineTest, RequestsWithoutUserIdCreateTheUserOnceBeforeThem) {
+    Gate gate;
+    m_backend.on("/user/createOrUpdateV2", [&](const RecordedRequest&, httplib::Response& res) {
+        gate.wait();
+        res.set_content(R"({"userId":42})", "application/json");
+    });
     Calls calls;
+    // The start-up burst: several calls before the backend has answered the first creation.
     authGet(m_backend.baseUrl() + "/a", calls);
     authGet(m_backend.baseUrl() + "/b", calls);
-    ASSERT_TRUE(pumpUntil([&] { return calls.success == 2; }));
+    authGet(m_backend.baseUrl() + "/c", calls);
+    gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return calls.success == 3; }));
+    pumpFor(100);
     std::vector<std::string> order;
     for (auto& r : m_backend.requests()) order.push_back(r.path);
-    EXPECT_EQ(order, (std::vector<std::string>{"/user/createOrUpdateV2", "/a", "/user/createOrUpdateV2", "/b"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"/user/createOrUpdateV2", "/a", "/b", "/c"}));
     auto create = m_backend.requestsTo("/user/createOrUpdateV2")[0];
     EXPECT_EQ(create.param("userId"), "-1");
     EXPECT_EQ(create.param("id1"), "device-secret-1234");
     EXPECT_EQ(create.paramCount("appID"), 0u);  // creation carries no common parameters
+    EXPECT_EQ(UserDetailManager::inst()->getUserId(), 42);
+
+    // Once there is an id, nothing more is created.
+    authGet(m_backend.baseUrl() + "/d", calls);
+    ASSERT_TRUE(pumpUntil([&] { return calls.success == 4; }));
+    EXPECT_EQ(m_backend.requestsTo("/user/createOrUpdateV2").size(), 1u);
 }

@@ -1,4 +1,4 @@
-#include "app_core/economy/GenericPrize.h"
+#include "app_core/foundation/GenericPrize.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Builds Release and measures the performance figures, each beside its reference: a bare simulator
+# measured in the same run, or the target the figure must meet. Prints one table of figures and ratios;
+# each figure is the median of RUNS runs.
+#   scripts/bench.sh [rules|server|render|all]      (default: all)
+# Environment: RUNS (3), BUILD_DIR (build/bench), JOBS, BOT_GAMES (5000), RANDOM_GAMES (20000),
+#              LOAD_CLIENTS (10000), LOAD_SECONDS (30).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build/bench}
+RUNS=${RUNS:-3}
+JOBS=${JOBS:-$(nproc)}
+BOT_GAMES=${BOT_GAMES:-5000}
+RANDOM_GAMES=${RANDOM_GAMES:-20000}
+LOAD_CLIENTS=${LOAD_CLIENTS:-10000}
+LOAD_SECONDS=${LOAD_SECONDS:-30}
+what=${1:-all}
+case "$what" in rules | server | render | all) ;; *)
+  echo "usage: $0 [rules|server|render|all]" >&2
+  exit 2
+  ;;
+esac
+
+targets=()
+[[ $what == all || $what == rules ]] && targets+=(ludo_selfplay bench_classes_model)
+[[ $what == all || $what == server ]] && targets+=(ludo_loadbench)
+[[ $what == all || $what == render ]] && targets+=(bench_engine_render)
+echo "building ${targets[*]} (Release, $BUILD_DIR) ..." >&2
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUDO_BUILD_TESTS=ON -DLUDO_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}" >/dev/null
+
+SELFPLAY="$BUILD_DIR/apps/ludo_selfplay/ludo_selfplay"
+MODEL_BENCH="$BUILD_DIR/tests/Classes/model/bench/bench_classes_model"
+LOADBENCH="$BUILD_DIR/apps/ludo_loadbench/ludo_loadbench"
+RENDER_BENCH="$BUILD_DIR/tests/engine/bench/bench_engine_render"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+# The median of a Google Benchmark's repetitions: its time in the given unit, or one of its counters.
+bench_median() { # binary filter field
+  "$1" --benchmark_filter="$2" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true \
+    --benchmark_format=json 2>/dev/null |
+    awk -v field="\"$3\"" -v single=$((RUNS < 2)) '
+      /"name":/ { median = single || ($0 ~ /_median"/) }  # one run has no aggregates
+      median && index($0, field ":") { sub(/.*: */, ""); sub(/,$/, ""); print; exit }'
+}
+
+# Runs a program RUNS times, keeping each run's output in outputs[].
+outputs=()
+run_program() {
+  outputs=()
+  for _ in $(seq "$RUNS"); do outputs+=("$("$@" 2>/dev/null)"); done
+}
+# The median over the kept outputs of the first number after the pattern.
+figure() { # pattern
+  for out in "${outputs[@]}"; do
+    echo "$out" | grep -o "$1[^0-9]*[0-9.]*" | head -n 1 | grep -o '[0-9.]*$'
+  done | median
+}
+
+rows=()
+row() { rows+=("$(printf '%-46s %14s %14s %9s  %s' "$1" "$2" "$3" "$4" "$5")"); }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
+fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'; }
+
+# ---- Rules and bot -------------------------------------------------------------------------------
+if [[ $what == all || $what == rules ]]; then
+  echo "rules and bot ..." >&2
+  ref=$(bench_median "$MODEL_BENCH" '^BM_ReferenceRandomPlayout$' 'games/s')
+  run_program "$SELFPLAY" --policy random --players 4 --game 400 --games "$RANDOM_GAMES" --seed 1
+  random=$(figure 'games per second:')
+  row "random play through the rules (games/s)" "$(fmt "$random")" "$(fmt "$ref")" "$(ratio "$random" "$ref")" \
+    "reference: bare random playout; goal ratio >= 0.50"
+  run_program "$SELFPLAY" --games "$BOT_GAMES" --seed 1
+  bot=$(figure 'games per second:')
+  mean=$(figure 'mean')
+  worst=$(figure 'worst')
+  row "bot on every seat (games/s)" "$(fmt "$bot")" "2500" "$(ratio "$bot" 2500)" "goal ratio >= 1"
+  run_program "$SELFPLAY" --games "$BOT_GAMES" --seed 1 --unchecked
+  unchecked=$(figure 'games per second:')
+  cost=$(awk -v c="$bot" -v u="$unchecked" 'BEGIN { printf "%.1f", 100 * (1 - c / u) }')
+  row "invariant check, share of the bot run (%)" "$cost" "10" "$(ratio "$cost" 10)" \
+    "unchecked $(fmt "$unchecked") games/s; goal ratio < 1"
+  row "bot decision, mean in self-play (us)" "$mean" "2" "$(ratio "$mean" 2)" "worst $worst us; goal ratio < 1"
+  first=$(bench_median "$MODEL_BENCH" '^BM_BotFirstMoveOneDie$' 'real_time')
+  row "bot first move, one die (us)" "$(fmt "$first" 2)" "2" "$(ratio "$first" 2)" "benchmark; goal ratio < 1"
+  sequence=$(bench_median "$MODEL_BENCH" '^BM_BotDecisionOneDie$' 'real_time')
+  row "bot whole sequence, one die (us)" "$(fmt "$sequence" 2)" "2" "$(ratio "$sequence" 2)" \
+    "benchmark, with the sequence's state and metrics"
+  chain=$(bench_median "$MODEL_BENCH" '^BM_BotDecisionOnLongChain$' 'real_time')
+  row "bot decision, eleven revealed dice (ms)" "$(fmt "$chain" 3)" "0.5" "$(ratio "$chain" 0.5)" \
+    "benchmark; goal ratio < 1"
+fi
+
+# ---- Server load (apps/ludo_loadbench) -----------------------------------------------------------
+if [[ $what == all || $what == server ]]; then
+  echo "server load, $LOAD_CLIENTS clients for $LOAD_SECONDS s ..." >&2
+  ticks=() latencies=() memory=()
+  for _ in $(seq "$RUNS"); do
+    out=$("$LOADBENCH" --clients "$LOAD_CLIENTS" --seconds "$LOAD_SECONDS" 2>/dev/null || true)
+    ticks+=("$(echo "$out" | grep '^game-logic tick' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+    latencies+=("$(echo "$out" | grep '^action-to-state latency' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+    memory+=("$(echo "$out" | grep '^server resident memory' | grep -o '[0-9.]* KiB per' | grep -o '^[0-9.]*')")
+  done
+  tick=$(printf '%s\n' "${ticks[@]}" | median)
+  latency=$(printf '%s\n' "${latencies[@]}" | median)
+  kib=$(printf '%s\n' "${memory[@]}" | median)
+  row "server tick p99, $LOAD_CLIENTS clients (ms)" "${tick:--}" "5" "$(ratio "${tick:-0}" 5)" "goal ratio < 1"
+  row "server action-to-state p99 (ms)" "${latency:--}" "10" "$(ratio "${latency:-0}" 10)" "goal ratio < 1"
+  row "server memory per connection (KiB)" "${kib:--}" "55" "$(ratio "${kib:-0}" 55)" "goal ratio <= 1"
+fi
+
+# ---- Engine render (tests/engine/bench) ----------------------------------------------------------
+if [[ $what == all || $what == render ]]; then
+  echo "engine render ..." >&2
+  frame=$(SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} bench_median "$RENDER_BENCH" \
+    '^BM_FrameOfSpritesAndLabels/500/200$' 'real_time')
+  row "frame of 500 sprites and 200 labels (ms)" "$(fmt "${frame:-0}" 2)" "4" "$(ratio "${frame:-0}" 4)" \
+    "off-screen; goal ratio < 1"
+fi
+
+printf '\n%-46s %14s %14s %9s  %s\n' "figure (median of $RUNS runs)" "measured" "reference" "ratio" "note"
+printf '%s\n' "${rows[@]}"

@@ -1,0 +1,44 @@
+// The economy linked to the online client: balances the user reply restores land in the wallet (and
+// are reported back), and a purchase made before the user has an id waits for one.
+#include "EconomyTestSupport.h"
+#include "app_core/economy/EconomyOnlineLink.h"
+#include "app_core/economy/PurchaseHelper.h"
+#include "app_core/online/ServerRestAPI.h"
+
+class OnlineLinkTest : public EconomyTest {
+protected:
+    void SetUp() override {
+        EconomyTest::SetUp();
+        EconomyOnlineLink::install();
+    }
+};
+
+TEST_F(OnlineLinkTest, RestoredCoinsReachTheWalletAndMarkTheDaysBonus) {
+    setServerTimeMs(1700000000000LL);
+    setBalances(200, 0, 0);
+    m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content(R"({"userId":42,"userCoinBalance":5000})", "application/json");
+    });
+    ServerRestAPI::getInstance()->setCoinsToGiveOnOldUserReinstall(1000);
+    UserDetailManager::inst()->createOrUpdateUserInfoOnRestServer();
+    const auto reports = reportsOf(COIN, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].param("balance"), "5000");
+    EXPECT_EQ(reports[0].param("delta"), "4800");
+    EXPECT_EQ(reports[0].param("source"), "RETRIEVED_FROM_SERVER_ON_CREATE");
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 5000);
+    ASSERT_FALSE(m_seen.empty());
+    EXPECT_EQ(m_seen.back().source, RETRIEVED_FROM_SERVER_ON_CREATE);
+    EXPECT_EQ(GameUserPreferences::getInstance()->getInt64ForKey(GameUserPreferencesKeys::KEY_LAST_DAILY_BONUS_TIME, 0),
+              1700000000);
+}
+
+TEST_F(OnlineLinkTest, APurchaseReportWaitsForTheUserId) {
+    m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content(R"({"userId":42})", "application/json");
+    });
+    EconomyRestCalls::get()->sendPurchaseEventOnServer("receipt-7");
+    ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/42/submitPurchaseDetails").size() == 1; }));
+    EXPECT_EQ(m_backend.requestsTo("/user/42/submitPurchaseDetails")[0].param("receipt"), "receipt-7");
+    for (const auto& r : m_backend.requests()) EXPECT_EQ(r.path.find("/-1/"), std::string::npos) << r.path;
+}
