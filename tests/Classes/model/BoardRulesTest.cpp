@@ -185,33 +185,22 @@ TEST(BoardRules, GameOverAndRanking) {
         EXPECT_EQ(ranks.getRankForSID(kSidA), 1);
         EXPECT_EQ(ranks.getRankForSID(kSidB), -1);
     }
-    {
-        // A player leaves a two-player game: ranked from the bottom, the other one wins.
-        auto setup = makeSetup(2);
+    for (int pocketsPerPlayer : {1, 2}) {
+        // A player leaves a two-player game (one or two pockets each): ranked from the bottom among
+        // the two players, not among the pockets; the other one wins; the leaver's pieces and their
+        // powers go.
+        auto setup = makeSetup(2, EGameId::LUDO, pocketsPerPlayer);
         LudoGameState s = makeState(*setup);
         s.setPowerForPiece(12, EPiecePower_FREEZE, 2);
         Ranks ranks;
         s.removeOrHideAllThingsAttachedToSID(kSidB, *setup, &ranks);
         setup->substituteSID(kSidB, -1);
         s.checkAndSetGameOver(*setup, &ranks);
-        EXPECT_EQ(s.state, LUDO_STATE_RANKED);
-        EXPECT_EQ(ranks.getRankForSID(kSidB), 2);
-        EXPECT_EQ(ranks.getRankForSID(kSidA), 1);
-        EXPECT_EQ(s.pieces.size(), 4u);
-        EXPECT_TRUE(s.piecePowers.empty());
-    }
-    {
-        // A player leaves a two-player game on two pockets each: ranked among the two players (2),
-        // not among the four pockets.
-        auto setup = makeSetup(2, EGameId::LUDO, 2);
-        LudoGameState s = makeState(*setup);
-        Ranks ranks;
-        s.removeOrHideAllThingsAttachedToSID(kSidB, *setup, &ranks);
-        setup->substituteSID(kSidB, -1);
-        s.checkAndSetGameOver(*setup, &ranks);
-        EXPECT_EQ(s.state, LUDO_STATE_RANKED);
-        EXPECT_EQ(ranks.getRankForSID(kSidB), 2);
-        EXPECT_EQ(ranks.getRankForSID(kSidA), 1);
+        EXPECT_EQ(s.state, LUDO_STATE_RANKED) << pocketsPerPlayer;
+        EXPECT_EQ(ranks.getRankForSID(kSidB), 2) << pocketsPerPlayer;
+        EXPECT_EQ(ranks.getRankForSID(kSidA), 1) << pocketsPerPlayer;
+        EXPECT_EQ(s.pieces.size(), 4u * static_cast<size_t>(pocketsPerPlayer));
+        EXPECT_TRUE(s.piecePowers.empty()) << pocketsPerPlayer;
     }
     {
         // Two players on two pockets each: the game ends when one player is left, not one pocket.

@@ -9,21 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "FuzzSocket.h"
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/LudoFlatBufferValidator.h"
 #include "app_core/net/RfbMessages.h"
 #include "app_core/net/ServerLog.h"
 
 namespace {
-
-// Adopts one end of a socket pair as an accepted, connected connection.
-class FuzzSocket : public EncryptedSocket {
-public:
-    void adopt(int fd) {
-        adoptDescriptor(fd);
-        setConnected(true);
-    }
-};
 
 void takeFrames(FuzzSocket& socket, LudoFlatBufferValidator& validator, std::vector<char>& payload) {
     while (socket.getReadQueue().getLength() >= rfbClientToServerMsg::kSize) {

@@ -9,23 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "FuzzSocket.h"
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/HandShake.h"
 #include "app_core/net/LudoFlatBufferValidator.h"
 #include "app_core/net/ServerLog.h"
-
-namespace {
-
-// Adopts one end of a socket pair as an accepted, connected connection.
-class FuzzSocket : public EncryptedSocket {
-public:
-    void adopt(int fd) {
-        adoptDescriptor(fd);
-        setConnected(true);
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ServerLog::setLogLevel(0);
