@@ -230,6 +230,7 @@ bool Label::setTTFConfig(const TTFConfig& config) {
 }
 
 void Label::setSystemFontName(const std::string& name) {
+    if (m_isSystemFont && name == m_systemFontName && !m_ttf.fontFilePath.empty()) return;
     m_systemFontName = name;
     m_isSystemFont = true;
     m_ttf.fontFilePath = systemFontFile(name);
@@ -237,11 +238,13 @@ void Label::setSystemFontName(const std::string& name) {
 }
 
 void Label::setSystemFontSize(float size) {
+    if (size == m_ttf.fontSize) return;
     m_ttf.fontSize = size;
     markDirty();
 }
 
 void Label::setFontSize(float size) {
+    if (size == m_ttf.fontSize) return;
     m_ttf.fontSize = size;
     markDirty();
 }
@@ -259,12 +262,15 @@ void Label::setTextColor(const Color4B& color) {
 }
 
 void Label::enableOutline(const Color4B& color, int size) {
+    const int outline = size > 0 ? size : 1;
+    if (color == m_outlineColor && outline == m_outlineSize) return;
     m_outlineColor = color;
-    m_outlineSize = size > 0 ? size : 1;
+    m_outlineSize = outline;
     markDirty();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blur) {
+    if (m_shadowEnabled && color == m_shadowColor && offset == m_shadowOffset && blur == m_shadowBlur) return;
     m_shadowEnabled = true;
     m_shadowColor = color;
     m_shadowOffset = offset;
@@ -275,6 +281,9 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blur) {
 void Label::disableEffect() { disableEffect(LabelEffect::ALL); }
 
 void Label::disableEffect(LabelEffect effect) {
+    const bool outline = effect == LabelEffect::OUTLINE || effect == LabelEffect::ALL;
+    const bool shadow = effect == LabelEffect::SHADOW || effect == LabelEffect::ALL;
+    if (!(outline && m_outlineSize > 0) && !(shadow && m_shadowEnabled)) return;
     if (effect == LabelEffect::OUTLINE || effect == LabelEffect::ALL) m_outlineSize = 0;
     if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) m_shadowEnabled = false;
     markDirty();

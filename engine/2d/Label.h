@@ -118,6 +118,9 @@ public:
     // The font file the text was last rendered with: its own, or one of the fallback chain.
     const std::string& getRenderedFontFile() const { return m_renderedFont; }
     float getRenderedScale() const { return m_renderedScale; }
+    // The picture of the text, kept until the text, its style or the screen's density changes
+    // (colour and opacity are applied when drawing).
+    const Texture2D* getRenderedTexture() const { return m_rendered; }
     // Lays out and renders the text again. Every setter does it at once, so the content size is
     // always exact; batch changes with a BatchUpdate to render once.
     void updateContent();

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/renderer/Image.h"
+#include "engine/renderer/SoftwareBlend.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace eng {
@@ -20,6 +21,7 @@ unsigned g_nextId = 0;
 
 // The software blitters are fastest on this layout.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+static_assert(Renderer::kOffscreenFormat == SDL_PIXELFORMAT_ARGB8888);
 
 SDL_BlendMode toSDL(BlendMode b) {
     switch (b) {
@@ -47,6 +49,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
     if (!r->m_surface) return nullptr;
     r->m_renderer = SDL_CreateSoftwareRenderer(r->m_surface);
     if (!r->m_renderer) return nullptr;
+    r->m_software = true;
     std::lock_guard lock(g_aliveMutex);
     r->m_id = ++g_nextId;
     g_alive.insert(r->m_id);
@@ -61,6 +64,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
     r->m_renderer = SDL_CreateRenderer(window, -1, flags);
     if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->m_renderer) return nullptr;
+    SDL_RendererInfo info;
+    r->m_software = SDL_GetRendererInfo(r->m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     std::lock_guard lock(g_aliveMutex);
     r->m_id = ++g_nextId;
     g_alive.insert(r->m_id);
@@ -68,6 +73,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
 }
 
 Renderer::~Renderer() {
+    releaseQueued();
+    for (auto& [key, scaled] : m_scaled) SDL_FreeSurface(scaled.surface);
     {
         std::lock_guard lock(g_aliveMutex);
         g_alive.erase(m_id);
@@ -91,6 +98,7 @@ Size Renderer::getOutputSize() const {
 void Renderer::resize(int width, int height) {
     if (!m_surface) return;  // a window's renderer follows its window
     if (width == m_surface->w && height == m_surface->h) return;
+    flush();  // the queue holds textures of the renderer about to go
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, kFrameFormat);
     if (!s) return;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -110,7 +118,10 @@ void Renderer::resize(int width, int height) {
 }
 
 void Renderer::beginFrame() {
+    flush();
+    trimScaled();
     m_drawCalls = 0;
+    m_drawsQueued = 0;
     m_clips.clear();
     m_passes.clear();
     SDL_SetRenderTarget(m_renderer, nullptr);
@@ -119,22 +130,36 @@ void Renderer::beginFrame() {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
     SDL_RenderClear(m_renderer);
+    markSDLDrawn();
 }
 
 void Renderer::endFrame() {
+    flush();
     if (m_window) SDL_RenderPresent(m_renderer);
+}
+
+void Renderer::setBatchingEnabled(bool enabled) {
+    flush();
+    m_batching = enabled;
+}
+
+void Renderer::setGeometryBatches(bool enabled) {
+    flush();
+    m_geometryBatches = enabled;
 }
 
 void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend) {
     if (isUpright(t)) {
         Rect r = t.applyToRect(rect);
-        SDL_FRect fr{r.getMinX(), r.getMinY(), r.size.width, r.size.height};
-        // An opaque fill needs no blending, and the plain fill is much faster.
-        bool opaque = blend == BlendMode::Alpha && color.a == 255;
-        SDL_SetRenderDrawBlendMode(m_renderer, opaque ? SDL_BLENDMODE_NONE : toSDL(blend));
-        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(m_renderer, &fr);
-        ++m_drawCalls;
+        Op op{};
+        op.kind = OpKind::Solid;
+        op.blend = blend;
+        op.color = color;
+        op.x = r.getMinX();
+        op.y = r.getMinY();
+        op.w = r.size.width;
+        op.h = r.size.height;
+        queue(op);
         return;
     }
     Vec2 p[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
@@ -174,26 +199,23 @@ void Renderer::drawTexturedRect(Texture2D* texture, const Rect& r, const Rect& t
                                 BlendMode blend, bool flipX, bool flipY) {
     SDL_Texture* tex = texture ? texture->getSDLTexture(this) : nullptr;
     if (!tex || r.size.width <= 0 || r.size.height <= 0) return;
-    // Modulation leaves the blitters' fast paths: set it only when the colour asks for it.
-    bool mod = color != Color4B::WHITE;
-    if (mod) {
-        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(tex, color.a);
-    }
-    SDL_SetTextureBlendMode(tex, toSDL(blend));
-    SDL_Rect src{static_cast<int>(std::lround(texRect.getMinX())), static_cast<int>(std::lround(texRect.getMinY())),
-                 static_cast<int>(std::lround(texRect.size.width)), static_cast<int>(std::lround(texRect.size.height))};
-    SDL_FRect dst{r.getMinX(), r.getMinY(), r.size.width, r.size.height};
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (flip)
-        SDL_RenderCopyExF(m_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    else
-        SDL_RenderCopyF(m_renderer, tex, &src, &dst);
-    if (mod) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    }
-    ++m_drawCalls;
+    Op op{};
+    op.kind = OpKind::Picture;
+    op.blend = blend;
+    op.flipX = flipX;
+    op.flipY = flipY;
+    op.color = color;
+    op.texture = texture;
+    op.sdlTexture = tex;
+    op.x = r.getMinX();
+    op.y = r.getMinY();
+    op.w = r.size.width;
+    op.h = r.size.height;
+    op.sx = static_cast<int>(std::lround(texRect.getMinX()));
+    op.sy = static_cast<int>(std::lround(texRect.getMinY()));
+    op.sw = static_cast<int>(std::lround(texRect.size.width));
+    op.sh = static_cast<int>(std::lround(texRect.size.height));
+    queue(op);
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
@@ -205,19 +227,317 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
 
 void Renderer::drawTriangles(SDL_Texture* tex, const Vertex* vertices, int count, const int* indices, int indexCount,
                              BlendMode blend) {
-    if (count <= 0) return;
-    m_scratch.resize(static_cast<size_t>(count));
+    if (count <= 0 || indexCount <= 0) return;
+    Op op{};
+    op.kind = OpKind::Triangles;
+    op.blend = blend;
+    op.sdlTexture = tex;
+    op.firstVertex = static_cast<int>(m_opVertices.size());
+    op.vertexCount = count;
+    op.firstIndex = static_cast<int>(m_opIndices.size());
+    op.indexCount = indexCount;
     for (int i = 0; i < count; ++i) {
         const Vertex& s = vertices[i];
-        m_scratch[static_cast<size_t>(i)] =
-                SDL_Vertex{{s.x, s.y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.u, s.v}};
+        m_opVertices.push_back(SDL_Vertex{{s.x, s.y}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.u, s.v}});
     }
+    m_opIndices.insert(m_opIndices.end(), indices, indices + indexCount);
+    queue(op);
+}
+
+void Renderer::queue(const Op& op) {
+    ++m_drawsQueued;
+    if (!m_batching) {
+        execute(op);
+        ++m_drawCalls;
+        m_opVertices.clear();
+        m_opIndices.clear();
+        return;
+    }
+    if (op.texture) op.texture->retain();
+    m_ops.push_back(op);
+    // A bound on what one flush holds (and on the index range of one geometry call).
+    if (m_opVertices.size() > (1u << 20)) flush();
+}
+
+void Renderer::execute(const Op& op) {
+    markSDLDrawn();
+    switch (op.kind) {
+        case OpKind::Solid: {
+            SDL_FRect fr{op.x, op.y, op.w, op.h};
+            // An opaque fill needs no blending, and the plain fill is much faster.
+            bool opaque = op.blend == BlendMode::Alpha && op.color.a == 255;
+            SDL_SetRenderDrawBlendMode(m_renderer, opaque ? SDL_BLENDMODE_NONE : toSDL(op.blend));
+            SDL_SetRenderDrawColor(m_renderer, op.color.r, op.color.g, op.color.b, op.color.a);
+            SDL_RenderFillRectF(m_renderer, &fr);
+            return;
+        }
+        case OpKind::Picture: {
+            SDL_Texture* tex = op.sdlTexture;
+            // Modulation leaves the blitters' fast paths: set it only when the colour asks for it.
+            bool mod = op.color != Color4B::WHITE;
+            if (mod) {
+                SDL_SetTextureColorMod(tex, op.color.r, op.color.g, op.color.b);
+                SDL_SetTextureAlphaMod(tex, op.color.a);
+            }
+            SDL_SetTextureBlendMode(tex, toSDL(op.blend));
+            SDL_Rect src{op.sx, op.sy, op.sw, op.sh};
+            SDL_FRect dst{op.x, op.y, op.w, op.h};
+            int flip = (op.flipX ? SDL_FLIP_HORIZONTAL : 0) | (op.flipY ? SDL_FLIP_VERTICAL : 0);
+            if (flip)
+                SDL_RenderCopyExF(m_renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            else
+                SDL_RenderCopyF(m_renderer, tex, &src, &dst);
+            if (mod) {
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+            }
+            return;
+        }
+        case OpKind::Triangles:
+            if (op.sdlTexture)
+                SDL_SetTextureBlendMode(op.sdlTexture, toSDL(op.blend));
+            else
+                SDL_SetRenderDrawBlendMode(m_renderer, toSDL(op.blend));
+            SDL_RenderGeometry(m_renderer, op.sdlTexture, m_opVertices.data() + op.firstVertex, op.vertexCount,
+                               m_opIndices.data() + op.firstIndex, op.indexCount);
+            return;
+    }
+}
+
+void Renderer::flush() {
+    if (m_ops.empty()) return;
+    if (m_software && !m_geometryBatches) {
+        // Draw by draw, in order; a batch still counts as one submission.
+        SDL_Texture* last = nullptr;
+        BlendMode lastBlend = BlendMode::Alpha;
+        for (size_t i = 0; i < m_ops.size(); ++i) {
+            const Op& op = m_ops[i];
+            if (i == 0 || op.sdlTexture != last || op.blend != lastBlend) ++m_drawCalls;
+            last = op.sdlTexture;
+            lastBlend = op.blend;
+            if (op.kind != OpKind::Picture || !composite(op)) execute(op);
+        }
+    } else {
+        flushBatched();
+    }
+    releaseQueued();
+}
+
+void Renderer::flushBatched() {
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+    SDL_Texture* tex = m_ops.front().sdlTexture;
+    BlendMode blend = m_ops.front().blend;
+    for (const Op& op : m_ops) {
+        if (op.sdlTexture != tex || op.blend != blend) {
+            submitGeometry(tex, blend);
+            tex = op.sdlTexture;
+            blend = op.blend;
+        }
+        const int base = static_cast<int>(m_batchVertices.size());
+        if (op.kind == OpKind::Triangles) {
+            m_batchVertices.insert(m_batchVertices.end(), m_opVertices.begin() + op.firstVertex,
+                                   m_opVertices.begin() + op.firstVertex + op.vertexCount);
+            for (int i = 0; i < op.indexCount; ++i) m_batchIndices.push_back(base + m_opIndices[op.firstIndex + i]);
+            continue;
+        }
+        float l = 0.f, r = 0.f, top = 0.f, bottom = 0.f;
+        if (op.kind == OpKind::Picture) {
+            const float tw = static_cast<float>(op.texture->getPixelsWide()),
+                        th = static_cast<float>(op.texture->getPixelsHigh());
+            l = static_cast<float>(op.sx) / tw;
+            r = static_cast<float>(op.sx + op.sw) / tw;
+            top = static_cast<float>(op.sy) / th;
+            bottom = static_cast<float>(op.sy + op.sh) / th;
+            if (op.flipX) std::swap(l, r);
+            if (op.flipY) std::swap(top, bottom);
+        }
+        const SDL_Color c{op.color.r, op.color.g, op.color.b, op.color.a};
+        m_batchVertices.push_back({{op.x, op.y}, c, {l, top}});
+        m_batchVertices.push_back({{op.x + op.w, op.y}, c, {r, top}});
+        m_batchVertices.push_back({{op.x, op.y + op.h}, c, {l, bottom}});
+        m_batchVertices.push_back({{op.x + op.w, op.y + op.h}, c, {r, bottom}});
+        for (int k : {0, 1, 2, 2, 1, 3}) m_batchIndices.push_back(base + k);
+    }
+    submitGeometry(tex, blend);
+}
+
+void Renderer::submitGeometry(SDL_Texture* tex, BlendMode blend) {
+    if (m_batchIndices.empty()) return;
+    markSDLDrawn();
     if (tex)
         SDL_SetTextureBlendMode(tex, toSDL(blend));
     else
         SDL_SetRenderDrawBlendMode(m_renderer, toSDL(blend));
-    SDL_RenderGeometry(m_renderer, tex, m_scratch.data(), count, indices, indexCount);
+    SDL_RenderGeometry(m_renderer, tex, m_batchVertices.data(), static_cast<int>(m_batchVertices.size()),
+                       m_batchIndices.data(), static_cast<int>(m_batchIndices.size()));
     ++m_drawCalls;
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+}
+
+void Renderer::releaseQueued() {
+    // Textures may free themselves here: the queue is emptied first.
+    std::vector<Op> ops;
+    ops.swap(m_ops);
+    m_opVertices.clear();
+    m_opIndices.clear();
+    for (const Op& op : ops)
+        if (op.texture) op.texture->release();
+    ops.clear();
+    if (m_ops.empty()) m_ops.swap(ops);  // keep the storage
+}
+
+// ---------------------------------------------------------------- compositing (off-screen frame)
+
+namespace {
+// Scaled copies kept for the software renderer, in pixels (about 32 MiB).
+constexpr long long kMaxScaledPixels = 8ll << 20;
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// How SDL scales a picture (`src`, inside its texture) into `dst` when a clip rectangle inside the
+// frame cuts it: it cuts the picture's part in floating point, rounds it, and scales that part into
+// the rounded part of the frame. False when nothing shows.
+bool clippedParts(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip, SDL_Rect& from, SDL_Rect& to) {
+    const double kx = static_cast<double>(dst.w) / src.w, ky = static_cast<double>(dst.h) / src.h;
+    double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
+    double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+    if (dx0 < 0) {
+        sx0 -= dx0 / kx;
+        dx0 = 0;
+    }
+    if (dx1 > clip.w) {
+        sx1 -= (dx1 - clip.w) / kx;
+        dx1 = clip.w;
+    }
+    if (dy0 < 0) {
+        sy0 -= dy0 / ky;
+        dy0 = 0;
+    }
+    if (dy1 > clip.h) {
+        sy1 -= (dy1 - clip.h) / ky;
+        dy1 = clip.h;
+    }
+    auto round = [](double v) { return static_cast<int>(std::round(v)); };
+    from = intersect({round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)}, src);
+    to = intersect({round(dx0 + clip.x), round(dy0 + clip.y), round(dx1 - dx0), round(dy1 - dy0)}, clip);
+    return from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0;
+}
+}  // namespace
+
+size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    size_t h = std::hash<unsigned long long>()(k.serial);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+SDL_Rect Renderer::currentClip() const {
+    SDL_Rect frame{0, 0, m_surface->w, m_surface->h};
+    if (m_clips.empty()) return frame;
+    const Rect& c = m_clips.back();
+    SDL_Rect r{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(c.getMinY())),
+               static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
+    if (r.w <= 0 || r.h <= 0) return {0, 0, 0, 0};
+    return intersect(r, frame);
+}
+
+bool Renderer::composite(const Op& op) {
+    // The frame itself only (passes draw into SDL's textures), and what SDL blits plainly: no flips,
+    // a texture part inside the texture (SDL cuts it otherwise, and scales what is left).
+    if (!m_surface || m_target || !op.texture || op.flipX || op.flipY || op.blend == BlendMode::None) return false;
+    SDL_Surface* src = op.texture->getFrameSurface(this);
+    if (!src || op.sw <= 0 || op.sh <= 0 || op.sx < 0 || op.sy < 0 || op.sx + op.sw > src->w || op.sy + op.sh > src->h)
+        return false;
+    // SDL's software renderer places a picture at whole pixels by cutting the fractions off.
+    const SDL_Rect d{static_cast<int>(op.x), static_cast<int>(op.y), static_cast<int>(op.w), static_cast<int>(op.h)};
+    if (d.w <= 0 || d.h <= 0) return false;
+    const SDL_Rect clip = currentClip();
+    const auto* base = static_cast<const unsigned char*>(src->pixels) + op.sy * src->pitch + op.sx * 4;
+    int pitch = src->pitch;
+    SDL_Rect shown = intersect(d, clip);
+    if (shown.w <= 0 || shown.h <= 0) return true;
+    SDL_Rect to = d;  // where the pixels of `base` start
+    if (d.w != op.sw || d.h != op.sh) {
+        // SDL scales the whole picture to its place and lets the frame's edges cut it, but a clip
+        // rectangle cuts the picture before it is scaled. A picture cut both ways is left to SDL.
+        const SDL_Rect frame{0, 0, m_surface->w, m_surface->h};
+        SDL_Rect from{op.sx, op.sy, op.sw, op.sh};
+        if (!contains(clip, intersect(d, frame))) {
+            if (!contains(frame, d)) return false;
+            if (!clippedParts(from, d, clip, from, to)) return true;
+            shown = to;
+        }
+        SDL_Surface* scaled = scaledPicture(op, src, from, to.w, to.h);
+        if (!scaled) return false;
+        base = static_cast<const unsigned char*>(scaled->pixels);
+        pitch = scaled->pitch;
+    }
+    if (m_sdlPending) {
+        // SDL may still hold draws that belong under this one.
+        SDL_RenderFlush(m_renderer);
+        m_sdlPending = false;
+    }
+    const bool plain = op.blend == BlendMode::Alpha && op.color == Color4B::WHITE;
+    const bool additive = op.blend == BlendMode::Additive;
+    auto* frame = static_cast<unsigned char*>(m_surface->pixels);
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(base + (y - to.y) * pitch + (shown.x - to.x) * 4);
+        auto* out = reinterpret_cast<uint32_t*>(frame + y * m_surface->pitch + shown.x * 4);
+        if (plain)
+            softblend::alphaRow(s, out, shown.w);
+        else
+            softblend::modulatedRow(s, out, shown.w, op.color, additive);
+    }
+    return true;
+}
+
+SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h) {
+    const ScaledKey key{op.texture->getSerial(), part.x, part.y, part.w, part.h, w, h};
+    if (auto it = m_scaled.find(key); it != m_scaled.end()) {
+        it->second.lastFrame = m_frame;
+        return it->second.surface;
+    }
+    const long long pixels = static_cast<long long>(w) * h;
+    if (m_scaledPixels + pixels > kMaxScaledPixels) return nullptr;
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFrameFormat);
+    if (!scaled) return nullptr;
+    // The filter SDL scales with when it draws the picture itself.
+    SDL_Rect from = part;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(op.sdlTexture, &mode);
+    int rc = mode == SDL_ScaleModeNearest ? SDL_SoftStretch(source, &from, scaled, nullptr)
+                                          : SDL_SoftStretchLinear(source, &from, scaled, nullptr);
+    if (rc != 0) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
+    m_scaled.emplace(key, Scaled{scaled, m_frame});
+    m_scaledPixels += pixels;
+    return scaled;
+}
+
+void Renderer::trimScaled() {
+    // Kept while drawn every frame: a picture whose size changed frees its old copy a frame later.
+    ++m_frame;
+    for (auto it = m_scaled.begin(); it != m_scaled.end();) {
+        if (it->second.lastFrame + 1 < m_frame) {
+            m_scaledPixels -= static_cast<long long>(it->second.surface->w) * it->second.surface->h;
+            SDL_FreeSurface(it->second.surface);
+            it = m_scaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::applyClip() {
@@ -236,6 +556,7 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushClipRect(const Rect& framePixels) {
+    flush();
     Rect c = framePixels;
     if (!m_clips.empty()) {
         const Rect& o = m_clips.back();
@@ -248,11 +569,13 @@ void Renderer::pushClipRect(const Rect& framePixels) {
 }
 
 void Renderer::popClipRect() {
+    flush();
     if (!m_clips.empty()) m_clips.pop_back();
     applyClip();
 }
 
 Image* Renderer::readFrame() {
+    flush();
     Size s = getOutputSize();
     int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
     if (w <= 0 || h <= 0) return nullptr;
@@ -270,6 +593,7 @@ Image* Renderer::readFrame() {
 }
 
 Color4B Renderer::readPixel(int x, int y) {
+    flush();
     unsigned char px[4] = {0, 0, 0, 0};
     SDL_Rect r{x, y, 1, 1};
     SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
@@ -296,6 +620,7 @@ SDL_Texture* Renderer::createStreamingTexture(int width, int height) {
 }
 
 void Renderer::beginPass(SDL_Texture* target) {
+    flush();
     m_passes.push_back({m_target, std::move(m_clips)});
     m_clips.clear();
     m_target = target;
@@ -304,9 +629,11 @@ void Renderer::beginPass(SDL_Texture* target) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_renderer);
+    markSDLDrawn();
 }
 
 void Renderer::endPass() {
+    flush();
     if (m_passes.empty()) return;
     Pass p = std::move(m_passes.back());
     m_passes.pop_back();
@@ -317,6 +644,7 @@ void Renderer::endPass() {
 }
 
 bool Renderer::readPixels(int x, int y, int width, int height, unsigned char* rgba) {
+    flush();
     SDL_Rect r{x, y, width, height};
     return SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, rgba, width * 4) == 0;
 }

@@ -1,8 +1,16 @@
 #pragma once
 // Draws the scene with SDL2: into a window's renderer, or in software into an off-screen surface
 // (no display needed). Node drawing passes a transform from node space to frame pixels (y down).
+//
+// Draws are batched: they queue up until something needs them drawn (a clip change, an off-screen
+// pass, reading pixels, the end of the frame). Consecutive draws of one texture and blend mode form
+// one batch, which a window's renderer submits as one geometry call. The off-screen (software)
+// renderer plays a batch back draw by draw and composites upright pictures straight into the frame,
+// with SDL's own arithmetic, so a batched frame has exactly the pixels of an unbatched one.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -12,6 +20,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_FRect;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -27,6 +37,9 @@ struct Vertex {
 
 class Renderer {
 public:
+    // The off-screen frame's pixel format (SDL_PIXELFORMAT_ARGB8888); its textures share it.
+    static constexpr uint32_t kOffscreenFormat = 0x16362004u;
+
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync);
     // Whether the renderer with that id still exists (textures made for a gone renderer are already freed).
@@ -44,7 +57,20 @@ public:
 
     void beginFrame();
     void endFrame();
+    // Geometry submissions this frame: one per batch, or one per draw with batching off.
     unsigned getDrawCalls() const { return m_drawCalls; }
+    // Draws queued so far this frame (batched or not).
+    unsigned getDrawsQueued() const { return m_drawsQueued; }
+
+    // ---- batching (on by default). Off, every draw goes to SDL as it comes: the reference that
+    // batched frames are compared against.
+    void setBatchingEnabled(bool enabled);
+    bool isBatchingEnabled() const { return m_batching; }
+    // Draws what is queued. Whoever draws with the SDL renderer directly calls this first.
+    void flush();
+    // Submits batches as geometry even in software, as a window's renderer does (for tests of that
+    // path; software geometry samples its textures more coarsely than SDL's blits).
+    void setGeometryBatches(bool enabled);
 
     // ---- drawing
     void drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend);
@@ -85,8 +111,49 @@ public:
     SDL_Texture* getTarget() const { return m_target; }
 
 private:
+    enum class OpKind : uint8_t {
+        Solid,
+        Picture,
+        Triangles
+    };
+    // One queued draw. Pictures keep their texture alive until drawn.
+    struct Op {
+        OpKind kind;
+        BlendMode blend;
+        bool flipX, flipY;
+        Color4B color;
+        Texture2D* texture;                                    // pictures (retained); null otherwise
+        SDL_Texture* sdlTexture;                               // pictures and textured triangles
+        float x, y, w, h;                                      // frame pixels (solid rectangles, pictures)
+        int sx, sy, sw, sh;                                    // texture pixels (pictures)
+        int firstVertex, vertexCount, firstIndex, indexCount;  // triangles, in m_opVertices / m_opIndices
+    };
+    // A picture scaled once for the software renderer and kept while it is drawn at that size.
+    struct ScaledKey {
+        unsigned long long serial;
+        int sx, sy, sw, sh, w, h;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        SDL_Surface* surface;
+        unsigned lastFrame;
+    };
+
     Renderer() = default;
     void applyClip();
+    void queue(const Op& op);
+    void execute(const Op& op);  // as SDL draws it, one call
+    void flushBatched();
+    void submitGeometry(SDL_Texture* texture, BlendMode blend);
+    bool composite(const Op& op);  // straight into the off-screen frame; false when it cannot
+    SDL_Surface* scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h);
+    void trimScaled();
+    void releaseQueued();
+    SDL_Rect currentClip() const;
+    void markSDLDrawn() { m_sdlPending = true; }
 
     unsigned m_id = 0;
     SDL_Renderer* m_renderer = nullptr;
@@ -102,6 +169,19 @@ private:
     std::vector<Pass> m_passes;
     std::vector<SDL_Vertex> m_scratch;
     unsigned m_drawCalls = 0;
+    unsigned m_drawsQueued = 0;
+    bool m_batching = true;
+    bool m_geometryBatches = false;
+    bool m_software = false;    // the renderer draws in software (off-screen, or a window's fallback)
+    bool m_sdlPending = false;  // SDL holds draws not yet flushed into the frame's pixels
+    std::vector<Op> m_ops;
+    std::vector<SDL_Vertex> m_opVertices;
+    std::vector<int> m_opIndices;
+    std::vector<SDL_Vertex> m_batchVertices;
+    std::vector<int> m_batchIndices;
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> m_scaled;
+    long long m_scaledPixels = 0;
+    unsigned m_frame = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,100 @@
+#include "engine/renderer/SoftwareBlend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng::softblend {
+
+namespace {
+
+// x / 255 rounded down, exact for 0 <= x <= 65534.
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Every channel takes (s * a >> 8) + (d * (255 - a) >> 8), the source's alpha channel counting as 255.
+inline uint32_t mixPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24, na = 255 - a;
+    uint32_t out = (((255 * a) >> 8) + (((d >> 24) * na) >> 8)) << 24;
+    for (int sh = 0; sh < 24; sh += 8) out |= (((((s >> sh) & 255) * a) >> 8) + ((((d >> sh) & 255) * na) >> 8)) << sh;
+    return out;
+}
+
+// The same, but clear pixels leave the destination and opaque ones replace it.
+inline uint32_t alphaPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    return mixPixel(s, d);
+}
+
+#if defined(__SSE2__)
+// Four pixels at once: the same arithmetic in 16-bit lanes (every product fits).
+inline __m128i alphaPixels(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    auto half = [&](__m128i s16, __m128i d16) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i na = _mm_sub_epi16(v255, a);
+        __m128i sv = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), alphaLanes);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sv, a), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, na), 8));
+    };
+    __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    __m128i out = _mm_packus_epi16(lo, hi);
+    const __m128i sa = _mm_and_si128(s, alphaMask);
+    const __m128i opaque = _mm_cmpeq_epi32(sa, alphaMask), clear = _mm_cmpeq_epi32(sa, zero);
+    out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+}
+#endif
+
+}  // namespace
+
+void alphaRow(const uint32_t* src, uint32_t* dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Four clear pixels change nothing, four opaque ones need not read what is under them.
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask));
+        if (opaque == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xffff) continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), alphaPixels(s, d));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = alphaPixel(src[i], dst[i]);
+}
+
+void modulatedRow(const uint32_t* src, uint32_t* dst, int count, const Color4B& mod, bool additive) {
+    const uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = src[i], d = dst[i];
+        uint32_t sa = div255((s >> 24) * ma);
+        // Modulated, then multiplied by its alpha.
+        uint32_t sr = div255(div255(((s >> 16) & 255) * mr) * sa);
+        uint32_t sg = div255(div255(((s >> 8) & 255) * mg) * sa);
+        uint32_t sb = div255(div255((s & 255) * mb) * sa);
+        uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+        if (additive) {
+            dr = dr + sr > 255 ? 255 : dr + sr;
+            dg = dg + sg > 255 ? 255 : dg + sg;
+            db = db + sb > 255 ? 255 : db + sb;
+        } else {
+            const uint32_t na = 255 - sa;
+            dr = sr + div255(na * dr);
+            dg = sg + div255(na * dg);
+            db = sb + div255(na * db);
+            da = sa + div255(na * da);
+        }
+        dst[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+    }
+}
+
+}  // namespace eng::softblend
