@@ -490,7 +490,17 @@ bool Renderer::composite(const Op& op) {
     const bool plain = op.blend == BlendMode::Alpha && op.color == Color4B::WHITE;
     const bool additive = op.blend == BlendMode::Additive;
     auto* frame = static_cast<unsigned char*>(m_surface->pixels);
+    const int rowBytes = shown.w * 4;
+    // Rows of the frame lie far apart: ask for them a few rows ahead.
+    constexpr int kAhead = 2;
+    auto prefetchRow = [&](int y) {
+        const unsigned char* row = frame + y * m_surface->pitch + shown.x * 4;
+        for (int b = 0; b < rowBytes; b += 64) __builtin_prefetch(row + b, 1);
+        __builtin_prefetch(row + rowBytes - 1, 1);
+    };
+    for (int y = shown.y; y < shown.y + std::min(kAhead, shown.h); ++y) prefetchRow(y);
     for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        if (y + kAhead < shown.y + shown.h) prefetchRow(y + kAhead);
         const auto* s = reinterpret_cast<const uint32_t*>(base + (y - to.y) * pitch + (shown.x - to.x) * 4);
         auto* out = reinterpret_cast<uint32_t*>(frame + y * m_surface->pitch + shown.x * 4);
         if (plain)

@@ -1,8 +1,10 @@
 #include "engine/renderer/SoftwareBlend.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
+
+#include <cstring>
 
 namespace eng::softblend {
 
@@ -52,8 +54,59 @@ inline __m128i alphaPixels(__m128i s, __m128i d) {
 
 }  // namespace
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#define ENG_BLEND_AVX2 1
+namespace {
+
+// Eight pixels at once where the processor has AVX2 (the same arithmetic, lane for lane).
+__attribute__((target("avx2"))) void alphaRowAvx2(const uint32_t* src, uint32_t* dst, int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i v255 = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    for (int i = 0; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i sa = _mm256_and_si256(s, alphaMask);
+        const __m256i opaque = _mm256_cmpeq_epi32(sa, alphaMask), clear = _mm256_cmpeq_epi32(sa, zero);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i mixed[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i s16 = h ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+            const __m256i d16 = h ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+            const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                     _MM_SHUFFLE(3, 3, 3, 3));
+            const __m256i sv = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s16), alphaLanes);
+            mixed[h] = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sv, a), 8),
+                                        _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(v255, a)), 8));
+        }
+        __m256i out = _mm256_packus_epi16(mixed[0], mixed[1]);
+        out = _mm256_blendv_epi8(out, s, opaque);
+        out = _mm256_blendv_epi8(out, d, clear);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+}  // namespace
+#endif
+
 void alphaRow(const uint32_t* src, uint32_t* dst, int count) {
     int i = 0;
+#if defined(ENG_BLEND_AVX2)
+    if (count >= 8 && hasAvx2()) {
+        alphaRowAvx2(src, dst, count);
+        i = count & ~7;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= count; i += 4) {
@@ -67,6 +120,18 @@ void alphaRow(const uint32_t* src, uint32_t* dst, int count) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xffff) continue;
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), alphaPixels(s, d));
+    }
+    if (i < count) {
+        // The last few pixels through the same four-pixel step.
+        const size_t bytes = static_cast<size_t>(count - i) * 4;
+        uint32_t s4[4] = {0, 0, 0, 0}, d4[4] = {0, 0, 0, 0};
+        std::memcpy(s4, src + i, bytes);
+        std::memcpy(d4, dst + i, bytes);
+        __m128i out = alphaPixels(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s4)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d4), out);
+        std::memcpy(dst + i, d4, bytes);
+        return;
     }
 #endif
     for (; i < count; ++i) dst[i] = alphaPixel(src[i], dst[i]);
