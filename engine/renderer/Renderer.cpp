@@ -400,6 +400,21 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
+// Frame coordinates beyond this are left to SDL (and keep the conversions to int defined).
+constexpr float kMaxCoordinate = 1 << 24;
+
+int toPixel(float v) { return static_cast<int>(std::clamp(v, -kMaxCoordinate, kMaxCoordinate)); }
+
+}  // namespace
+
+// A clip rectangle in whole pixels: out to the pixels it touches.
+SDL_Rect Renderer::clipToPixels(const Rect& c) {
+    return {toPixel(std::floor(c.getMinX())), toPixel(std::floor(c.getMinY())), toPixel(std::ceil(c.size.width)),
+            toPixel(std::ceil(c.size.height))};
+}
+
+namespace {
+
 bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
@@ -444,11 +459,7 @@ size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
 SDL_Rect Renderer::currentClip() const {
     SDL_Rect frame{0, 0, m_surface->w, m_surface->h};
     if (m_clips.empty()) return frame;
-    const Rect& c = m_clips.back();
-    SDL_Rect r{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(c.getMinY())),
-               static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
-    if (r.w <= 0 || r.h <= 0) return {0, 0, 0, 0};
-    return intersect(r, frame);
+    return intersect(clipToPixels(m_clips.back()), frame);
 }
 
 bool Renderer::composite(const Op& op) {
@@ -459,6 +470,8 @@ bool Renderer::composite(const Op& op) {
     if (!src || op.sw <= 0 || op.sh <= 0 || op.sx < 0 || op.sy < 0 || op.sx + op.sw > src->w || op.sy + op.sh > src->h)
         return false;
     // SDL's software renderer places a picture at whole pixels by cutting the fractions off.
+    if (!(std::fabs(op.x) + std::fabs(op.w) < kMaxCoordinate && std::fabs(op.y) + std::fabs(op.h) < kMaxCoordinate))
+        return false;
     const SDL_Rect d{static_cast<int>(op.x), static_cast<int>(op.y), static_cast<int>(op.w), static_cast<int>(op.h)};
     if (d.w <= 0 || d.h <= 0) return false;
     const SDL_Rect clip = currentClip();
@@ -555,9 +568,7 @@ void Renderer::applyClip() {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
     }
-    const Rect& c = m_clips.back();
-    SDL_Rect r{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(c.getMinY())),
-               static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
+    SDL_Rect r = clipToPixels(m_clips.back());
     if (r.w <= 0 || r.h <= 0) {
         // An empty clip shows nothing; SDL reads a zero-sized rectangle as "no clip".
         r = {-2, -2, 1, 1};

@@ -152,6 +152,7 @@ private:
     SDL_Surface* scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h);
     void trimScaled();
     void releaseQueued();
+    static SDL_Rect clipToPixels(const Rect& clip);
     SDL_Rect currentClip() const;
     void markSDLDrawn() { m_sdlPending = true; }
 

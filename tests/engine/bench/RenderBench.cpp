@@ -48,20 +48,27 @@ eng::Scene* buildScene(int sprites, int labels) {
     return scene;
 }
 
-void BM_FrameOfSpritesAndLabels(benchmark::State& state) {
+// Batching off is the reference: every draw handed to SDL as it comes.
+void runFrames(benchmark::State& state, bool batched) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     eng::Director* d = eng::Director::getInstance();
     d->setDesignResolutionSize(960, 640);
     d->setFrameSize(960, 640);
-    d->getRenderer();
+    d->getRenderer()->setBatchingEnabled(batched);
     d->runWithScene(buildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     d->step(0);
     for (auto _ : state) d->step(1.f / 60);
     state.counters["draw_calls"] = d->getRenderer()->getDrawCalls();
+    state.counters["draws"] = d->getRenderer()->getDrawsQueued();
     eng::Director::destroyInstance();
     eng::TextureCache::getInstance()->removeAllTextures();
 }
+
+void BM_FrameOfSpritesAndLabels(benchmark::State& state) { runFrames(state, true); }
 BENCHMARK(BM_FrameOfSpritesAndLabels)->Args({300, 100})->Args({500, 200})->Unit(benchmark::kMillisecond);
+
+void BM_FrameOfSpritesAndLabelsUnbatched(benchmark::State& state) { runFrames(state, false); }
+BENCHMARK(BM_FrameOfSpritesAndLabelsUnbatched)->Args({500, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
