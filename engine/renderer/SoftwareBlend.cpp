@@ -137,29 +137,74 @@ void alphaRow(const uint32_t* src, uint32_t* dst, int count) {
     for (; i < count; ++i) dst[i] = alphaPixel(src[i], dst[i]);
 }
 
-void modulatedRow(const uint32_t* src, uint32_t* dst, int count, const Color4B& mod, bool additive) {
-    const uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
-    for (int i = 0; i < count; ++i) {
-        const uint32_t s = src[i], d = dst[i];
-        uint32_t sa = div255((s >> 24) * ma);
-        // Modulated, then multiplied by its alpha.
-        uint32_t sr = div255(div255(((s >> 16) & 255) * mr) * sa);
-        uint32_t sg = div255(div255(((s >> 8) & 255) * mg) * sa);
-        uint32_t sb = div255(div255((s & 255) * mb) * sa);
-        uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-        if (additive) {
-            dr = dr + sr > 255 ? 255 : dr + sr;
-            dg = dg + sg > 255 ? 255 : dg + sg;
-            db = db + sb > 255 ? 255 : db + sb;
-        } else {
-            const uint32_t na = 255 - sa;
-            dr = sr + div255(na * dr);
-            dg = sg + div255(na * dg);
-            db = sb + div255(na * db);
-            da = sa + div255(na * da);
-        }
-        dst[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+namespace {
+
+inline uint32_t modulatedPixel(uint32_t s, uint32_t d, const Color4B& mod, bool additive) {
+    const uint32_t sa = div255((s >> 24) * mod.a);
+    // Modulated, then multiplied by its alpha.
+    const uint32_t sr = div255(div255(((s >> 16) & 255) * mod.r) * sa);
+    const uint32_t sg = div255(div255(((s >> 8) & 255) * mod.g) * sa);
+    const uint32_t sb = div255(div255((s & 255) * mod.b) * sa);
+    uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+    if (additive) {
+        dr = dr + sr > 255 ? 255 : dr + sr;
+        dg = dg + sg > 255 ? 255 : dg + sg;
+        db = db + sb > 255 ? 255 : db + sb;
+    } else {
+        const uint32_t na = 255 - sa;
+        dr = sr + div255(na * dr);
+        dg = sg + div255(na * dg);
+        db = sb + div255(na * db);
+        da = sa + div255(na * da);
     }
+    return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+#if defined(__SSE2__)
+inline __m128i div255x8(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels at once: the same arithmetic in 16-bit lanes. `mod16` holds the modulation for two
+// pixels (b, g, r, a each), the order of the pixels' own channels.
+inline __m128i modulatedPixels(__m128i s, __m128i d, __m128i mod16, bool additive) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i out[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+        const __m128i d16 = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+        const __m128i m = div255x8(_mm_mullo_epi16(s16, mod16));  // every channel modulated, alpha too
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        // Colours times their alpha; the alpha lane keeps the alpha.
+        const __m128i pre = _mm_or_si128(_mm_andnot_si128(alphaLanes, div255x8(_mm_mullo_epi16(m, a))),
+                                         _mm_and_si128(alphaLanes, a));
+        if (additive) {
+            out[h] =
+                    _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_add_epi16(pre, d16)), _mm_and_si128(alphaLanes, d16));
+        } else {
+            out[h] = _mm_add_epi16(pre, div255x8(_mm_mullo_epi16(_mm_sub_epi16(v255, a), d16)));
+        }
+    }
+    // Sums past 255 (adding) saturate in the pack.
+    return _mm_packus_epi16(out[0], out[1]);
+}
+#endif
+
+}  // namespace
+
+void modulatedRow(const uint32_t* src, uint32_t* dst, int count, const Color4B& mod, bool additive) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mod16 = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), modulatedPixels(s, d, mod16, additive));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = modulatedPixel(src[i], dst[i], mod, additive);
 }
 
 }  // namespace eng::softblend
