@@ -148,18 +148,21 @@ void Renderer::setGeometryBatches(bool enabled) {
     m_geometryBatches = enabled;
 }
 
+Renderer::Op Renderer::rectOp(OpKind kind, const Rect& framePixels, const Color4B& color, BlendMode blend) {
+    Op op{};
+    op.kind = kind;
+    op.blend = blend;
+    op.color = color;
+    op.x = framePixels.getMinX();
+    op.y = framePixels.getMinY();
+    op.w = framePixels.size.width;
+    op.h = framePixels.size.height;
+    return op;
+}
+
 void Renderer::drawSolidQuad(const AffineTransform& t, const Rect& rect, const Color4B& color, BlendMode blend) {
     if (isUpright(t)) {
-        Rect r = t.applyToRect(rect);
-        Op op{};
-        op.kind = OpKind::Solid;
-        op.blend = blend;
-        op.color = color;
-        op.x = r.getMinX();
-        op.y = r.getMinY();
-        op.w = r.size.width;
-        op.h = r.size.height;
-        queue(op);
+        queue(rectOp(OpKind::Solid, t.applyToRect(rect), color, blend));
         return;
     }
     Vec2 p[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
@@ -199,18 +202,11 @@ void Renderer::drawTexturedRect(Texture2D* texture, const Rect& r, const Rect& t
                                 BlendMode blend, bool flipX, bool flipY) {
     SDL_Texture* tex = texture ? texture->getSDLTexture(this) : nullptr;
     if (!tex || r.size.width <= 0 || r.size.height <= 0) return;
-    Op op{};
-    op.kind = OpKind::Picture;
-    op.blend = blend;
+    Op op = rectOp(OpKind::Picture, r, color, blend);
     op.flipX = flipX;
     op.flipY = flipY;
-    op.color = color;
     op.texture = texture;
     op.sdlTexture = tex;
-    op.x = r.getMinX();
-    op.y = r.getMinY();
-    op.w = r.size.width;
-    op.h = r.size.height;
     op.sx = static_cast<int>(std::lround(texRect.getMinX()));
     op.sy = static_cast<int>(std::lround(texRect.getMinY()));
     op.sw = static_cast<int>(std::lround(texRect.size.width));
@@ -424,25 +420,21 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 // frame cuts it: it cuts the picture's part in floating point, rounds it, and scales that part into
 // the rounded part of the frame. False when nothing shows.
 bool clippedParts(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip, SDL_Rect& from, SDL_Rect& to) {
-    const double kx = static_cast<double>(dst.w) / src.w, ky = static_cast<double>(dst.h) / src.h;
+    // One axis: the picture's span [s0, s1) scaled into [d0, d1), cut to [0, room) (clip space).
+    auto cut = [](double& s0, double& s1, double& d0, double& d1, double scale, int room) {
+        if (d0 < 0) {
+            s0 -= d0 / scale;
+            d0 = 0;
+        }
+        if (d1 > room) {
+            s1 -= (d1 - room) / scale;
+            d1 = room;
+        }
+    };
     double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
     double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
-    if (dx0 < 0) {
-        sx0 -= dx0 / kx;
-        dx0 = 0;
-    }
-    if (dx1 > clip.w) {
-        sx1 -= (dx1 - clip.w) / kx;
-        dx1 = clip.w;
-    }
-    if (dy0 < 0) {
-        sy0 -= dy0 / ky;
-        dy0 = 0;
-    }
-    if (dy1 > clip.h) {
-        sy1 -= (dy1 - clip.h) / ky;
-        dy1 = clip.h;
-    }
+    cut(sx0, sx1, dx0, dx1, static_cast<double>(dst.w) / src.w, clip.w);
+    cut(sy0, sy1, dy0, dy1, static_cast<double>(dst.h) / src.h, clip.h);
     auto round = [](double v) { return static_cast<int>(std::round(v)); };
     from = intersect({round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)}, src);
     to = intersect({round(dx0 + clip.x), round(dy0 + clip.y), round(dx1 - dx0), round(dy1 - dy0)}, clip);

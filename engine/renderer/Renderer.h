@@ -144,6 +144,7 @@ private:
 
     Renderer() = default;
     void applyClip();
+    static Op rectOp(OpKind kind, const Rect& framePixels, const Color4B& color, BlendMode blend);
     void queue(const Op& op);
     void execute(const Op& op);  // as SDL draws it, one call
     void flushBatched();

@@ -45,16 +45,7 @@ Texture2D* noiseTexture(const std::string& key, int w, int h, unsigned seed) {
 }
 
 Texture2D* solidTexture(const std::string& key, Color4B c) {
-    std::vector<unsigned char> px(16 * 16 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
-    RefPtr<Image> img = Image::create();
-    img->initWithRawData(px.data(), px.size(), 16, 16);
-    return TextureCache::getInstance()->addImage(img.get(), key);
+    return TextureCache::getInstance()->addImage(engtest::solidImage(16, 16, c).get(), key);
 }
 
 }  // namespace

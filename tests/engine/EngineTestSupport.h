@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/Image.h"
 
 #include <ostream>
 
@@ -24,6 +26,20 @@ inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "vec2(" << v.x << 
 }  // namespace eng
 
 namespace engtest {
+
+// A w x h picture of one colour.
+inline eng::RefPtr<eng::Image> solidImage(int w, int h, eng::Color4B c) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    eng::RefPtr<eng::Image> img = eng::Image::create();
+    EXPECT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
+    return img;
+}
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -14,23 +14,7 @@
 using engtest::EngineTest;
 using namespace eng;
 
-namespace {
-
-// A w x h picture of one colour.
-RefPtr<Image> solidImage(int w, int h, Color4B c) {
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
-    RefPtr<Image> img = Image::create();
-    EXPECT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
-    return img;
-}
-
-}  // namespace
+using engtest::solidImage;
 
 class RenderTest : public EngineTest {
 protected:
