@@ -311,6 +311,7 @@ void Renderer::flush() {
             if (i == 0 || op.sdlTexture != last || op.blend != lastBlend) ++m_drawCalls;
             last = op.sdlTexture;
             lastBlend = op.blend;
+            if (i + 1 < m_ops.size()) prefetchStart(m_ops[i + 1]);
             if (op.kind != OpKind::Picture || !composite(op)) execute(op);
         }
     } else {
@@ -411,6 +412,15 @@ SDL_Rect Renderer::clipToPixels(const Rect& c) {
 
 namespace {
 
+// Rows of the frame lie far apart, so the processor cannot guess them: they are asked for a few
+// rows ahead of the blend, and the first rows of a picture while the one before it is drawn.
+constexpr int kRowsAhead = 2;
+
+void prefetchRow(const unsigned char* row, int bytes) {
+    for (int b = 0; b < bytes; b += 64) __builtin_prefetch(row + b, 1);
+    __builtin_prefetch(row + bytes - 1, 1);
+}
+
 bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
@@ -496,16 +506,9 @@ bool Renderer::composite(const Op& op) {
     const bool additive = op.blend == BlendMode::Additive;
     auto* frame = static_cast<unsigned char*>(m_surface->pixels);
     const int rowBytes = shown.w * 4;
-    // Rows of the frame lie far apart: ask for them a few rows ahead.
-    constexpr int kAhead = 2;
-    auto prefetchRow = [&](int y) {
-        const unsigned char* row = frame + y * m_surface->pitch + shown.x * 4;
-        for (int b = 0; b < rowBytes; b += 64) __builtin_prefetch(row + b, 1);
-        __builtin_prefetch(row + rowBytes - 1, 1);
-    };
-    for (int y = shown.y; y < shown.y + std::min(kAhead, shown.h); ++y) prefetchRow(y);
     for (int y = shown.y; y < shown.y + shown.h; ++y) {
-        if (y + kAhead < shown.y + shown.h) prefetchRow(y + kAhead);
+        if (y + kRowsAhead < shown.y + shown.h)
+            prefetchRow(frame + (y + kRowsAhead) * m_surface->pitch + shown.x * 4, rowBytes);
         const auto* s = reinterpret_cast<const uint32_t*>(base + (y - to.y) * pitch + (shown.x - to.x) * 4);
         auto* out = reinterpret_cast<uint32_t*>(frame + y * m_surface->pitch + shown.x * 4);
         if (plain)
@@ -514,6 +517,18 @@ bool Renderer::composite(const Op& op) {
             softblend::modulatedRow(s, out, shown.w, op.color, additive);
     }
     return true;
+}
+
+void Renderer::prefetchStart(const Op& op) const {
+    if (op.kind != OpKind::Picture || !m_surface || m_target) return;
+    if (!(std::fabs(op.x) + std::fabs(op.w) < kMaxCoordinate && std::fabs(op.y) + std::fabs(op.h) < kMaxCoordinate))
+        return;
+    const SDL_Rect shown =
+            intersect({static_cast<int>(op.x), static_cast<int>(op.y), static_cast<int>(op.w), static_cast<int>(op.h)},
+                      {0, 0, m_surface->w, m_surface->h});
+    const auto* frame = static_cast<const unsigned char*>(m_surface->pixels);
+    for (int y = shown.y; y < shown.y + std::min(kRowsAhead, shown.h); ++y)
+        prefetchRow(frame + y * m_surface->pitch + shown.x * 4, shown.w * 4);
 }
 
 SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h) {

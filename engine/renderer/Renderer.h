@@ -150,6 +150,7 @@ private:
     void flushBatched();
     void submitGeometry(SDL_Texture* texture, BlendMode blend);
     bool composite(const Op& op);  // straight into the off-screen frame; false when it cannot
+    void prefetchStart(const Op& op) const;
     SDL_Surface* scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h);
     void trimScaled();
     void releaseQueued();
