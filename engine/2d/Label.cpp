@@ -221,6 +221,10 @@ bool Label::setTTFConfig(const TTFConfig& config) {
         return false;
     }
     if (!FontCache::get().font(full, std::max(1, static_cast<int>(std::lround(config.fontSize))), 0)) return false;
+    // The same font again (screens set theirs on every refresh) keeps the rendered text.
+    if (!m_isSystemFont && full == m_ttf.fontFilePath && config.fontSize == m_ttf.fontSize &&
+        config.outlineSize == m_ttf.outlineSize && (config.outlineSize <= 0 || config.outlineSize == m_outlineSize))
+        return true;
     m_ttf = config;
     m_ttf.fontFilePath = full;
     m_isSystemFont = false;

@@ -324,6 +324,13 @@ TEST_F(BatchingTest, ALabelRendersItsTextAgainOnlyWhenTheTextOrStyleChanges) {
     label->setOpacity(128);
     m_d->step(0);
     EXPECT_EQ(label->getRenderedTexture()->getSerial(), rendered);
+    auto* ttf = Label::createWithTTF("1250 coins", Label::systemFontFile("Arial"), 12);
+    ASSERT_NE(ttf, nullptr);
+    const auto ttfRendered = ttf->getRenderedTexture()->getSerial();
+    EXPECT_TRUE(ttf->setTTFConfig(TTFConfig(Label::systemFontFile("Arial"), 12)));
+    EXPECT_EQ(ttf->getRenderedTexture()->getSerial(), ttfRendered);
+    EXPECT_TRUE(ttf->setTTFConfig(TTFConfig(Label::systemFontFile("Arial"), 14)));
+    EXPECT_NE(ttf->getRenderedTexture()->getSerial(), ttfRendered);
     const std::vector<unsigned char> coins = frame(true);
     // New text: drawn as a label made with that text from the start.
     label->setString("1300 coins");
