@@ -113,10 +113,16 @@ fi
 # ---- Engine render (tests/engine/bench) ----------------------------------------------------------
 if [[ $what == all || $what == render ]]; then
   echo "engine render ..." >&2
-  frame=$(SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} bench_median "$RENDER_BENCH" \
-    '^BM_FrameOfSpritesAndLabels/500/200$' 'real_time')
+  export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+  frame=$(bench_median "$RENDER_BENCH" '^BM_FrameOfSpritesAndLabels/500/200$' 'real_time')
+  calls=$(bench_median "$RENDER_BENCH" '^BM_FrameOfSpritesAndLabels/500/200$' 'draw_calls')
+  unbatched=$(bench_median "$RENDER_BENCH" '^BM_FrameOfSpritesAndLabelsUnbatched/500/200$' 'real_time')
   row "frame of 500 sprites and 200 labels (ms)" "$(fmt "${frame:-0}" 2)" "4" "$(ratio "${frame:-0}" 4)" \
     "off-screen; goal ratio < 1"
+  row "  the same frame unbatched (ms)" "$(fmt "${unbatched:-0}" 2)" "$(fmt "${frame:-0}" 2)" \
+    "$(ratio "${unbatched:-0}" "${frame:-0}")" "every draw to SDL as it comes; ratio = speed-up"
+  row "  draw calls a frame, batched" "$(fmt "${calls:-0}" 0)" "701" "$(ratio "${calls:-0}" 701)" \
+    "reference: one per node (500 sprites, 200 labels, 1 layer)"
 fi
 
 printf '\n%-46s %14s %14s %9s  %s\n' "figure (median of $RUNS runs)" "measured" "reference" "ratio" "note"
