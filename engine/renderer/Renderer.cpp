@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -75,6 +76,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
 Renderer::~Renderer() {
     releaseQueued();
     for (auto& [key, scaled] : m_scaled) SDL_FreeSurface(scaled.surface);
+    releaseScratch();
     {
         std::lock_guard lock(g_aliveMutex);
         g_alive.erase(m_id);
@@ -218,15 +220,21 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
                              BlendMode blend) {
     SDL_Texture* tex = texture ? texture->getSDLTexture(this) : nullptr;
     if (texture && !tex) return;
-    drawTriangles(tex, vertices, count, indices, indexCount, blend);
+    queueTriangles(texture, tex, vertices, count, indices, indexCount, blend);
 }
 
 void Renderer::drawTriangles(SDL_Texture* tex, const Vertex* vertices, int count, const int* indices, int indexCount,
                              BlendMode blend) {
+    queueTriangles(nullptr, tex, vertices, count, indices, indexCount, blend);
+}
+
+void Renderer::queueTriangles(Texture2D* texture, SDL_Texture* tex, const Vertex* vertices, int count,
+                              const int* indices, int indexCount, BlendMode blend) {
     if (count <= 0 || indexCount <= 0) return;
     Op op{};
     op.kind = OpKind::Triangles;
     op.blend = blend;
+    op.texture = texture;
     op.sdlTexture = tex;
     op.firstVertex = static_cast<int>(m_opVertices.size());
     op.vertexCount = count;
@@ -312,7 +320,10 @@ void Renderer::flush() {
             last = op.sdlTexture;
             lastBlend = op.blend;
             if (i + 1 < m_ops.size()) prefetchStart(m_ops[i + 1]);
-            if (op.kind != OpKind::Picture || !composite(op)) execute(op);
+            const bool done = op.kind == OpKind::Picture     ? composite(op)
+                              : op.kind == OpKind::Triangles ? compositeTriangles(op)
+                                                             : false;
+            if (!done) execute(op);
         }
     } else {
         flushBatched();
@@ -399,6 +410,8 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 // Frame coordinates beyond this are left to SDL (and keep the conversions to int defined).
 constexpr float kMaxCoordinate = 1 << 24;
+// The largest triangles rasterized in the scratch frame.
+constexpr float kMaxScratch = 4096;
 
 int toPixel(float v) { return static_cast<int>(std::clamp(v, -kMaxCoordinate, kMaxCoordinate)); }
 
@@ -556,6 +569,104 @@ SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SD
     return scaled;
 }
 
+bool Renderer::compositeTriangles(const Op& op) {
+    // Textured triangles of one colour, inside the clip and the frame: SDL rasterizes them unblended
+    // into a scratch frame (its texel choice and coverage, the same wherever the box lies), and they
+    // are blended from there with the arithmetic SDL blends its triangles with. A fraction of what
+    // SDL's own blended triangles cost.
+    if (!m_surface || m_target || !op.texture || (op.blend != BlendMode::Alpha && op.blend != BlendMode::Additive))
+        return false;
+    const SDL_Vertex* v = m_opVertices.data() + op.firstVertex;
+    // Corners in line with each other may be drawn by SDL as an upright rectangle, which blends
+    // differently: those are left to it (upright pictures come here as pictures anyway).
+    if (op.vertexCount > 8) return false;
+    for (int i = 0; i < op.vertexCount; ++i)
+        for (int j = i + 1; j < op.vertexCount; ++j)
+            if (v[i].position.x == v[j].position.x || v[i].position.y == v[j].position.y) return false;
+    const SDL_Color colour = v[0].color;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 0; i < op.vertexCount; ++i) {
+        const SDL_Color& c = v[i].color;
+        if (c.r != colour.r || c.g != colour.g || c.b != colour.b || c.a != colour.a) return false;
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    if (!(x1 - x0 < kMaxScratch && y1 - y0 < kMaxScratch && std::fabs(x0) < kMaxCoordinate &&
+          std::fabs(y0) < kMaxCoordinate))
+        return false;
+    // A pixel of room on every side; SDL cuts triangles that cross the frame's edge or the clip.
+    const SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                       static_cast<int>(std::ceil(x1) - std::floor(x0)) + 3,
+                       static_cast<int>(std::ceil(y1) - std::floor(y0)) + 3};
+    if (!contains(currentClip(), box)) return false;
+    SDL_Texture* tex = scratchTexture(op, box.w, box.h);
+    if (!tex) return false;
+    auto* scratch = static_cast<unsigned char*>(m_scratchSurface->pixels);
+    for (int y = 0; y < box.h; ++y)
+        std::memset(scratch + y * m_scratchSurface->pitch, 0, static_cast<size_t>(box.w) * 4);
+    m_scratchVertices.assign(v, v + op.vertexCount);
+    for (SDL_Vertex& s : m_scratchVertices) {
+        s.position.x -= static_cast<float>(box.x);
+        s.position.y -= static_cast<float>(box.y);
+        s.color = {255, 255, 255, 255};
+    }
+    if (SDL_RenderGeometry(m_scratchRenderer, tex, m_scratchVertices.data(), op.vertexCount,
+                           m_opIndices.data() + op.firstIndex, op.indexCount) != 0)
+        return false;
+    SDL_RenderFlush(m_scratchRenderer);
+    if (m_sdlPending) {
+        SDL_RenderFlush(m_renderer);
+        m_sdlPending = false;
+    }
+    auto* frame = static_cast<unsigned char*>(m_surface->pixels);
+    const Color4B mod(colour.r, colour.g, colour.b, colour.a);
+    for (int y = 0; y < box.h; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(frame + (box.y + y) * m_surface->pitch + box.x * 4);
+        softblend::modulatedRow(reinterpret_cast<const uint32_t*>(scratch + y * m_scratchSurface->pitch), out, box.w,
+                                mod, op.blend == BlendMode::Additive);
+    }
+    return true;
+}
+
+SDL_Texture* Renderer::scratchTexture(const Op& op, int w, int h) {
+    if (!m_scratchSurface || m_scratchSurface->w < w || m_scratchSurface->h < h) {
+        const int sw = std::max(w, m_scratchSurface ? m_scratchSurface->w : 256);
+        const int sh = std::max(h, m_scratchSurface ? m_scratchSurface->h : 256);
+        releaseScratch();
+        m_scratchSurface = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, kFrameFormat);
+        m_scratchRenderer = m_scratchSurface ? SDL_CreateSoftwareRenderer(m_scratchSurface) : nullptr;
+        if (!m_scratchRenderer) {
+            releaseScratch();
+            return nullptr;
+        }
+    }
+    const unsigned long long serial = op.texture->getSerial();
+    if (auto it = m_scratchTextures.find(serial); it != m_scratchTextures.end()) {
+        it->second.lastFrame = m_frame;
+        return it->second.texture;
+    }
+    SDL_Surface* pixels = op.texture->getFrameSurface(this);
+    SDL_Texture* tex = pixels ? SDL_CreateTextureFromSurface(m_scratchRenderer, pixels) : nullptr;
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(op.sdlTexture, &mode);
+    SDL_SetTextureScaleMode(tex, mode);
+    m_scratchTextures.emplace(serial, ScratchTexture{tex, m_frame});
+    return tex;
+}
+
+void Renderer::releaseScratch() {
+    // Destroying the scratch renderer frees its textures.
+    m_scratchTextures.clear();
+    if (m_scratchRenderer) SDL_DestroyRenderer(m_scratchRenderer);
+    if (m_scratchSurface) SDL_FreeSurface(m_scratchSurface);
+    m_scratchRenderer = nullptr;
+    m_scratchSurface = nullptr;
+}
+
 void Renderer::trimScaled() {
     // Kept while drawn every frame: a picture whose size changed frees its old copy a frame later.
     ++m_frame;
@@ -564,6 +675,14 @@ void Renderer::trimScaled() {
             m_scaledPixels -= static_cast<long long>(it->second.surface->w) * it->second.surface->h;
             SDL_FreeSurface(it->second.surface);
             it = m_scaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_scratchTextures.begin(); it != m_scratchTextures.end();) {
+        if (it->second.lastFrame + 1 < m_frame) {
+            SDL_DestroyTexture(it->second.texture);
+            it = m_scratchTextures.erase(it);
         } else {
             ++it;
         }

@@ -122,10 +122,10 @@ private:
         BlendMode blend;
         bool flipX, flipY;
         Color4B color;
-        Texture2D* texture;                                    // pictures (retained); null otherwise
-        SDL_Texture* sdlTexture;                               // pictures and textured triangles
-        float x, y, w, h;                                      // frame pixels (solid rectangles, pictures)
-        int sx, sy, sw, sh;                                    // texture pixels (pictures)
+        Texture2D* texture;       // pictures and textured triangles drawn from one (retained), else null
+        SDL_Texture* sdlTexture;  // pictures and textured triangles
+        float x, y, w, h;         // frame pixels (solid rectangles, pictures)
+        int sx, sy, sw, sh;       // texture pixels (pictures)
         int firstVertex, vertexCount, firstIndex, indexCount;  // triangles, in m_opVertices / m_opIndices
     };
     // A picture scaled once for the software renderer and kept while it is drawn at that size.
@@ -151,6 +151,11 @@ private:
     void submitGeometry(SDL_Texture* texture, BlendMode blend);
     bool composite(const Op& op);  // straight into the off-screen frame; false when it cannot
     void prefetchStart(const Op& op) const;
+    bool compositeTriangles(const Op& op);  // off-screen frame; false when it cannot
+    SDL_Texture* scratchTexture(const Op& op, int w, int h);
+    void releaseScratch();
+    void queueTriangles(Texture2D* texture, SDL_Texture* sdlTexture, const Vertex* vertices, int count,
+                        const int* indices, int indexCount, BlendMode blend);
     SDL_Surface* scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h);
     void trimScaled();
     void releaseQueued();
@@ -183,6 +188,15 @@ private:
     std::vector<SDL_Vertex> m_batchVertices;
     std::vector<int> m_batchIndices;
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> m_scaled;
+    // A software renderer of its own that rasterizes triangles unblended (off-screen frames).
+    struct ScratchTexture {
+        SDL_Texture* texture;
+        unsigned lastFrame;
+    };
+    SDL_Surface* m_scratchSurface = nullptr;
+    SDL_Renderer* m_scratchRenderer = nullptr;
+    std::unordered_map<unsigned long long, ScratchTexture> m_scratchTextures;  // by texture serial
+    std::vector<SDL_Vertex> m_scratchVertices;
     long long m_scaledPixels = 0;
     unsigned m_frame = 0;
 };

@@ -126,6 +126,18 @@ TEST_F(BatchingTest, ScenesDrawTheSamePixelsBatchedAndUnbatched) {
                      if (i % 13 == 0) s->setScale(-1.5f, 1.f);  // mirrored by its transform
                  }
              }},
+            {"rotated sprites inside the frame: tinted, faded, added, over each other",
+             [&] {
+                 m_scene->addChild(LayerColor::create(Color4B(60, 30, 90, 255)));
+                 for (int i = 0; i < 30; ++i) {
+                     Sprite* s = sprite(i % 3 ? m_a : m_b, m_scene, uniform(40, 120), uniform(35, 85), i % 3);
+                     s->setScale(uniform(0.4f, 1.8f));
+                     s->setRotation(uniform(0, 360));
+                     if (i % 2 == 0) s->setColor(Color3B(static_cast<uint8_t>(rng()), 255, 60));
+                     if (i % 3 == 0) s->setOpacity(static_cast<uint8_t>(rng()));
+                     if (i % 5 == 0) s->setBlendMode(BlendMode::Additive);
+                 }
+             }},
             {"two textures interleaved in z over a translucent layer",
              [&] {
                  m_scene->addChild(LayerColor::create(Color4B(200, 10, 10, 120)), -1);
@@ -152,6 +164,7 @@ TEST_F(BatchingTest, ScenesDrawTheSamePixelsBatchedAndUnbatched) {
                      Sprite* s = sprite(i % 3 ? m_a : m_b, panel, -8.f + i * 6.3f, -6.f + i * 4.9f, i % 2);
                      s->setScale(0.6f + i * 0.21f);
                      if (i % 4 == 0) s->setColor(Color3B(90, 255, 30));
+                     if (i % 3 == 1) s->setRotation(33.f * static_cast<float>(i));
                  }
                  sprite(m_b, m_scene, 120, 90)->setScale(1.9f);
              }},
@@ -168,6 +181,7 @@ TEST_F(BatchingTest, ScenesDrawTheSamePixelsBatchedAndUnbatched) {
                      Sprite* s = sprite(i % 2 ? m_a : m_b, group, 10.f + i * 9.4f, 20.f + (i % 4) * 21.f);
                      s->setScale(1.3f + (i % 3) * 0.4f);
                      if (i % 3 == 0) s->setBlendMode(BlendMode::Additive);
+                     if (i % 4 == 1) s->setRotation(25.f + static_cast<float>(i));
                      if (i % 5 == 0) s->setBlendMode(BlendMode::None);
                      if (i % 2 == 0) s->setOpacity(200);
                  }
