@@ -5,8 +5,9 @@
 // Draws are batched: they queue up until something needs them drawn (a clip change, an off-screen
 // pass, reading pixels, the end of the frame). Consecutive draws of one texture and blend mode form
 // one batch, which a window's renderer submits as one geometry call. The off-screen (software)
-// renderer plays a batch back draw by draw and composites upright pictures straight into the frame,
-// with SDL's own arithmetic, so a batched frame has exactly the pixels of an unbatched one.
+// renderer plays a batch back draw by draw and composites pictures (upright ones, and rotated ones
+// of one colour) straight into the frame with SDL's own sampling and arithmetic, so a batched frame
+// has exactly the pixels of an unbatched one.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +21,6 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
-struct SDL_FRect;
 struct SDL_Rect;
 
 namespace eng {
