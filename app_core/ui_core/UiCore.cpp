@@ -1,6 +1,7 @@
 #include "app_core/ui_core/UiCore.h"
 
 #include <memory>
+#include <set>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/GameSoundManager.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/renderer/Image.h"
 
 namespace wzui {
 
@@ -92,6 +94,18 @@ eng::Sprite* spriteOrPlaceholder(const std::string& file, const eng::Size& size)
     box->setPosition(size.width / 2, size.height / 2);
     sprite->addChild(box);
     return sprite;
+}
+
+bool pictureLooksBlank(const std::string& file) {
+    eng::Image image;
+    if (!image.initWithImageFile(file)) return true;
+    std::set<uint32_t> colours;
+    const unsigned char* p = image.getData();
+    const size_t n = image.getDataLen() / 4;
+    for (size_t i = 0; i < n && colours.size() < 16; i += 7) {
+        colours.insert(static_cast<uint32_t>(p[i * 4]) << 16 | static_cast<uint32_t>(p[i * 4 + 1]) << 8 | p[i * 4 + 2]);
+    }
+    return colours.size() < 16;
 }
 
 }  // namespace wzui

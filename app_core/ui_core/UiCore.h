@@ -51,4 +51,8 @@ eng::Sprite* spriteOrPlaceholder(const std::string& file, const eng::Size& size 
 // The stand-in itself: a framed, crossed box.
 eng::Node* makePlaceholder(const std::string& what, const eng::Size& size);
 
+// Whether a written screenshot shows next to nothing: fewer than 16 distinct colours (or no picture
+// at all). Pictures written for people to look at are checked with it.
+bool pictureLooksBlank(const std::string& file);
+
 }  // namespace wzui

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,6 @@
 #include "engine/base/Director.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/renderer/Image.h"
 #include "platform/AdBridges.h"
 #include "rapidjson/document.h"
 
@@ -438,19 +436,6 @@ std::vector<Shot> shots() {
     return all;
 }
 
-// Not blank: more than a handful of distinct colours.
-bool looksBlank(const std::string& file) {
-    eng::Image image;
-    if (!image.initWithImageFile(file)) return true;
-    std::set<uint32_t> colours;
-    const unsigned char* p = image.getData();
-    const size_t n = image.getDataLen() / 4;
-    for (size_t i = 0; i < n && colours.size() < 16; i += 7) {
-        colours.insert(static_cast<uint32_t>(p[i * 4]) << 16 | static_cast<uint32_t>(p[i * 4 + 1]) << 8 | p[i * 4 + 2]);
-    }
-    return colours.size() < 16;
-}
-
 void setUp() {
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
@@ -478,7 +463,7 @@ int verify(const std::string& dir) {
         if (!std::filesystem::exists(file)) {
             std::fprintf(stderr, "ui_gallery: %s is missing\n", file.c_str());
             ++bad;
-        } else if (looksBlank(file)) {
+        } else if (wzui::pictureLooksBlank(file)) {
             std::fprintf(stderr, "ui_gallery: %s is blank\n", file.c_str());
             ++bad;
         }
@@ -521,7 +506,7 @@ int screenshots(const std::string& dir) {
             std::fprintf(stderr, "ui_gallery: cannot write '%s'\n", file.c_str());
             return 1;
         }
-        if (looksBlank(file)) {
+        if (wzui::pictureLooksBlank(file)) {
             std::fprintf(stderr, "ui_gallery: %s came out blank\n", file.c_str());
             ++blank;
         }
