@@ -1,0 +1,151 @@
+#include "Classes/shell/AppDelegate.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "Classes/model/DiceResult.h"
+#include "Classes/shell/DesignResolution.h"
+#include "Classes/shell/InAppGameServer.h"
+#include "Classes/shell/LoadingLayer.h"
+#include "Classes/shell/LocalNotificationManager.h"
+#include "Classes/shell/PackagedFiles.h"
+#include "Classes/shell/SceneManager.h"
+#include "Classes/shell/ShellServices.h"
+#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/GDPRHelper.h"
+#include "app_core/foundation/GameSpecificUserPreferences.h"
+#include "app_core/foundation/LocalizationManager.h"
+#include "app_core/foundation/PlatformUtilities.h"
+#include "app_core/foundation/UserDetailManager.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/net/EncryptionUtils.h"
+#include "app_core/online/FacebookHelper.h"
+#include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/SlideInPopup.h"
+#include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+AppDelegate* g_app = nullptr;
+}  // namespace
+
+AppSpecificSessionStats* AppSpecificSessionStats::getInstance() {
+    static AppSpecificSessionStats* instance = new AppSpecificSessionStats();
+    return instance;
+}
+
+AppDelegate::AppDelegate() : AppDelegate(Settings{}) {}
+
+AppDelegate::AppDelegate(Settings settings) : m_settings(std::move(settings)) { g_app = this; }
+
+AppDelegate::~AppDelegate() {
+    // The process ends: no thread of the in-app server may outlive what it reaches.
+    InAppGameServer::getInstance().shutdown();
+    TableServices::install(nullptr);
+    if (g_app == this) g_app = nullptr;
+}
+
+AppDelegate* AppDelegate::getInstance() { return g_app; }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    PlatformUtilities::ensurePlatformInstalled();
+    initFileSystem();
+    const std::string configurationProblem = PackagedFiles::checkConfiguration();
+    if (!configurationProblem.empty()) {
+        reportFatalError(configurationProblem);
+        return false;
+    }
+    GameSpecificAppConfig::initInstance();
+    for (const auto& [key, value] : m_settings.configOverrides) AppConfig::Ins()->setValueForKey(key, value);
+    initUserPrefs();
+    GDPRHelper::getInstance()->forceShowConsentToAll(true);
+    FacebookHelper::getInstance();
+    ShellServices::economy().setForceStopUnityGDPR(true);
+    ShellServices::economy().setForceStopAdmobGDPR(true);
+    initGraphics();
+    AppConfig::Ins()->setScreenSizeRelatedConfigs();
+    UserDetailManager::initSharedInstance(FacebookHelper::getInstance());
+    // Asking for the scene manager here makes it (and starts the engine with its first scene).
+    PopupManager::initSharedInstance(nullptr, SceneManager::getInst());
+    eng::Device::setKeepScreenOn(true);
+
+    LoadingLayer::setPacing(LoadingPacing::scaled(m_settings.loadingPace));
+    InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
+    TableServices::install(&m_tableServices);
+
+    SceneManager::getInst()->changeScene(SceneManager::SCENE_LOADING);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return true;
+}
+
+void AppDelegate::initFileSystem() {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    eng::log("writable_path: %s", writable.c_str());
+    files->addSearchPath(writable);
+}
+
+void AppDelegate::initUserPrefs() { GameSpecificUserPreferences::Inst(); }
+
+void AppDelegate::initGraphics() {
+    // The platform made the view before launching (the window, or the off-screen frame).
+    eng::Director* director = eng::Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    const eng::Size frame = director->getFrameSize();
+    const DesignResolution design = DesignResolution::forFrame(frame.width, frame.height);
+    if (design.contentScaleFactor > 0.f) director->setContentScaleFactor(design.contentScaleFactor);
+    director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::EXACT_FIT);
+    // Texts in scripts the label's own font lacks are drawn with the first of these that has them.
+    eng::Label::setFontFallbackChain(
+            {"csd_resources/fonts/NotoSans-Regular-hindi.ttf", "csd_resources/fonts/Roboto-Regular.ttf"});
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    LocalNotificationManager::getinstance()->scheduleAll();
+    SceneManager::getInst()->applicationDidEnterBackground();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    ShellServices::economy().checkAndShowCrossPromoPrize();
+    SceneManager::getInst()->applicationWillEnterForeground();
+}
+
+void AppDelegate::onGameServerStopped() {
+    // Called on one of the server's threads, which never touches the scene.
+    if (!eng::Director::hasInstance()) return;
+    eng::Director::getInstance()->getScheduler()->runOnEngineThread(
+            [] { SceneManager::getInst()->changeScene(SceneManager::SCENE_MAIN_MENU_1); });
+}
+
+void AppDelegate::reportFatalError(const std::string& message) {
+    std::fprintf(stderr, "ludo: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (g_app != nullptr && g_app->m_fatalError.empty()) g_app->m_fatalError = message;
+    if (eng::Director::hasInstance()) eng::Director::getInstance()->end();
+}
+
+void AppDelegate::test() {
+    DiceResult dice;
+    dice.testRandomness();
+    EncryptionUtils::runTests();
+    const std::string version = eng::Application::getVersion();
+    eng::log("appversion = %s, %d, %d", version.c_str(), static_cast<int>(Utils::appVersionToInt(version)),
+             static_cast<int>(Utils::appVersionToInt("2,22,sasfd.333")));
+    [[maybe_unused]] const std::string deviceId = PlatformUtilities::getDeviceId1();
+    [[maybe_unused]] const std::map<std::string, std::string> values = {{"banner_ads_enabled", "true"}};
+}
+
+void AppDelegate::ShellTableServices::changeScene(int sceneId) { SceneManager::getInst()->changeScene(sceneId); }
+
+void AppDelegate::ShellTableServices::showMessagePopup(const std::string& title, const std::string& text) {
+    auto* popup = wzui::GenericTwoButtonPopupV2::show(title, text, "", "");
+    if (popup == nullptr) return;
+    popup->setCenterButtonText(LocalizationManager::getInstance()->getTranslationFor("OK"));
+    popup->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The game server the app runs inside itself for games against the computer, local games and the
+// tutorial: built from the packaged "serverconfig_ludo_local.conf", listening on loopback only, with
+// the guest bots that fill its seats. Started by the loading screen; it lives until the process
+// ends (the program's end and tests shut it down so that no thread outlives what it uses).
+#include <memory>
+#include <string>
+
+class IGameServerEventListener;
+class LudoGameServer;
+class ServerConfig;
+
+class InAppGameServer {
+public:
+    static constexpr const char* kConfigFile = "serverconfig_ludo_local.conf";
+
+    enum class StartResult {
+        STARTED,
+        CONFIG_MISSING,  // the packaged configuration is not there
+        CONFIG_DAMAGED,  // it does not load (a key missing or unreadable)
+        NOT_LISTENING,   // built and started, but it could not bind yet; its monitor keeps trying
+        ALREADY_BUILT,
+    };
+
+    static InAppGameServer& getInstance();
+
+    // Another port than the packaged one (0: any free port), for programs and tests that run side by
+    // side; the app's configuration then points the in-app connections at the port it got.
+    void setPortOverride(int port) { m_portOverride = port; }
+
+    StartResult start(IGameServerEventListener* listener);
+    // The listening port, or 0 while not listening.
+    int getPort() const;
+    LudoGameServer* getServer() const { return m_server.get(); }
+    // Why the last start did not give a server, in one line naming the file.
+    const std::string& getError() const { return m_error; }
+
+    // Forgets the listener, ends every thread of the server and drops it.
+    void shutdown();
+
+private:
+    InAppGameServer() = default;
+
+    int m_portOverride = -1;
+    std::string m_configText;  // the configuration reads from this text for its whole life
+    std::unique_ptr<ServerConfig> m_config;
+    std::unique_ptr<LudoGameServer> m_server;
+    std::string m_error;
+};

@@ -1,0 +1,226 @@
+// The app: a window where a display exists, an off-screen frame otherwise.
+//   ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay] [--fast-start]
+//        [--server-port N] [--assets DIR]
+// It launches as on a phone of that screen size (the design size follows the frame's shape), shows
+// the loading screen with its start-up steps (which start the in-app game server on loopback), and
+// goes on to the login screen or the main menu.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/Autoplay.h"
+#include "app_core/ui_core/UiCore.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+// A phone's screen; the window is this, scaled down to fit the desktop.
+constexpr int kPhoneWidth = 1080;
+constexpr int kPhoneHeight = 1920;
+// The autoplayed run ends after this long on the app's clock.
+constexpr float kAutoplayTimeLimitSeconds = 1800.f;
+
+struct Options {
+    bool headless = false;
+    int width = 0;  // 0: the default size
+    int height = 0;
+    std::string screenshot;
+    double after = -1.0;
+    bool autoplay = false;
+    bool fastStart = false;
+    int serverPort = -1;
+    std::string assets;
+};
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay]\n"
+                 "            [--fast-start] [--server-port N] [--assets DIR]\n"
+                 "  --headless          draw off-screen even when a display exists\n"
+                 "  --size WxH          the screen in pixels (default %dx%d, scaled to fit the desktop)\n"
+                 "  --screenshot FILE   after SECONDS of the app's clock, write the screen to FILE (PNG) and exit\n"
+                 "  --after SECONDS     when to take the screenshot\n"
+                 "  --autoplay          play by simulated taps, print progress and exit at the end (0: it went as\n"
+                 "                      it should)\n"
+                 "  --fast-start        the loading steps ten times faster (tests, measuring the start-up)\n"
+                 "  --server-port N     the in-app game server's port instead of the packaged one (0: any free)\n"
+                 "  --assets DIR        a folder searched for assets before the built-in ones\n",
+                 kPhoneWidth, kPhoneHeight);
+}
+
+bool parseInt(const std::string& text, int low, int high, int& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// 0: go on; -1: stop with success (help); otherwise the exit code.
+int parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return -1;
+        }
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--autoplay") {
+            options.autoplay = true;
+            continue;
+        }
+        if (arg == "--fast-start") {
+            options.fastStart = true;
+            continue;
+        }
+        const bool takesValue = arg == "--size" || arg == "--screenshot" || arg == "--after" ||
+                                arg == "--server-port" || arg == "--assets";
+        if (!takesValue) {
+            std::fprintf(stderr, "ludo: unknown option '%s'\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            std::fprintf(stderr, "ludo: option '%s' needs a value\n", arg.c_str());
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--size") {
+            const size_t x = value.find('x');
+            if (x == std::string::npos || !parseInt(value.substr(0, x), 64, 8192, options.width) ||
+                !parseInt(value.substr(x + 1), 64, 8192, options.height)) {
+                std::fprintf(stderr, "ludo: --size needs WIDTHxHEIGHT in pixels (64 to 8192 each), not '%s'\n",
+                             value.c_str());
+                return 2;
+            }
+        } else if (arg == "--screenshot") {
+            options.screenshot = value;
+        } else if (arg == "--after") {
+            char* end = nullptr;
+            options.after = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || !(options.after >= 0.0) || options.after > 86400.0) {
+                std::fprintf(stderr, "ludo: --after needs seconds from 0 to 86400, not '%s'\n", value.c_str());
+                return 2;
+            }
+        } else if (arg == "--server-port") {
+            if (!parseInt(value, 0, 65535, options.serverPort)) {
+                std::fprintf(stderr, "ludo: --server-port needs a port from 0 to 65535, not '%s'\n", value.c_str());
+                return 2;
+            }
+        } else {
+            options.assets = value;
+        }
+    }
+    if (options.screenshot.empty() != (options.after < 0.0)) {
+        std::fprintf(stderr, "ludo: --screenshot and --after go together\n");
+        return 2;
+    }
+    return 0;
+}
+
+// The phone's size scaled down to fit the desktop's usable area, or the phone's size when there is
+// no desktop to ask.
+void defaultWindowSize(int& width, int& height) {
+    width = kPhoneWidth;
+    height = kPhoneHeight;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double scale = std::min({1.0, 0.92 * usable.w / kPhoneWidth, 0.92 * usable.h / kPhoneHeight});
+        width = std::max(64, static_cast<int>(kPhoneWidth * scale));
+        height = std::max(64, static_cast<int>(kPhoneHeight * scale));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto launchedAt = std::chrono::steady_clock::now();
+    Options options;
+    if (const int code = parse(argc, argv, options); code != 0) return code < 0 ? 0 : code;
+
+    eng::Application::Options run;
+    run.title = "Ludo";
+    run.headless = options.headless || !eng::Application::hasDisplay();
+    if (run.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!eng::Application::hasDisplay() || options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (options.width > 0) {
+        run.width = options.width;
+        run.height = options.height;
+    } else if (run.headless) {
+        run.width = kPhoneWidth;
+        run.height = kPhoneHeight;
+    } else {
+        defaultWindowSize(run.width, run.height);
+    }
+
+    std::vector<std::string> searchPaths;
+    if (!options.assets.empty()) searchPaths.push_back(options.assets);
+    searchPaths.push_back(LUDO_GENERATED_ASSETS_DIR);
+    searchPaths.push_back(LUDO_SOURCE_ASSETS_DIR);
+    eng::FileUtils::getInstance()->setSearchPaths(searchPaths);
+
+    AppDelegate::Settings settings;
+    if (options.fastStart) settings.loadingPace = 0.1f;
+    settings.inAppServerPort = options.serverPort;
+    AppDelegate app(settings);
+
+    int exitCode = 0;
+    // Both hooks are armed on the first frame, once the launch has made the engine's services.
+    bool armed = false;
+    eng::Director::getInstance()->getScheduler()->scheduleUpdate(&armed, 0, false, [&](float) {
+        if (armed) return;
+        armed = true;
+        eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+        if (!options.screenshot.empty()) {
+            scheduler->scheduleOnce(
+                    [&](float) {
+                        if (!eng::Director::getInstance()->saveScreenshot(options.screenshot)) {
+                            std::fprintf(stderr, "ludo: cannot write the screenshot '%s'\n",
+                                         options.screenshot.c_str());
+                            exitCode = 1;
+                        } else if (wzui::pictureLooksBlank(options.screenshot)) {
+                            std::fprintf(stderr, "ludo: the screenshot %s came out blank\n",
+                                         options.screenshot.c_str());
+                            exitCode = 1;
+                        } else {
+                            std::printf("ludo: wrote %s\n", options.screenshot.c_str());
+                        }
+                        std::fflush(stdout);
+                        eng::Director::getInstance()->end();
+                    },
+                    &armed, static_cast<float>(options.after), "screenshot");
+        }
+        if (options.autoplay) {
+            Autoplay::getInstance().installShellDrivers();
+            Autoplay::getInstance().start(
+                    [&](int code) {
+                        exitCode = code;
+                        eng::Director::getInstance()->end();
+                    },
+                    kAutoplayTimeLimitSeconds, launchedAt);
+        }
+        scheduler->unscheduleUpdate(&armed);
+    });
+
+    const int runCode = app.run(run);
+    Autoplay::getInstance().stop();
+    if (runCode != 0) return runCode;
+    if (app.getExitCode() != 0) return app.getExitCode();
+    return exitCode;
+}

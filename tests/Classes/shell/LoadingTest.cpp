@@ -1,0 +1,282 @@
+// The launch and the loading screen's ten steps: their pacing, the in-app server before the menu,
+// the first run and the second, the update popups and the waits without a network.
+#include <map>
+
+#include "Classes/shell/ShellTestSupport.h"
+#include "Classes/table/ClientConnectionPrefrences.h"
+#include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/net/ServerAddressProvider.h"
+#include "app_core/net/ServerConnection.h"
+#include "app_core/ui_core/SlideInPopup.h"
+#include "engine/ui/LoadingBar.h"
+
+namespace shelltest {
+namespace {
+
+class Loading : public ShellTest {
+protected:
+    // The app-clock moment each step finished, read from the screen frame by frame.
+    std::map<int, float> stepTimes(float limit) {
+        std::map<int, float> done;
+        float t = 0.f;
+        int last = 0;
+        runUntil(
+                [&] {
+                    t += kDt;
+                    LoadingLayer* loading = loadingLayer();
+                    if (loading == nullptr) return !done.empty();
+                    for (; last < loading->getCurrentStep(); ++last) done[last] = t;
+                    return false;
+                },
+                limit);
+        return done;
+    }
+};
+
+TEST_F(Loading, AHeadlessLaunchTakesTheDesignSizeOfTheFramesShape) {
+    ASSERT_TRUE(launch(1080, 1920));
+    EXPECT_FLOAT_EQ(director()->getWinSize().width, 912.f);
+    EXPECT_NEAR(director()->getWinSize().height, 1621.33f, 0.01f);
+    EXPECT_FLOAT_EQ(director()->getContentScaleFactor(), 1.f);
+    EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60.0);
+    // The first change of scene leaves the previous scene at "none".
+    EXPECT_EQ(scenes()->getCurrentSceneId(), SceneManager::SCENE_LOADING);
+    EXPECT_EQ(scenes()->getPreviousSceneId(), SceneManager::SCENE_NONE);
+}
+
+TEST_F(Loading, TheStepsRunAQuarterSecondApartOnceConsentIsKnown) {
+    m_pace = 1.f;
+    ASSERT_TRUE(launch());
+    AppConfig::Ins()->setValueForKey("server_unix_timestamp", std::to_string(kServerTimeMs));
+    const std::map<int, float> done = stepTimes(10.f);
+    ASSERT_GE(done.size(), 8u);
+    // Step 0 acts when its share is nine elevenths full: 0.3 s x 9/11.
+    EXPECT_NEAR(done.at(0), 0.245f, 0.05f);
+    for (int s = 1; s < 8; ++s) EXPECT_NEAR(done.at(s) - done.at(s - 1), 0.25f, 0.05f) << "step " << s;
+    EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN, 10.f));
+}
+
+TEST_F(Loading, WhileConsentIsUnknownAStepTakesAboutOnePointSixSeconds) {
+    m_platformSettings.erase("gdpr_user");
+    unsetenv("LC_ALL");
+    setenv("LANG", "C", 1);
+    m_pace = 1.f;
+    ASSERT_TRUE(launch());
+    const std::map<int, float> done = stepTimes(12.f);
+    ASSERT_GE(done.size(), 3u);
+    EXPECT_NEAR(done.at(0), 1.636f, 0.05f);
+    EXPECT_NEAR(done.at(2) - done.at(1), 1.636f, 0.05f);
+    EXPECT_EQ(GDPRHelper::getInstance()->getGDPRUserStatus(), -1);
+}
+
+TEST_F(Loading, TheBarStopsAtAHundredAndTheInAppServerListensBeforeTheMenu) {
+    ASSERT_TRUE(launch());
+    float highest = 0.f;
+    int portWhenLoadingEnded = 0;
+    ASSERT_TRUE(runUntil([&] {
+        if (LoadingLayer* loading = loadingLayer()) {
+            highest = std::max(highest, loading->getProgressBar()->getPercent());
+            portWhenLoadingEnded = InAppGameServer::getInstance().getPort();
+        }
+        return sceneIsUp(SceneManager::SCENE_LOGIN);
+    }));
+    EXPECT_FLOAT_EQ(highest, 100.f);
+    ASSERT_GT(portWhenLoadingEnded, 0);
+
+    // A client of the game protocol reaches it on loopback, at the address the app's games use.
+    const AppConfig::ConnectionSettings address = AppConfig::Ins()->getConnectionSettings();
+    EXPECT_EQ(address.local_quarn_server_ip, "127.0.0.1");
+    EXPECT_EQ(address.local_quarn_server_port, portWhenLoadingEnded);
+    auto connection = ServerConnection::create(std::make_shared<LudoServerAddressProvider>(0), CONNECTION_MODE_LOCAL);
+    connection->connectAndShakeHands(false);
+    EXPECT_EQ(connection->getStatus(), HANDSHAKE_SUCCESS);
+    connection->closeConnectionUserTriggerred();
+}
+
+TEST_F(Loading, TheFirstRunEndsWithAGuestAndItsBalancesAndTheSecondKeepsThem) {
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
+    // The user record made at step 0 came back with the backend's id.
+    EXPECT_TRUE(runUntil([] { return UserDetailManager::inst()->getUserId() == kUserId; }, 5.f));
+    const std::string name = UserDetailManager::inst()->getName();
+    EXPECT_EQ(name.rfind("Guest", 0), 0u) << name;
+    EXPECT_EQ(prefs()->getIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, -1), 12);
+    EXPECT_EQ(balance(COIN), 20000);
+    EXPECT_EQ(balance(GEMS), 5);
+    EXPECT_EQ(balance(XP), 0);
+    EXPECT_EQ(prefs()->getNumberOfAppLaunch(), 1);
+    ASSERT_TRUE(tapWhenSettled("as_guest"));
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2, 2.f));
+    EXPECT_EQ(UserDetailManager::inst()->getName(), name);
+    UserCurrencyManager::getInstance()->setUserBalance(COIN, 12345, UNKOWN);
+
+    restart();
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntil([this] { return loadingLayer() != nullptr; }, 1.f));
+    EXPECT_EQ(loadingLayer()->getStartUserId(), kUserId);
+    // A stored user id without a Facebook id still asks how to log in.
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
+    EXPECT_EQ(UserDetailManager::inst()->getName(), name);
+    EXPECT_EQ(balance(COIN), 12345);
+    EXPECT_EQ(balance(GEMS), 5);
+    EXPECT_EQ(prefs()->getNumberOfAppLaunch(), 2);
+}
+
+TEST_F(Loading, AUserWithAFacebookIdGoesStraightToTheSecondMenuWithTheDefaultChoices) {
+    ASSERT_TRUE(launch());
+    prefs()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, kUserId);
+    prefs()->setStringForKey(GameUserPreferencesKeys::KEY_FACEBOOK_ID, "1234567");
+    prefs()->setIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, 5);
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2));
+    EXPECT_EQ(scenes()->getPreviousSceneId(), SceneManager::SCENE_LOADING);
+    // A picture chosen earlier is kept.
+    EXPECT_EQ(prefs()->getIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, -1), 5);
+    auto choices = std::dynamic_pointer_cast<LudoUserGameChoices>(scenes()->getUserGameChoices());
+    ASSERT_TRUE(choices);
+    EXPECT_EQ(choices->getPocketsOnBoard(), 4);
+    EXPECT_EQ(choices->getPocketsPerPlayer(), 1);
+    EXPECT_EQ(choices->getPlayers(), 2);
+    EXPECT_EQ(choices->getPiecesPerPocket(), 4);
+    EXPECT_EQ(choices->getPreferredRoomId(), -1);
+    EXPECT_EQ(choices->getJoinMode(), JOIN_AS_NORMAL);
+    EXPECT_EQ(choices->getGameId(), EGameId::LUDO);
+    EXPECT_EQ(static_cast<int>(choices->getGameMode()), 1);
+    EXPECT_EQ(choices->getFriendUserId(), -1);
+    EXPECT_EQ(choices->getEntryAmount(), 1000);
+    EXPECT_EQ(choices->getNumConnections(), 1);
+    EXPECT_FALSE(choices->isBotsOnly());
+    EXPECT_EQ(choices->getTutorialStep(), -1);
+}
+
+TEST_F(Loading, WithoutANetworkTheWaitsEndFiveSecondsAfterTheScreenAppeared) {
+    m_restUrl = "http://127.0.0.1:9";  // nothing listens there
+    m_pace = 1.f;
+    ASSERT_TRUE(launch());
+    float tookSeconds = 0.f;
+    ASSERT_TRUE(runUntil(
+            [&] {
+                tookSeconds += kDt;
+                return sceneIsUp(SceneManager::SCENE_LOGIN);
+            },
+            12.f));
+    // Step 1 waits until 5 s; steps 2 to 9 follow at the quarter-second pace (step 8 has waited
+    // out the same 5 s mark already).
+    EXPECT_GT(tookSeconds, 5.f);
+    EXPECT_LT(tookSeconds, 8.f);
+    EXPECT_EQ(AppConfig::Ins()->getCurrentServerTimeMs(), -1);
+    EXPECT_EQ(UserDetailManager::inst()->getUserId(), -1);
+    EXPECT_EQ(balance(COIN), 20000);
+}
+
+// The REST start-up calls as the loading steps make them.
+struct RecordingRest : IStartupRestCalls {
+    std::vector<bool> startupRequests;
+    std::string token;
+    int64_t coinsFloor = -1, gemsFloor = -1;
+    void setCoinsToGiveOnOldUserReinstall(int64_t coins) override { coinsFloor = coins; }
+    void setGemsToGiveOnOldUserReinstall(int64_t gems) override { gemsFloor = gems; }
+    void getDataFromServerOnAppStart(bool withRelayToken) override { startupRequests.push_back(withRelayToken); }
+    std::string getRelayToken() override { return token; }
+    bool isExistingUser() override { return false; }
+};
+
+// Step 8 with the server time known at once, so that only its own wait shows.
+struct StepEightCase {
+    const char* label;
+    bool token;
+    bool knownUser;
+    std::vector<bool> startupRequests;  // each with the relay token asked for
+    float minSeconds, maxSeconds;       // to the login screen
+};
+
+class StepEight : public ShellTest, public ::testing::WithParamInterface<StepEightCase> {};
+
+TEST_P(StepEight, WaitsForTheRelayTokensCompanionsOrTheFiveSecondMark) {
+    const StepEightCase& c = GetParam();
+    RecordingRest rest;
+    if (c.token) rest.token = "relay-token";
+    ShellServices::install(&rest);
+    m_pace = 1.f;
+    // Without a user nobody may hand out an id either.
+    if (!c.knownUser) m_restUrl = "http://127.0.0.1:9";
+    ASSERT_TRUE(launch());
+    AppConfig::Ins()->setValueForKey("server_unix_timestamp", std::to_string(kServerTimeMs));
+    if (c.knownUser) prefs()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, kUserId);
+    float tookSeconds = 0.f;
+    const bool reached = runUntil(
+            [&] {
+                tookSeconds += kDt;
+                return sceneIsUp(SceneManager::SCENE_LOGIN);
+            },
+            12.f);
+    ShellServices::install(static_cast<IStartupRestCalls*>(nullptr));
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(rest.coinsFloor, 1000);
+    EXPECT_EQ(rest.gemsFloor, 0);
+    EXPECT_EQ(rest.startupRequests, c.startupRequests);
+    EXPECT_GE(tookSeconds, c.minSeconds);
+    EXPECT_LE(tookSeconds, c.maxSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loading, StepEight,
+                         ::testing::Values(
+                                 // Ten steps at the quarter-second pace.
+                                 StepEightCase{"TokenConsentAndUser", true, true, {true}, 2.2f, 3.0f},
+                                 // No user id: the 5 s mark.
+                                 StepEightCase{"TokenWithoutAUser", true, false, {true}, 5.0f, 5.6f},
+                                 // No token: the start-up data once more for the known user, then the 5 s mark.
+                                 StepEightCase{"NoTokenKnownUser", false, true, {true, true}, 5.0f, 5.6f},
+                                 StepEightCase{"NoTokenNoUser", false, false, {true}, 5.0f, 5.6f}),
+                         [](const ::testing::TestParamInfo<StepEightCase>& p) { return std::string(p.param.label); });
+
+TEST_F(Loading, AForcedUpdateStopsTheLoadingOnItsPopupForGood) {
+    m_overrides.emplace_back("min_appversion_forceupdate", "999999");
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntil([this] { return loadingLayer() != nullptr && loadingLayer()->isBlocked(); }, 5.f));
+    runFor(3.f);
+    ASSERT_NE(loadingLayer(), nullptr);
+    EXPECT_EQ(loadingLayer()->getCurrentStep(), 2);
+    auto* popup = loadingLayer()->getUpdatePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getMode(), wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
+    EXPECT_EQ(popup->getTitleText()->getString(), "Update Application");
+    EXPECT_FALSE(popup->getCloseButton()->isVisible());
+    // "Update" opens the store page and the popup stays.
+    ASSERT_TRUE(tapWhenSettled("center_button"));
+    runFor(0.5f);
+    EXPECT_EQ(m_openedPages, (std::vector<std::string>{AppConfig::Ins()->google_playstore_url}));
+    EXPECT_EQ(PopupManager::getInstance()->getNumOfActivePopups(), 1);
+    EXPECT_TRUE(sceneIsUp(SceneManager::SCENE_LOADING));
+}
+
+TEST_F(Loading, ARecommendedUpdateHoldsTheLoadingUntilLater) {
+    m_overrides.emplace_back("min_appversion_prompt", "999999");
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntil([this] { return loadingLayer() != nullptr && loadingLayer()->getUpdatePopup(); }, 5.f));
+    ASSERT_TRUE(tapWhenSettled("left_button"));  // "Update": the store page, and still waiting
+    runFor(2.f);
+    ASSERT_NE(loadingLayer(), nullptr);
+    EXPECT_EQ(loadingLayer()->getCurrentStep(), 3);
+    EXPECT_EQ(m_openedPages.size(), 1u);
+    EXPECT_EQ(loadingLayer()->getUpdatePopup()->getTitleText()->getString(), "Update Recommended");
+    ASSERT_TRUE(tapWhenSettled("right_button"));  // "Later"
+    EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN, 5.f));
+}
+
+TEST_F(Loading, TheBackKeyAsksBeforeQuittingAndYesEndsTheApp) {
+    m_pace = 1.f;
+    ASSERT_TRUE(launch());
+    step(2);
+    backKey();
+    step();
+    ASSERT_EQ(PopupManager::getInstance()->getNumOfActivePopups(), 1);
+    auto* popup = dynamic_cast<wzui::GenericTwoButtonPopupV2*>(PopupManager::getInstance()->getOpenPopups().at(0));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getTitleText()->getString(), "Quit Game");
+    EXPECT_FALSE(director()->isEnding());
+    ASSERT_TRUE(tapWhenSettled("left_button"));  // "YES"
+    EXPECT_TRUE(director()->isEnding());
+}
+
+}  // namespace
+}  // namespace shelltest
