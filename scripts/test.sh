@@ -53,6 +53,17 @@ GALLERY_DIR="$BUILD_DIR/ui_gallery"
 "$BUILD_DIR/apps/ui_gallery/ui_gallery" --screenshot "$GALLERY_DIR" | grep '^ui_gallery:'
 "$BUILD_DIR/apps/ui_gallery/ui_gallery" --verify "$GALLERY_DIR"
 
+# The app headless: the loading and the login screen written as pictures, each from a first start
+# (the program fails on a blank picture). The pictures stay for people to look at.
+LUDO_SHOTS="$BUILD_DIR/ludo_screenshots"
+rm -rf "$LUDO_SHOTS"
+mkdir -p "$LUDO_SHOTS"
+for shot in loading:0.3 login:3; do
+  name=${shot%%:*}
+  LUDO_WRITABLE_PATH="$LUDO_SHOTS/$name-writable" "$BUILD_DIR/apps/ludo/ludo" --headless --fast-start --server-port 0 \
+    --screenshot "$LUDO_SHOTS/$name.png" --after "${shot#*:}" | grep '^ludo:'
+done
+
 # ---- Fuzzing: the game protocol's validators, frame reader, handshake and message 12 (libFuzzer) -
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and
 # any sanitizer report or crash fails the script. The corpus starts afresh and the seed is fixed, so

@@ -70,8 +70,8 @@ std::string PackagedFiles::checkConfiguration() {
 
 std::string PackagedFiles::checkStaticDatabase() {
     const std::string name = EDatabaseType_toString(STATIC) + ".db";
-    DBConnectionManager* databases = DBConnectionManager::getInstance();
-    if (databases->getConnection(STATIC) == nullptr && !databases->initStaticDBConnection())
+    // Copied over the writable copy at every start (the registry's first use copies it too).
+    if (!DBConnectionManager::getInstance()->initStaticDBConnection())
         return "the packaged static database " + name + " is missing or cannot be opened";
     if (DbCurrencyLevel::getLevel(COIN, 0) == nullptr)
         return "the packaged static database " + name + " is damaged: it holds no coin levels";

@@ -4,6 +4,7 @@
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/table/ClientConnectionPrefrences.h"
+#include "app_core/economy/DailyBonusData.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/ServerAddressProvider.h"
 #include "app_core/net/ServerConnection.h"
@@ -16,7 +17,7 @@ namespace {
 class Loading : public ShellTest {
 protected:
     // The app-clock moment each step finished, read from the screen frame by frame.
-    std::map<int, float> stepTimes(float limit) {
+    std::map<int, float> stepTimes(float limit, size_t enough = 10) {
         std::map<int, float> done;
         float t = 0.f;
         int last = 0;
@@ -26,7 +27,7 @@ protected:
                     LoadingLayer* loading = loadingLayer();
                     if (loading == nullptr) return !done.empty();
                     for (; last < loading->getCurrentStep(); ++last) done[last] = t;
-                    return false;
+                    return done.size() >= enough;
                 },
                 limit);
         return done;
@@ -42,6 +43,7 @@ TEST_F(Loading, AHeadlessLaunchTakesTheDesignSizeOfTheFramesShape) {
     // The first change of scene leaves the previous scene at "none".
     EXPECT_EQ(scenes()->getCurrentSceneId(), SceneManager::SCENE_LOADING);
     EXPECT_EQ(scenes()->getPreviousSceneId(), SceneManager::SCENE_NONE);
+    EXPECT_FALSE(AppSpecificSessionStats::getInstance()->getDidWinLastLudoGame());
 }
 
 TEST_F(Loading, TheStepsRunAQuarterSecondApartOnceConsentIsKnown) {
@@ -62,7 +64,7 @@ TEST_F(Loading, WhileConsentIsUnknownAStepTakesAboutOnePointSixSeconds) {
     setenv("LANG", "C", 1);
     m_pace = 1.f;
     ASSERT_TRUE(launch());
-    const std::map<int, float> done = stepTimes(12.f);
+    const std::map<int, float> done = stepTimes(12.f, 3);
     ASSERT_GE(done.size(), 3u);
     EXPECT_NEAR(done.at(0), 1.636f, 0.05f);
     EXPECT_NEAR(done.at(2) - done.at(1), 1.636f, 0.05f);
@@ -105,6 +107,9 @@ TEST_F(Loading, TheFirstRunEndsWithAGuestAndItsBalancesAndTheSecondKeepsThem) {
     EXPECT_EQ(balance(GEMS), 5);
     EXPECT_EQ(balance(XP), 0);
     EXPECT_EQ(prefs()->getNumberOfAppLaunch(), 1);
+    // The store's catalogue is registered; a new player has had no secret gift.
+    EXPECT_NE(InAppItemsManager::getInstance()->getItemWithId("gem_sale_1"), nullptr);
+    EXPECT_NE(SecretGiftData::getLastGiftIndex(), 3);
     ASSERT_TRUE(tapWhenSettled("as_guest"));
     ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2, 2.f));
     EXPECT_EQ(UserDetailManager::inst()->getName(), name);
@@ -172,12 +177,13 @@ TEST_F(Loading, WithoutANetworkTheWaitsEndFiveSecondsAfterTheScreenAppeared) {
 struct RecordingRest : IStartupRestCalls {
     std::vector<bool> startupRequests;
     std::string token;
+    bool existingUser = false;
     int64_t coinsFloor = -1, gemsFloor = -1;
     void setCoinsToGiveOnOldUserReinstall(int64_t coins) override { coinsFloor = coins; }
     void setGemsToGiveOnOldUserReinstall(int64_t gems) override { gemsFloor = gems; }
     void getDataFromServerOnAppStart(bool withRelayToken) override { startupRequests.push_back(withRelayToken); }
     std::string getRelayToken() override { return token; }
-    bool isExistingUser() override { return false; }
+    bool isExistingUser() override { return existingUser; }
 };
 
 // Step 8 with the server time known at once, so that only its own wait shows.
@@ -228,6 +234,19 @@ INSTANTIATE_TEST_SUITE_P(Loading, StepEight,
                                  StepEightCase{"NoTokenKnownUser", false, true, {true, true}, 5.0f, 5.6f},
                                  StepEightCase{"NoTokenNoUser", false, false, {true}, 5.0f, 5.6f}),
                          [](const ::testing::TestParamInfo<StepEightCase>& p) { return std::string(p.param.label); });
+
+TEST_F(Loading, AReinstalledPlayerHasHadTodaysBonusAndTheFirstSecretGifts) {
+    RecordingRest rest;
+    rest.existingUser = true;
+    ShellServices::install(&rest);
+    ASSERT_TRUE(launch());
+    AppConfig::Ins()->setValueForKey("server_unix_timestamp", std::to_string(kServerTimeMs));
+    const bool reached = runUntilScene(SceneManager::SCENE_LOGIN);
+    ShellServices::install(static_cast<IStartupRestCalls*>(nullptr));
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(CalendarDailyBonus::CDBDataManager::getInstance()->isTodaysPrizeCollected());
+    EXPECT_EQ(SecretGiftData::getLastGiftIndex(), 3);
+}
 
 TEST_F(Loading, AForcedUpdateStopsTheLoadingOnItsPopupForGood) {
     m_overrides.emplace_back("min_appversion_forceupdate", "999999");
