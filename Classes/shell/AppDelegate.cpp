@@ -1,9 +1,9 @@
 #include "Classes/shell/AppDelegate.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "Classes/model/DiceResult.h"
 #include "Classes/shell/DesignResolution.h"
@@ -14,14 +14,17 @@
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ShellServices.h"
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/FoundationRestCalls.h"
 #include "app_core/foundation/GDPRHelper.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
 #include "app_core/foundation/LocalizationManager.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/EncryptionUtils.h"
 #include "app_core/online/FacebookHelper.h"
+#include "app_core/online/ServerRestAPI.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "engine/2d/Label.h"
@@ -47,12 +50,15 @@ AppDelegate::~AppDelegate() {
     // The process ends: no thread of the in-app server may outlive what it reaches.
     InAppGameServer::getInstance().shutdown();
     TableServices::install(nullptr);
+    FoundationRestCalls::install(nullptr);
     if (g_app == this) g_app = nullptr;
 }
 
 AppDelegate* AppDelegate::getInstance() { return g_app; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The engine's device log joins the program's one log.
+    eng::setLogSink([](std::string_view line) { Log::device(line); });
     PlatformUtilities::ensurePlatformInstalled();
     initFileSystem();
     const std::string configurationProblem = PackagedFiles::checkConfiguration();
@@ -69,6 +75,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ShellServices::economy().setForceStopAdmobGDPR(true);
     initGraphics();
     AppConfig::Ins()->setScreenSizeRelatedConfigs();
+    // The foundation's managers reach the backend through the REST client.
+    FoundationRestCalls::install(ServerRestAPI::getInstance());
     UserDetailManager::initSharedInstance(FacebookHelper::getInstance());
     // Asking for the scene manager here makes it (and starts the engine with its first scene).
     PopupManager::initSharedInstance(nullptr, SceneManager::getInst());
@@ -124,8 +132,7 @@ void AppDelegate::onGameServerStopped() {
 }
 
 void AppDelegate::reportFatalError(const std::string& message) {
-    std::fprintf(stderr, "ludo: %s\n", message.c_str());
-    std::fflush(stderr);
+    Log::err("ludo: " + message);
     if (g_app != nullptr && g_app->m_fatalError.empty()) g_app->m_fatalError = message;
     if (eng::Director::hasInstance()) eng::Director::getInstance()->end();
 }

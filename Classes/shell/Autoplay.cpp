@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Classes/shell/SceneManager.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/ui_core/WzLayer.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
@@ -123,17 +124,13 @@ double Autoplay::getMillisToScene(int sceneId) const {
     return it == m_millisToScene.end() ? -1.0 : it->second;
 }
 
-void Autoplay::report(const std::string& line) const {
-    std::printf("autoplay: %s\n", line.c_str());
-    std::fflush(stdout);
-}
+void Autoplay::report(const std::string& line) const { Log::out("autoplay: " + line); }
 
 void Autoplay::finish(Verdict verdict, const std::string& result) {
     if (!m_running) return;
     m_result = result;
     m_exitCode = verdict == Verdict::FINISHED ? 0 : 1;
     report((verdict == Verdict::FINISHED ? "done: " : "failed: ") + result);
-    std::fflush(stdout);
     stop();
     if (m_onEnd) m_onEnd(m_exitCode);
 }

@@ -1,6 +1,5 @@
 #include "Classes/shell/LoginLayer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "app_core/foundation/GDPRHelper.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
 #include "app_core/foundation/LocalizationManager.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/online/FacebookHelper.h"
 #include "app_core/ui_core/ToastLayer.h"
 #include "app_core/ui_core/ToastUtils.h"
@@ -155,6 +155,6 @@ void LoginLayer::onUserDataHttpResponse(const rapidjson::Document& document) {
             UserCurrencyManager::getInstance()->setUserBalance(COIN, amount, UNKOWN);
             SceneManager::getInst()->changeScene(SceneManager::SCENE_MAIN_MENU_2);
         }
-        std::printf("CurrencyId=%s\nAmount=%lld\n", currency.c_str(), static_cast<long long>(amount));
+        Log::outf("CurrencyId=%s\nAmount=%lld", currency.c_str(), static_cast<long long>(amount));
     }
 }

@@ -16,6 +16,7 @@
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/Autoplay.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -191,17 +192,14 @@ int main(int argc, char** argv) {
             scheduler->scheduleOnce(
                     [&](float) {
                         if (!eng::Director::getInstance()->saveScreenshot(options.screenshot)) {
-                            std::fprintf(stderr, "ludo: cannot write the screenshot '%s'\n",
-                                         options.screenshot.c_str());
+                            Log::errf("ludo: cannot write the screenshot '%s'", options.screenshot.c_str());
                             exitCode = 1;
                         } else if (wzui::pictureLooksBlank(options.screenshot)) {
-                            std::fprintf(stderr, "ludo: the screenshot %s came out blank\n",
-                                         options.screenshot.c_str());
+                            Log::errf("ludo: the screenshot %s came out blank", options.screenshot.c_str());
                             exitCode = 1;
                         } else {
-                            std::printf("ludo: wrote %s\n", options.screenshot.c_str());
+                            Log::outf("ludo: wrote %s", options.screenshot.c_str());
                         }
-                        std::fflush(stdout);
                         eng::Director::getInstance()->end();
                     },
                     &armed, static_cast<float>(options.after), "screenshot");
