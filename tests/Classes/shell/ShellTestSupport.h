@@ -46,6 +46,7 @@
 #include "app_core/online/ServerRestAPI.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -230,7 +231,11 @@ private:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         auto quietSince = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < end) {
-            director()->step(kDt);
+            // An ending engine runs no more frames, but what was handed to it still runs here.
+            if (director()->isEnding())
+                director()->getScheduler()->update(kDt);
+            else
+                director()->step(kDt);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (GameHttpHelper::inst()->queuedRestCount() > 0) quietSince = std::chrono::steady_clock::now();
             if (std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(150)) return;
