@@ -27,6 +27,7 @@
 #include "app_core/online/ServerRestAPI.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/SlideInPopup.h"
+#include "app_core/ui_core/ToastLayer.h"
 #include "engine/2d/Label.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -51,6 +52,7 @@ AppDelegate::~AppDelegate() {
     InAppGameServer::getInstance().shutdown();
     TableServices::install(nullptr);
     FoundationRestCalls::install(nullptr);
+    ToastLayer::setRoomInviteHooks({});
     if (g_app == this) g_app = nullptr;
 }
 
@@ -85,6 +87,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LoadingLayer::setPacing(LoadingPacing::scaled(m_settings.loadingPace));
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
     TableServices::install(&m_tableServices);
+    // Invitations need the scene on the screen; the social screens add their parts to these hooks.
+    ToastLayer::RoomInviteHooks invites;
+    invites.currentSceneId = [] { return SceneManager::getInst()->getCurrentSceneId(); };
+    ToastLayer::setRoomInviteHooks(std::move(invites));
 
     SceneManager::getInst()->changeScene(SceneManager::SCENE_LOADING);
     std::srand(static_cast<unsigned>(std::time(nullptr)));

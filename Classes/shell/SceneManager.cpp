@@ -87,15 +87,43 @@ void SceneManager::refreshUsersToTrackOnWebSocket() {
 
 // ---- connection context: answered from the stored preferences and choices ----------------------
 
-EConnectionMode SceneManager::getCurrentConnectionMode() { return m_connectionPrefs->connectionMode; }
-EGameId SceneManager::getCurrentGameId() { return m_gameChoices->getGameId(); }
-int64_t SceneManager::getPreferredRoomId() { return m_gameChoices->getPreferredRoomId(); }
-int64_t SceneManager::getFriendUserIdToJoin() { return m_gameChoices->getFriendUserId(); }
-std::string SceneManager::getCustomTCPServerIP() { return m_connectionPrefs->customTcpServerIp; }
-uint32_t SceneManager::getCustomTCPServerPort() { return m_connectionPrefs->customTcpServerPort; }
-void SceneManager::setCustomTCPServerIP(std::string ip) { m_connectionPrefs->customTcpServerIp = std::move(ip); }
-void SceneManager::setCustomTCPServerPort(uint32_t port) { m_connectionPrefs->customTcpServerPort = port; }
-void SceneManager::setBuyInAmount(int64_t amount) { m_gameChoices->setEntryAmount(amount); }
+// Before a table visit stores its records these fall back to the base's context.
+EConnectionMode SceneManager::getCurrentConnectionMode() {
+    return m_connectionPrefs ? m_connectionPrefs->connectionMode : BaseSceneManager::getCurrentConnectionMode();
+}
+EGameId SceneManager::getCurrentGameId() {
+    return m_gameChoices ? m_gameChoices->getGameId() : BaseSceneManager::getCurrentGameId();
+}
+int64_t SceneManager::getPreferredRoomId() {
+    return m_gameChoices ? m_gameChoices->getPreferredRoomId() : BaseSceneManager::getPreferredRoomId();
+}
+int64_t SceneManager::getFriendUserIdToJoin() {
+    return m_gameChoices ? m_gameChoices->getFriendUserId() : BaseSceneManager::getFriendUserIdToJoin();
+}
+std::string SceneManager::getCustomTCPServerIP() {
+    return m_connectionPrefs ? m_connectionPrefs->customTcpServerIp : BaseSceneManager::getCustomTCPServerIP();
+}
+uint32_t SceneManager::getCustomTCPServerPort() {
+    return m_connectionPrefs ? m_connectionPrefs->customTcpServerPort : BaseSceneManager::getCustomTCPServerPort();
+}
+void SceneManager::setCustomTCPServerIP(std::string ip) {
+    if (m_connectionPrefs)
+        m_connectionPrefs->customTcpServerIp = std::move(ip);
+    else
+        BaseSceneManager::setCustomTCPServerIP(std::move(ip));
+}
+void SceneManager::setCustomTCPServerPort(uint32_t port) {
+    if (m_connectionPrefs)
+        m_connectionPrefs->customTcpServerPort = port;
+    else
+        BaseSceneManager::setCustomTCPServerPort(port);
+}
+void SceneManager::setBuyInAmount(int64_t amount) {
+    if (m_gameChoices)
+        m_gameChoices->setEntryAmount(amount);
+    else
+        BaseSceneManager::setBuyInAmount(amount);
+}
 
 void SceneManager::clearConnectionContext() {
     if (m_connectionPrefs) m_connectionPrefs->setDefaultValues();

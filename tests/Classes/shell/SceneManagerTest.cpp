@@ -328,10 +328,18 @@ TEST_F(Scenes, TheLudoSettersChangeTheStoredChoices) {
     EXPECT_EQ(choices->getPocketsOnBoard(), 2);
     EXPECT_EQ(choices->getPocketsPerPlayer(), 2);
     EXPECT_EQ(choices->getPlayers(), 4);
-    // Clearing the context without stored preferences does nothing.
+    // Clearing the context without stored preferences does nothing, and before a visit stores its
+    // records the context answers from the base's.
     scenes()->setConnectionPrefrences(nullptr);
     scenes()->clearConnectionContext();
     EXPECT_FALSE(scenes()->getConnectionPrefrences());
+    EXPECT_EQ(scenes()->getCurrentConnectionMode(), CONNECTION_MODE_REMOTE_THEN_LOCAL);
+    scenes()->setCustomTCPServerPort(5999);
+    EXPECT_EQ(scenes()->getCustomTCPServerPort(), 5999u);
+    scenes()->setConnectionPrefrences(ClientConnectionPrefrences::create(CONNECTION_MODE_LOCAL, EGameId::LUDO));
+    EXPECT_EQ(scenes()->getCurrentConnectionMode(), CONNECTION_MODE_LOCAL);
+    EXPECT_EQ(scenes()->getCustomTCPServerPort(), 0u);
+    EXPECT_EQ(scenes()->getCurrentGameId(), EGameId::LUDO);  // from the choices
 }
 
 }  // namespace
