@@ -64,18 +64,10 @@ public:
 private:
     // The app's side of what the table's session asks: scene changes and the message popup go to
     // the shell; chat, gifts and social data answer nothing until their parts are installed.
-    class ShellTableServices : public ITableServices {
+    class ShellTableServices : public NoTableServices {
     public:
         void changeScene(int sceneId) override;
         void showMessagePopup(const std::string& title, const std::string& text) override;
-        void addChatHistory(long, const std::string&, const std::string&, const std::string&,
-                            const std::string&) override {}
-        bool isAlreadyReportedByMe(long) override { return false; }
-        bool isChatBlocked(long) override { return false; }
-        std::shared_ptr<InGameGift> getGift(long) override { return nullptr; }
-        void incrementGameLikesInSocialStats(const std::vector<int64_t>&) override {}
-        void invalidateFriendRequestList() override {}
-        void invalidateFriendsList() override {}
     };
 
     Settings m_settings;

@@ -4,20 +4,6 @@
 
 namespace {
 
-class NoTableServices : public ITableServices {
-public:
-    void changeScene(int) override {}
-    void showMessagePopup(const std::string&, const std::string&) override {}
-    void addChatHistory(long, const std::string&, const std::string&, const std::string&, const std::string&) override {
-    }
-    bool isAlreadyReportedByMe(long) override { return false; }
-    bool isChatBlocked(long) override { return false; }
-    std::shared_ptr<InGameGift> getGift(long) override { return nullptr; }
-    void incrementGameLikesInSocialStats(const std::vector<int64_t>&) override {}
-    void invalidateFriendRequestList() override {}
-    void invalidateFriendsList() override {}
-};
-
 NoTableServices g_none;
 std::atomic<ITableServices*> g_installed{nullptr};
 

@@ -36,6 +36,22 @@ public:
     virtual void invalidateFriendsList() = 0;
 };
 
+// Does nothing and knows nothing: what stands in until the app installs its services, and a base
+// for services that answer only some of the calls.
+class NoTableServices : public ITableServices {
+public:
+    void changeScene(int) override {}
+    void showMessagePopup(const std::string&, const std::string&) override {}
+    void addChatHistory(long, const std::string&, const std::string&, const std::string&, const std::string&) override {
+    }
+    bool isAlreadyReportedByMe(long) override { return false; }
+    bool isChatBlocked(long) override { return false; }
+    std::shared_ptr<InGameGift> getGift(long) override { return nullptr; }
+    void incrementGameLikesInSocialStats(const std::vector<int64_t>&) override {}
+    void invalidateFriendRequestList() override {}
+    void invalidateFriendsList() override {}
+};
+
 class TableServices {
 public:
     // The installed services, or the do-nothing default; never null.

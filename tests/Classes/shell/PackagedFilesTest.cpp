@@ -71,6 +71,18 @@ void write(const std::filesystem::path& file, const std::string& text) {
 
 class BrokenPackage : public ShellTest {
 protected:
+    // One run over the packaged files with that one left out (empty content) or written over, then
+    // a fresh start for the next.
+    template <class Check>
+    void runWithBroken(const std::string& file, const std::string& content, Check check) {
+        SCOPED_TRACE(file + ": " + (content.empty() ? "missing" : content));
+        const auto folder = packagedCopy(allBut(content.empty() ? file : ""));
+        if (!content.empty()) write(folder / file, content);
+        check();
+        restart();
+        std::filesystem::remove_all(folder);
+    }
+
     std::vector<std::string> allBut(const std::string& left) const {
         std::vector<std::string> files = kConfigs;
         files.push_back(kDatabase);
@@ -96,49 +108,38 @@ TEST_F(BrokenPackage, AMissingOrDamagedConfigurationIsNamedAndTheAppDoesNotStart
               "value"},
           Row{"appconfig.base.ini", "[app]\n",
               "the packaged configuration appconfig.base.ini is damaged: it names no app_id and env"}}) {
-        SCOPED_TRACE(row.error);
-        const auto folder = packagedCopy(allBut(row.content.empty() ? row.file : ""));
-        if (!row.content.empty()) write(folder / row.file, row.content);
-        EXPECT_FALSE(launch());
-        EXPECT_EQ(m_app->getFatalError(), row.error);
-        EXPECT_EQ(m_app->getExitCode(), 1);
-        restart();
-        std::filesystem::remove_all(folder);
+        runWithBroken(row.file, row.content, [&] {
+            EXPECT_FALSE(launch());
+            EXPECT_EQ(m_app->getFatalError(), row.error);
+            EXPECT_EQ(m_app->getExitCode(), 1);
+        });
     }
 }
 
 TEST_F(BrokenPackage, AMissingOrDamagedStaticDatabaseIsNamedAndTheAppEnds) {
     for (const std::string& content : {std::string(), std::string("this is not a database")}) {
-        SCOPED_TRACE(content);
-        const auto folder = packagedCopy(allBut(content.empty() ? kDatabase : ""));
-        if (!content.empty()) write(folder / kDatabase, content);
-        ASSERT_TRUE(launch());
-        ASSERT_TRUE(runUntil([] { return director()->isEnding(); }, 2.f));
-        EXPECT_EQ(m_app->getFatalError().rfind("the packaged static database STATIC.db is ", 0), 0u)
-                << m_app->getFatalError();
-        EXPECT_EQ(m_app->getExitCode(), 1);
-        // The loading goes no further.
-        step();
-        restart();
-        std::filesystem::remove_all(folder);
+        runWithBroken(kDatabase, content, [&] {
+            ASSERT_TRUE(launch());
+            ASSERT_TRUE(runUntil([] { return director()->isEnding(); }, 2.f));
+            EXPECT_EQ(m_app->getFatalError().rfind("the packaged static database STATIC.db is ", 0), 0u)
+                    << m_app->getFatalError();
+            EXPECT_EQ(m_app->getExitCode(), 1);
+        });
     }
 }
 
 TEST_F(BrokenPackage, WithoutItsConfigurationTheInAppServerIsNamedMissingAndTheAppGoesOn) {
     for (const std::string& content : {std::string(), std::string("main_loop_fps=20\n")}) {
-        SCOPED_TRACE(content);
-        const auto folder = packagedCopy(allBut(content.empty() ? kServerConfig : ""));
-        if (!content.empty()) write(folder / kServerConfig, content);
-        ASSERT_TRUE(launch());
-        ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
-        EXPECT_EQ(InAppGameServer::getInstance().getPort(), 0);
-        const std::string error = InAppGameServer::getInstance().getError();
-        EXPECT_EQ(error.rfind("the packaged game-server configuration serverconfig_ludo_local.conf is ", 0), 0u)
-                << error;
-        EXPECT_NE(error.find(content.empty() ? "missing" : "damaged: "), std::string::npos) << error;
-        EXPECT_EQ(m_app->getExitCode(), 0);
-        restart();
-        std::filesystem::remove_all(folder);
+        runWithBroken(kServerConfig, content, [&] {
+            ASSERT_TRUE(launch());
+            ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
+            EXPECT_EQ(InAppGameServer::getInstance().getPort(), 0);
+            const std::string error = InAppGameServer::getInstance().getError();
+            EXPECT_EQ(error.rfind("the packaged game-server configuration serverconfig_ludo_local.conf is ", 0), 0u)
+                    << error;
+            EXPECT_NE(error.find(content.empty() ? "missing" : "damaged: "), std::string::npos) << error;
+            EXPECT_EQ(m_app->getExitCode(), 0);
+        });
     }
 }
 

@@ -23,14 +23,8 @@
 #include "Classes/shell/ScreenFactories.h"
 #include "Classes/shell/ShellHelpers.h"
 #include "Classes/shell/ShellServices.h"
-#include "app_core/economy/CalendarDailyBonus.h"
-#include "app_core/economy/EconomyRestCalls.h"
-#include "app_core/economy/InAppItem.h"
-#include "app_core/economy/SpinWheel.h"
-#include "app_core/economy/UserCollectableManager.h"
-#include "app_core/economy/UserCollectables.h"
+#include "app_core/economy/EconomyTestSupport.h"
 #include "app_core/economy/UserCurrencyManager.h"
-#include "app_core/economy/XPPrizes.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/GDPRHelper.h"
@@ -53,7 +47,6 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "platform/DesktopPlatformUtilities.h"
-#include "platform/StoreBridge.h"
 
 namespace shelltest {
 
@@ -254,15 +247,7 @@ private:
         ServerUserPreferencesManager::getInstance()->resetForTests();
         ServerRestAPI::getInstance()->existingUser = false;
         ServerRestAPI::getInstance()->jwtForWebsocketServer.clear();
-        UserCurrencyManager::getInstance()->resetForTests();
-        UserCollectableManager::getInstance()->resetForTests();
-        UserCollectables::inst()->resetForTests();
-        CalendarDailyBonus::CDBDataManager::getInstance()->resetForTests();
-        XPPrizeManager::getInstance()->resetForTests();
-        InAppItemsManager::getInstance()->resetForTests();
-        InAppItem::resetAllItemsForTests();
-        plat::StoreBridge::getInstance().resetForTests();
-        EconomyRestCalls::install(nullptr);
+        resetEconomySingletons();
     }
 };
 

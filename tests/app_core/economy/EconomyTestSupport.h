@@ -34,6 +34,20 @@ struct BalanceChange {
     ECurrencySource source;
 };
 
+// Every economy singleton emptied, as at the start of a run (the shell's tests use it too).
+inline void resetEconomySingletons() {
+    UserCurrencyManager::getInstance()->resetForTests();
+    UserCollectableManager::getInstance()->resetForTests();
+    UserCollectables::inst()->resetForTests();
+    CalendarDailyBonus::CDBDataManager::getInstance()->resetForTests();
+    XPPrizeManager::getInstance()->resetForTests();
+    InAppItemsManager::getInstance()->resetForTests();
+    InAppItem::resetAllItemsForTests();
+    SpinWheelRules::setRandomSource(nullptr);
+    plat::StoreBridge::getInstance().resetForTests();
+    EconomyRestCalls::install(nullptr);
+}
+
 class EconomyTest : public OnlineTest {
 protected:
     void SetUp() override {
@@ -64,18 +78,7 @@ protected:
         OnlineTest::TearDown();
     }
 
-    static void resetEconomy() {
-        UserCurrencyManager::getInstance()->resetForTests();
-        UserCollectableManager::getInstance()->resetForTests();
-        UserCollectables::inst()->resetForTests();
-        CalendarDailyBonus::CDBDataManager::getInstance()->resetForTests();
-        XPPrizeManager::getInstance()->resetForTests();
-        InAppItemsManager::getInstance()->resetForTests();
-        InAppItem::resetAllItemsForTests();
-        SpinWheelRules::setRandomSource(nullptr);
-        plat::StoreBridge::getInstance().resetForTests();
-        EconomyRestCalls::install(nullptr);
-    }
+    static void resetEconomy() { resetEconomySingletons(); }
 
     // A new run of the app over the same writable folder.
     void restart() {
