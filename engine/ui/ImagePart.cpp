@@ -4,11 +4,16 @@
 #include <cmath>
 
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 
 namespace eng::ui {
+
+namespace {
+float contentScale() { return Director::hasInstance() ? Director::getInstance()->getContentScaleFactor() : 1.f; }
+}  // namespace
 
 ImagePart::ImagePart() = default;
 
@@ -64,11 +69,12 @@ bool ImagePart::load(const std::string& name, TextureResType type) {
         texture = frame->getTexture();
         m_texRect = frame->getRect();
         m_rotated = false;
-        m_originalSize = m_texRect.size;
+        m_originalSize = m_texRect.size * (1.f / contentScale());
     } else {
         texture = TextureCache::getInstance()->addImage(name);
         if (texture != nullptr) {
-            m_texRect = Rect(Vec2::ZERO, texture->getContentSize());
+            // The rectangle is in the texture's pixels; the size in design units.
+            m_texRect = Rect(Vec2::ZERO, texture->getPixelSize());
             m_originalSize = texture->getContentSize();
         }
     }
@@ -112,9 +118,11 @@ void ImagePart::drawNineSlice(Renderer* renderer, const AffineTransform& transfo
     // Source columns and rows (texture pixels, rows from the top).
     const float sx[4] = {0.f, insets.getMinX(), insets.getMaxX(), tw};
     const float sy[4] = {0.f, insets.getMinY(), insets.getMaxY(), th};
-    // Destination columns (left to right) and rows (top to bottom, node space is y up). Caps shrink
-    // together when the destination is smaller than both caps.
-    float left = sx[1], right = tw - sx[2], top = sy[1], bottom = th - sy[2];
+    // Destination columns (left to right) and rows (top to bottom, node space is y up): the caps are
+    // as wide in design units as their pixels make them, and shrink together when the destination
+    // is smaller than both caps.
+    const float f = contentScale();
+    float left = sx[1] / f, right = (tw - sx[2]) / f, top = sy[1] / f, bottom = (th - sy[2]) / f;
     if (left + right > dest.size.width && left + right > 0.f) {
         const float k = dest.size.width / (left + right);
         left *= k;

@@ -75,6 +75,29 @@ TEST_F(WidgetRenderTest, NineSliceKeepsItsBorderWidthWhenStretched) {
     EXPECT_EQ(at(150, 150), kBlue);
 }
 
+TEST_F(WidgetRenderTest, AtAContentScaleOfTwoPicturesAreHalfAsLargeAndWhole) {
+    director()->setContentScaleFactor(2.f);
+    // 40 pixels: a 4-pixel blue border around green; in design units 20, with a 2-unit border.
+    addPicture("test_framed_hd", 40, 4, kBlue, kGreen);
+    auto* plain = ImageView::create("test_framed_hd");
+    EXPECT_EQ(plain->getContentSize(), Size(20, 20));
+    plain->setPosition(100, 150);  // x 90..110: the whole picture, its far border included
+    m_scene->addChild(plain);
+    EXPECT_EQ(at(91, 150), kBlue);
+    EXPECT_EQ(at(100, 150), kGreen);
+    EXPECT_EQ(at(109, 150), kBlue);
+    EXPECT_NE(at(112, 150), kBlue);
+    auto* framed = ImageView::create("test_framed_hd");
+    framed->setScale9Enabled(true);
+    framed->setCapInsets(eng::Rect(4, 4, 32, 32));
+    framed->setContentSize(Size(120, 60));
+    framed->setPosition(250, 150);  // x 190..310, the caps 2 units wide
+    m_scene->addChild(framed);
+    EXPECT_EQ(at(191, 150), kBlue);
+    EXPECT_EQ(at(194, 150), kGreen);
+    EXPECT_EQ(at(309, 150), kBlue);
+}
+
 TEST_F(WidgetRenderTest, ScrollViewShowsOnlyWhatLiesInsideIt) {
     addPicture("test_solid_red", 4, 0, kRed, kRed);
     auto* view = ScrollView::create();
