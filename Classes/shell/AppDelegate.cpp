@@ -12,7 +12,8 @@
 #include "Classes/shell/LocalNotificationManager.h"
 #include "Classes/shell/PackagedFiles.h"
 #include "Classes/shell/SceneManager.h"
-#include "Classes/shell/ShellServices.h"
+#include "app_core/economy/AdsHelper.h"
+#include "app_core/economy/CrossPromo.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/FoundationRestCalls.h"
 #include "app_core/foundation/GDPRHelper.h"
@@ -23,6 +24,7 @@
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/EncryptionUtils.h"
+#include "app_core/online/DownloadManager.h"
 #include "app_core/online/FacebookHelper.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "app_core/ui_core/PopupManager.h"
@@ -52,6 +54,7 @@ AppDelegate::~AppDelegate() {
     InAppGameServer::getInstance().shutdown();
     TableServices::install(nullptr);
     FoundationRestCalls::install(nullptr);
+    if (wzui::pictureSource() == &m_pictures) wzui::setPictureSource(nullptr);
     ToastLayer::setRoomInviteHooks({});
     if (g_app == this) g_app = nullptr;
 }
@@ -73,8 +76,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     initUserPrefs();
     GDPRHelper::getInstance()->forceShowConsentToAll(true);
     FacebookHelper::getInstance();
-    ShellServices::economy().setForceStopUnityGDPR(true);
-    ShellServices::economy().setForceStopAdmobGDPR(true);
+    AdsHelper::Ins()->setForceStopUnityGDPR(true);
+    AdsHelper::Ins()->setForceStopAdmobGDPR(true);
     initGraphics();
     AppConfig::Ins()->setScreenSizeRelatedConfigs();
     // The foundation's managers reach the backend through the REST client.
@@ -87,6 +90,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LoadingLayer::setPacing(LoadingPacing::scaled(m_settings.loadingPace));
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
     TableServices::install(&m_tableServices);
+    wzui::setPictureSource(&m_pictures);
     // Invitations need the scene on the screen; the social screens add their parts to these hooks.
     ToastLayer::RoomInviteHooks invites;
     invites.currentSceneId = [] { return SceneManager::getInst()->getCurrentSceneId(); };
@@ -126,7 +130,7 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-    ShellServices::economy().checkAndShowCrossPromoPrize();
+    CrossPromoManager::getInstance()->checkAndShowPrizePopup();
     SceneManager::getInst()->applicationWillEnterForeground();
 }
 
@@ -152,6 +156,10 @@ void AppDelegate::test() {
              static_cast<int>(Utils::appVersionToInt("2,22,sasfd.333")));
     [[maybe_unused]] const std::string deviceId = PlatformUtilities::getDeviceId1();
     [[maybe_unused]] const std::map<std::string, std::string> values = {{"banner_ads_enabled", "true"}};
+}
+
+void AppDelegate::DownloadedPictures::downloadFileTakeURLFromPath(const std::string& path) {
+    DownloadManager::getinstance()->downloadFileTakeURLFromPath(path);
 }
 
 void AppDelegate::ShellTableServices::changeScene(int sceneId) { SceneManager::getInst()->changeScene(sceneId); }

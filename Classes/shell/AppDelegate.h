@@ -9,6 +9,7 @@
 
 #include "Classes/table/TableServices.h"
 #include "app_core/server/BaseGameServer.h"
+#include "app_core/ui_core/UiCore.h"
 #include "engine/platform/Application.h"
 
 // One flag of the current session: whether the player won the last Ludo game (the game-over popup
@@ -70,7 +71,14 @@ private:
         void showMessagePopup(const std::string& title, const std::string& text) override;
     };
 
+    // Pictures the screens miss are fetched by the download manager.
+    class DownloadedPictures : public wzui::IPictureSource {
+    public:
+        void downloadFileTakeURLFromPath(const std::string& path) override;
+    };
+
     Settings m_settings;
     ShellTableServices m_tableServices;
+    DownloadedPictures m_pictures;
     std::string m_fatalError;
 };

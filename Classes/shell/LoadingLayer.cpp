@@ -9,7 +9,6 @@
 #include "Classes/shell/PackagedFiles.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ShellHelpers.h"
-#include "Classes/shell/ShellServices.h"
 #include "app_core/economy/CalendarDailyBonus.h"
 #include "app_core/economy/DailyBonusData.h"
 #include "app_core/economy/EconomyAppStart.h"
@@ -25,7 +24,9 @@
 #include "app_core/foundation/SessionStats.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/online/DownloadManager.h"
 #include "app_core/online/FacebookHelper.h"
+#include "app_core/online/ServerRestAPI.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/ToastUtils.h"
 #include "app_core/ui_core/UiCore.h"
@@ -151,7 +152,7 @@ void LoadingLayer::logStepComplete(int step) const { eng::log("LoadingLayer :: S
 
 bool LoadingLayer::takeActionOnStep(int step) {
     if (m_blocked) return false;
-    IStartupRestCalls& rest = ShellServices::rest();
+    ServerRestAPI* rest = ServerRestAPI::getInstance();
     switch (step) {
         case 0: {
             eng::log("LoadingLayer :: STARTING : %d", 0);
@@ -174,9 +175,9 @@ bool LoadingLayer::takeActionOnStep(int step) {
             eng::log("LoadingLayer :: STARTING3 : %d", 0);
             initializeInAppItems();
             eng::log("LoadingLayer :: STARTING4 : %d", 0);
-            rest.setCoinsToGiveOnOldUserReinstall(1000);
-            rest.setGemsToGiveOnOldUserReinstall(0);
-            rest.getDataFromServerOnAppStart(true);
+            rest->setCoinsToGiveOnOldUserReinstall(1000);
+            rest->setGemsToGiveOnOldUserReinstall(0);
+            rest->getDataFromServerOnAppStart(true);
             break;
         }
         case 1: {
@@ -187,7 +188,7 @@ bool LoadingLayer::takeActionOnStep(int step) {
         }
         case 2: {
             EconomyAppStart::seedFirstRunBalances();
-            if (m_startUserId == -1 && rest.isExistingUser()) {
+            if (m_startUserId == -1 && rest->existingUser) {
                 // A reinstall: today's bonus and the first secret gifts were had before.
                 CalendarDailyBonus::CDBDataManager::getInstance()->onTodaysPrizeCollected();
                 SecretGiftData::setLastGiftIndex(3);
@@ -214,7 +215,7 @@ bool LoadingLayer::takeActionOnStep(int step) {
             if (m_updatePromptShown && !m_updatePromptDismissed) return false;
             break;
         case 4:
-            ShellServices::pictures().checkAndDoCleaup();
+            DownloadManager::getinstance()->checkAndDoCleaup();
             LocalizationManager::getInstance()->loadInverseTranslations();
             LocalNotificationManager::getinstance()->cancelAll();
             EconomyAppStart::loadPowerInventoryAndXPPrizes();
@@ -233,11 +234,11 @@ bool LoadingLayer::takeActionOnStep(int step) {
             const bool consentKnown = GDPRHelper::getInstance()->getGDPRUserStatus() != -1;
             const long userId = currentUserId();
             const bool timeUp = m_elapsed > g_pacing.waitLimitSeconds;
-            if (!rest.getRelayToken().empty()) {
+            if (!rest->jwtForWebsocketServer.empty()) {
                 if (!(consentKnown && userId >= 1) && !timeUp) return false;
             } else {
                 if (!m_startupDataRerequested && userId > 0) {
-                    rest.getDataFromServerOnAppStart(true);
+                    rest->getDataFromServerOnAppStart(true);
                     m_startupDataRerequested = true;
                 }
                 if (!timeUp) return false;

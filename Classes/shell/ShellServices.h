@@ -1,34 +1,10 @@
 #pragma once
-// What the app shell asks of the subsystems built beside it: the REST start-up calls, the picture
-// clean-up and the relay client (online), the friend cache (social), the short ranking
-// (leaderboards), the ads and cross-promotion glue (economy) and the consent popup (menus). Each
-// subsystem installs its part; until then a stand-in does the least the shell needs: the REST part
-// goes through the calls the REST client has (the remote configuration, the user record's flags),
-// the others do nothing and know nothing.
+// What the scene manager and the login screen ask of parts of the app built beside them: the relay
+// client, the friend cache (social), the short ranking (leaderboards) and the consent popup
+// (menus). The relay part goes to the relay client; the others are stand-ins that do nothing and
+// know nothing until their subsystems install their own. Tests install recorders.
 #include <cstdint>
-#include <string>
 #include <vector>
-
-class IStartupRestCalls {
-public:
-    virtual ~IStartupRestCalls() = default;
-    // Floors the backend applies when it restores a reinstalled user's balances.
-    virtual void setCoinsToGiveOnOldUserReinstall(int64_t coins) = 0;
-    virtual void setGemsToGiveOnOldUserReinstall(int64_t gems) = 0;
-    // The remote configuration and the active sales, and the relay token when asked.
-    virtual void getDataFromServerOnAppStart(bool withRelayToken) = 0;
-    // Empty until the backend has sent it.
-    virtual std::string getRelayToken() = 0;
-    // Whether the create-or-update reply marked the user as one the backend knew (a reinstall).
-    virtual bool isExistingUser() = 0;
-};
-
-class IPictureDownloads {
-public:
-    virtual ~IPictureDownloads() = default;
-    // Removes old downloaded profile pictures.
-    virtual void checkAndDoCleaup() = 0;
-};
 
 class IRelayLink {
 public:
@@ -57,39 +33,22 @@ public:
     virtual void refreshShortRankingDataIfNeeded() = 0;
 };
 
-class IEconomyGlue {
-public:
-    virtual ~IEconomyGlue() = default;
-    // The consent switches of the two ad networks.
-    virtual void setForceStopUnityGDPR(bool stop) = 0;
-    virtual void setForceStopAdmobGDPR(bool stop) = 0;
-    // The install prize of a promoted app that was clicked and is now installed.
-    virtual void checkAndShowCrossPromoPrize() = 0;
-};
-
 class IConsentPopups {
 public:
     virtual ~IConsentPopups() = default;
     virtual void showGDPRPopup1() = 0;
 };
 
-// The installed parts; every pointer is a stand-in until its subsystem installs its own (and
-// installing null brings the stand-in back).
+// The installed parts; installing null brings the default back.
 class ShellServices {
 public:
-    static IStartupRestCalls& rest();
-    static IPictureDownloads& pictures();
     static IRelayLink& relay();
     static ISocialCache& social();
     static IRankingsRefresh& rankings();
-    static IEconomyGlue& economy();
     static IConsentPopups& consent();
 
-    static void install(IStartupRestCalls* rest);
-    static void install(IPictureDownloads* pictures);
     static void install(IRelayLink* relay);
     static void install(ISocialCache* social);
     static void install(IRankingsRefresh* rankings);
-    static void install(IEconomyGlue* economy);
     static void install(IConsentPopups* consent);
 };

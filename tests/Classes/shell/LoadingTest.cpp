@@ -173,53 +173,40 @@ TEST_F(Loading, WithoutANetworkTheWaitsEndFiveSecondsAfterTheScreenAppeared) {
     EXPECT_EQ(balance(COIN), 20000);
 }
 
-// The REST start-up calls as the loading steps make them.
-struct RecordingRest : IStartupRestCalls {
-    std::vector<bool> startupRequests;
-    std::string token;
-    bool existingUser = false;
-    int64_t coinsFloor = -1, gemsFloor = -1;
-    void setCoinsToGiveOnOldUserReinstall(int64_t coins) override { coinsFloor = coins; }
-    void setGemsToGiveOnOldUserReinstall(int64_t gems) override { gemsFloor = gems; }
-    void getDataFromServerOnAppStart(bool withRelayToken) override { startupRequests.push_back(withRelayToken); }
-    std::string getRelayToken() override { return token; }
-    bool isExistingUser() override { return existingUser; }
-};
-
 // Step 8 with the server time known at once, so that only its own wait shows.
 struct StepEightCase {
     const char* label;
     bool token;
     bool knownUser;
-    std::vector<bool> startupRequests;  // each with the relay token asked for
-    float minSeconds, maxSeconds;       // to the login screen
+    size_t startupRequests;        // configuration requests: step 0's, and step 8's once more
+    float minSeconds, maxSeconds;  // to the login screen
 };
 
 class StepEight : public ShellTest, public ::testing::WithParamInterface<StepEightCase> {};
 
 TEST_P(StepEight, WaitsForTheRelayTokensCompanionsOrTheFiveSecondMark) {
     const StepEightCase& c = GetParam();
-    RecordingRest rest;
-    if (c.token) rest.token = "relay-token";
-    ShellServices::install(&rest);
+    // The backend hands out no user id of its own here.
+    m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content("{\"existingUser\": false}", "application/json");
+    });
     m_pace = 1.f;
-    // Without a user nobody may hand out an id either.
-    if (!c.knownUser) m_restUrl = "http://127.0.0.1:9";
     ASSERT_TRUE(launch());
     AppConfig::Ins()->setValueForKey("server_unix_timestamp", std::to_string(kServerTimeMs));
+    if (c.token) ServerRestAPI::getInstance()->jwtForWebsocketServer = "relay-token";
     if (c.knownUser) prefs()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, kUserId);
     float tookSeconds = 0.f;
-    const bool reached = runUntil(
+    ASSERT_TRUE(runUntil(
             [&] {
                 tookSeconds += kDt;
                 return sceneIsUp(SceneManager::SCENE_LOGIN);
             },
-            12.f);
-    ShellServices::install(static_cast<IStartupRestCalls*>(nullptr));
-    ASSERT_TRUE(reached);
-    EXPECT_EQ(rest.coinsFloor, 1000);
-    EXPECT_EQ(rest.gemsFloor, 0);
-    EXPECT_EQ(rest.startupRequests, c.startupRequests);
+            12.f));
+    EXPECT_EQ(ServerRestAPI::getInstance()->coinsToGiveOnOldUserReinstall, 1000);
+    EXPECT_EQ(ServerRestAPI::getInstance()->gemsToGiveOnOldUserReinstall, 0);
+    EXPECT_TRUE(runUntil([&] { return m_backend.requestsTo("/appconfig/getall").size() >= c.startupRequests; }, 2.f));
+    runFor(0.2f);
+    EXPECT_EQ(m_backend.requestsTo("/appconfig/getall").size(), c.startupRequests);
     EXPECT_GE(tookSeconds, c.minSeconds);
     EXPECT_LE(tookSeconds, c.maxSeconds);
 }
@@ -227,23 +214,23 @@ TEST_P(StepEight, WaitsForTheRelayTokensCompanionsOrTheFiveSecondMark) {
 INSTANTIATE_TEST_SUITE_P(Loading, StepEight,
                          ::testing::Values(
                                  // Ten steps at the quarter-second pace.
-                                 StepEightCase{"TokenConsentAndUser", true, true, {true}, 2.2f, 3.0f},
+                                 StepEightCase{"TokenConsentAndUser", true, true, 1, 2.2f, 3.0f},
                                  // No user id: the 5 s mark.
-                                 StepEightCase{"TokenWithoutAUser", true, false, {true}, 5.0f, 5.6f},
+                                 StepEightCase{"TokenWithoutAUser", true, false, 1, 5.0f, 5.6f},
                                  // No token: the start-up data once more for the known user, then the 5 s mark.
-                                 StepEightCase{"NoTokenKnownUser", false, true, {true, true}, 5.0f, 5.6f},
-                                 StepEightCase{"NoTokenNoUser", false, false, {true}, 5.0f, 5.6f}),
+                                 StepEightCase{"NoTokenKnownUser", false, true, 2, 5.0f, 5.6f},
+                                 StepEightCase{"NoTokenNoUser", false, false, 1, 5.0f, 5.6f}),
                          [](const ::testing::TestParamInfo<StepEightCase>& p) { return std::string(p.param.label); });
 
 TEST_F(Loading, AReinstalledPlayerHasHadTodaysBonusAndTheFirstSecretGifts) {
-    RecordingRest rest;
-    rest.existingUser = true;
-    ShellServices::install(&rest);
+    m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content("{\"userId\": 42, \"existingUser\": true}", "application/json");
+    });
     ASSERT_TRUE(launch());
     AppConfig::Ins()->setValueForKey("server_unix_timestamp", std::to_string(kServerTimeMs));
-    const bool reached = runUntilScene(SceneManager::SCENE_LOGIN);
-    ShellServices::install(static_cast<IStartupRestCalls*>(nullptr));
-    ASSERT_TRUE(reached);
+    // The reply is in before step 2 asks for it.
+    ServerRestAPI::getInstance()->existingUser = true;
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
     EXPECT_TRUE(CalendarDailyBonus::CDBDataManager::getInstance()->isTodaysPrizeCollected());
     EXPECT_EQ(SecretGiftData::getLastGiftIndex(), 3);
 }

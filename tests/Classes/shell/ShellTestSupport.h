@@ -34,10 +34,13 @@
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/SessionStats.h"
 #include "app_core/foundation/UserDetailManager.h"
+#include "app_core/online/DownloadManager.h"
+#include "app_core/online/FacebookHelper.h"
 #include "app_core/online/GameHttpHelper.h"
 #include "app_core/online/OnlineTestSupport.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 #include "app_core/online/ServerRestAPI.h"
+#include "app_core/online/WebSocketHandler.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -245,8 +248,10 @@ private:
         LocalizationManager::destroyInstanceForTests();
         RestAPIAuthHandler::getInstance()->resetForTests();
         ServerUserPreferencesManager::getInstance()->resetForTests();
-        ServerRestAPI::getInstance()->existingUser = false;
-        ServerRestAPI::getInstance()->jwtForWebsocketServer.clear();
+        ServerRestAPI::getInstance()->resetForTests();
+        RelayServer::WebSocketHandler::getInstance()->resetForTests();
+        DownloadManager::getinstance()->resetForTests();
+        FacebookHelper::Ins()->resetForTests();
         resetEconomySingletons();
     }
 };
