@@ -157,13 +157,8 @@ TEST_F(Loading, WithoutANetworkTheWaitsEndFiveSecondsAfterTheScreenAppeared) {
     m_restUrl = "http://127.0.0.1:9";  // nothing listens there
     m_pace = 1.f;
     ASSERT_TRUE(launch());
-    float tookSeconds = 0.f;
-    ASSERT_TRUE(runUntil(
-            [&] {
-                tookSeconds += kDt;
-                return sceneIsUp(SceneManager::SCENE_LOGIN);
-            },
-            12.f));
+    const float tookSeconds = secondsUntilScene(SceneManager::SCENE_LOGIN, 12.f);
+    ASSERT_GE(tookSeconds, 0.f);
     // Step 1 waits until 5 s; steps 2 to 9 follow at the quarter-second pace (step 8 has waited
     // out the same 5 s mark already).
     EXPECT_GT(tookSeconds, 5.f);
@@ -195,13 +190,8 @@ TEST_P(StepEight, WaitsForTheRelayTokensCompanionsOrTheFiveSecondMark) {
     AppConfig::Ins()->setValueForKey("server_unix_timestamp", std::to_string(kServerTimeMs));
     if (c.token) ServerRestAPI::getInstance()->jwtForWebsocketServer = "relay-token";
     if (c.knownUser) prefs()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, kUserId);
-    float tookSeconds = 0.f;
-    ASSERT_TRUE(runUntil(
-            [&] {
-                tookSeconds += kDt;
-                return sceneIsUp(SceneManager::SCENE_LOGIN);
-            },
-            12.f));
+    const float tookSeconds = secondsUntilScene(SceneManager::SCENE_LOGIN, 12.f);
+    ASSERT_GE(tookSeconds, 0.f);
     EXPECT_EQ(ServerRestAPI::getInstance()->coinsToGiveOnOldUserReinstall, 1000);
     EXPECT_EQ(ServerRestAPI::getInstance()->gemsToGiveOnOldUserReinstall, 0);
     EXPECT_TRUE(runUntil([&] { return m_backend.requestsTo("/appconfig/getall").size() >= c.startupRequests; }, 2.f));

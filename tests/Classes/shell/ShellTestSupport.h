@@ -147,6 +147,18 @@ protected:
     bool runUntilScene(int id, float appSeconds = 30.f) {
         return runUntil([this, id] { return sceneIsUp(id); }, appSeconds);
     }
+    // Seconds of the app's clock until the scene is up, or -1 when it did not come up in time.
+    float secondsUntilScene(int id, float appSeconds) {
+        float took = 0.f;
+        const bool up = runUntil(
+                [&] {
+                    if (sceneIsUp(id)) return true;
+                    took += kDt;
+                    return false;
+                },
+                appSeconds);
+        return up ? took : -1.f;
+    }
     LoadingLayer* loadingLayer() const {
         if (!sceneIsUp(SceneManager::SCENE_LOADING)) return nullptr;
         for (eng::Node* child : scenes()->getCurrentScene()->getChildren())
