@@ -1,0 +1,292 @@
+#include "Classes/hud/ChatListPopup.h"
+
+#include "Classes/hud/ChatPopupParts.h"
+#include "Classes/hud/HudServices.h"
+#include "Classes/hud/HudText.h"
+#include "Classes/table/GameManager.h"
+#include "app_core/foundation/LocalizationManager.h"
+#include "app_core/foundation/PlatformUtilities.h"
+#include "app_core/ui_core/UiCore.h"
+#include "app_core/ui_core/WzSprite.h"
+#include "app_core/ui_core/WzWidgets.h"
+#include "engine/base/Log.h"
+
+std::deque<ChatHistoryObject> ChatListPopup::s_history;
+
+namespace {
+
+constexpr const char* kChatFont = "csd_resources/fonts/Roboto-Regular.ttf";
+
+}  // namespace
+
+// --------------------------------------------------------------------------------------- ChatCell
+
+ChatCell::ChatCell(const eng::Size& size) : m_size(size) {
+    eng::ui::TableViewCell::init();
+    setContentSize(size);
+}
+
+void ChatCell::init(const ChatHistoryObject& line, const eng::Color3B& colour) {
+    m_colour = colour;
+    removeAllChildren();
+    addChild(WzContainer::create());
+    LocalizationManager* localization = LocalizationManager::getInstance();
+
+    m_nameLabel = wzui::makeTTFLabel(line.name + ": ", kChatFont, 40.f);
+    localization->setFontAndStringForUILabel(m_nameLabel, line.name + ":   ");
+    m_nameLabel->setTextColor(eng::Color4B::BLACK);
+    m_nameLabel->setHorizontalAlignment(eng::TextHAlignment::LEFT);
+    const float nameWidth = m_nameLabel->getContentSize().width;
+    m_nameLabel->setPosition(nameWidth / 2 + 10.f, 50.f);
+    addChild(m_nameLabel);
+
+    // A text that is a known translation in any language shows in the player's; any other as sent.
+    const std::string text = localization->getTranslationFor(localization->getInverseTranslationFor(line.text));
+    const float width = std::max(1.f, m_size.width - 15.f - nameWidth);
+    m_messageLabel = wzui::makeTTFLabel(text, localization->getLocalizedFontFile(kChatFont), 38.f);
+    m_messageLabel->setHorizontalAlignment(eng::TextHAlignment::LEFT);
+    m_messageLabel->setDimensions(width, 0.f);
+    if (m_messageLabel->getContentSize().height > m_size.height) m_messageLabel->setFontSize(25.f);
+    localization->setFontAndStringForUILabel(m_messageLabel, text);
+    m_messageLabel->setDimensions(width, 0.f);
+    m_messageLabel->setPosition(
+            m_nameLabel->getPositionX() + nameWidth / 2 + m_messageLabel->getContentSize().width / 2,
+            m_nameLabel->getPositionY());
+    m_messageLabel->setTextColor(eng::Color4B(colour, 255));
+    addChild(m_messageLabel);
+    setContentSize(m_size);
+}
+
+// ---------------------------------------------------------------------------------- the history
+
+void ChatListPopup::addChatHistory(long senderId, const std::string& name, const std::string& first,
+                                   const std::string& second, const std::string& text) {
+    s_history.emplace_front(senderId, name, first, second, text);
+}
+
+void ChatListPopup::clearChat() { s_history.clear(); }
+
+// ------------------------------------------------------------------------------------ the popup
+
+ChatListPopup* ChatListPopup::create() { return eng::createHelper<ChatListPopup>(); }
+
+bool ChatListPopup::init() {
+    if (!initWithBG("csd_resources/ui/common/fill_transparent.png", false, "")) return false;
+    m_keyboardOpen = false;
+    m_colours = std::make_unique<UserIDChatColorManager>(UserIDChatColorManager::chatPalette());
+
+    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
+    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
+    addChild(root);
+    m_bg = root->getChildByName("bg");
+    if (m_bg == nullptr) return true;
+    m_bg->setPositionX(getPopUpPosition().x);
+
+    auto button = [this](const char* name) {
+        auto* b = m_bg->getChildByName<eng::ui::Button*>(name);
+        if (b == nullptr) {
+            eng::log("ChatListPopup: %s has no \"%s\"", kLayout, name);
+            return b;
+        }
+        b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
+        b->setPressedActionEnabled(true);
+        b->setZoomScale(-0.2f);
+        return b;
+    };
+    m_closeButton = button("close_button");
+    m_sendButton = button("send_chat");
+    m_textFieldButton = button("text_field_bg_button");
+
+    m_presetList = m_bg->getChildByName<eng::ui::ListView*>("default_list_1");
+    if (m_presetList) {
+        m_presetList->setScrollBarOpacity(0);
+        m_presetTemplate = chatpopup::takeListTemplate(m_presetList);
+    }
+    m_emojiList = m_bg->getChildByName<eng::ui::ListView*>("emoji_list");
+    if (m_emojiList) {
+        m_emojiTemplate = chatpopup::takeListTemplate(m_emojiList);
+        m_emojiList->setItemsMargin(10.f);
+        m_emojiList->setScrollBarOpacity(0);
+    }
+
+    if (m_textFieldButton) {
+        const eng::Size size = m_textFieldButton->getContentSize();
+        m_textField = eng::ui::TextField::create(hudtext::tr("Custom text"), "", 30.f);
+        m_textField->setTextAreaSize(eng::Size(size.width * 0.9f, size.height * 0.9f));
+        m_textField->setTextHorizontalAlignment(eng::TextHAlignment::LEFT);
+        m_textField->setTextColor(eng::Color4B::BLACK);
+        m_textField->ignoreContentAdaptWithSize(false);
+        m_textField->setContentSize(size);
+        // The background button under it takes the taps and hands the field the keyboard.
+        m_textField->setTouchEnabled(false);
+        m_textField->setPosition(m_textFieldButton->getPosition());
+        m_textField->setDelegate(this);
+        m_bg->addChild(m_textField);
+    }
+
+    if (eng::Node* listBg = m_bg->getChildByName("chat_list_bg")) {
+        const eng::Size size = listBg->getContentSize();
+        m_tableView = eng::ui::TableView::create(this, eng::Size(size.width * 0.99f, size.height * 0.95f));
+        m_tableView->setDirection(eng::ui::ScrollView::Direction::VERTICAL);
+        m_tableView->setVerticalFillOrder(eng::ui::TableView::VerticalFillOrder::BOTTOM_UP);
+        m_tableView->setAnchorPoint(eng::Vec2::ZERO);
+        m_tableView->setPosition(10.f, 10.f);
+        m_tableView->setTableDelegate(this);
+        listBg->addChild(m_tableView);
+        m_tableView->reloadData();
+        m_tableView->setContentOffset(eng::Vec2(0, 0));
+    }
+    return true;
+}
+
+ChatListPopup::~ChatListPopup() {
+    if (m_keyboardOpen && m_textField) {
+        m_keyboardOpen = false;
+        m_textField->detachWithIME();
+    }
+    if (m_textField) m_textField->setDelegate(nullptr);
+}
+
+void ChatListPopup::moveBg(float lift) {
+    chatpopup::placePanel(m_bg, m_bgImage ? m_bgImage->getPositionX() : getPopUpPosition().x, lift);
+}
+
+void ChatListPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (markedToClose()) return;
+    if (type == eng::ui::TouchEventType::ENDED && sender != nullptr) {
+        if (sender == m_textFieldButton && m_textField) {
+            m_keyboardOpen = false;
+            m_textField->detachWithIME();
+            m_textField->attachWithIME();
+            m_keyboardOpen = true;
+            moveBg(kKeyboardLift);
+        } else if (sender == m_sendButton) {
+            sendChatFromTextFieldAndClose();
+        } else if (sender == m_closeButton) {
+            detatchKeyboard();
+            close(true);
+        }
+    }
+    Popup::click(sender, type);
+}
+
+void ChatListPopup::sendChatFromTextFieldAndClose() {
+    if (!m_keyboardOpen || m_textField == nullptr) return;
+    if (std::shared_ptr<GameManager> session = HudServices::get()->getGameManager()) {
+        session->sendChatMsg(m_textField->getString(), -1);
+    }
+    detatchKeyboard();
+    close(true);
+    moveBg(0.f);
+}
+
+bool ChatListPopup::onTextFieldDetachWithIME(eng::ui::TextField*) {
+    // Only the player's own closing of the keyboard sends: the popup clears the flag before each
+    // detach it makes itself.
+    sendChatFromTextFieldAndClose();
+    return false;
+}
+
+void ChatListPopup::close(bool withSound) {
+    detatchKeyboard();
+    Popup::close(withSound);
+    PlatformUtilities::hideBottomBar();
+}
+
+void ChatListPopup::detatchKeyboard() {
+    if (!m_keyboardOpen) return;
+    m_keyboardOpen = false;
+    if (m_textField) m_textField->detachWithIME();
+}
+
+void ChatListPopup::detatchKeyboardAndClose() {
+    detatchKeyboard();
+    close(true);
+}
+
+void ChatListPopup::refreshPopupYPosition() { moveBg(m_keyboardOpen ? kKeyboardLift : 0.f); }
+
+void ChatListPopup::scrollToBottom() {
+    if (m_tableView) m_tableView->setContentOffset(eng::Vec2(0, 0));
+}
+
+eng::Size ChatListPopup::tableCellSizeForIndex(eng::ui::TableView* table, long) {
+    const eng::Size size = table->getContentSize();
+    return {size.width, 0.15f * size.height};
+}
+
+eng::ui::TableViewCell* ChatListPopup::tableCellAtIndex(eng::ui::TableView* table, long idx) {
+    if (idx < 0 || static_cast<size_t>(idx) >= s_history.size()) return nullptr;
+    auto* cell = dynamic_cast<ChatCell*>(table->dequeueCell());
+    if (cell == nullptr) {
+        cell = new ChatCell(tableCellSizeForIndex(table, idx));
+        cell->autorelease();
+    }
+    const ChatHistoryObject& line = s_history[static_cast<size_t>(idx)];
+    cell->init(line, m_colours->getColorForUserID(static_cast<long>(line.senderId)));
+    return cell;
+}
+
+long ChatListPopup::numberOfCellsInTableView(eng::ui::TableView*) { return static_cast<long>(s_history.size()); }
+
+void ChatListPopup::tableCellTouched(eng::ui::TableView*, eng::ui::TableViewCell* cell) {
+    eng::log("cell touched at index: %i", cell ? static_cast<int>(cell->getIdx()) : -1);
+}
+
+// ------------------------------------------------------------------- older operations
+
+std::vector<std::string> ChatListPopup::getPredefinedChatTexts() {
+    return {"Hi",
+            "Bye",
+            "Hahaha",
+            "Unlucky",
+            "Lucky Roll",
+            "All the best",
+            "Well Played",
+            "Bad luck today",
+            "Hurry Up Please",
+            "I love Ludo Vantor",
+            "Don't kill my token",
+            "You can't beat me",
+            "You should give up.",
+            "Plz add me as a friend",
+            "I am about to roll a six.",
+            "Lol",
+            "Oops",
+            "Cheers",
+            "Thanks",
+            "Rematch?",
+            "I am on a Roll today.",
+            "Game is not over yet."};
+}
+
+void ChatListPopup::addDefaultTextButtons() {
+    chatpopup::addPresetButtons(m_presetList, m_presetTemplate.get(), getPredefinedChatTexts(),
+                                [this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnChatTextButton(s, t); });
+}
+
+void ChatListPopup::clickOnChatTextButton(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TouchEventType::ENDED || markedToClose()) return;
+    const std::string text = chatpopup::presetAtTag(sender, getPredefinedChatTexts());
+    if (text.empty()) return;
+    detatchKeyboard();
+    if (m_textField) m_textField->setDelegate(nullptr);
+    chatpopup::sendPresetKey(text);
+    moveBg(0.f);
+    close(true);
+}
+
+void ChatListPopup::addEmojiButtons() {
+    chatpopup::addEmojiButtons(m_emojiList, m_emojiTemplate.get(),
+                               [this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnEmoji(s, t); });
+}
+
+void ChatListPopup::clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TouchEventType::ENDED || markedToClose()) return;
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (button == nullptr || !chatpopup::emojisOnOrSaySo()) return;
+    detatchKeyboard();
+    if (m_textField) m_textField->setDelegate(nullptr);
+    chatpopup::sendEmoji(button->getTag());
+    close(true);
+}

@@ -1,0 +1,26 @@
+#include "Classes/hud/HudText.h"
+
+#include <algorithm>
+
+#include "app_core/foundation/LocalizationManager.h"
+
+namespace hudtext {
+
+std::string tr(const std::string& key) {
+    if (LocalizationManager* localization = LocalizationManager::getInstance()) {
+        return localization->getTranslationFor(key);
+    }
+    return key;
+}
+
+std::string fill(const std::string& pattern, const std::string& value) {
+    const size_t s = pattern.find("%s");
+    const size_t d = pattern.find("%d");
+    const size_t at = std::min(s, d);
+    if (at == std::string::npos) return pattern;
+    return pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
+
+std::string trFill(const std::string& key, const std::string& value) { return fill(tr(key), value); }
+
+}  // namespace hudtext
