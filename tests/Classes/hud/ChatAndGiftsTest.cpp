@@ -8,6 +8,7 @@
 #include "HudTestSupport.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "support/LogCapture.h"
 
 using namespace hudtest;
 
@@ -331,10 +332,14 @@ TEST_F(Gifts, AListWithIdsOneToTwentyTwoLeavesOutOneAndFour) {
 TEST_F(Gifts, ADamagedListKeepsItsGoodEntriesAndSaysSoOnce) {
     writeList(R"({"gifts": [)" + entry(5) + R"(, {"name": 7, "id": 6, "numOfFrames": 1, "price": 10}, )" + entry(7) +
               R"(, {"id": "eight"}, )" + entry(9) + "]}");
-    testing::internal::CaptureStderr();
-    const auto map = InGameGift::getGiftMap();
-    EXPECT_EQ(InGameGift::getGift(6), nullptr);  // looked up again: the file is not read twice
-    const std::string log = testing::internal::GetCapturedStderr();
+    std::string log;
+    std::map<int, std::shared_ptr<InGameGift>> map;
+    {
+        LogCapture capture;
+        map = InGameGift::getGiftMap();
+        EXPECT_EQ(InGameGift::getGift(6), nullptr);  // looked up again: the file is not read twice
+        log = capture.all();
+    }
     EXPECT_EQ(map.size(), 3u);
     for (int id : {5, 7, 9}) EXPECT_TRUE(map.count(id)) << id;
     size_t errors = 0;
@@ -343,9 +348,11 @@ TEST_F(Gifts, ADamagedListKeepsItsGoodEntriesAndSaysSoOnce) {
 
     InGameGift::resetForTests();
     writeList("this is not JSON");
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(InGameGift::getGiftMap().empty());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: Parsing error in gifts file"), std::string::npos);
+    {
+        LogCapture capture;
+        EXPECT_TRUE(InGameGift::getGiftMap().empty());
+        EXPECT_TRUE(capture.contains("ERROR: Parsing error in gifts file"));
+    }
 
     InGameGift::resetForTests();
     std::filesystem::remove(path(InGameGift::kListFile));
