@@ -114,12 +114,14 @@ bool ChatListPopup::init() {
         m_textField = eng::ui::TextField::create(hudtext::tr("Custom text"), "", 30.f);
         m_textField->setTextAreaSize(eng::Size(size.width * 0.9f, size.height * 0.9f));
         m_textField->setTextHorizontalAlignment(eng::TextHAlignment::LEFT);
+        m_textField->setTextVerticalAlignment(eng::TextVAlignment::CENTER);
         m_textField->setTextColor(eng::Color4B::BLACK);
         m_textField->ignoreContentAdaptWithSize(false);
         m_textField->setContentSize(size);
         // The background button under it takes the taps and hands the field the keyboard.
         m_textField->setTouchEnabled(false);
-        m_textField->setPosition(m_textFieldButton->getPosition());
+        // The text box is narrower than its ground: it starts a little in from the ground's left edge.
+        m_textField->setPosition(m_textFieldButton->getPosition() + eng::Vec2(size.width * 0.05f, 0.f));
         m_textField->setDelegate(this);
         m_bg->addChild(m_textField);
     }
