@@ -272,14 +272,30 @@ protected:
         return n;
     }
 
-    // A session of the fake board with its players' records; it is the shell's session for the HUD.
+    // The screens a session is built with; the fakes where none is given.
+    struct Layers {
+        ICardLayer* board = nullptr;
+        IConnectionStatusLayer* playerList = nullptr;
+        ICommonHUDLayer* common = nullptr;
+        IBaseHUDLayer* hud = nullptr;
+    };
+    // A session with its players' records; it becomes the shell's session for the HUD.
     std::shared_ptr<LudoGameManager> makeSession(std::shared_ptr<UserGameChoices> joinRequest,
                                                  EConnectionMode mode = CONNECTION_MODE_LOCAL,
                                                  IBaseHUDLayer* hud = nullptr, ICommonHUDLayer* common = nullptr) {
+        Layers layers;
+        layers.hud = hud;
+        layers.common = common;
+        return makeSession(std::move(joinRequest), mode, layers);
+    }
+    std::shared_ptr<LudoGameManager> makeSession(std::shared_ptr<UserGameChoices> joinRequest, EConnectionMode mode,
+                                                 const Layers& layers) {
         auto prefs = ClientConnectionPrefrences::create(mode, joinRequest->getGameId());
-        auto session = LudoGameManager::create(prefs, joinRequest, &m_board, &m_playerList,
-                                               common ? common : &m_commonHUD, hud ? hud : &m_hud);
-        m_board.setGameManager(session);
+        ICardLayer* board = layers.board ? layers.board : &m_board;
+        auto session = LudoGameManager::create(
+                prefs, joinRequest, board, layers.playerList ? layers.playerList : &m_playerList,
+                layers.common ? layers.common : &m_commonHUD, layers.hud ? layers.hud : &m_hud);
+        board->setGameManager(session);
         m_sessions.push_back(session);
         m_services.session = session;
         m_services.choices = joinRequest;
