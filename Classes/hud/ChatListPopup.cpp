@@ -3,6 +3,7 @@
 #include "Classes/hud/ChatPopupParts.h"
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/HudText.h"
+#include "Classes/hud/HudWidgets.h"
 #include "Classes/table/GameManager.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/PlatformUtilities.h"
@@ -75,36 +76,21 @@ bool ChatListPopup::init() {
     m_keyboardOpen = false;
     m_colours = std::make_unique<UserIDChatColorManager>(UserIDChatColorManager::chatPalette());
 
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    m_bg = root->getChildByName("bg");
+    m_bg = hudui::addLayoutPanel(this, kLayout);
     if (m_bg == nullptr) return true;
-    m_bg->setPositionX(getPopUpPosition().x);
 
     auto button = [this](const char* name) {
-        auto* b = m_bg->getChildByName<eng::ui::Button*>(name);
-        if (b == nullptr) {
-            eng::log("ChatListPopup: %s has no \"%s\"", kLayout, name);
-            return b;
-        }
-        b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        b->setPressedActionEnabled(true);
-        b->setZoomScale(-0.2f);
-        return b;
+        return hudui::wireButton(
+                m_bg, name, kLayout, [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); }, -0.2f);
     };
     m_closeButton = button("close_button");
     m_sendButton = button("send_chat");
     m_textFieldButton = button("text_field_bg_button");
 
-    m_presetList = m_bg->getChildByName<eng::ui::ListView*>("default_list_1");
-    if (m_presetList) {
-        m_presetList->setScrollBarOpacity(0);
-        m_presetTemplate = chatpopup::takeListTemplate(m_presetList);
-    }
-    m_emojiList = m_bg->getChildByName<eng::ui::ListView*>("emoji_list");
+    adoptLists(m_bg->getChildByName<eng::ui::ListView*>("default_list_1"),
+               m_bg->getChildByName<eng::ui::ListView*>("emoji_list"));
+    if (m_presetList) m_presetList->setScrollBarOpacity(0);
     if (m_emojiList) {
-        m_emojiTemplate = chatpopup::takeListTemplate(m_emojiList);
         m_emojiList->setItemsMargin(10.f);
         m_emojiList->setScrollBarOpacity(0);
     }
@@ -237,58 +223,13 @@ void ChatListPopup::tableCellTouched(eng::ui::TableView*, eng::ui::TableViewCell
 
 // ------------------------------------------------------------------- older operations
 
-std::vector<std::string> ChatListPopup::getPredefinedChatTexts() {
-    return {"Hi",
-            "Bye",
-            "Hahaha",
-            "Unlucky",
-            "Lucky Roll",
-            "All the best",
-            "Well Played",
-            "Bad luck today",
-            "Hurry Up Please",
-            "I love Ludo Vantor",
-            "Don't kill my token",
-            "You can't beat me",
-            "You should give up.",
-            "Plz add me as a friend",
-            "I am about to roll a six.",
-            "Lol",
-            "Oops",
-            "Cheers",
-            "Thanks",
-            "Rematch?",
-            "I am on a Roll today.",
-            "Game is not over yet."};
-}
-
-void ChatListPopup::addDefaultTextButtons() {
-    chatpopup::addPresetButtons(m_presetList, m_presetTemplate.get(), getPredefinedChatTexts(),
-                                [this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnChatTextButton(s, t); });
+void ChatListPopup::beforeOlderSend() {
+    detatchKeyboard();
+    if (m_textField) m_textField->setDelegate(nullptr);
 }
 
 void ChatListPopup::clickOnChatTextButton(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::ENDED || markedToClose()) return;
-    const std::string text = chatpopup::presetAtTag(sender, getPredefinedChatTexts());
-    if (text.empty()) return;
-    detatchKeyboard();
-    if (m_textField) m_textField->setDelegate(nullptr);
-    chatpopup::sendPresetKey(text);
-    moveBg(0.f);
-    close(true);
+    onPresetButton(sender, type);
 }
 
-void ChatListPopup::addEmojiButtons() {
-    chatpopup::addEmojiButtons(m_emojiList, m_emojiTemplate.get(),
-                               [this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnEmoji(s, t); });
-}
-
-void ChatListPopup::clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::ENDED || markedToClose()) return;
-    auto* button = dynamic_cast<eng::Node*>(sender);
-    if (button == nullptr || !chatpopup::emojisOnOrSaySo()) return;
-    detatchKeyboard();
-    if (m_textField) m_textField->setDelegate(nullptr);
-    chatpopup::sendEmoji(button->getTag());
-    close(true);
-}
+void ChatListPopup::clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type) { onEmojiButton(sender, type); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/hud/ChatHistory.h"
+#include "Classes/hud/ChatPopupParts.h"
 #include "app_core/ui_core/Popup.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/ListView.h"
@@ -37,7 +38,8 @@ private:
 class ChatListPopup : public Popup,
                       public eng::ui::TableViewDataSource,
                       public eng::ui::TableViewDelegate,
-                      public eng::ui::TextFieldDelegate {
+                      public eng::ui::TextFieldDelegate,
+                      public OlderChatButtons {
 public:
     static constexpr const char* kLayout = "csd_resources/ChatListPopup.csb";
     // How far the panel rises while the keyboard is shown.
@@ -68,10 +70,7 @@ public:
     void scrollViewDidZoom(eng::ui::ScrollView*) override {}
 
     // ---- older operations that nothing calls
-    static std::vector<std::string> getPredefinedChatTexts();
-    void addDefaultTextButtons();
     void clickOnChatTextButton(eng::Ref* sender, eng::ui::TouchEventType type);
-    void addEmojiButtons();
     void clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type);
     void refreshPopupYPosition();
     void scrollToBottom();
@@ -85,6 +84,11 @@ public:
     eng::ui::Button* getTextFieldButton() const { return m_textFieldButton; }
     bool isKeyboardOpen() const { return m_keyboardOpen; }
 
+protected:
+    Popup* chatPopup() override { return this; }
+    void beforeOlderSend() override;
+    void afterPresetSend() override { moveBg(0.f); }
+
 private:
     void moveBg(float lift);
 
@@ -93,10 +97,6 @@ private:
     eng::Node* m_bg = nullptr;
     eng::ui::Button* m_sendButton = nullptr;
     eng::ui::Button* m_textFieldButton = nullptr;
-    eng::ui::ListView* m_presetList = nullptr;
-    eng::ui::ListView* m_emojiList = nullptr;
-    eng::RefPtr<eng::ui::Widget> m_presetTemplate;
-    eng::RefPtr<eng::ui::Widget> m_emojiTemplate;
     eng::ui::TextField* m_textField = nullptr;
     eng::ui::TableView* m_tableView = nullptr;
     std::unique_ptr<UserIDChatColorManager> m_colours;

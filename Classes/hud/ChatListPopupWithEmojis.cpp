@@ -1,9 +1,9 @@
 #include "Classes/hud/ChatListPopupWithEmojis.h"
 
-#include "Classes/hud/ChatListPopup.h"
 #include "Classes/hud/ChatPopupParts.h"
 #include "Classes/hud/ChatUIHelper.h"
 #include "Classes/hud/HudServices.h"
+#include "Classes/hud/HudWidgets.h"
 #include "Classes/table/GameManager.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/PlatformUtilities.h"
@@ -239,19 +239,11 @@ ChatListPopupWithEmojis* ChatListPopupWithEmojis::create() { return eng::createH
 bool ChatListPopupWithEmojis::init() {
     m_currentTab = 0;
     if (!initWithBG("csd_resources/ui/common/fill_transparent.png", false, "")) return false;
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    m_bg = root->getChildByName("bg");
+    m_bg = hudui::addLayoutPanel(this, kLayout);
     if (m_bg == nullptr) return true;
-    m_bg->setPositionX(getPopUpPosition().x);
 
-    m_closeButton = m_bg->getChildByName<eng::ui::Button*>("close_button");
-    if (m_closeButton) {
-        m_closeButton->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        m_closeButton->setPressedActionEnabled(true);
-        m_closeButton->setZoomScale(-0.2f);
-    }
+    m_closeButton = hudui::wireButton(
+            m_bg, "close_button", kLayout, [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); }, -0.2f);
 
     if (eng::Node* english = m_bg->findChildByName("english")) {
         m_tabRow = WzContainer::create();
@@ -338,35 +330,12 @@ void ChatListPopupWithEmojis::close(bool withSound) {
 
 // ------------------------------------------------------------------- older operations
 
-std::vector<std::string> ChatListPopupWithEmojis::getPredefinedChatTexts() {
-    return ChatListPopup::getPredefinedChatTexts();
-}
-
-void ChatListPopupWithEmojis::addDefaultTextButtons() {
-    chatpopup::addPresetButtons(m_presetList, m_presetTemplate.get(), getPredefinedChatTexts(),
-                                [this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnPredefinedChatButton(s, t); });
-}
-
 void ChatListPopupWithEmojis::clickOnPredefinedChatButton(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::ENDED || markedToClose()) return;
-    const std::string text = chatpopup::presetAtTag(sender, getPredefinedChatTexts());
-    if (text.empty()) return;
-    chatpopup::sendPresetKey(text);
-    refreshPopupYPosition();
-    close(true);
-}
-
-void ChatListPopupWithEmojis::addEmojiButtons() {
-    chatpopup::addEmojiButtons(m_emojiList, m_emojiTemplate.get(),
-                               [this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnEmoji(s, t); });
+    onPresetButton(sender, type);
 }
 
 void ChatListPopupWithEmojis::clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::ENDED || markedToClose()) return;
-    auto* button = dynamic_cast<eng::Node*>(sender);
-    if (button == nullptr || !chatpopup::emojisOnOrSaySo()) return;
-    chatpopup::sendEmoji(button->getTag());
-    close(true);
+    onEmojiButton(sender, type);
 }
 
 void ChatListPopupWithEmojis::refreshPopupYPosition() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/hud/ChatPopupParts.h"
 #include "app_core/ui_core/BaseScrollViewWithSpinner.h"
 #include "app_core/ui_core/Popup.h"
 #include "app_core/ui_core/WzWidgets.h"
@@ -88,7 +89,7 @@ private:
     int m_tab = 0;
 };
 
-class ChatListPopupWithEmojis : public Popup {
+class ChatListPopupWithEmojis : public Popup, public OlderChatButtons {
 public:
     static constexpr const char* kLayout = "csd_resources/ChatListPopupWithEmojis.csb";
     enum EChatPopupTab : int {
@@ -113,10 +114,7 @@ public:
     static void resetRememberedTabForTests() { s_rememberedTab = 0; }
 
     // ---- older operations that nothing calls; they expect lists this popup does not build
-    static std::vector<std::string> getPredefinedChatTexts();
-    void addDefaultTextButtons();
     void clickOnPredefinedChatButton(eng::Ref* sender, eng::ui::TouchEventType type);
-    void addEmojiButtons();
     void clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type);
     void refreshPopupYPosition();
 
@@ -125,6 +123,10 @@ public:
     ChatLIstPopupScroll1* getEmojiGrid() const { return m_emojiGrid; }
     ChatLIstPopupScroll2* getPresetGrid() const { return m_presetGrid; }
     eng::Node* getPanel() const { return m_bg; }
+
+protected:
+    Popup* chatPopup() override { return this; }
+    void afterPresetSend() override { refreshPopupYPosition(); }
 
 private:
     static int s_rememberedTab;
@@ -135,8 +137,4 @@ private:
     std::vector<eng::ui::CheckBox*> m_tabs;
     int m_currentTab = 0;
     WzContainer* m_tabRow = nullptr;
-    eng::ui::ListView* m_presetList = nullptr;
-    eng::ui::ListView* m_emojiList = nullptr;
-    eng::RefPtr<eng::ui::Widget> m_presetTemplate;
-    eng::RefPtr<eng::ui::Widget> m_emojiTemplate;
 };

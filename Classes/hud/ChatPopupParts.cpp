@@ -8,6 +8,7 @@
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/ui_core/BaseSceneManager.h"
+#include "app_core/ui_core/Popup.h"
 #include "app_core/ui_core/ToastLayer.h"
 #include "app_core/ui_core/ToastUtils.h"
 #include "app_core/ui_core/UiCore.h"
@@ -81,3 +82,68 @@ void placePanel(eng::Node* panel, float x, float lift) {
 }
 
 }  // namespace chatpopup
+
+// ------------------------------------------------------------------------- OlderChatButtons
+
+std::vector<std::string> OlderChatButtons::getPredefinedChatTexts() {
+    return {"Hi",
+            "Bye",
+            "Hahaha",
+            "Unlucky",
+            "Lucky Roll",
+            "All the best",
+            "Well Played",
+            "Bad luck today",
+            "Hurry Up Please",
+            "I love Ludo Vantor",
+            "Don't kill my token",
+            "You can't beat me",
+            "You should give up.",
+            "Plz add me as a friend",
+            "I am about to roll a six.",
+            "Lol",
+            "Oops",
+            "Cheers",
+            "Thanks",
+            "Rematch?",
+            "I am on a Roll today.",
+            "Game is not over yet."};
+}
+
+void OlderChatButtons::adoptLists(eng::ui::ListView* presets, eng::ui::ListView* emojis) {
+    m_presetList = presets;
+    m_emojiList = emojis;
+    m_presetTemplate = chatpopup::takeListTemplate(presets);
+    m_emojiTemplate = chatpopup::takeListTemplate(emojis);
+}
+
+void OlderChatButtons::addDefaultTextButtons() {
+    chatpopup::addPresetButtons(m_presetList, m_presetTemplate.get(), getPredefinedChatTexts(),
+                                [this](eng::Ref* s, eng::ui::TouchEventType t) { onPresetButton(s, t); });
+}
+
+void OlderChatButtons::addEmojiButtons() {
+    chatpopup::addEmojiButtons(m_emojiList, m_emojiTemplate.get(),
+                               [this](eng::Ref* s, eng::ui::TouchEventType t) { onEmojiButton(s, t); });
+}
+
+void OlderChatButtons::onPresetButton(eng::Ref* sender, eng::ui::TouchEventType type) {
+    Popup* popup = chatPopup();
+    if (type != eng::ui::TouchEventType::ENDED || popup == nullptr || popup->markedToClose()) return;
+    const std::string text = chatpopup::presetAtTag(sender, getPredefinedChatTexts());
+    if (text.empty()) return;
+    beforeOlderSend();
+    chatpopup::sendPresetKey(text);
+    afterPresetSend();
+    popup->close(true);
+}
+
+void OlderChatButtons::onEmojiButton(eng::Ref* sender, eng::ui::TouchEventType type) {
+    Popup* popup = chatPopup();
+    if (type != eng::ui::TouchEventType::ENDED || popup == nullptr || popup->markedToClose()) return;
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (button == nullptr || !chatpopup::emojisOnOrSaySo()) return;
+    beforeOlderSend();
+    chatpopup::sendEmoji(button->getTag());
+    popup->close(true);
+}

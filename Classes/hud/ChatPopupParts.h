@@ -7,6 +7,8 @@
 
 #include "engine/ui/ListView.h"
 
+class Popup;
+
 namespace chatpopup {
 
 using Handler = std::function<void(eng::Ref*, eng::ui::TouchEventType)>;
@@ -30,3 +32,30 @@ void sendEmoji(long id);
 void placePanel(eng::Node* panel, float x, float lift);
 
 }  // namespace chatpopup
+
+// The older preset-text and emoji buttons that both chat popups carry and nothing in the app builds:
+// the two lists with their template buttons, the buttons, and what a tap on one sends.
+class OlderChatButtons {
+public:
+    // The 22 older preset texts.
+    static std::vector<std::string> getPredefinedChatTexts();
+    void addDefaultTextButtons();
+    void addEmojiButtons();
+
+protected:
+    virtual ~OlderChatButtons() = default;
+    // The popup the buttons belong to; it closes after a send.
+    virtual Popup* chatPopup() = 0;
+    // Run before any send (the chat list lets its keyboard go) and after a preset text's.
+    virtual void beforeOlderSend() {}
+    virtual void afterPresetSend() {}
+    // Takes the lists' template buttons out.
+    void adoptLists(eng::ui::ListView* presets, eng::ui::ListView* emojis);
+    void onPresetButton(eng::Ref* sender, eng::ui::TouchEventType type);
+    void onEmojiButton(eng::Ref* sender, eng::ui::TouchEventType type);
+
+    eng::ui::ListView* m_presetList = nullptr;
+    eng::ui::ListView* m_emojiList = nullptr;
+    eng::RefPtr<eng::ui::Widget> m_presetTemplate;
+    eng::RefPtr<eng::ui::Widget> m_emojiTemplate;
+};

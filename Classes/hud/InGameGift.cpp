@@ -4,6 +4,7 @@
 
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/HudText.h"
+#include "Classes/hud/HudWidgets.h"
 #include "Classes/table/GameManager.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/ui_core/BaseSceneManager.h"
@@ -141,23 +142,12 @@ bool InGameGiftPopup::init(std::shared_ptr<ClientInfo> target) {
     m_withBackgroundImage = false;
     if (!initWithBG(kDefaultBackground, false, "")) return false;
 
-    eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayout);
-    root->setNormalizedPosition(eng::Vec2(0.f, 0.f));
-    addChild(root);
-    eng::Node* bg = root->getChildByName("bg");
+    eng::Node* bg = hudui::addLayoutPanel(this, kLayout);
     if (bg == nullptr) return true;  // the stand-in shows; nothing to pick from
-    bg->setPositionX(getPopUpPosition().x);
 
     auto button = [this, bg](const char* name) {
-        auto* b = bg->getChildByName<eng::ui::Button*>(name);
-        if (b == nullptr) {
-            eng::log("InGameGiftPopup: %s has no \"%s\"", kLayout, name);
-            return b;
-        }
-        b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        b->setPressedActionEnabled(true);
-        b->setZoomScale(-0.2f);
-        return b;
+        return hudui::wireButton(
+                bg, name, kLayout, [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); }, -0.2f);
     };
     m_closeButton = button("close_button");
     m_sendButton = button("send");

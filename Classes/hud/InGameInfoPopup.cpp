@@ -1,5 +1,6 @@
 #include "Classes/hud/InGameInfoPopup.h"
 
+#include "Classes/hud/HudWidgets.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/PopupManager.h"
 
@@ -30,12 +31,8 @@ bool InGameInfoPopup::init(long betAmount, long winnerPrize) {
 void InGameInfoPopup::extractElementsFromCSB() {
     m_winnerPrizeText = dynamic_cast<eng::ui::Text*>(panelChild("winner_prize"));
     m_betAmountText = dynamic_cast<eng::ui::Text*>(panelChild("bet_amount"));
-    m_closeButton2 = dynamic_cast<eng::ui::Button*>(panelChild("close_button2"));
-    if (m_closeButton2) {
-        m_closeButton2->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        m_closeButton2->setPressedActionEnabled(true);
-        m_closeButton2->setZoomScale(-0.05f);
-    }
+    m_closeButton2 = hudui::wireButton(
+            m_panel, "close_button2", kLayout, [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); }, -0.05f);
     if (m_betAmountText) m_betAmountText->setString(Utils::getShortStringFromInt64(m_betAmount, 5, INTERNATIONAL));
     if (m_winnerPrizeText)
         m_winnerPrizeText->setString(Utils::getShortStringFromInt64(m_winnerPrize, 5, INTERNATIONAL));

@@ -2,6 +2,7 @@
 
 #include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/HudServices.h"
+#include "Classes/hud/HudWidgets.h"
 #include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/RoomStats.h"
 #include "Classes/table/GameManager.h"
@@ -98,13 +99,9 @@ void LudoGameOverPopup::extractElementsFromCSB() {
         return node;
     };
     m_titleLabel = dynamic_cast<eng::ui::Text*>(find("title_label"));
-    auto button = [this, &find](const char* name) {
-        auto* b = dynamic_cast<eng::ui::Button*>(find(name));
-        if (b == nullptr) return b;
-        b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
-        b->setPressedActionEnabled(true);
-        b->setZoomScale(-0.1f);
-        return b;
+    auto button = [this, root](const char* name) {
+        return hudui::wireButton(
+                root, name, kLayout, [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); }, -0.1f, true);
     };
     m_stayButton = button("stay_button");
     if (m_stayButton) m_stayButton->setVisible(false);
