@@ -9,7 +9,7 @@
 #include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/ChatUIHelper.h"
 #include "Classes/server/LudoGameServer.h"
-#include "Classes/server/RoomTestSupport.h"
+#include "Classes/table/TableServerSupport.h"
 #include "HudTestSupport.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/server/ServerClientInfoManager.h"
@@ -151,13 +151,7 @@ protected:
     }
 
     void startServer(std::map<std::string, std::string> extra = {}) {
-        auto overrides = roomtest::baseOverrides();
-        overrides["main_loop_fps"] = "1000";
-        overrides["bot_turn_time_multiplier"] = "0.2";
-        overrides["turn_timeout_millis"] = "600000";
-        overrides["socket_reconnect_timeout_secs"] = "100000";
-        for (auto& [k, v] : extra) overrides[k] = v;
-        m_serverConfig = roomtest::makeConfig(m_serverDir, overrides);
+        m_serverConfig = tabletest::tableServerConfig(m_serverDir, extra);
         m_server = std::make_unique<RecordingServer>(m_serverConfig.get());
         m_server->initialize();
         const int port = m_server->startServer();
@@ -185,24 +179,12 @@ protected:
         }
         return condition();
     }
-    static bool confirmed(GameManager& session) {
-        for (const auto& c : session.getConnections()) {
-            if (!c->isClientInfoConfirmed()) return false;
-        }
-        return true;
-    }
+    static bool confirmed(const GameManager& session) { return tabletest::allConfirmed(session); }
     // Connected, confirmed and listed with the given number of players.
     bool seated(GameManager& session, size_t players) {
         return confirmed(session) && session.getClientList().clients.size() == players;
     }
-    // The server loses a player's connection, as a broken network does.
-    bool dropOnServer(long sid) {
-        std::lock_guard<std::mutex> guard(m_server->getServerLock());
-        auto record = m_server->getClientManager()->getClientOfId(sid);
-        if (!record || !record->socket) return false;
-        record->socket->markToClose(false);
-        return true;
-    }
+    bool dropOnServer(long sid) { return tabletest::dropOnServer(*m_server, sid); }
     // The server takes one chat line or emoji per player every two seconds of game time.
     void waitOutChatFlood() { m_clock.advance(2500); }
 

@@ -105,21 +105,17 @@ TEST_F(LudoHud, PrizeAndXPReachTheWalletOncePerTableForASinglePlayerOnThisDevice
         settle();
         const std::vector<Ranked> ranks = {{t.me, tabletest::kLocalUserId, row.rank, row.prize},
                                            {t.other, kOtherUserId, row.rank == 1 ? 2 : 1, 700}};
-        giveStats(*t.session, ranks);
-        giveState(*t.session, LUDO_STATE_FINISHED, 2);
-        settle();
-        EXPECT_EQ(coins() - kCoinsBefore, row.coinGain);
-        EXPECT_EQ(xp() - kXPBefore, row.xpGain);
-        EXPECT_EQ(toastCount("Reward Credited!"), row.rewardToast ? 1u : 0u);
-
-        // The same statistics again, and a ranking notice: nothing more.
-        giveRanking(*t.session, t.me, static_cast<int>(row.rank), row.prize);
-        giveStats(*t.session, ranks);
-        giveState(*t.session, LUDO_STATE_FINISHED, 3);
-        settle();
-        EXPECT_EQ(coins() - kCoinsBefore, row.coinGain);
-        EXPECT_EQ(xp() - kXPBefore, row.xpGain);
-        EXPECT_EQ(toastCount("Reward Credited!"), row.rewardToast ? 1u : 0u);
+        // The statistics, then the same again with a ranking notice: credited once.
+        for (long counter : {2L, 3L}) {
+            SCOPED_TRACE(counter == 2 ? "first statistics" : "again");
+            if (counter == 3) giveRanking(*t.session, t.me, static_cast<int>(row.rank), row.prize);
+            giveStats(*t.session, ranks);
+            giveState(*t.session, LUDO_STATE_FINISHED, counter);
+            settle();
+            EXPECT_EQ(coins() - kCoinsBefore, row.coinGain);
+            EXPECT_EQ(xp() - kXPBefore, row.xpGain);
+            EXPECT_EQ(toastCount("Reward Credited!"), row.rewardToast ? 1u : 0u);
+        }
 
         t.hud->removeFromParent();
         popups()->removeAll();

@@ -12,45 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Plays the local seats as a player tapping the board would, once the board has caught up: rolls
-// when a roll is awaited and moves the first piece the rules allow.
-class AutoPlayer {
-public:
-    void act(LudoGameManager& session, const tabletest::FakeBoard& shown) {
-        if (shown.presentations.empty() || shown.presentations.back().phase != 2) return;
-        if (session.getQueuedStateCount() != 1) return;
-        auto state = std::dynamic_pointer_cast<LudoGameState>(shown.presentations.back().newState);
-        auto setup = std::dynamic_pointer_cast<LudoGameSetup>(shown.presentations.back().setup);
-        if (!state || !setup || state.get() == m_actedOn) return;
-        bool local = false;
-        for (const auto& info : session.getMyClientInfos()) local = local || info->sid == state->sidOnTurn;
-        if (!local) return;
-        const long sid = state->sidOnTurn;
-        if (state->state == LUDO_STATE_REVEAL_DICE && state->dice.currentIndex < state->dice.lastIndex()) {
-            session.sendDiceRollMsg(sid, state->dice.currentIndex + 1);
-        } else if (state->state == LUDO_STATE_PLAYER_CHOICE) {
-            const int index = state->dice.usedTillIndex + 1;
-            if (index > state->dice.currentIndex || index > state->dice.lastIndex()) return;
-            for (signed char pocket : setup->getPocketIDsForSID(sid)) {
-                for (Piece* piece : state->getPiecesOfPocketID(pocket)) {
-                    if (!state->isSetToMovePieceID(*setup, piece->pieceId)) continue;
-                    session.sendPieceMoveMsg(sid, piece->pieceId, state->dice.numbers[static_cast<size_t>(index)],
-                                             index);
-                    m_actedOn = state.get();
-                    return;
-                }
-            }
-            return;
-        } else {
-            return;
-        }
-        m_actedOn = state.get();
-    }
-
-private:
-    const GameState* m_actedOn = nullptr;
-};
-
 class TableEndToEnd : public HudServerTest {
 protected:
     bool play(LudoGameManager& session, const std::function<bool()>& until, std::chrono::milliseconds timeout) {
@@ -59,7 +20,7 @@ protected:
             ownNoBorders(session.getClientList());
         });
     }
-    AutoPlayer m_player;
+    tabletest::TapPlayer m_player;
 };
 
 TEST_F(TableEndToEnd, AGameAgainstTheComputerTakesTheFeeOncePaysOnceAndEndsWithTheResults) {
