@@ -62,7 +62,8 @@ void ChatCell::init(const ChatHistoryObject& line, const eng::Color3B& colour) {
 
 void ChatListPopup::addChatHistory(long senderId, const std::string& name, const std::string& first,
                                    const std::string& second, const std::string& text) {
-    s_history.emplace_front(senderId, name, first, second, text);
+    // Lines come from other players: kept as text that can be shown, whatever bytes arrived.
+    s_history.emplace_front(senderId, hudtext::repairedUtf8(name), first, second, hudtext::repairedUtf8(text));
 }
 
 void ChatListPopup::clearChat() { s_history.clear(); }

@@ -1,5 +1,6 @@
 #include "Classes/hud/ChatUIHelper.h"
 
+#include "Classes/hud/HudText.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/2d/Label.h"
@@ -36,8 +37,9 @@ eng::Scale9Sprite* bubbleImage(const Side& side) {
 
 }  // namespace
 
-eng::Node* ChatUIHelper::getChatBubble(const eng::Vec2& position, const std::string& text,
+eng::Node* ChatUIHelper::getChatBubble(const eng::Vec2& position, const std::string& sent,
                                        const eng::Size& dimensions) {
+    const std::string text = hudtext::repairedUtf8(sent);
     LocalizationManager* localization = LocalizationManager::getInstance();
     eng::Label* label =
             wzui::makeTTFLabel(text, localization->getLocalizedFontFile("csd_resources/fonts/Arimo-Bold.ttf"), 30.f);

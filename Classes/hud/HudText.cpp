@@ -1,6 +1,9 @@
 #include "Classes/hud/HudText.h"
 
+#include <utf8.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "app_core/foundation/LocalizationManager.h"
 
@@ -22,5 +25,12 @@ std::string fill(const std::string& pattern, const std::string& value) {
 }
 
 std::string trFill(const std::string& key, const std::string& value) { return fill(tr(key), value); }
+
+std::string repairedUtf8(const std::string& text) {
+    if (utf8::is_valid(text.begin(), text.end())) return text;
+    std::string repaired;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
+    return repaired;
+}
 
 }  // namespace hudtext

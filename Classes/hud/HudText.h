@@ -12,5 +12,7 @@ std::string tr(const std::string& key);
 std::string fill(const std::string& pattern, const std::string& value);
 // tr(key), then fill.
 std::string trFill(const std::string& key, const std::string& value);
+// Text from the network as it is shown: bytes that are not UTF-8 become replacement characters.
+std::string repairedUtf8(const std::string& text);
 
 }  // namespace hudtext

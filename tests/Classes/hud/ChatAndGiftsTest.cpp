@@ -387,4 +387,20 @@ TEST_F(Gifts, OnlyTheLastPickedGiftIsTickedAndShinesAndSendingWithoutOneAsksForI
     EXPECT_EQ(countPopups<InGameGiftPopup>(), 0);
 }
 
+TEST_F(Chat, ALineThatIsNotUTF8IsShownRepairedInTheHistoryAndTheBubble) {
+    const std::string broken = std::string("ok \xff\xfe") + "\xc3";  // stray bytes and a cut-off letter
+    ChatListPopup::addChatHistory(21, "Asha", "34", "34", broken);
+    ASSERT_EQ(ChatListPopup::getChatHistory().size(), 1u);
+    const std::string kept = ChatListPopup::getChatHistory()[0].text;
+    EXPECT_EQ(kept.rfind("ok ", 0), 0u);
+    EXPECT_NE(kept, broken);
+    eng::Node* bubble = ChatUIHelper::getChatBubble(eng::Vec2(200, 400), broken, eng::Size(200, 0));
+    content()->addChild(bubble);
+    popups()->addPopup(ChatListPopup::create());
+    step(2);
+    auto* label = dynamic_cast<eng::Label*>(bubble->getChildren().at(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), kept);
+}
+
 }  // namespace
