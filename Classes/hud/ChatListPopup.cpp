@@ -9,6 +9,7 @@
 #include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzSprite.h"
+#include "app_core/ui_core/WzUI.h"
 #include "app_core/ui_core/WzWidgets.h"
 #include "engine/base/Log.h"
 
@@ -227,6 +228,39 @@ void ChatListPopup::tableCellTouched(eng::ui::TableView*, eng::ui::TableViewCell
 void ChatListPopup::beforeOlderSend() {
     detatchKeyboard();
     if (m_textField) m_textField->setDelegate(nullptr);
+}
+
+void ChatListPopup::addTableView() {
+    if (m_bgImage == nullptr) return;
+    eng::Sprite* box = wzui::spriteOrPlaceholder("chat/chat_box.png", eng::Size(760, 640));
+    const eng::Size size = box->getContentSize();
+    box->setPosition(size.width / 2 + 35.f, size.height / 2 + 80.f);
+    m_bgImage->addChild(box);
+    m_tableView = eng::ui::TableView::create(this, eng::Size(size.width * 0.95f, size.height * 0.95f));
+    m_tableView->setDirection(eng::ui::ScrollView::Direction::VERTICAL);
+    m_tableView->setVerticalFillOrder(eng::ui::TableView::VerticalFillOrder::BOTTOM_UP);
+    m_tableView->setAnchorPoint(eng::Vec2::ZERO);
+    m_tableView->setPosition(0.f, 10.f);
+    m_tableView->setTableDelegate(this);
+    box->addChild(m_tableView);
+    m_tableView->reloadData();
+    scrollToBottom();
+}
+
+void ChatListPopup::addEditBox() {
+    if (m_bgImage == nullptr) return;
+    eng::ui::Button* ground = WzUI::getButton("chat/custom_text.png");
+    ground->setZoomScale(-0.02f);
+    ground->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
+    const eng::Size size = ground->getContentSize();
+    ground->setPosition(size.width / 2 + 35.f, size.height / 2 + 20.f);
+    m_bgImage->addChild(ground);
+    m_textField = eng::ui::TextField::create(hudtext::tr("Custom text"), kChatFont, 25.f);
+    m_textField->setTextColor(eng::Color4B::BLACK);
+    m_textField->setTouchEnabled(false);
+    m_textField->setPosition(ground->getPositionX(), size.height / 2 + 20.f);
+    m_textField->setDelegate(this);
+    m_bgImage->addChild(m_textField);
 }
 
 void ChatListPopup::clickOnChatTextButton(eng::Ref* sender, eng::ui::TouchEventType type) {

@@ -70,6 +70,9 @@ public:
     void scrollViewDidZoom(eng::ui::ScrollView*) override {}
 
     // ---- older operations that nothing calls
+    // The older layout: the table in a chat box, and a text field on its own button.
+    void addTableView();
+    void addEditBox();
     void clickOnChatTextButton(eng::Ref* sender, eng::ui::TouchEventType type);
     void clickOnEmoji(eng::Ref* sender, eng::ui::TouchEventType type);
     void refreshPopupYPosition();
