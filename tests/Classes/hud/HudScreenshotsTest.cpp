@@ -19,8 +19,6 @@ protected:
     void SetUp() override {
         HudTest::SetUp();
         director()->setFrameSize(608, 1040);
-        std::filesystem::create_directories(LUDO_HUD_SCREENSHOT_DIR);
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/dice/game.plist");
     }
     // The table's ground behind the popups, so that the dimming shows.
     void ground() {
@@ -31,11 +29,6 @@ protected:
                 content()->addChild(die, -5);
             }
         }
-    }
-    void shoot(const std::string& name) {
-        const std::string file = std::string(LUDO_HUD_SCREENSHOT_DIR) + "/" + name + ".png";
-        ASSERT_TRUE(director()->saveScreenshot(file)) << file;
-        EXPECT_FALSE(looksBlank(file)) << file;
     }
     std::shared_ptr<LudoGameManager> tableOfFour() {
         auto session = makeSession(choices(TABLE_MODE_ONLINE, 1, 4, 1000));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -310,6 +311,15 @@ protected:
                                            botsOnly);
     }
 
+    // Writes the screen as a picture for people to look at (at a phone's size) and checks it is not blank.
+    void shoot(const std::string& name) {
+        director()->setFrameSize(608, 1040);
+        step(2);
+        std::filesystem::create_directories(LUDO_HUD_SCREENSHOT_DIR);
+        const std::string file = std::string(LUDO_HUD_SCREENSHOT_DIR) + "/" + name + ".png";
+        ASSERT_TRUE(director()->saveScreenshot(file)) << file;
+        EXPECT_FALSE(looksBlank(file)) << file;
+    }
     // Looks at a rendered screen: it must hold more than a handful of colours.
     static bool looksBlank(const std::string& file) {
         eng::Image image;
