@@ -10,6 +10,8 @@ set(ludo_font_table
   "csd_resources/fonts/Arimo-Bold.ttf|fonts-croscore|/usr/share/fonts/truetype/croscore/Arimo-Bold.ttf"
   # Hindi texts: Devanagari.
   "csd_resources/fonts/NotoSans-Regular-hindi.ttf|fonts-noto-core|/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"
+  # The Gujarati preset chat texts.
+  "csd_resources/fonts/NotoSans-Regular-gujarati.ttf|fonts-noto-core|/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf"
   # No package has these; nearest: a condensed heavy sans, a bold slab, a neutral sans, a bold sans.
   "csd_resources/fonts/Oswald-Heavy.ttf|fonts-roboto|/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf"
   "csd_resources/fonts/Chunkfive.ttf|fonts-roboto-slab|/usr/share/fonts/opentype/roboto/slab/RobotoSlab-Bold.otf"

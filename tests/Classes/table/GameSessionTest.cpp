@@ -8,6 +8,7 @@
 
 #include "Classes/server/LudoGameServer.h"
 #include "Classes/server/RoomTestSupport.h"
+#include "TableServerSupport.h"
 #include "TableTestSupport.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/EncryptedSocket.h"
@@ -75,57 +76,6 @@ private:
     std::vector<Received> m_received;
 };
 
-// Plays the local seats as a player tapping the m_board would: once the m_board has caught up, it
-// rolls when a roll is awaited and moves the first piece the rules allow.
-class TapPlayer {
-public:
-    void act(LudoGameManager& session, FakeBoard& shown) {
-        if (shown.presentations.empty() || shown.presentations.back().phase != 2) return;
-        if (session.getQueuedStateCount() != 1) return;
-        auto state = std::dynamic_pointer_cast<LudoGameState>(shown.presentations.back().newState);
-        auto setup = std::dynamic_pointer_cast<LudoGameSetup>(shown.presentations.back().setup);
-        if (!state || !setup || state.get() == m_actedOn) return;
-        bool local = false;
-        for (const auto& info : session.getMyClientInfos()) local = local || info->sid == state->sidOnTurn;
-        if (!local) return;
-        const long sid = state->sidOnTurn;
-        const auto before = session.getLastQueuedState();
-        if (state->state == LUDO_STATE_REVEAL_DICE && state->dice.currentIndex < state->dice.lastIndex()) {
-            session.sendDiceRollMsg(sid, state->dice.currentIndex + 1);
-            ++rolls;
-        } else if (state->state == LUDO_STATE_PLAYER_CHOICE) {
-            const int index = state->dice.usedTillIndex + 1;
-            if (index > state->dice.currentIndex || index > state->dice.lastIndex()) return;
-            const int piece = movablePiece(*state, *setup, sid);
-            if (piece < 0) return;
-            session.sendPieceMoveMsg(sid, piece, state->dice.numbers[static_cast<size_t>(index)], index);
-            ++moves;
-        } else {
-            return;
-        }
-        m_actedOn = state.get();
-        const auto after = session.getLastQueuedState();
-        if (after != before) predicted.push_back(after);
-        actingSids.insert(sid);
-    }
-
-    int rolls = 0;
-    int moves = 0;
-    std::vector<std::shared_ptr<GameState>> predicted;
-    std::set<long> actingSids;
-
-private:
-    static int movablePiece(LudoGameState& state, const LudoGameSetup& setup, long sid) {
-        for (signed char pocket : setup.getPocketIDsForSID(sid)) {
-            for (Piece* piece : state.getPiecesOfPocketID(pocket)) {
-                if (state.isSetToMovePieceID(setup, piece->pieceId)) return piece->pieceId;
-            }
-        }
-        return -1;
-    }
-    const GameState* m_actedOn = nullptr;
-};
-
 class GameSession : public TableFixture {
 protected:
     void SetUp() override {
@@ -144,13 +94,7 @@ protected:
     }
 
     void startServer(std::map<std::string, std::string> extra = {}) {
-        auto overrides = roomtest::baseOverrides();
-        overrides["main_loop_fps"] = "1000";
-        overrides["bot_turn_time_multiplier"] = "0.2";
-        overrides["turn_timeout_millis"] = "600000";
-        overrides["socket_reconnect_timeout_secs"] = "100000";
-        for (auto& [k, v] : extra) overrides[k] = v;
-        m_serverConfig = roomtest::makeConfig(m_serverDir, overrides);
+        m_serverConfig = tableServerConfig(m_serverDir, extra);
         m_server = std::make_unique<RecordingServer>(m_serverConfig.get());
         m_server->initialize();
         const int port = m_server->startServer();
@@ -171,21 +115,8 @@ protected:
         return session;
     }
 
-    // The server loses a player's connection: a reset, as a broken network gives.
-    bool dropOnServer(long sid) {
-        std::lock_guard<std::mutex> guard(m_server->getServerLock());
-        auto record = m_server->getClientManager()->getClientOfId(sid);
-        if (!record || !record->socket) return false;
-        record->socket->markToClose(false);
-        return true;
-    }
-
-    bool confirmed(LudoGameManager& session) {
-        for (const auto& c : session.getConnections()) {
-            if (!c->isClientInfoConfirmed()) return false;
-        }
-        return true;
-    }
+    bool dropOnServer(long sid) { return tabletest::dropOnServer(*m_server, sid); }
+    bool confirmed(LudoGameManager& session) { return allConfirmed(session); }
 
     // The server's end of the connection that carried the first frame of a type (and flag).
     const void* connectionThatSent(uint16_t type, bool reconnecting = false) {

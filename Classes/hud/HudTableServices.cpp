@@ -1,0 +1,34 @@
+#include "Classes/hud/HudTableServices.h"
+
+#include <climits>
+
+#include "Classes/hud/ChatListPopup.h"
+#include "Classes/hud/HudServices.h"
+#include "Classes/hud/InGameGift.h"
+#include "app_core/social/ReportAbuseData.h"
+#include "app_core/ui_core/SlideInPopup.h"
+
+void HudTableServices::changeScene(int sceneId) { HudServices::get()->changeScene(sceneId); }
+
+void HudTableServices::showMessagePopup(const std::string& title, const std::string& text) {
+    auto* popup = wzui::GenericTwoButtonPopupV2::show(title, text, "", "");
+    popup->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
+    popup->setCenterButtonText("OK");
+    popup->refreshUIAndTranslations();
+}
+
+void HudTableServices::addChatHistory(long senderSid, const std::string& name, const std::string& first,
+                                      const std::string& second, const std::string& text) {
+    ChatListPopup::addChatHistory(senderSid, name, first, second, text);
+}
+
+bool HudTableServices::isAlreadyReportedByMe(long userId) {
+    return ReportAbuseData::getInstance()->isAlreadyReportedByMe(userId);
+}
+
+bool HudTableServices::isChatBlocked(long userId) { return ReportAbuseData::getInstance()->isChatBlocked(userId); }
+
+std::shared_ptr<InGameGift> HudTableServices::getGift(long giftId) {
+    if (giftId < INT_MIN || giftId > INT_MAX) return nullptr;
+    return InGameGift::getGift(static_cast<int>(giftId));
+}
