@@ -164,13 +164,6 @@ PowerActivateAction::PowerActivateAction(long sid_, EPiecePower power_, std::vec
       targetPieceIds(std::move(targetPieceIds_)),
       targetPositions(std::move(targetPositions_)) {}
 
-void PowerActivateAction::clear() {
-    sid = -1;
-    power = EPiecePower_NONE;
-    targetPieceIds.clear();
-    targetPositions.clear();
-}
-
 flatbuffers::Offset<flatbuffers::Table> PowerActivateAction::serializeToFlatBuffer(
         flatbuffers::FlatBufferBuilder& fbb) const {
     auto ids = fbb.CreateVector(targetPieceIds);

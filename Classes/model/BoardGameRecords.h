@@ -151,7 +151,12 @@ public:
     PowerActivateAction& operator=(const PowerActivateAction&) = default;
 
     // Back to the empty action: sid -1, power 0, no targets.
-    void clear();
+    void clear() {
+        sid = -1;
+        power = EPiecePower_NONE;
+        targetPieceIds.clear();
+        targetPositions.clear();
+    }
 
     flatbuffers::Offset<flatbuffers::Table> serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& fbb) const;
     void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) const;

@@ -272,11 +272,11 @@ void BoardGameState::fillKillInfo(const BoardGameSetup& setup, int pieceId) {
     const Piece* mover = getPieceById(pieceId);
     if (mover == nullptr) return;
     const int position = mover->position;
-    const long moverOwner = setup.getSIDForPocketID(mover->pocketId);
     if (setup.isPositionCastle(position)) return;
+    const long moverOwner = setup.getSIDForPocketID(mover->pocketId);
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& other = pieces[i];
-        if (other.position != position) continue;
+        if (other.position != position || &other == mover) continue;
         if (setup.getSIDForPocketID(other.pocketId) == moverOwner) continue;
         const int otherId = other.pieceId;
         if (canPieceBeKilled(pieceId, otherId)) {
@@ -308,11 +308,14 @@ void BoardGameState::onDiceRollByClient(const BoardGameSetup& setup, long sid, i
     if (index > dice.lastIndex() || index < 0) index = dice.lastIndex();
     dice.currentIndex = index;
     incrementChangeCounter();
-    // Whether the player can move matters only when he may reveal one die at a time.
-    const bool hiddenLeft = dice.currentIndex < dice.lastIndex();
-    if (!(setup.oneDieAtATime && hiddenLeft && canUserMovePieces(setup, setup.getPocketIDsForSID(sid))))
-        moveToNextState(setup);
-    incrementTurnCounter();
+    {
+        const TurnClockHold hold(*this);
+        // Whether the player can move matters only when he may reveal one die at a time.
+        const bool hiddenLeft = dice.currentIndex < dice.lastIndex();
+        if (!(setup.oneDieAtATime && hiddenLeft && canUserMovePieces(setup, setup.getPocketIDsForSID(sid))))
+            moveToNextState(setup);
+        incrementTurnCounter();
+    }
     resetTurnStartTime();
 }
 

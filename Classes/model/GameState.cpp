@@ -4,13 +4,11 @@
 
 #include "app_core/foundation/Utils.h"
 
-namespace {
-
 // The time a turn or step began: the test clock when one is set, else the wall clock as the kernel
 // last ticked (a few milliseconds behind at most). Turn time-outs and bot delays are seconds long,
 // and the rules restart the turn clock several times a move, which is where a precise reading,
 // several times dearer than a whole step of the rules, would show.
-int64_t turnClockMillis() {
+int64_t GameState::turnClockMillis() {
 #ifdef CLOCK_REALTIME_COARSE
     if (!Utils::isTestClockSet()) {
         timespec now;
@@ -21,8 +19,6 @@ int64_t turnClockMillis() {
     return Utils::getTimeInMillis();
 }
 
-}  // namespace
-
 GameState::GameState(EGameId id) : gameId(id), turnStartTime(Utils::getTimeInMillis()) {}
 
 void GameState::rotateTurn(const GameSetup& /*setup*/) {}
@@ -31,9 +27,4 @@ void GameState::substituteSID(long oldSid, long newSid) {
     if (sidOnTurn == oldSid) sidOnTurn = newSid;
 }
 
-void GameState::incrementChangeCounter() {
-    ++changeCounter;
-    forceFrame = false;
-}
 
-void GameState::resetTurnStartTime() { turnStartTime = turnClockMillis(); }

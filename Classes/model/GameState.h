@@ -24,9 +24,14 @@ public:
     virtual void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) = 0;
     virtual bool deserializeFromFlatBuffer(const flatbuffers::Table* table) = 0;
 
-    void incrementChangeCounter();
+    void incrementChangeCounter() {
+        ++changeCounter;
+        forceFrame = false;
+    }
     void setForceFrame() { forceFrame = true; }
-    void resetTurnStartTime();
+    void resetTurnStartTime() {
+        if (m_turnClockHeld.n == 0) turnStartTime = turnClockMillis();
+    }
     void incrementTurnCounter() { ++turnCounter; }
     void resetTurnCounter() { turnCounter = 0; }
 
@@ -39,4 +44,30 @@ public:
     bool forceFrame = false;
     int8_t tutorialLevel = -1;
     bool paused = false;
+
+protected:
+    // Holds the turn clock for the length of a rules call that restarts it as its last step: the
+    // restarts of the steps inside it would be overwritten before anybody reads the clock, and a
+    // clock read costs more than a step of the rules.
+    class TurnClockHold {
+    public:
+        explicit TurnClockHold(GameState& state) : m_state(state) { ++m_state.m_turnClockHeld.n; }
+        ~TurnClockHold() { --m_state.m_turnClockHeld.n; }
+        TurnClockHold(const TurnClockHold&) = delete;
+        TurnClockHold& operator=(const TurnClockHold&) = delete;
+
+    private:
+        GameState& m_state;
+    };
+
+private:
+    static int64_t turnClockMillis();
+
+    // The nested holds: 0 outside rules calls. A copy starts with none held.
+    struct HoldCount {
+        int n = 0;
+        HoldCount() = default;
+        HoldCount(const HoldCount&) {}
+        HoldCount& operator=(const HoldCount&) { return *this; }
+    } m_turnClockHeld;
 };

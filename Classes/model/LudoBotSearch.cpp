@@ -479,13 +479,8 @@ private:
             p.position = ludo_rules::startCell(p.pocketId);
             p.state = EPieceState_ON_BOARD;
         } else {
-            const int travelled = ludo_rules::distanceTravelled(p.pocketId, p.position);
             const int cells = m_powers[i] != nullptr && m_powers[i]->power == EPiecePower_DOUBLE_MOVE ? die * 2 : die;
-            const bool onTrack = p.position < 1000;
-            p.position += cells;
-            if (travelled + cells > ludo_rules::kLastTrackDistance && onTrack) p.position += 1000;
-            if (ludo_rules::limitPosition(&p.position)) {
-                p.state = EPieceState_HOME;
+            if (ludo_rules::advance(p, cells)) {
                 ++m_bonus;
                 if (playersLeft() < 2) return After::UNCOMMON;  // the game is over
             }

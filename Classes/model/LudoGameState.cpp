@@ -11,7 +11,7 @@
 namespace {
 
 using ludo_rules::CompactPiece;
-using ludo_rules::kLastTrackDistance;
+using ludo_rules::startCell;
 
 }  // namespace
 
@@ -69,56 +69,50 @@ bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, 
 }
 
 void BaseLudoGameState::checkAndSetGameOver(const GameSetup& gameSetup, IRoomStats* stats) {
-    // Runs after every move, so the turn order (the owners of the valid pockets) is walked on the
-    // pocket list instead of being collected, and whether a player is done is read from one pass
-    // over the pieces.
-    const auto& setup = static_cast<const BoardGameSetup&>(gameSetup);
-    const ludo_rules::PocketIdSet unfinished = ludo_rules::unfinishedPockets(pieces);
+    settleGameOver(static_cast<const BoardGameSetup&>(gameSetup), stats, ludo_rules::unfinishedPockets(pieces));
+}
+
+void BaseLudoGameState::settleGameOver(const BoardGameSetup& setup, IRoomStats* stats,
+                                       const ludo_rules::PocketIdSet& unfinished) {
+    // The turn order is the owners of the valid pockets, a player on two pockets listed twice. A
+    // player is done when none of his pockets has pieces to bring home; the players still playing
+    // are therefore the owners of the valid pockets that have.
     size_t entries = 0;
-    long first = -1;
-    bool severalPlayers = false;
-    // Still playing is counted per player, not per pocket: a player on two pockets is one
-    // opponent, and the game is over when no two players are left.
-    long playing = -1;
-    bool anyPlaying = false, twoPlaying = false;
-    uint64_t done = 0;  // the entries (by pocket index) whose player is done, for the first 64 pockets
-    for (size_t i = 0; i < setup.pockets.size(); ++i) {
-        const Pocket& pocket = setup.pockets[i];
+    long first = -1, playing = -1;
+    bool severalPlayers = false, anyPlaying = false, twoPlaying = false, anyDone = false;
+    for (const Pocket& pocket : setup.pockets) {
         if (!pocket.isValid()) continue;
         const long sid = pocket.ownerSid;
         if (entries++ == 0) first = sid;
-        severalPlayers = severalPlayers || sid != first;
-        if (ludo_rules::allHome(setup, sid, unfinished)) {
-            if (i < 64) done |= uint64_t{1} << i;
-            continue;
-        }
-        if (!anyPlaying) {
+        severalPlayers |= sid != first;
+        if (!unfinished.contains(pocket.pocketId)) {
+            anyDone = true;  // this pocket is finished; its player may have another that is not
+        } else if (!anyPlaying) {
             anyPlaying = true;
             playing = sid;
-        } else if (sid != playing) {
-            twoPlaying = true;
+        } else {
+            twoPlaying |= sid != playing;
         }
     }
     if (entries > 0 && !severalPlayers) state = LUDO_STATE_RANKED;
     // A single entry is ranked whatever its pieces, so then nobody is still playing.
     if (entries == 1) twoPlaying = false;
-    auto rankFromTop = [stats](long sid) {
-        if (stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
-    };
-    if (stats != nullptr) {
-        for (size_t i = 0; i < setup.pockets.size(); ++i) {
-            const Pocket& pocket = setup.pockets[i];
-            if (!pocket.isValid()) continue;
-            const bool isDone = i < 64 ? (done >> i & 1) != 0 : ludo_rules::allHome(setup, pocket.ownerSid, unfinished);
-            if (entries == 1 || isDone) rankFromTop(pocket.ownerSid);
+    if (stats != nullptr && (anyDone || entries == 1)) {
+        for (const Pocket& pocket : setup.pockets) {
+            if (pocket.isValid() && (entries == 1 || ludo_rules::allHome(setup, pocket.ownerSid, unfinished)))
+                rankFromTop(stats, pocket.ownerSid);
         }
     }
     if (twoPlaying) return;
     state = LUDO_STATE_RANKED;
     if (stats == nullptr) return;
     for (const Pocket& pocket : setup.pockets) {
-        if (pocket.isValid()) rankFromTop(pocket.ownerSid);
+        if (pocket.isValid()) rankFromTop(stats, pocket.ownerSid);
     }
+}
+
+void BaseLudoGameState::rankFromTop(IRoomStats* stats, long sid) {
+    if (stats->getRankForSID(sid) <= 0) stats->assignRankFromTop(sid);
 }
 
 void BaseLudoGameState::updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats) {
@@ -133,25 +127,33 @@ void BaseLudoGameState::updateKillAndReachHomeStats(const BoardGameSetup& setup,
     stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
 }
 
-bool BaseLudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
-                                                  const PieceMoveAction& action) {
-    // The server is authoritative: only the mover's own piece, with the next unused revealed die,
-    // in a move the rules allow. Anything else changes nothing.
-    const Piece* piece = getPieceById(action.getPieceId());
-    if (piece == nullptr) return false;
-    if (action.getClientSID() != sidOnTurn || setup.getSIDForPocketID(piece->pocketId) != sidOnTurn) return false;
+bool BaseLudoGameState::isMoveOfTurn(const BoardGameSetup& setup, const PieceMoveAction& action,
+                                     const Piece& piece) const {
+    // The server is authoritative: only the mover's own piece, with the next unused revealed die.
+    if (action.getClientSID() != sidOnTurn || setup.getSIDForPocketID(piece.pocketId) != sidOnTurn) return false;
     const int index = action.getDiceUsedTillIndex();
     if (index != dice.usedTillIndex + 1 || index > dice.currentIndex || index < 0 || index > dice.lastIndex())
         return false;
-    if (dice.numbers[index] != action.getDiceNumber()) return false;
-    if (!canPieceBeMovedByNumber(action.getPieceId(), action.getDiceNumber())) return false;
+    return dice.numbers[index] == action.getDiceNumber();
+}
 
-    if (currentPowerAction.power != EPiecePower_KEEP_DIE) setDiceUsedTillIndex(index);
-    movePieceByDiceNumber(setup, stats, action.getPieceId(), action.getDiceNumber(), true);
-    currentPowerAction.clear();
-    updateKillAndReachHomeStats(setup, stats);
-    afterPieceMovedByUser(setup, action);
-    incrementTurnCounter();
+bool BaseLudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
+                                                  const PieceMoveAction& action) {
+    // Only a move of the turn that the rules allow; anything else changes nothing.
+    const Piece* piece = getPieceById(action.getPieceId());
+    if (piece == nullptr || !isMoveOfTurn(setup, action, *piece)) return false;
+    if (!canPieceBeMovedByNumber(action.getPieceId(), action.getDiceNumber())) return false;
+    const int index = action.getDiceUsedTillIndex();
+
+    {
+        const TurnClockHold hold(*this);
+        if (currentPowerAction.power != EPiecePower_KEEP_DIE) setDiceUsedTillIndex(index);
+        movePieceByDiceNumber(setup, stats, action.getPieceId(), action.getDiceNumber(), true);
+        currentPowerAction.clear();
+        updateKillAndReachHomeStats(setup, stats);
+        afterPieceMovedByUser(setup, action);
+        incrementTurnCounter();
+    }
     resetTurnStartTime();
     return true;
 }
@@ -178,15 +180,14 @@ void BaseLudoGameState::movePieceByDiceNumber(const BoardGameSetup& setup, IRoom
     }
     const int travelled = getDistanceTravelled(piece->pocketId, piece->position);
     const int n = getDiceNumberOnPowerApply(pieceId, diceNumber);
-    const bool onTrack = piece->position < 1000;
-    piece->position += n;
-    if (travelled + n > kLastTrackDistance && onTrack) piece->position += 1000;
+    piece->position = ludo_rules::advancedPosition(piece->position, travelled, n);
     checkLimitsOnPosition(piece);
     checkAndSetGameOver(setup, stats);
     if (recordKills) fillKillInfo(setup, pieceId);
 }
 
 void BaseLudoGameState::applyKillInfo(const BoardGameSetup& setup) {
+    if (killInfos.empty()) return;
     // Nothing below adds or removes kill infos, so the list is walked as it stands.
     for (size_t i = 0; i < killInfos.size(); ++i) {
         const KillInfo k = killInfos[i];
@@ -260,6 +261,57 @@ void LudoGameState::checkLimitsOnPosition(Piece* piece) {
         piece->state = EPieceState_HOME;
         ++bonusTurnCounter;
     }
+}
+
+bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
+                                              const PieceMoveAction& action) {
+    // The general move asks each of its steps of the whole state; without powers and artifacts in
+    // play, what the steps need of the pieces is read here in one pass.
+    if (!piecePowers.empty() || !boardArtifacts.empty() || currentPowerAction.power != EPiecePower_NONE)
+        return BaseLudoGameState::onPieceMoveActionByClient(setup, stats, action);
+    Piece* piece = getPieceById(action.getPieceId());
+    const signed char die = action.getDiceNumber();
+    if (piece == nullptr || !isMoveOfTurn(setup, action, *piece) || !ludo_rules::canMove(*piece, nullptr, die))
+        return false;
+    {
+        const TurnClockHold hold(*this);
+        dice.usedTillIndex = action.getDiceUsedTillIndex();
+        long home = -1;  // the mover's pieces home, when counted on the way
+        if (piece->state == EPieceState_IN_YARD) {
+            // Out onto its start cell, a castle: no kill, and nobody finishes.
+            piece->position = startCell(piece->pocketId);
+            piece->state = EPieceState_ON_BOARD;
+        } else {
+            if (ludo_rules::advance(*piece, die)) ++bonusTurnCounter;
+            const int cell = piece->position;
+            const ludo_rules::OwnedPockets own = stats != nullptr ? ludo_rules::ownedPockets(setup, sidOnTurn)
+                                                                  : ludo_rules::OwnedPockets{0, 0, false};
+            ludo_rules::PocketIdSet unfinished;
+            bool othersOnCell = false;
+            long mineHome = 0;
+            for (const Piece& p : pieces) {
+                if (p.state != EPieceState_HOME)
+                    unfinished.insert(p.pocketId);
+                else if (own.has(p.pocketId))
+                    ++mineHome;
+                othersOnCell |= (p.position == cell) & (&p != piece);
+            }
+            if (own.usual) home = mineHome;
+            settleGameOver(setup, stats, unfinished);
+            if (othersOnCell) fillKillInfo(setup, piece->pieceId);
+        }
+        currentPowerAction.clear();
+        if (home >= 0 && sidOnTurn != -1)
+            stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
+        else
+            updateKillAndReachHomeStats(setup, stats);
+        pieceMovesOfTurn.push_back(action);
+        incrementChangeCounter();
+        moveToNextState(setup);
+        incrementTurnCounter();
+    }
+    resetTurnStartTime();
+    return true;
 }
 
 bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber) {
@@ -413,6 +465,8 @@ void LudoGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
 // ---- the state machine ----
 
 void LudoGameState::passTurn(const BoardGameSetup& setup, bool* rotated) {
+    // Every caller restarts the turn clock next, so passing the turn leaves it alone.
+    const TurnClockHold hold(*this);
     if (bonusTurnCounter > 0) {
         --bonusTurnCounter;
         *rotated = false;

@@ -10,6 +10,7 @@
 
 #include "Classes/model/BoardGameState.h"
 #include "Classes/model/LudoGameSetup.h"
+#include "Classes/model/LudoRules.h"
 
 // State machine values.
 enum ELudoState : int {
@@ -55,6 +56,14 @@ public:
     virtual std::pair<int, int> getBlastEdges_NN(int position, int range) const;
     virtual void doBlastOnPiece(const BoardGameSetup& setup, int pieceId, int range);
 
+    // Whether the action is a move of the player on turn with the next unused revealed die (the
+    // piece being the action's); whether the piece may move with it is asked apart.
+    bool isMoveOfTurn(const BoardGameSetup& setup, const PieceMoveAction& action, const Piece& piece) const;
+    // The end-of-game check, given the pockets that still have pieces to bring home.
+    void settleGameOver(const BoardGameSetup& setup, IRoomStats* stats, const ludo_rules::PocketIdSet& unfinished);
+    // Ranks the sid from the top unless it has a rank.
+    static void rankFromTop(IRoomStats* stats, long sid);
+
     void checkAndAssignRankings(const GameSetup& /*setup*/, IRoomStats* /*stats*/) {}
     void updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats);
 
@@ -88,6 +97,10 @@ public:
 
     int bombLevel = 3;
     int bombRange = 2;
+
+protected:
+    // What applyBoardArtifactsToPieces does when there are artifacts on the board.
+    void giveArtifactPowers();
 };
 
 class LudoGameState : public BaseLudoGameState {
@@ -106,6 +119,10 @@ public:
     static const std::vector<int>& getAllCornerPositions();
 
     bool isGameOver() const override;
+    // A move without powers or board artifacts in play is carried out here in one pass over the
+    // pieces, with the same outcome; a subclass that changes how a move is played overrides this.
+    bool onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
+                                   const PieceMoveAction& action) override;
     void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) override;
     bool deserializeFromFlatBuffer(const flatbuffers::Table* table) override;
 
@@ -142,7 +159,7 @@ public:
     void TEST_placeAtDummyLocations(const BoardGameSetup& setup);
 
 protected:
-    // Hands the turn on, or spends a bonus turn.
+    // Hands the turn on, or spends a bonus turn; the caller restarts the turn clock.
     void passTurn(const BoardGameSetup& setup, bool* rotated);
     void endMovePhase(const BoardGameSetup& setup);
     void runMovePhaseCheck(const BoardGameSetup& setup);

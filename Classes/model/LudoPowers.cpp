@@ -164,6 +164,8 @@ std::set<int> BaseLudoGameState::getPiecesOnLandMines() const {
 }
 
 bool BaseLudoGameState::anyPieceAboutToBlast(const BoardGameSetup& setup) const {
+    // Bombs are piece powers, and a mine is a board artifact.
+    if (piecePowers.empty() && boardArtifacts.empty()) return false;
     for (const Power& pw : piecePowers) {
         if (pw.power != EPiecePower_TIME_BOMB && pw.power != EPiecePower_BOMBER) continue;
         const Piece* piece = getPieceById(pw.pieceId);
@@ -277,7 +279,10 @@ void BaseLudoGameState::decreasePowerLevelOnFreezedPieces(const BoardGameSetup& 
 // ---- board artifacts ----
 
 void BaseLudoGameState::applyBoardArtifactsToPieces() {
-    if (boardArtifacts.empty()) return;
+    if (!boardArtifacts.empty()) giveArtifactPowers();
+}
+
+void BaseLudoGameState::giveArtifactPowers() {
     std::set<int> noted;
     for (const Piece& p : pieces) {
         for (const BoardArtifact& a : boardArtifacts) {
@@ -296,6 +301,7 @@ void BaseLudoGameState::applyBoardArtifactsToPieces() {
 }
 
 void BaseLudoGameState::identifyRequiredBoartArtifactActions() {
+    if (boardArtifacts.empty()) return;
     for (const PieceMoveAction& move : pieceMovesOfTurn) {
         const Piece* piece = getPieceById(move.getPieceId());
         if (piece == nullptr) continue;
@@ -342,6 +348,7 @@ std::vector<Power> LudoGameState::getApplicablePowersByClientID(const BoardGameS
 }
 
 bool LudoGameState::hasApplicablePowers(const BoardGameSetup& setup, long sid) const {
+    if (pocketPowers.empty()) return false;
     if (currentPowerAction.power != EPiecePower_NONE && currentPowerAction.sid > 0) return false;
     bool any = false;
     ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces, dice.getCurrentNumberOnTop(), setup, sid,

@@ -63,6 +63,31 @@ inline bool allHome(const BoardGameSetup& setup, long sid, const PocketIdSet& un
     return true;
 }
 
+// The pockets a sid owns, as bits of their ids, for questions asked of all its pieces at once.
+// Usable (usual) when every id is distinct and within 0 to 63; count is how many pockets it owns.
+struct OwnedPockets {
+    uint64_t ids = 0;
+    int count = 0;
+    bool usual = true;
+
+    bool has(signed char pocketId) const {
+        const unsigned i = static_cast<uint8_t>(pocketId);
+        return i < 64 && (ids >> i & 1) != 0;
+    }
+};
+
+inline OwnedPockets ownedPockets(const BoardGameSetup& setup, long sid) {
+    OwnedPockets own;
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid != sid) continue;
+        ++own.count;
+        const unsigned i = static_cast<uint8_t>(pocket.pocketId);
+        if (i >= 64 || (own.ids >> i & 1) != 0) own.usual = false;
+        if (i < 64) own.ids |= uint64_t{1} << i;
+    }
+    return own;
+}
+
 // The first piece power of a piece, as the state's lookup gives it.
 inline const Power* firstPower(std::span<const Power> powers, int pieceId) {
     for (const Power& p : powers) {
@@ -166,6 +191,21 @@ inline bool limitPosition(int* position) {
     }
     if (pos >= kTrackCells) pos -= kTrackCells;
     return false;
+}
+
+// The position a piece on the board reaches by the cells, before the limits: a piece still on
+// the track enters its home column once its distance passes the last track cell.
+inline int advancedPosition(int position, int travelled, int cells) {
+    const int to = position + cells;
+    return travelled + cells > kLastTrackDistance && position < 1000 ? to + 1000 : to;
+}
+
+// The move of a piece on the board by the cells: true when it reached its home cell (and is home).
+inline bool advance(Piece& piece, int cells) {
+    piece.position = advancedPosition(piece.position, distanceTravelled(piece.pocketId, piece.position), cells);
+    if (!limitPosition(&piece.position)) return false;
+    piece.state = EPieceState_HOME;
+    return true;
 }
 
 // The first valid pocket (setup order) whose start cell is the cell, or -1.

@@ -1,7 +1,8 @@
 #pragma once
-// What must hold of the pieces after every state of a game: their number, unique ids, and a
-// position that fits each piece's state and pocket. Checked after every state of a self-play run,
-// so the check looks again only at what changed, and allocates nothing once a game has begun.
+// What must hold of the pieces after every step of a game: their number, unique ids, and a
+// position that fits each piece's state and pocket. Checked after every step of a self-play run
+// that may move pieces, so the check looks again only at what changed, and allocates nothing once
+// a game has begun.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,14 @@ inline bool legalPosition(const Piece& p) {
         default:
             return false;
     }
+}
+
+// The steps that may move pieces, by the state they start from: the player's choice (a move, a
+// power, a skip that ends the move phase and carries out its kills) and the blasts. The others
+// reveal dice, decide what the dice allow or pass the turn.
+inline bool stepMayMovePieces(int stateBefore) {
+    return stateBefore == LUDO_STATE_SINGLE_MOVE || stateBefore == LUDO_STATE_PLAYER_CHOICE ||
+           stateBefore == LUDO_STATE_BLASTS;
 }
 
 enum class PieceRule {

@@ -1,5 +1,5 @@
 // Plays seeded Ludo games in memory with bots on every seat, checking the rules' invariants after
-// every state, and reports throughput, the bot's decision times and a signature of what was played:
+// every step (the pieces after every step that may move them), and reports throughput, the bot's decision times and a signature of what was played:
 // the games, the states and a hash of every game's finishing order. The signature depends only on
 // the options (the seed included) and the rules, so a change of the rules' or the bot's behaviour
 // changes it (a ctest case pins the one of a fixed seed).
@@ -130,12 +130,11 @@ public:
         long lastCounter = m_state->changeCounter;
         const size_t pieceCount = static_cast<size_t>(m_setup->players) * 4;
         selfplay::PieceChecker checker(pieceCount);
-        for (long step = 0;; ++step) {
-            if (step > 200000) return fail("game does not end");
+        auto piecesHold = [&] {
             int pieceId = 0;
-            switch (m_checked ? checker.check(m_state->pieces, &pieceId) : selfplay::PieceRule::HOLDS) {
+            switch (checker.check(m_state->pieces, &pieceId)) {
                 case selfplay::PieceRule::HOLDS:
-                    break;
+                    return true;
                 case selfplay::PieceRule::COUNT:
                     return fail("piece count");
                 case selfplay::PieceRule::UNIQUE_IDS:
@@ -143,9 +142,18 @@ public:
                 case selfplay::PieceRule::LEGAL_POSITION:
                     return fail("legal position of piece " + std::to_string(pieceId));
             }
-            if (m_state->state == LUDO_STATE_RANKED) break;
+            return fail("piece rule");
+        };
+        if (m_checked && !piecesHold()) return false;
+        for (long step = 0; m_state->state != LUDO_STATE_RANKED; ++step) {
+            if (step > 200000) return fail("game does not end");
+            const int before = m_state->state;
             if (!act(fail, decisionsUs)) return false;
-            if (m_checked && m_state->changeCounter <= lastCounter) return fail("change counter rising");
+            if (m_checked) {
+                if (m_state->changeCounter <= lastCounter) return fail("change counter rising");
+                // The pieces move only in the steps that play the choice or the blasts.
+                if (selfplay::stepMayMovePieces(before) && !piecesHold()) return false;
+            }
             lastCounter = m_state->changeCounter;
             ++*states;
         }

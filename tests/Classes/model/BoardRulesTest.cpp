@@ -223,8 +223,8 @@ TEST(BoardRules, MoveStatisticsForTheMover) {
     place(s, 5, 1017);
     Ranks ranks;
     ASSERT_TRUE(s.onPieceMoveActionByClient(*setup, &ranks, move(kSidA, 4, 0, 3)));
-    EXPECT_EQ(ranks.kills[kSidA], 1);
-    EXPECT_EQ(ranks.homes[kSidA], 1);
+    EXPECT_EQ(ranks.killsOf(kSidA), 1);
+    EXPECT_EQ(ranks.homeOf(kSidA), 1);
 }
 
 TEST(BoardRules, IntermediatePositions) {
