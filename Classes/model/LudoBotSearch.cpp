@@ -87,29 +87,18 @@ Key piecesKey(std::span<const Piece> pieces) {
 // What decides the rest of a search from a position: the state, the dice used, the bonus turns, the
 // power in use, the pieces (by their key) and their powers, and the kills still to happen (a killer
 // that moved on kills nothing; the order in which kills were recorded does not change what they do).
-Key positionKey(int state, int usedTill, int bonus, int power, const Key& piecesKey, std::span<const Piece> pieces,
-                std::span<const Power> powers, std::span<const KillInfo> kills) {
+// live holds the kills still to happen as killer id << 32 | victim id; it is sorted here.
+Key positionKey(int state, int usedTill, int bonus, int power, const Key& piecesKey, size_t pieceCount,
+                std::span<const Power> powers, uint64_t* live, size_t n) {
     KeyBuilder k;
     k.add(static_cast<uint64_t>(state) << 32 | static_cast<uint32_t>(usedTill));
     k.add(static_cast<uint64_t>(static_cast<uint32_t>(bonus)) << 32 | static_cast<uint32_t>(power));
     k.add(piecesKey.a);
     k.add(piecesKey.b);
-    k.add(pieces.size());
+    k.add(pieceCount);
     for (const Power& p : powers) {
         k.add(static_cast<uint64_t>(static_cast<uint32_t>(p.pieceId)) << 32 | static_cast<uint32_t>(p.power));
         k.add(static_cast<uint64_t>(static_cast<uint32_t>(p.level)) << 32 | static_cast<uint32_t>(p.range));
-    }
-    uint64_t live[64];
-    size_t n = 0;
-    for (const KillInfo& kill : kills) {
-        const Piece* killer = ludo_rules::findPiece(pieces, kill.killerPieceId);
-        const Piece* victim = ludo_rules::findPiece(pieces, kill.victimPieceId);
-        if (kill.power != EPiecePower_SEND_HOME &&
-            (killer == nullptr || victim == nullptr || killer->position != victim->position))
-            continue;
-        if (n < 64)
-            live[n++] = static_cast<uint64_t>(static_cast<uint32_t>(kill.killerPieceId)) << 32 |
-                        static_cast<uint32_t>(kill.victimPieceId);
     }
     std::sort(live, live + n);
     k.add(n);
@@ -117,9 +106,24 @@ Key positionKey(int state, int usedTill, int bonus, int power, const Key& pieces
     return k.key();
 }
 
+uint64_t killPair(int killerId, int victimId) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(killerId)) << 32 | static_cast<uint32_t>(victimId);
+}
+
 Key positionKey(const LudoGameState& s) {
+    const std::span<const Piece> pieces = s.pieces;
+    uint64_t live[64];
+    size_t n = 0;
+    for (const KillInfo& kill : s.killInfos) {
+        const Piece* killer = ludo_rules::findPiece(pieces, kill.killerPieceId);
+        const Piece* victim = ludo_rules::findPiece(pieces, kill.victimPieceId);
+        if (kill.power != EPiecePower_SEND_HOME &&
+            (killer == nullptr || victim == nullptr || killer->position != victim->position))
+            continue;
+        if (n < 64) live[n++] = killPair(kill.killerPieceId, kill.victimPieceId);
+    }
     return positionKey(s.state, s.dice.usedTillIndex, s.bonusTurnCounter, s.currentPowerAction.power,
-                       piecesKey(s.pieces), s.pieces, s.piecePowers, s.killInfos);
+                       piecesKey(s.pieces), s.pieces.size(), s.piecePowers, live, n);
 }
 
 // A move as the choice it is: the die, its index, and where the moved piece stood at the root with
@@ -178,6 +182,12 @@ bool complete(const LudoGameState& s) {
 
 // ---- per-thread storage ----
 
+// A kill recorded in the compact search: its pieces by id and by place in the list.
+struct CompactKill {
+    int killerId, victimId;
+    int8_t killer, victim;  // -1 for an id no piece has
+};
+
 struct Workspace {
     KeySet128 seen;
     KeySet128 signatures;
@@ -186,10 +196,11 @@ struct Workspace {
     std::vector<PieceMoveAction> best;
     std::deque<LudoGameState> states;  // one per depth; a deque keeps them in place as it grows
     LudoGameState bestState{EGameId::LUDO};
-    std::vector<KillInfo> kills;
+    std::vector<CompactKill> kills;
     std::vector<Piece> firstPieces;
     std::vector<Power> firstPowers;
     MetricsCalculator::Scorer::Fixed fixed;
+    std::optional<MetricsCalculator::Scorer> scorer;  // the last one made on this thread
 };
 
 Workspace& workspace() {
@@ -241,7 +252,15 @@ private:
     // ---- shared by both kinds of search ----
 
     const MetricsCalculator::Scorer& scorer() {
-        if (!m_scorer) m_scorer.emplace(m_setup);
+        if (m_scorer == nullptr) {
+            // Made again only when the pockets differ from the last search's on this thread.
+            std::optional<MetricsCalculator::Scorer>& kept = m_w.scorer;
+            if (kept && kept->madeFor(m_setup.pockets))
+                kept->useSetup(m_setup);
+            else
+                kept.emplace(m_setup);
+            m_scorer = &*kept;
+        }
         return *m_scorer;
     }
 
@@ -375,18 +394,43 @@ private:
             pieceIds |= uint64_t{1} << p.pieceId;
         }
         uint64_t pocketIds = 0;
+        long ownerOfPocket[64];  // read only where pocketIds has the bit
         for (const Pocket& pocket : m_setup.pockets) {
             if (pocket.pocketId < 0 || pocket.pocketId >= 64 || (pocketIds >> pocket.pocketId & 1) != 0) return false;
             pocketIds |= uint64_t{1} << pocket.pocketId;
-            if (pocket.ownerSid == m_sid) m_moverPockets |= uint64_t{1} << pocket.pocketId;
+            ownerOfPocket[pocket.pocketId] = pocket.ownerSid;
         }
         m_count = r.pieces.size();
         std::copy(r.pieces.begin(), r.pieces.end(), m_pieces);
-        for (size_t i = 0; i < m_count; ++i) {
-            m_powers[i] = r.piecePowers.empty() ? nullptr : r.getPowerWithPiece(m_pieces[i].pieceId);
-            m_owners[i] = m_setup.getSIDForPocketID(m_pieces[i].pocketId);
+        int8_t slotOfId[64];  // read only where pieceIds has the bit
+        for (size_t i = 0; i < m_count; ++i) slotOfId[m_pieces[i].pieceId] = static_cast<int8_t>(i);
+        auto slotOf = [&](int id) -> int8_t {
+            return id >= 0 && id < 64 && (pieceIds >> id & 1) != 0 ? slotOfId[id] : int8_t{-1};
+        };
+        // The mover's pieces in the order the rules try them: by pocket, then in the list.
+        for (const Pocket& pocket : m_setup.pockets) {
+            if (pocket.ownerSid != m_sid) continue;
+            for (size_t i = 0; i < m_count; ++i) {
+                if (m_pieces[i].pocketId == pocket.pocketId) m_moverSlots[m_moverCount++] = static_cast<uint8_t>(i);
+            }
         }
-        m_w.kills.assign(r.killInfos.begin(), r.killInfos.end());
+        for (size_t i = 0; i < m_count; ++i) {
+            const Piece& p = m_pieces[i];
+            m_powers[i] = r.piecePowers.empty() ? nullptr : r.getPowerWithPiece(p.pieceId);
+            m_owners[i] = (pocketIds >> p.pocketId & 1) != 0 ? ownerOfPocket[p.pocketId] : -1;
+            // Only the mover's pieces move here, so the others stand where they stood until the
+            // kills at the end: the cells where a move may kill are known now.
+            if (m_owners[i] == m_sid) continue;
+            if (m_powers[i] != nullptr && m_powers[i]->power == EPiecePower_CANNOT_BE_KILLED) continue;
+            if (p.position >= 0 && p.position < 64)
+                m_victimCells |= uint64_t{1} << p.position;
+            else
+                m_victimsElsewhere[m_victimsElsewhereCount++] = p.position;
+        }
+        m_w.kills.clear();
+        for (const KillInfo& k : r.killInfos)
+            m_w.kills.push_back(
+                    CompactKill{k.killerPieceId, k.victimPieceId, slotOf(k.killerPieceId), slotOf(k.victimPieceId)});
         if (r.dice.currentIndex - u > 1) m_piecesKey = piecesKey(pieces());  // keys only when dice are left
         m_bonus = r.bonusTurnCounter;
         m_used = u;
@@ -394,6 +438,14 @@ private:
     }
 
     std::span<const Piece> pieces() const { return {m_pieces, m_count}; }
+
+    bool mayKillOn(int position) const {
+        if (position >= 0 && position < 64) return (m_victimCells >> position & 1) != 0;
+        for (int k = 0; k < m_victimsElsewhereCount; ++k) {
+            if (m_victimsElsewhere[k] == position) return true;
+        }
+        return false;
+    }
 
     bool severalOwners() const {
         long first = 0;
@@ -409,9 +461,8 @@ private:
 
     // Whether the mover has brought every piece home.
     bool moverHome() const {
-        for (size_t i = 0; i < m_count; ++i) {
-            if (m_pieces[i].state != EPieceState_HOME && (m_moverPockets >> m_pieces[i].pocketId & 1) != 0)
-                return false;
+        for (int k = 0; k < m_moverCount; ++k) {
+            if (m_pieces[m_moverSlots[k]].state != EPieceState_HOME) return false;
         }
         return true;
     }
@@ -440,14 +491,11 @@ private:
     // Whether the revealed dice after the index can still all be used, in order.
     bool diceUsableAfter(int used) const {
         ludo_rules::CompactPiece compact[kMaxPieces];
-        int count = 0;
-        for (const Pocket& pocket : m_setup.pockets) {
-            if (pocket.ownerSid != m_sid) continue;
-            for (size_t i = 0; i < m_count; ++i) {
-                if (m_pieces[i].pocketId == pocket.pocketId && count < kMaxPieces)
-                    compact[count++] = ludo_rules::compactOf(m_pieces[i], m_powers[i]);
-            }
+        for (int k = 0; k < m_moverCount; ++k) {
+            const int i = m_moverSlots[k];
+            compact[k] = ludo_rules::compactOf(m_pieces[i], m_powers[i]);
         }
+        const int count = m_moverCount;
         const int c = m_root.dice.currentIndex;
         int8_t chain[24];
         int n = 0;
@@ -484,13 +532,14 @@ private:
                 ++m_bonus;
                 if (playersLeft() < 2) return After::UNCOMMON;  // the game is over
             }
-            if (!m_setup.isCastle(p.position)) {
+            if (mayKillOn(p.position) && !m_setup.isCastle(p.position)) {
                 const long owner = m_owners[i];
                 for (size_t j = 0; j < m_count; ++j) {
                     const Piece& other = m_pieces[j];
                     if (other.position != p.position || m_owners[j] == owner) continue;
                     if (m_powers[j] != nullptr && m_powers[j]->power == EPiecePower_CANNOT_BE_KILLED) continue;
-                    m_w.kills.emplace_back(p.pieceId, other.pieceId, EPiecePower_NONE, p.position, p.position);
+                    m_w.kills.push_back(
+                            CompactKill{p.pieceId, other.pieceId, static_cast<int8_t>(i), static_cast<int8_t>(j)});
                 }
             }
         }
@@ -508,18 +557,16 @@ private:
         bool sentHome = false;
         Piece after[kMaxPieces];
         std::copy(m_pieces, m_pieces + m_count, after);
-        const std::span<Piece> view(after, m_count);
-        for (const KillInfo& k : m_w.kills) {
-            Piece* victim = const_cast<Piece*>(ludo_rules::findPiece(view, k.victimPieceId));
-            const Piece* killer = ludo_rules::findPiece(view, k.killerPieceId);
-            if (victim == nullptr || killer == nullptr || killer->state == EPieceState_IN_YARD ||
-                killer->position != victim->position)
-                continue;
-            victim->position = -1;
-            victim->state = EPieceState_IN_YARD;
+        for (const CompactKill& k : m_w.kills) {
+            if (k.victim < 0 || k.killer < 0) continue;
+            Piece& victim = after[k.victim];
+            const Piece& killer = after[k.killer];
+            if (killer.state == EPieceState_IN_YARD || killer.position != victim.position) continue;
+            victim.position = -1;
+            victim.state = EPieceState_IN_YARD;
             sentHome = true;
         }
-        leaf(view, m_root.piecePowers, nullptr, !sentHome);
+        leaf(std::span<const Piece>(after, m_count), m_root.piecePowers, nullptr, !sentHome);
     }
 
     // A move after which the rules do more than the compact search plays: the position is rebuilt
@@ -532,67 +579,77 @@ private:
         child(next, move, m_w.path.size());
     }
 
+    // The kills recorded so far that would still happen, for the position's key.
+    Key compactKey() const {
+        uint64_t live[64];
+        size_t n = 0;
+        for (const CompactKill& k : m_w.kills) {
+            if (k.killer < 0 || k.victim < 0 || m_pieces[k.killer].position != m_pieces[k.victim].position) continue;
+            if (n < 64) live[n++] = killPair(k.killerId, k.victimId);
+        }
+        return positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, m_piecesKey, m_count, m_root.piecePowers,
+                           live, n);
+    }
+
     void compactSearch() {
         const int8_t die = m_root.dice.numbers[m_used + 1];
-        for (const Pocket& pocket : m_setup.pockets) {
-            if (pocket.ownerSid != m_sid) continue;
-            for (size_t i = 0; i < m_count; ++i) {
-                if (m_pieces[i].pocketId != pocket.pocketId || !ludo_rules::canMove(m_pieces[i], m_powers[i], die))
-                    continue;
-                bool mirror = false;
-                for (size_t j = 0; j < i && !mirror; ++j) {
-                    mirror = interchangeable(m_root, pieces(), m_root.piecePowers, m_pieces[j], m_pieces[i]) &&
-                             ludo_rules::canMove(m_pieces[j], m_powers[j], die);
-                }
-                if (mirror) continue;
-                const Piece saved = m_pieces[i];
-                const int bonus = m_bonus;
-                const int used = m_used;
-                const size_t kills = m_w.kills.size();
-                const Key piecesBefore = m_piecesKey;
-                const PieceMoveAction move = makeMove(m_sid, saved.pieceId, used + 1, die);
-                switch (play(i, die)) {
-                    case After::COMPLETE:
-                        push(move, &m_root.pieces[i], m_powers[i]);
-                        compactLeaf();
-                        pop();
-                        break;
-                    case After::DICE_LEFT: {
-                        const Key before = pieceTerm(i, saved), now = pieceTerm(i, m_pieces[i]);
-                        m_piecesKey.a ^= before.a ^ now.a;
-                        m_piecesKey.b ^= before.b ^ now.b;
-                        // A position seen before went on then, so it goes on now: it is skipped before
-                        // asking whether the dice left can still be used.
-                        const Key key = positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, m_piecesKey,
-                                                    pieces(), m_root.piecePowers, m_w.kills);
-                        if (m_w.seen.contains(key)) break;
-                        if (powersApplicable() || diceUsableAfter(m_used)) {
-                            m_w.seen.insert(key);
-                            push(move, &m_root.pieces[i], m_powers[i]);
-                            compactSearch();
-                            pop();
-                        } else {
-                            uncommon(move);  // nothing can use the dice left: the move phase ends early
-                        }
-                        break;
-                    }
-                    case After::UNCOMMON:
-                        uncommon(move);
-                        break;
-                }
-                m_pieces[i] = saved;
-                m_piecesKey = piecesBefore;
-                m_bonus = bonus;
-                m_used = used;
-                m_w.kills.resize(kills);
+        for (int slot = 0; slot < m_moverCount; ++slot) {
+            const size_t i = m_moverSlots[slot];
+            if (!ludo_rules::canMove(m_pieces[i], m_powers[i], die)) continue;
+            // Only the mover's pieces of the same pocket can stand in for this one.
+            bool mirror = false;
+            for (int k = 0; k < m_moverCount && !mirror; ++k) {
+                const size_t j = m_moverSlots[k];
+                mirror = j < i && interchangeable(m_root, pieces(), m_root.piecePowers, m_pieces[j], m_pieces[i]) &&
+                         ludo_rules::canMove(m_pieces[j], m_powers[j], die);
             }
+            if (mirror) continue;
+            const Piece saved = m_pieces[i];
+            const int bonus = m_bonus;
+            const int used = m_used;
+            const size_t kills = m_w.kills.size();
+            const Key piecesBefore = m_piecesKey;
+            const PieceMoveAction move = makeMove(m_sid, saved.pieceId, used + 1, die);
+            switch (play(i, die)) {
+                case After::COMPLETE:
+                    push(move, &m_root.pieces[i], m_powers[i]);
+                    compactLeaf();
+                    pop();
+                    break;
+                case After::DICE_LEFT: {
+                    const Key before = pieceTerm(i, saved), now = pieceTerm(i, m_pieces[i]);
+                    m_piecesKey.a ^= before.a ^ now.a;
+                    m_piecesKey.b ^= before.b ^ now.b;
+                    // A position seen before went on then, so it goes on now: it is skipped before
+                    // asking whether the dice left can still be used.
+                    const Key key = compactKey();
+                    if (m_w.seen.contains(key)) break;
+                    if (powersApplicable() || diceUsableAfter(m_used)) {
+                        m_w.seen.insert(key);
+                        push(move, &m_root.pieces[i], m_powers[i]);
+                        compactSearch();
+                        pop();
+                    } else {
+                        uncommon(move);  // nothing can use the dice left: the move phase ends early
+                    }
+                    break;
+                }
+                case After::UNCOMMON:
+                    uncommon(move);
+                    break;
+            }
+            m_pieces[i] = saved;
+            m_piecesKey = piecesBefore;
+            m_bonus = bonus;
+            m_used = used;
+            m_w.kills.resize(kills);
         }
     }
 
     Workspace& m_w;
     const LudoGameState& m_root;
     const LudoGameSetup& m_setup;
-    std::optional<MetricsCalculator::Scorer> m_scorer;  // made when a second sequence is to be scored
+    const MetricsCalculator::Scorer* m_scorer = nullptr;  // taken when a second sequence is to be scored
     const int m_iq;
     const long m_sid;
 
@@ -600,9 +657,13 @@ private:
     // owners, the bonus turns and the dice used; the kills recorded are in the workspace.
     Piece m_pieces[kMaxPieces];
     const Power* m_powers[kMaxPieces] = {};
-    long m_owners[kMaxPieces] = {};  // the sid owning each piece's pocket
+    long m_owners[kMaxPieces] = {};      // the sid owning each piece's pocket
+    uint64_t m_victimCells = 0;          // the cells (below 64) of the pieces a move of the mover's may kill
+    int m_victimsElsewhere[kMaxPieces];  // ...and their other positions (the yard, home columns)
+    int m_victimsElsewhereCount = 0;
     size_t m_count = 0;
-    uint64_t m_moverPockets = 0;  // the mover's pocket ids as bits
+    uint8_t m_moverSlots[kMaxPieces];  // the mover's pieces in the order they are tried
+    int m_moverCount = 0;
     Key m_piecesKey;
     int m_bonus = 0;
     int m_used = -1;

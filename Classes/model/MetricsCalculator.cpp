@@ -68,11 +68,11 @@ int scoreFromSums(long ownAgility, long ownDanger, long oppAgility, long oppDang
 constexpr uint64_t kTrack = (uint64_t{1} << 52) - 1;
 
 // Track cells as bits (cell c in bit c), moved k cells on along the track.
-uint64_t onBy(uint64_t cells, int k) { return ((cells << k) | (cells >> (52 - k))) & kTrack; }
+constexpr uint64_t onBy(uint64_t cells, int k) { return ((cells << k) | (cells >> (52 - k))) & kTrack; }
 
 // The cells that have one of the given cells First to Last cells behind them.
 template <int First, int Last>
-uint64_t spread(uint64_t cells) {
+constexpr uint64_t spread(uint64_t cells) {
     uint64_t covered = onBy(cells, First);  // First .. First + width - 1 behind, the width doubling
     int width = 1;
     while (width * 2 <= Last - First + 1) {
@@ -85,8 +85,29 @@ uint64_t spread(uint64_t cells) {
 
 using Bands = MetricsCalculator::Scorer::Bands;
 
-// The cells one owner's pieces endanger, in the three bands.
-Bands bandsOf(uint64_t cells) { return Bands{spread<1, 5>(cells), spread<6, 12>(cells), spread<13, 17>(cells)}; }
+// The bands of a piece on each track cell.
+struct BandTable {
+    Bands of[52];
+    constexpr BandTable() : of{} {
+        for (int c = 0; c < 52; ++c) {
+            const uint64_t cell = uint64_t{1} << c;
+            of[c] = Bands{spread<1, 5>(cell), spread<6, 12>(cell), spread<13, 17>(cell)};
+        }
+    }
+};
+constexpr BandTable kBands;
+
+// The cells one owner's pieces endanger, in the three bands: those of each of its cells, which are few.
+Bands bandsOf(uint64_t cells) {
+    Bands b{0, 0, 0};
+    for (; cells != 0; cells &= cells - 1) {
+        const Bands& one = kBands.of[__builtin_ctzll(cells)];
+        b.near |= one.near;
+        b.middle |= one.middle;
+        b.far |= one.far;
+    }
+    return b;
+}
 
 int dangerFrom(const Bands& b, uint64_t at, int nearWeight, int middleWeight, int farWeight) {
     return ((b.near & at) != 0 ? nearWeight : 0) + ((b.middle & at) != 0 ? middleWeight : 0) +
@@ -122,8 +143,10 @@ int MetricsCalculator::calculateForSID(long sid, const LudoGameState& state, con
 
 // ======================= the scorer =======================
 
-MetricsCalculator::Scorer::Scorer(const LudoGameSetup& setup) : m_setup(setup) {
+MetricsCalculator::Scorer::Scorer(const LudoGameSetup& setup) : m_setup(&setup) {
     const std::vector<Pocket>& pockets = setup.pockets;
+    m_pocketCount = pockets.size();
+    if (m_pocketCount <= kKeptPockets) std::copy(pockets.begin(), pockets.end(), m_pockets);
     if (pockets.size() >= kOwners) {
         m_fast = false;
         return;
@@ -169,12 +192,12 @@ MetricsCalculator::Scorer::Scorer(const LudoGameSetup& setup) : m_setup(setup) {
 int MetricsCalculator::Scorer::slowScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                                          std::vector<PieceProgressMetrics>* metrics) const {
     long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
-    for (const Pocket& pocket : m_setup.pockets) {
+    for (const Pocket& pocket : m_setup->pockets) {
         if (!pocket.isValid()) continue;
         for (const Piece& p : pieces) {
             if (p.pocketId != pocket.pocketId) continue;
             const PieceProgressMetrics m{agilityOf(p, isBomber(firstPower(powers, p.pieceId))),
-                                         dangerOf(p, pieces, powers, m_setup), 0};
+                                         dangerOf(p, pieces, powers, *m_setup), 0};
             if (metrics != nullptr) metrics->push_back(m);
             (pocket.ownerSid == sid ? ownAgility : oppAgility) += m.agility;
             (pocket.ownerSid == sid ? ownDanger : oppDanger) += m.danger;
@@ -270,18 +293,8 @@ struct Threats {
 
 }  // namespace
 
-bool MetricsCalculator::Scorer::read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner,
-                                     int except) const {
-    for (const Piece& p : pieces) {
-        if (p.pocketId < 0 || p.pocketId >= kPocketIds) return false;
-        const int w = m_ownerOfPocket[p.pocketId];
-        if ((owner >= 0 && w != owner) || w == except) continue;
-        if (!add(o, p, !powers.empty() && isBomber(firstPower(powers, p.pieceId)))) return false;
-    }
-    return true;
-}
-
-bool MetricsCalculator::Scorer::add(Owners* o, const Piece& p, bool bomber) const {
+// Every piece of every board scored goes through here.
+[[gnu::always_inline]] inline bool MetricsCalculator::Scorer::add(Owners* o, const Piece& p, bool bomber) const {
     const int w = m_ownerOfPocket[p.pocketId];
     const bool onTrack = p.position >= 0 && p.position < 52;
     if (onTrack) (bomber ? o->bombers : o->ordinary)[w] |= uint64_t{1} << p.position;
@@ -292,7 +305,7 @@ bool MetricsCalculator::Scorer::add(Owners* o, const Piece& p, bool bomber) cons
     if ((m_validPockets >> p.pocketId & 1) == 0) return true;  // only pieces of valid pockets count
     o->counted |= 1U << w;
     o->agility[w] += agilityOf(p, bomber);
-    if (p.position > 1000 || bomber || m_setup.isCastle(p.position)) return true;
+    if (p.position > 1000 || bomber || m_setup->isCastle(p.position)) return true;
     if (onTrack) {
         const uint64_t cell = uint64_t{1} << p.position;
         if ((o->inDanger[w] & cell) == 0) {
@@ -306,6 +319,17 @@ bool MetricsCalculator::Scorer::add(Owners* o, const Piece& p, bool bomber) cons
         ++o->inYard[w];
     } else {
         return false;  // off the usual cells: only the piece-by-piece score knows its danger
+    }
+    return true;
+}
+
+bool MetricsCalculator::Scorer::read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner,
+                                     int except) const {
+    for (const Piece& p : pieces) {
+        if (p.pocketId < 0 || p.pocketId >= kPocketIds) return false;
+        const int w = m_ownerOfPocket[p.pocketId];
+        if ((owner >= 0 && w != owner) || w == except) continue;
+        if (!add(o, p, !powers.empty() && isBomber(firstPower(powers, p.pieceId)))) return false;
     }
     return true;
 }
@@ -380,11 +404,126 @@ bool MetricsCalculator::Scorer::fixOthers(Fixed* f, long sid, std::span<const Pi
         f->dangerAmongOthers += t.dangerTo(f->others, w, others & ~(1U << w), false);
         f->othersAgility += f->others.agility[w];
     }
+    fixOneMove(*f, pieces);
+    return true;
+}
+
+void MetricsCalculator::Scorer::fixOneMove(Fixed& f, std::span<const Piece> pieces) const {
+    Fixed::OneMove& o = f.oneMove;
+    o.usable = false;
+    const int m = f.mover;
+    if (f.withBombers != 0 || f.others.yardBomberPockets != 0) return;
+    for (int k = 0; k < f.slotCount; ++k) {
+        if (f.bomber[k]) return;
+    }
+    Owners mover;
+    clear(&mover);
+    uint64_t seen = 0;
+    o.stacked = 0;
+    std::fill(std::begin(o.inYard), std::end(o.inYard), 0);
+    for (int k = 0; k < f.slotCount; ++k) {
+        const Piece& p = pieces[f.slots[k]];
+        o.pieces[k] = p;
+        if (!add(&mover, p, false)) return;
+        if (p.position >= 0 && p.position < 52) {
+            const uint64_t cell = uint64_t{1} << p.position;
+            o.stacked |= seen & cell;
+            seen |= cell;
+        }
+        if (p.state == EPieceState_IN_YARD) ++o.inYard[p.pocketId];
+    }
+    Threats t(f.ordinaryBands, f.bomberBands);
+    t.withOrdinary = f.withOrdinary;
+    yardsBehind(&t, m_starts, m_startCount, f.others.yardPockets | mover.yardPockets, 0, kPocketIds);
+    const unsigned others = ((1U << m_ownerCount) - 1) & ~(1U << m);
+    o.agility = mover.agility[m];
+    o.danger = (mover.counted & (1U << m)) != 0 ? t.dangerTo(mover, m, others, true) : 0;
+    o.cells = seen;
+    o.yardBehind = t.yardBehind;
+    o.othersYards = 0;
+    std::fill(std::begin(o.targets), std::end(o.targets), 0);
+    o.yardTargets = 0;
+    auto target = [&o](int cell) {
+        const uint64_t bit = uint64_t{1} << cell;
+        for (uint64_t& layer : o.targets) {
+            if ((layer & bit) == 0) {
+                layer |= bit;
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr uint64_t kYard = uint64_t{1} << 51;
+    for (unsigned left = f.others.counted; left != 0; left &= left - 1) {
+        const int w = __builtin_ctz(left);
+        o.othersYards += t.yardHits(f.others.inDanger[w]) + f.others.inYard[w] * t.yardHits(kYard);
+        for (uint64_t cells = f.others.inDanger[w]; cells != 0; cells &= cells - 1) {
+            if (!target(__builtin_ctzll(cells))) return;
+        }
+        for (int k = 0; k < f.others.stackedCount; ++k) {
+            if (f.others.stacked[k].owner != w) continue;
+            o.othersYards += t.yardHits(uint64_t{1} << f.others.stacked[k].cell);
+            if (!target(f.others.stacked[k].cell)) return;
+        }
+        o.yardTargets += f.others.inYard[w];
+    }
+    o.usable = true;
+}
+
+bool MetricsCalculator::Scorer::scoreOneMove(const Fixed& f, long sid, std::span<const Piece> pieces,
+                                             int* score) const {
+    // The leaf differs from the fixed position in one of the mover's pieces, which moved from a to
+    // b without emptying a yard: the mover's agility and danger change by that piece's, and the
+    // others' danger by what the mover's bands now reach.
+    const Fixed::OneMove& o = f.oneMove;
+    if (!o.usable) return false;
+    int moved = -1;
+    for (int k = 0; k < f.slotCount; ++k) {
+        const Piece& p = pieces[f.slots[k]];
+        const Piece& was = o.pieces[k];
+        if (p.position == was.position && p.state == was.state && p.pocketId == was.pocketId) continue;
+        if (moved >= 0) return false;
+        moved = k;
+    }
+    if (moved < 0) return false;
+    const Piece& a = o.pieces[moved];
+    const Piece& b = pieces[f.slots[moved]];
+    if (b.state == EPieceState_IN_YARD || (a.state == EPieceState_IN_YARD && o.inYard[a.pocketId] == 1)) return false;
+    auto usual = [](const Piece& p) {
+        return p.position == -1 || (p.position >= 0 && p.position < 52) || p.position > 1000;
+    };
+    if (!usual(a) || !usual(b) || b.pocketId < 0 || b.pocketId >= kPocketIds) return false;
+    const int m = f.mover;
+    const unsigned others = ((1U << m_ownerCount) - 1) & ~(1U << m);
+    auto counted = [this](const Piece& p) { return (m_validPockets >> p.pocketId & 1) != 0; };
+    auto agility = [&](const Piece& p) { return counted(p) ? agilityOf(p, false) : 0; };
+    auto danger = [&](const Piece& p) {
+        if (!counted(p) || p.position > 1000 || m_setup->isCastle(p.position)) return 0;
+        const uint64_t at = uint64_t{1} << (p.position < 0 ? 51 : p.position);
+        int d = (o.yardBehind & at) != 0 ? 2 : 0;
+        for (unsigned v = f.withOrdinary & others; v != 0; v &= v - 1)
+            d += dangerFrom(f.ordinaryBands[__builtin_ctz(v)], at, 6, 2, 1);
+        return d;
+    };
+    uint64_t cells = o.cells;
+    if (a.position >= 0 && a.position < 52 && (o.stacked >> a.position & 1) == 0) cells &= ~(uint64_t{1} << a.position);
+    if (b.position >= 0 && b.position < 52) cells |= uint64_t{1} << b.position;
+    const Bands reach = bandsOf(cells);
+    long fromMover = 0;
+    for (const uint64_t layer : o.targets)
+        fromMover += 6 * bits(layer & reach.near) + 2 * bits(layer & reach.middle) + bits(layer & reach.far);
+    fromMover += o.yardTargets * dangerFrom(reach, uint64_t{1} << 51, 6, 2, 1);
+    const long moverAgility = o.agility - agility(a) + agility(b);
+    const long moverDanger = o.danger - danger(a) + danger(b);
+    const long othersDanger = f.dangerAmongOthers + o.othersYards + fromMover;
+    *score = m_owners[m] == sid ? scoreFromSums(moverAgility, moverDanger, f.othersAgility, othersDanger)
+                                : scoreFromSums(f.othersAgility, othersDanger, moverAgility, moverDanger);
     return true;
 }
 
 bool MetricsCalculator::Scorer::scoreWithMoverMoved(Fixed& f, long sid, std::span<const Piece> pieces,
                                                     int* score) const {
+    if (scoreOneMove(f, sid, pieces, score)) return true;
     // The mover's pieces read again; the others' parts as fixed, plus what the mover's pieces and the
     // yards (which the mover's pieces may have left) do to them.
     const int m = f.mover;
@@ -474,9 +613,9 @@ int MetricsCalculator::Scorer::pieceByPieceScore(long sid, std::span<const Piece
         agility[i] = agilityOf(p, bomber[i]);
         danger[i] = 0;
         if ((m_validPockets >> p.pocketId & 1) == 0 && m_validPocketsUnique) continue;
-        if (p.position > 1000 || bomber[i] || m_setup.isCastle(p.position)) continue;
+        if (p.position > 1000 || bomber[i] || m_setup->isCastle(p.position)) continue;
         if (p.position < -1 || p.position > 51) {
-            danger[i] = dangerOf(p, pieces, powers, m_setup);
+            danger[i] = dangerOf(p, pieces, powers, *m_setup);
             continue;
         }
         // The yard (-1) has the same cells behind it as cell 51.
@@ -503,7 +642,7 @@ int MetricsCalculator::Scorer::pieceByPieceScore(long sid, std::span<const Piece
             }
         }
     } else {
-        for (const Pocket& pocket : m_setup.pockets) {
+        for (const Pocket& pocket : m_setup->pockets) {
             if (!pocket.isValid()) continue;
             for (size_t i = 0; i < pieces.size(); ++i) {
                 if (pieces[i].pocketId != pocket.pocketId) continue;

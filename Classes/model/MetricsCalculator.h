@@ -2,6 +2,7 @@
 // How the bot values a position: each piece's agility (progress made) and danger (opponents close
 // behind it), and the score of the whole board for one player.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -38,6 +39,13 @@ public:
         static constexpr int kPocketIds = 16;  // pockets 0..15 are told apart by tables
 
         explicit Scorer(const LudoGameSetup& setup);
+        // The pockets the scorer was made for, to tell whether it serves another setup.
+        bool madeFor(const std::vector<Pocket>& pockets) const {
+            return pockets.size() == m_pocketCount && m_pocketCount <= kKeptPockets &&
+                   std::equal(pockets.begin(), pockets.end(), m_pockets);
+        }
+        // Scores for a setup with those pockets (its castle cells are read from it).
+        void useSetup(const LudoGameSetup& setup) { m_setup = &setup; }
         int score(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                   std::vector<PieceProgressMetrics>* metrics = nullptr) const;
 
@@ -69,6 +77,22 @@ public:
             unsigned withOrdinary, withBombers;                  // others with pieces on the track
             long dangerAmongOthers;                              // the danger the others' pieces take from one another
             long othersAgility;
+
+            // For the usual leaf, in which one of the mover's pieces moved and nobody was sent home:
+            // the mover's part as fixed, and what the others' part needs of the mover's pieces.
+            struct OneMove {
+                bool usable;                 // no bombers, pieces on the usual cells, few pieces to a cell
+                Piece pieces[16];            // the mover's pieces, by slot
+                long agility, danger;        // their agility and the danger to them
+                uint64_t cells;              // their track cells...
+                uint64_t stacked;            // ...and those of them that hold two or more
+                uint8_t inYard[kPocketIds];  // their pieces in the yard, by pocket
+                uint64_t yardBehind;         // the cells with a yard 1 to 4 cells behind (the same after the move)
+                long othersYards;            // the danger the yards give the others' pieces
+                uint64_t targets[4];         // the others' counted pieces that can be in danger, by cell: a cell
+                                             // with two of them is in the first two layers, and so on
+                int yardTargets;             // ...and those of them in their yards
+            } oneMove;
         };
         // False when the board holds what these do not (then score() is the way).
         bool fixOthers(Fixed* f, long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
@@ -80,6 +104,8 @@ public:
         // Adds the pieces of the owner (every owner when -1, every owner but the other one when
         // except is set) to the owners' reading; false when a piece is not one it can hold.
         bool read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner, int except) const;
+        void fixOneMove(Fixed& f, std::span<const Piece> pieces) const;
+        bool scoreOneMove(const Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
         bool add(Owners* o, const Piece& piece, bool bomber) const;
         int ownerByOwnerScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
         int slowScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
@@ -87,7 +113,11 @@ public:
         int pieceByPieceScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                               std::vector<PieceProgressMetrics>* metrics) const;
 
-        const LudoGameSetup& m_setup;
+        const LudoGameSetup* m_setup;
+        // The setup's pockets when the scorer was made, when there are few.
+        static constexpr size_t kKeptPockets = kOwners - 1;
+        Pocket m_pockets[kKeptPockets];
+        size_t m_pocketCount = 0;
         // Owner of each pocket id as an index into the distinct owners (-1 is an owner too).
         int8_t m_ownerOfPocket[kPocketIds];
         int m_ownerCount = 0;
