@@ -209,7 +209,11 @@ int MetricsCalculator::Scorer::slowScore(long sid, std::span<const Piece> pieces
 int MetricsCalculator::Scorer::score(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                                      std::vector<PieceProgressMetrics>* metrics) const {
     if (metrics != nullptr) metrics->clear();
-    if (m_fast && m_pocketsUnique && metrics == nullptr) return ownerByOwnerScore(sid, pieces, powers);
+    if (m_fast && m_pocketsUnique && metrics == nullptr) {
+        int plain = 0;
+        if (plainScore(sid, pieces, powers, &plain)) return plain;
+        return ownerByOwnerScore(sid, pieces, powers);
+    }
     return pieceByPieceScore(sid, pieces, powers, metrics);
 }
 
@@ -352,6 +356,82 @@ void yardsBehind(Threats* t, const Starts& starts, int startCount, uint32_t yard
 }
 
 }  // namespace
+
+bool MetricsCalculator::Scorer::plainScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
+                                           int* score) const {
+    // The owner-by-owner score of the usual board, read in one pass into local masks: no bombers,
+    // pieces on the track, in the yards, home columns or home, at most two counted pieces of an
+    // owner to a cell. False for any other board.
+    for (const Power& p : powers) {
+        if (p.power == EPiecePower_BOMBER) return false;
+    }
+    uint64_t cells[kOwners] = {};       // each owner's track cells
+    uint64_t targets[kOwners][2] = {};  // the cells of its counted pieces that can be in danger, a second one apart
+    int inYard[kOwners] = {}, agility[kOwners] = {};
+    uint32_t yardPockets = 0;
+    for (const Piece& p : pieces) {
+        const unsigned id = static_cast<uint8_t>(p.pocketId);
+        if (id >= kPocketIds) return false;
+        const int w = m_ownerOfPocket[id];
+        const int position = p.position;
+        const bool onTrack = static_cast<unsigned>(position) < 52;
+        const uint64_t cell = onTrack ? uint64_t{1} << position : 0;
+        cells[w] |= cell;
+        if (p.state == EPieceState_IN_YARD) yardPockets |= 1U << id;
+        if ((m_validPockets >> id & 1) == 0) continue;  // only pieces of valid pockets count
+        agility[w] += agilityOf(p, false);
+        if (position > 1000 || m_setup->isCastle(position)) continue;
+        if (onTrack) {
+            if ((targets[w][0] & cell) == 0)
+                targets[w][0] |= cell;
+            else if ((targets[w][1] & cell) == 0)
+                targets[w][1] |= cell;
+            else
+                return false;
+        } else if (position == -1) {
+            ++inYard[w];
+        } else {
+            return false;
+        }
+    }
+    Bands bands[kOwners];
+    unsigned withCells = 0;
+    for (int w = 0; w < m_ownerCount; ++w) {
+        if (cells[w] == 0) continue;
+        bands[w] = bandsOf(cells[w]);
+        withCells |= 1U << w;
+    }
+    uint64_t yardStarts = 0;
+    for (int k = 0; k < m_startCount; ++k) {
+        const int pocketId = m_starts[k].pocketId;
+        if (pocketId > 0 && pocketId < kPocketIds && (yardPockets >> pocketId & 1) != 0)
+            yardStarts |= uint64_t{1} << m_starts[k].cell;
+    }
+    const uint64_t yardBehind = spread<1, 4>(yardStarts);
+    constexpr uint64_t kYard = uint64_t{1} << 51;  // a piece in the yard has cell 51's cells behind it
+    long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
+    for (int w = 0; w < m_ownerCount; ++w) {
+        const uint64_t first = targets[w][0], second = targets[w][1];
+        int danger = 2 * (bits(yardBehind & first) + bits(yardBehind & second));
+        if (inYard[w] > 0) danger += inYard[w] * ((yardBehind & kYard) != 0 ? 2 : 0);
+        for (unsigned left = withCells & ~(1U << w); left != 0; left &= left - 1) {
+            const Bands& b = bands[__builtin_ctz(left)];
+            if ((first & (b.near | b.middle | b.far)) != 0)
+                danger += 6 * bits(b.near & first) + 2 * bits(b.middle & first) + bits(b.far & first);
+            if (second != 0) danger += 6 * bits(b.near & second) + 2 * bits(b.middle & second) + bits(b.far & second);
+            if (inYard[w] > 0) danger += inYard[w] * dangerFrom(b, kYard, 6, 2, 1);
+        }
+        if (m_owners[w] == sid) {
+            ownAgility += agility[w];
+            ownDanger += danger;
+        } else {
+            oppAgility += agility[w];
+            oppDanger += danger;
+        }
+    }
+    *score = scoreFromSums(ownAgility, ownDanger, oppAgility, oppDanger);
+    return true;
+}
 
 int MetricsCalculator::Scorer::ownerByOwnerScore(long sid, std::span<const Piece> pieces,
                                                  std::span<const Power> powers) const {

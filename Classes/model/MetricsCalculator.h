@@ -108,6 +108,7 @@ public:
         bool scoreOneMove(const Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
         bool add(Owners* o, const Piece& piece, bool bomber) const;
         int ownerByOwnerScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
+        bool plainScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers, int* score) const;
         int slowScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                       std::vector<PieceProgressMetrics>* metrics) const;
         int pieceByPieceScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,

@@ -202,6 +202,60 @@ TEST(Bot, TheScoreIsTheSumOfThePiecesMetricsOnAnyBoard) {
     }
 }
 
+TEST(Bot, AMoverOnlyBoardScoredFromTheFixedPartsScoresAsAWholeBoard) {
+    // The search scores a board that differs from its root in the mover's pieces from the parts it
+    // read of the root once. Random roots (yards, stacks, castles, home columns, a seat left empty,
+    // a player on two pockets, piece powers) and one or two of the mover's pieces moved on.
+    std::srand(7);
+    const EPiecePower powers[] = {EPiecePower_BOMBER, EPiecePower_DOUBLE_MOVE, EPiecePower_FREEZE,
+                                  EPiecePower_CANNOT_BE_KILLED};
+    int scored = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int pockets = round % 5 == 0 ? 2 : 1;
+        auto setup = makeSetup(pockets == 2 ? 2 : 2 + round % 3, EGameId::LUDO, pockets);
+        if (round % 7 == 3) setup->pockets.back().ownerSid = -1;
+        LudoGameState root = makeState(*setup);
+        for (Piece& p : root.pieces) {
+            const int r = std::rand() % 10;
+            if (r < 3) continue;  // yard
+            const int distance = r == 9 ? 51 + std::rand() % 6 : std::rand() % 51;
+            place(root, p.pieceId,
+                  distance > 50 ? (p.pocketId == 0 ? 1000 + distance : 948 + 13 * p.pocketId + distance)
+                                : (13 * p.pocketId + distance) % 52);
+        }
+        if (round % 6 == 0)
+            root.setPowerForPiece(root.pieces[static_cast<size_t>(std::rand()) % root.pieces.size()].pieceId,
+                                  powers[std::rand() % 4], 1);
+        const long sid = round % 2 == 0 ? kSidA : kSidB;
+        MetricsCalculator::Scorer scorer(*setup);
+        MetricsCalculator::Scorer::Fixed fixed;
+        if (!scorer.fixOthers(&fixed, sid, root.pieces, root.piecePowers)) continue;
+        for (int leaf = 0; leaf < 4; ++leaf) {
+            LudoGameState s = root;
+            for (int moved = round % 4 == 0 ? 2 : 1; moved > 0; --moved) {
+                std::vector<Piece*> movable;
+                for (Piece& p : s.pieces) {
+                    if (setup->getSIDForPocketID(p.pocketId) == sid && p.state != EPieceState_HOME)
+                        movable.push_back(&p);
+                }
+                if (movable.empty()) break;
+                Piece& p = *movable[static_cast<size_t>(std::rand()) % movable.size()];
+                const int die = 1 + std::rand() % 6;
+                if (p.state == EPieceState_IN_YARD)
+                    place(s, p.pieceId, ludo_rules::startCell(p.pocketId));
+                else if (ludo_rules::distanceTravelled(p.pocketId, p.position) + die <= 56)
+                    ludo_rules::advance(p, die);
+            }
+            int fromParts = 0;
+            if (!scorer.scoreWithMoverMoved(fixed, sid, s.pieces, &fromParts)) continue;
+            std::vector<PieceProgressMetrics> metrics;
+            EXPECT_EQ(fromParts, MetricsCalculator::calculateForSID(sid, s, *setup, &metrics)) << "round " << round;
+            ++scored;
+        }
+    }
+    EXPECT_GT(scored, 1000);
+}
+
 TEST(Bot, ASkilledBotTakesTheBestSequenceAndTheUsualOneIsBlurred) {
     auto setup = makeSetup(2);
     LudoGameState s = makeState(*setup, {6, 2}, 1, -1);
