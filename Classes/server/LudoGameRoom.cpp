@@ -363,9 +363,8 @@ bool LudoGameRoom::makeRoomMove(const std::shared_ptr<ClientInfo>& record) {
     if (record && record->isBot) {
         if (auto bot = getBotWithId(record->sid)) skill = bot->getSkill();
     }
-    auto sequence = LudoBot::movePiece(*state, setup, skill);
-    if (sequence && !sequence->moves.empty()) {
-        onPieceMoveAction(sequence->moves.front());
+    if (const auto move = LudoBot::chooseFirstMove(*state, setup, skill)) {
+        onPieceMoveAction(*move);
         return true;
     }
     return false;

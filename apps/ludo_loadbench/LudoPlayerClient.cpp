@@ -323,7 +323,8 @@ void LudoPlayerClient::onState(const char* payload, size_t length) {
         std::shared_ptr<std::vector<uint8_t>> bytes;
         uint16_t type = RfbMsg::kSkipPower;
         auto power = m_options.usePowers ? powerToUse(*state, *localSetup, sid.load()) : std::nullopt;
-        auto sequence = power ? nullptr : LudoBot::movePiece(*state, *localSetup, LudoBot::kDefaultIQ);
+        std::optional<PieceMoveAction> move;
+        if (!power) move = LudoBot::chooseFirstMove(*state, *localSetup, LudoBot::kDefaultIQ);
         if (power) {
             flatbuffers::FlatBufferBuilder fbb(128);
             power->serializeToFlatBufferFinal(fbb);
@@ -331,9 +332,9 @@ void LudoPlayerClient::onState(const char* payload, size_t length) {
                                                            fbb.GetBufferPointer() + fbb.GetSize());
             type = RfbMsg::kPowerActivate;
             ++powersSent;
-        } else if (sequence && !sequence->moves.empty()) {
+        } else if (move) {
             flatbuffers::FlatBufferBuilder fbb(128);
-            sequence->moves.front().serializeToFlatBufferFinal(fbb);
+            move->serializeToFlatBufferFinal(fbb);
             bytes = std::make_shared<std::vector<uint8_t>>(fbb.GetBufferPointer(),
                                                            fbb.GetBufferPointer() + fbb.GetSize());
             type = RfbMsg::kPieceMove;
