@@ -470,8 +470,10 @@ bool MetricsCalculator::Scorer::fixOthers(Fixed* f, long sid, std::span<const Pi
         f->bomber[f->slotCount] = !powers.empty() && isBomber(firstPower(powers, pieces[i].pieceId));
         f->slots[f->slotCount++] = static_cast<uint8_t>(i);
     }
-    clear(&f->others);
-    if (!read(&f->others, pieces, powers, -1, f->mover)) return false;
+    f->fixedPieces = pieces;
+    f->fixedPowers = powers;
+    if (fixPlain(*f, pieces, powers)) return true;
+    if (!readOthers(*f)) return false;
     Threats t(f->ordinaryBands, f->bomberBands);
     const unsigned others = ((1U << m_ownerCount) - 1) & ~(1U << f->mover);
     t.bandsOf(f->others, others);
@@ -485,6 +487,131 @@ bool MetricsCalculator::Scorer::fixOthers(Fixed* f, long sid, std::span<const Pi
         f->othersAgility += f->others.agility[w];
     }
     fixOneMove(*f, pieces);
+    return true;
+}
+
+bool MetricsCalculator::Scorer::readOthers(Fixed& f) const {
+    clear(&f.others);
+    f.othersRead = read(&f.others, f.fixedPieces, f.fixedPowers, -1, f.mover);
+    return f.othersRead;
+}
+
+bool MetricsCalculator::Scorer::fixPlain(Fixed& f, std::span<const Piece> pieces, std::span<const Power> powers) const {
+    // The usual board (as plainScore reads it) in one pass: every owner's cells and counted pieces,
+    // then the others' part of the score and the mover's part as it stands, for leaves with one
+    // piece moved. The others' reading for other leaves is left until one needs it.
+    for (const Power& p : powers) {
+        if (p.power == EPiecePower_BOMBER) return false;
+    }
+    const int m = f.mover;
+    Fixed::OneMove& o = f.oneMove;
+    uint64_t cells[kOwners] = {};
+    uint64_t targets[kOwners][2] = {};
+    int inYard[kOwners] = {}, agility[kOwners] = {};
+    uint32_t yardPockets = 0;
+    uint64_t moverSeen = 0;
+    o.stacked = 0;
+    std::fill(std::begin(o.inYard), std::end(o.inYard), 0);
+    for (const Piece& p : pieces) {
+        const unsigned id = static_cast<uint8_t>(p.pocketId);
+        if (id >= kPocketIds) return false;
+        const int w = m_ownerOfPocket[id];
+        const int position = p.position;
+        const bool onTrack = static_cast<unsigned>(position) < 52;
+        const uint64_t cell = onTrack ? uint64_t{1} << position : 0;
+        cells[w] |= cell;
+        if (w == m) {
+            o.stacked |= moverSeen & cell;
+            moverSeen |= cell;
+        }
+        if (p.state == EPieceState_IN_YARD) {
+            yardPockets |= 1U << id;
+            if (w == m) ++o.inYard[id];
+        }
+        if ((m_validPockets >> id & 1) == 0) continue;
+        agility[w] += agilityOf(p, false);
+        if (position > 1000 || m_setup->isCastle(position)) continue;
+        if (onTrack) {
+            if ((targets[w][0] & cell) == 0)
+                targets[w][0] |= cell;
+            else if ((targets[w][1] & cell) == 0)
+                targets[w][1] |= cell;
+            else
+                return false;
+        } else if (position == -1) {
+            ++inYard[w];
+        } else {
+            return false;
+        }
+    }
+    const unsigned everyone = (1U << m_ownerCount) - 1;
+    unsigned withCells = 0;
+    for (int w = 0; w < m_ownerCount; ++w) {
+        if (cells[w] == 0) continue;
+        f.ordinaryBands[w] = bandsOf(cells[w]);
+        withCells |= 1U << w;
+    }
+    uint64_t yardStarts = 0;
+    for (int k = 0; k < m_startCount; ++k) {
+        const int pocketId = m_starts[k].pocketId;
+        if (pocketId > 0 && pocketId < kPocketIds && (yardPockets >> pocketId & 1) != 0)
+            yardStarts |= uint64_t{1} << m_starts[k].cell;
+    }
+    const uint64_t yardBehind = spread<1, 4>(yardStarts);
+    constexpr uint64_t kYard = uint64_t{1} << 51;
+    const int yardOnYard = (yardBehind & kYard) != 0 ? 2 : 0;
+    // The danger to owner w's counted pieces from the owners given, without the yards.
+    auto hits = [&](int w, unsigned from) {
+        const uint64_t first = targets[w][0], second = targets[w][1];
+        int d = 0;
+        for (unsigned left = from & withCells & ~(1U << w); left != 0; left &= left - 1) {
+            const Bands& b = f.ordinaryBands[__builtin_ctz(left)];
+            d += 6 * bits(b.near & first) + 2 * bits(b.middle & first) + bits(b.far & first);
+            if (second != 0) d += 6 * bits(b.near & second) + 2 * bits(b.middle & second) + bits(b.far & second);
+            if (inYard[w] > 0) d += inYard[w] * dangerFrom(b, kYard, 6, 2, 1);
+        }
+        return d;
+    };
+    auto yardHits = [&](int w) {
+        return 2 * (bits(yardBehind & targets[w][0]) + bits(yardBehind & targets[w][1])) + inYard[w] * yardOnYard;
+    };
+    const unsigned others = everyone & ~(1U << m);
+    f.withOrdinary = withCells & others;
+    f.withBombers = 0;
+    f.dangerAmongOthers = 0;
+    f.othersAgility = 0;
+    f.othersRead = false;
+    o.othersYards = 0;
+    o.yardTargets = 0;
+    o.layers = 0;
+    std::fill(std::begin(o.targets), std::end(o.targets), 0);
+    auto target = [&o](uint64_t bit) {
+        for (int k = 0; k < 4; ++k) {
+            if ((o.targets[k] & bit) != 0) continue;
+            o.targets[k] |= bit;
+            o.layers = std::max(o.layers, k + 1);
+            return true;
+        }
+        return false;
+    };
+    for (unsigned left = others; left != 0; left &= left - 1) {
+        const int w = __builtin_ctz(left);
+        f.dangerAmongOthers += hits(w, others);
+        f.othersAgility += agility[w];
+        o.othersYards += yardHits(w);
+        for (const uint64_t layer : targets[w]) {
+            for (uint64_t rest = layer; rest != 0; rest &= rest - 1) {
+                if (!target(rest & -rest)) return false;
+            }
+        }
+        o.yardTargets += inYard[w];
+    }
+    for (int k = 0; k < f.slotCount; ++k) o.pieces[k] = pieces[f.slots[k]];
+    o.agility = agility[m];
+    o.danger = hits(m, others) + yardHits(m);
+    o.cells = cells[m];
+    o.yardBehind = yardBehind;
+    o.usable = true;
     return true;
 }
 
@@ -523,6 +650,7 @@ void MetricsCalculator::Scorer::fixOneMove(Fixed& f, std::span<const Piece> piec
     o.othersYards = 0;
     std::fill(std::begin(o.targets), std::end(o.targets), 0);
     o.yardTargets = 0;
+    o.layers = 4;
     auto target = [&o](int cell) {
         const uint64_t bit = uint64_t{1} << cell;
         for (uint64_t& layer : o.targets) {
@@ -590,8 +718,10 @@ bool MetricsCalculator::Scorer::scoreOneMove(const Fixed& f, long sid, std::span
     if (b.position >= 0 && b.position < 52) cells |= uint64_t{1} << b.position;
     const Bands reach = bandsOf(cells);
     long fromMover = 0;
-    for (const uint64_t layer : o.targets)
+    for (int k = 0; k < o.layers; ++k) {
+        const uint64_t layer = o.targets[k];
         fromMover += 6 * bits(layer & reach.near) + 2 * bits(layer & reach.middle) + bits(layer & reach.far);
+    }
     fromMover += o.yardTargets * dangerFrom(reach, uint64_t{1} << 51, 6, 2, 1);
     const long moverAgility = o.agility - agility(a) + agility(b);
     const long moverDanger = o.danger - danger(a) + danger(b);
@@ -604,6 +734,7 @@ bool MetricsCalculator::Scorer::scoreOneMove(const Fixed& f, long sid, std::span
 bool MetricsCalculator::Scorer::scoreWithMoverMoved(Fixed& f, long sid, std::span<const Piece> pieces,
                                                     int* score) const {
     if (scoreOneMove(f, sid, pieces, score)) return true;
+    if (!f.othersRead && !readOthers(f)) return false;
     // The mover's pieces read again; the others' parts as fixed, plus what the mover's pieces and the
     // yards (which the mover's pieces may have left) do to them.
     const int m = f.mover;

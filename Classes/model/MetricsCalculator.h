@@ -72,7 +72,12 @@ public:
             uint8_t slots[16];  // the mover's pieces in the list
             bool bomber[16];    // ...and which of them are bombers
             int slotCount;
-            Owners others;                                       // everyone's pieces but the mover's
+            // Everyone's pieces but the mover's, as the general leaf reads them: read when a leaf
+            // first needs them, from the position fixed.
+            bool othersRead;
+            Owners others;
+            std::span<const Piece> fixedPieces;
+            std::span<const Power> fixedPowers;
             Bands ordinaryBands[kOwners], bomberBands[kOwners];  // the mover's slot is scratch
             unsigned withOrdinary, withBombers;                  // others with pieces on the track
             long dangerAmongOthers;                              // the danger the others' pieces take from one another
@@ -91,6 +96,7 @@ public:
                 long othersYards;            // the danger the yards give the others' pieces
                 uint64_t targets[4];         // the others' counted pieces that can be in danger, by cell: a cell
                                              // with two of them is in the first two layers, and so on
+                int layers;                  // the layers in use
                 int yardTargets;             // ...and those of them in their yards
             } oneMove;
         };
@@ -105,6 +111,8 @@ public:
         // except is set) to the owners' reading; false when a piece is not one it can hold.
         bool read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner, int except) const;
         void fixOneMove(Fixed& f, std::span<const Piece> pieces) const;
+        bool fixPlain(Fixed& f, std::span<const Piece> pieces, std::span<const Power> powers) const;
+        bool readOthers(Fixed& f) const;
         bool scoreOneMove(const Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
         bool add(Owners* o, const Piece& piece, bool bomber) const;
         int ownerByOwnerScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers) const;
