@@ -386,55 +386,65 @@ private:
         for (const KillInfo& k : r.killInfos) {
             if (k.power != EPiecePower_NONE) return false;
         }
-        // Piece ids and pocket ids are unique, and pocket ids small enough to serve as bits.
-        uint64_t pieceIds = 0;
-        for (const Piece& p : r.pieces) {
-            if (p.pieceId < 0 || p.pieceId >= 64 || p.pocketId < 0 || p.pocketId >= 64) return false;
-            if ((pieceIds >> p.pieceId & 1) != 0) return false;
-            pieceIds |= uint64_t{1} << p.pieceId;
-        }
+        // Pocket ids are unique and small enough to serve as bits, and so are piece ids.
         uint64_t pocketIds = 0;
         long ownerOfPocket[64];  // read only where pocketIds has the bit
+        int moverPockets = 0;
         for (const Pocket& pocket : m_setup.pockets) {
             if (pocket.pocketId < 0 || pocket.pocketId >= 64 || (pocketIds >> pocket.pocketId & 1) != 0) return false;
             pocketIds |= uint64_t{1} << pocket.pocketId;
             ownerOfPocket[pocket.pocketId] = pocket.ownerSid;
+            if (pocket.ownerSid == m_sid) ++moverPockets;
         }
+        uint64_t pieceIds = 0;
+        uint64_t unfinished = 0;  // the pockets with pieces not home
         m_count = r.pieces.size();
-        std::copy(r.pieces.begin(), r.pieces.end(), m_pieces);
-        int8_t slotOfId[64];  // read only where pieceIds has the bit
-        for (size_t i = 0; i < m_count; ++i) slotOfId[m_pieces[i].pieceId] = static_cast<int8_t>(i);
-        auto slotOf = [&](int id) -> int8_t {
-            return id >= 0 && id < 64 && (pieceIds >> id & 1) != 0 ? slotOfId[id] : int8_t{-1};
-        };
-        // The mover's pieces in the order the rules try them: by pocket, then in the list.
-        for (const Pocket& pocket : m_setup.pockets) {
-            if (pocket.ownerSid != m_sid) continue;
-            for (size_t i = 0; i < m_count; ++i) {
-                if (m_pieces[i].pocketId == pocket.pocketId) m_moverSlots[m_moverCount++] = static_cast<uint8_t>(i);
-            }
-        }
         for (size_t i = 0; i < m_count; ++i) {
-            const Piece& p = m_pieces[i];
+            const Piece& p = r.pieces[i];
+            if (p.pieceId < 0 || p.pieceId >= 64 || p.pocketId < 0 || p.pocketId >= 64) return false;
+            if ((pieceIds >> p.pieceId & 1) != 0) return false;
+            pieceIds |= uint64_t{1} << p.pieceId;
+            m_pieces[i] = p;
+            if (p.state != EPieceState_HOME) unfinished |= uint64_t{1} << p.pocketId;
             m_powers[i] = r.piecePowers.empty() ? nullptr : r.getPowerWithPiece(p.pieceId);
             m_owners[i] = (pocketIds >> p.pocketId & 1) != 0 ? ownerOfPocket[p.pocketId] : -1;
+            if (m_owners[i] == m_sid) {
+                // The mover's pieces in the order the rules try them: by pocket, then in the list.
+                if (moverPockets == 1) m_moverSlots[m_moverCount++] = static_cast<uint8_t>(i);
+                continue;
+            }
             // Only the mover's pieces move here, so the others stand where they stood until the
             // kills at the end: the cells where a move may kill are known now.
-            if (m_owners[i] == m_sid) continue;
             if (m_powers[i] != nullptr && m_powers[i]->power == EPiecePower_CANNOT_BE_KILLED) continue;
             if (p.position >= 0 && p.position < 64)
                 m_victimCells |= uint64_t{1} << p.position;
             else
                 m_victimsElsewhere[m_victimsElsewhereCount++] = p.position;
         }
+        if (moverPockets > 1) {
+            for (const Pocket& pocket : m_setup.pockets) {
+                if (pocket.ownerSid != m_sid) continue;
+                for (size_t i = 0; i < m_count; ++i) {
+                    if (m_pieces[i].pocketId == pocket.pocketId) m_moverSlots[m_moverCount++] = static_cast<uint8_t>(i);
+                }
+            }
+        }
         m_w.kills.clear();
-        for (const KillInfo& k : r.killInfos)
-            m_w.kills.push_back(
-                    CompactKill{k.killerPieceId, k.victimPieceId, slotOf(k.killerPieceId), slotOf(k.victimPieceId)});
+        if (!r.killInfos.empty()) {
+            int8_t slotOfId[64];  // read only where pieceIds has the bit
+            for (size_t i = 0; i < m_count; ++i) slotOfId[m_pieces[i].pieceId] = static_cast<int8_t>(i);
+            auto slotOf = [&](int id) -> int8_t {
+                return id >= 0 && id < 64 && (pieceIds >> id & 1) != 0 ? slotOfId[id] : int8_t{-1};
+            };
+            for (const KillInfo& k : r.killInfos)
+                m_w.kills.push_back(CompactKill{k.killerPieceId, k.victimPieceId, slotOf(k.killerPieceId),
+                                                slotOf(k.victimPieceId)});
+        }
+        if (playersLeft(unfinished) < 2 || !severalOwners()) return false;
         if (r.dice.currentIndex - u > 1) m_piecesKey = piecesKey(pieces());  // keys only when dice are left
         m_bonus = r.bonusTurnCounter;
         m_used = u;
-        return playersLeft() >= 2 && severalOwners();
+        return true;
     }
 
     std::span<const Piece> pieces() const { return {m_pieces, m_count}; }
@@ -473,6 +483,11 @@ private:
         for (size_t i = 0; i < m_count; ++i) {
             if (m_pieces[i].state != EPieceState_HOME) unfinished |= uint64_t{1} << m_pieces[i].pocketId;
         }
+        return playersLeft(unfinished);
+    }
+
+    // The same, given the pockets with pieces not home.
+    int playersLeft(uint64_t unfinished) const {
         long first = 0;
         int n = 0;
         for (const Pocket& p : m_setup.pockets) {
