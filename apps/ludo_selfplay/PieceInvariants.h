@@ -76,10 +76,8 @@ public:
             if (broken == PieceRule::HOLDS) m_last = pieces;
             return broken;
         }
-        // Byte for byte: the padding of an unchanged piece is copied with it.
-        if (std::memcmp(m_last.data(), pieces.data(), pieces.size() * sizeof(Piece)) == 0) return PieceRule::HOLDS;
         for (size_t i = 0; i < pieces.size(); ++i) {
-            if (std::memcmp(&pieces[i], &m_last[i], sizeof(Piece)) == 0) continue;
+            if (same(pieces[i], m_last[i])) continue;
             if (pieces[i].pieceId != m_last[i].pieceId) {
                 // An id changed: all ids are looked at again.
                 const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
@@ -96,6 +94,20 @@ public:
     }
 
 private:
+    // Field by field, two at a time where they lie side by side.
+    static bool same(const Piece& a, const Piece& b) {
+        static_assert(offsetof(Piece, indexInPocket) == offsetof(Piece, pieceId) + 4);
+        static_assert(offsetof(Piece, state) == offsetof(Piece, position) + 4);
+        auto pair = [](const Piece& p, size_t offset) {
+            uint64_t two;
+            std::memcpy(&two, reinterpret_cast<const char*>(&p) + offset, sizeof two);
+            return two;
+        };
+        return ((pair(a, offsetof(Piece, position)) ^ pair(b, offsetof(Piece, position))) |
+                (pair(a, offsetof(Piece, pieceId)) ^ pair(b, offsetof(Piece, pieceId))) |
+                static_cast<uint64_t>(a.pocketId ^ b.pocketId)) == 0;
+    }
+
     size_t m_expected;
     std::vector<Piece> m_last;
 };
