@@ -219,9 +219,10 @@ public:
         m_w.pathSignatures.assign(1, Key{0x2545F4914F6CDD1DULL, 0x9E3779B97F4A7C15ULL});
     }
 
-    void run() {
+    // firstMoveOnly: only the chosen sequence's moves are wanted, not its score or state.
+    void run(bool firstMoveOnly) {
         if (compactFits()) {
-            compactSearch();
+            if (!(firstMoveOnly && onlyChoice())) compactSearch();
         } else {
             search(m_root, 0);
         }
@@ -563,6 +564,33 @@ private:
         return After::DICE_LEFT;
     }
 
+    // With one die to use, every piece that can use it ends a sequence, and the sequences of pieces
+    // that stood on the same cell with the same power are one: when all of them are one, that
+    // sequence is the choice, and its blur is drawn as the search would draw it.
+    bool onlyChoice() {
+        if (m_root.dice.currentIndex - m_used != 1) return false;
+        const int8_t die = m_root.dice.numbers[m_used + 1];
+        int first = -1;
+        for (int k = 0; k < m_moverCount; ++k) {
+            const size_t i = m_moverSlots[k];
+            if (!ludo_rules::canMove(m_pieces[i], m_powers[i], die)) continue;
+            if (first < 0) {
+                first = static_cast<int>(i);
+                continue;
+            }
+            const Power* a = m_powers[first];
+            const Power* b = m_powers[i];
+            const bool samePowers =
+                    a == nullptr || b == nullptr ? a == b : a->power == b->power && a->level == b->level;
+            if (m_pieces[i].position != m_pieces[first].position || !samePowers) return false;
+        }
+        if (first < 0) return false;
+        (void)Blur::draw(m_iq);
+        m_w.best.assign(1, makeMove(m_sid, m_pieces[first].pieceId, m_used + 1, die));
+        m_leaves = 1;
+        return true;
+    }
+
     // The end of the move phase: the kills whose killers still stand on their victims happen.
     void compactLeaf() {
         if (m_w.kills.empty()) {
@@ -700,7 +728,7 @@ LudoBotSearch::Result LudoBotSearch::run(const LudoGameState& root, const LudoGa
     Result result;
     if (complete(root)) return result;
     Search search(root, setup, iq);
-    search.run();
+    search.run(!withScoreAndState);
     if (!search.found()) return result;
     result.moves = search.best();
     if (withScoreAndState) {

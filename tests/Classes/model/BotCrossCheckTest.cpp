@@ -147,9 +147,17 @@ void expectSameChoice(Position& p, int iq, unsigned seed) {
     std::srand(seed);
     const auto chosen = LudoBot::movePiece(forBot, *p.setup, iq);
     const int nextChosen = std::rand();
+    std::srand(seed);
+    const auto first = LudoBot::chooseFirstMove(p.state, *p.setup, iq);
+    const int nextFirst = std::rand();
     const std::string where = p.what + ", IQ " + std::to_string(iq);
     EXPECT_EQ(nextChosen, nextExpected) << where << ": the same draws";
+    EXPECT_EQ(nextFirst, nextExpected) << where << ": the same draws for the first move alone";
     ASSERT_EQ(chosen != nullptr, expected != nullptr) << where;
+    ASSERT_EQ(first.has_value(), expected != nullptr) << where;
+    if (expected) {
+        EXPECT_TRUE(first->isEqual(expected->moves.front())) << where << ": the same first move";
+    }
     EXPECT_EQ(stateHash(forBot), stateHash(p.state)) << where << ": the searched state is left as it was";
     if (!expected) return;
     ASSERT_EQ(chosen->moves.size(), expected->moves.size()) << where;
