@@ -66,21 +66,26 @@ fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'; }
 # ---- Rules and bot -------------------------------------------------------------------------------
 if [[ $what == all || $what == rules ]]; then
   echo "rules and bot ..." >&2
+  # The reference's rate is per processor second (the benchmark library's rates are), so the
+  # random player's is taken the same way; wall-clock figures stand in the notes.
   ref=$(bench_median "$MODEL_BENCH" '^BM_ReferenceRandomPlayout$' 'games/s')
   run_program "$SELFPLAY" --policy random --players 4 --game 400 --games "$RANDOM_GAMES" --seed 1
-  random=$(figure 'games per second:')
-  row "random play through the rules (games/s)" "$(fmt "$random")" "$(fmt "$ref")" "$(ratio "$random" "$ref")" \
-    "reference: bare random playout; goal ratio >= 0.50"
+  random=$(figure 'games per cpu second:')
+  randomWall=$(figure 'games per second:')
+  row "random play through the rules (games/cpu s)" "$(fmt "$random")" "$(fmt "$ref")" "$(ratio "$random" "$ref")" \
+    "reference: bare random playout; wall clock $(fmt "$randomWall") games/s; goal ratio >= 0.50"
   run_program "$SELFPLAY" --games "$BOT_GAMES" --seed 1
   bot=$(figure 'games per second:')
+  botCpu=$(figure 'games per cpu second:')
   mean=$(figure 'mean')
   worst=$(figure 'worst')
-  row "bot on every seat (games/s)" "$(fmt "$bot")" "2500" "$(ratio "$bot" 2500)" "goal ratio >= 1"
+  row "bot on every seat (games/s)" "$(fmt "$bot")" "2500" "$(ratio "$bot" 2500)" \
+    "$(fmt "$botCpu") games per cpu second; goal ratio >= 1"
   run_program "$SELFPLAY" --games "$BOT_GAMES" --seed 1 --unchecked
-  unchecked=$(figure 'games per second:')
-  cost=$(awk -v c="$bot" -v u="$unchecked" 'BEGIN { printf "%.1f", 100 * (1 - c / u) }')
+  unchecked=$(figure 'games per cpu second:')
+  cost=$(awk -v c="$botCpu" -v u="$unchecked" 'BEGIN { printf "%.1f", 100 * (1 - c / u) }')
   row "invariant check, share of the bot run (%)" "$cost" "10" "$(ratio "$cost" 10)" \
-    "unchecked $(fmt "$unchecked") games/s; goal ratio < 1"
+    "by cpu time; unchecked $(fmt "$unchecked") games per cpu second; goal ratio < 1"
   row "bot decision, mean in self-play (us)" "$mean" "2" "$(ratio "$mean" 2)" "worst $worst us; goal ratio < 1"
   first=$(bench_median "$MODEL_BENCH" '^BM_BotFirstMoveOneDie$' 'real_time')
   row "bot first move, one die (us)" "$(fmt "$first" 2)" "2" "$(ratio "$first" 2)" "benchmark; goal ratio < 1"
@@ -88,8 +93,9 @@ if [[ $what == all || $what == rules ]]; then
   row "bot whole sequence, one die (us)" "$(fmt "$sequence" 2)" "2" "$(ratio "$sequence" 2)" \
     "benchmark, with the sequence's state and metrics"
   chain=$(bench_median "$MODEL_BENCH" '^BM_BotDecisionOnLongChain$' 'real_time')
+  chainCpu=$(bench_median "$MODEL_BENCH" '^BM_BotDecisionOnLongChain$' 'cpu_time')
   row "bot decision, eleven revealed dice (ms)" "$(fmt "$chain" 3)" "0.5" "$(ratio "$chain" 0.5)" \
-    "benchmark; goal ratio < 1"
+    "benchmark; cpu $(fmt "$chainCpu" 3) ms; goal ratio < 1"
 fi
 
 # ---- Server load (apps/ludo_loadbench) -----------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::srand(o.seed);
+    const std::clock_t cpuStart = std::clock();
     long states = 0;
     WinnersHash winners;
     std::vector<double> decisions;
@@ -301,6 +303,8 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    // The processor time too: on a shared machine the wall clock also counts other programs' turns.
+    const double cpuSecs = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     double sum = 0, worst = 0;
     for (double d : decisions) {
         sum += d;
@@ -309,6 +313,7 @@ int main(int argc, char** argv) {
     const double mean = decisions.empty() ? 0 : sum / static_cast<double>(decisions.size());
     std::printf("games: %ld, states: %ld, seconds: %.3f\n", o.games, states, secs);
     std::printf("games per second: %.1f, states per second: %.0f\n", o.games / secs, states / secs);
+    std::printf("cpu seconds: %.3f, games per cpu second: %.1f\n", cpuSecs, o.games / cpuSecs);
     std::printf("bot decisions: %zu, mean %.1f us, worst %.1f us\n", decisions.size(), mean, worst);
     std::printf("signature: games %ld, states %ld, winners %08x\n", o.games, states,
                 static_cast<unsigned>(winners.value()));
