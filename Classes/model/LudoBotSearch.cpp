@@ -511,12 +511,8 @@ private:
             const int i = m_moverSlots[k];
             compact[k] = ludo_rules::compactOf(m_pieces[i], m_powers[i]);
         }
-        const int count = m_moverCount;
-        const int c = m_root.dice.currentIndex;
-        int8_t chain[24];
-        int n = 0;
-        for (int i = used + 1; i <= c && n < 24; ++i) chain[n++] = m_root.dice.numbers[i];
-        return ludo_rules::canUseDiceInOrder(compact, count, chain, n);
+        const int left = std::min(m_root.dice.currentIndex - used, 24);
+        return ludo_rules::canUseDiceInOrder(compact, m_moverCount, m_root.dice.numbers.data() + used + 1, left);
     }
 
     bool powersApplicable() const {
@@ -623,6 +619,9 @@ private:
     }
 
     // The kills recorded so far that would still happen, for the position's key.
+    // Within one compact search the state, the power in use and the piece powers are the root's,
+    // so only the rest goes into the key. (The whole states this search goes on from have ended
+    // their move phase or the game: another state value, so their keys never meet these.)
     Key compactKey() const {
         uint64_t live[64];
         size_t n = 0;
@@ -630,8 +629,16 @@ private:
             if (k.killer < 0 || k.victim < 0 || m_pieces[k.killer].position != m_pieces[k.victim].position) continue;
             if (n < 64) live[n++] = killPair(k.killerId, k.victimId);
         }
-        return positionKey(m_root.state, m_used, m_bonus, EPiecePower_NONE, m_piecesKey, m_count, m_root.piecePowers,
-                           live, n);
+        KeyBuilder key;
+        key.add(static_cast<uint64_t>(static_cast<uint32_t>(m_bonus)) << 32 | static_cast<uint32_t>(m_used));
+        key.add(m_piecesKey.a);
+        key.add(m_piecesKey.b);
+        if (n > 0) {
+            std::sort(live, live + n);
+            key.add(n);
+            for (size_t i = 0; i < n; ++i) key.add(live[i]);
+        }
+        return key.key();
     }
 
     void compactSearch() {
