@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "Classes/model/LudoRules.h"
@@ -179,6 +180,15 @@ bool complete(const LudoGameState& s) {
     const int u = s.dice.usedTillIndex;
     return u == s.dice.currentIndex || u == s.dice.lastIndex();
 }
+
+// Room for the pieces of a compact position, left unset: only the first ones counted are written
+// and read. (Piece's members have initialisers, so a plain array of them is cleared each time it is
+// made: on every decision and every leaf with kills, a cost that shows in short decisions.)
+static_assert(std::is_trivially_copyable_v<Piece> && std::is_trivially_destructible_v<Piece>);
+union PieceSlots {
+    PieceSlots() {}
+    Piece at[kMaxPieces];
+};
 
 // ---- per-thread storage ----
 
@@ -594,7 +604,8 @@ private:
             return;
         }
         bool sentHome = false;
-        Piece after[kMaxPieces];
+        PieceSlots leafSlots;
+        Piece* const after = leafSlots.at;
         std::copy(m_pieces, m_pieces + m_count, after);
         for (const CompactKill& k : m_w.kills) {
             if (k.victim < 0 || k.killer < 0) continue;
@@ -705,9 +716,10 @@ private:
 
     // The compact position: the pieces in the root's order with their (unchanging) first powers and
     // owners, the bonus turns and the dice used; the kills recorded are in the workspace.
-    Piece m_pieces[kMaxPieces];
-    const Power* m_powers[kMaxPieces] = {};
-    long m_owners[kMaxPieces] = {};      // the sid owning each piece's pocket
+    PieceSlots m_slots;
+    Piece* const m_pieces = m_slots.at;
+    const Power* m_powers[kMaxPieces];   // (the arrays are set for the pieces counted, as m_pieces is)
+    long m_owners[kMaxPieces];           // the sid owning each piece's pocket
     uint64_t m_victimCells = 0;          // the cells (below 64) of the pieces a move of the mover's may kill
     int m_victimsElsewhere[kMaxPieces];  // ...and their other positions (the yard, home columns)
     int m_victimsElsewhereCount = 0;
