@@ -145,11 +145,10 @@ bool samePower(const Power* a, const Power* b) {
     return a->power == b->power && a->level == b->level && a->range == b->range;
 }
 
-// Two pieces of one pocket that stand together with equal powers, now and at the root, lead to
-// mirror-image searches: only the first is searched.
-bool interchangeable(const LudoGameState& root, std::span<const Piece> pieces, std::span<const Power> powers,
-                     const Piece& a, const Piece& b) {
-    if (a.pocketId != b.pocketId || a.position != b.position || a.state != b.state) return false;
+// The part of the test below that does not ask where the pieces stand now: one pocket, equal powers,
+// and at the root the same cell and powers.
+bool twinsAtRoot(const LudoGameState& root, std::span<const Power> powers, const Piece& a, const Piece& b) {
+    if (a.pocketId != b.pocketId) return false;
     if (!samePower(ludo_rules::firstPower(powers, a.pieceId), ludo_rules::firstPower(powers, b.pieceId))) return false;
     const Piece* ra = root.getPieceById(a.pieceId);
     const Piece* rb = root.getPieceById(b.pieceId);
@@ -158,6 +157,12 @@ bool interchangeable(const LudoGameState& root, std::span<const Piece> pieces, s
     const Power* pb = root.getPowerWithPiece(b.pieceId);
     if (pa == nullptr || pb == nullptr) return pa == pb;
     return pa->power == pb->power && pa->level == pb->level;
+}
+
+// Two pieces of one pocket that stand together with equal powers, now and at the root, lead to
+// mirror-image searches: only the first is searched.
+bool interchangeable(const LudoGameState& root, std::span<const Power> powers, const Piece& a, const Piece& b) {
+    return a.position == b.position && a.state == b.state && twinsAtRoot(root, powers, a, b);
 }
 
 PieceMoveAction makeMove(long sid, int pieceId, int index, signed char die) {
@@ -232,7 +237,10 @@ public:
     // firstMoveOnly: only the chosen sequence's moves are wanted, not its score or state.
     void run(bool firstMoveOnly) {
         if (compactFits()) {
-            if (!(firstMoveOnly && onlyChoice())) compactSearch();
+            if (!(firstMoveOnly && onlyChoice())) {
+                findTwins();
+                compactSearch();
+            }
         } else {
             search(m_root, 0);
         }
@@ -365,7 +373,7 @@ private:
                 if (!asked.canPieceBeMovedByNumber(piece.pieceId, die)) continue;
                 bool mirror = false;
                 for (size_t j = 0; j < i && !mirror; ++j) {
-                    mirror = interchangeable(m_root, s.pieces, s.piecePowers, s.pieces[j], piece) &&
+                    mirror = interchangeable(m_root, s.piecePowers, s.pieces[j], piece) &&
                              asked.canPieceBeMovedByNumber(s.pieces[j].pieceId, die);
                 }
                 if (mirror) continue;
@@ -427,9 +435,12 @@ private:
             // Only the mover's pieces move here, so the others stand where they stood until the
             // kills at the end: the cells where a move may kill are known now.
             if (m_powers[i] != nullptr && m_powers[i]->power == EPiecePower_CANNOT_BE_KILLED) continue;
-            if (p.position >= 0 && p.position < 64)
-                m_victimCells |= uint64_t{1} << p.position;
-            else
+            if (p.position >= 0 && p.position < 64) {
+                const uint64_t cell = uint64_t{1} << p.position;
+                if ((m_victimCells & cell) == 0) m_victimsAt[p.position] = 0;
+                m_victimCells |= cell;
+                m_victimsAt[p.position] |= static_cast<uint16_t>(1U << i);
+            } else
                 m_victimsElsewhere[m_victimsElsewhereCount++] = p.position;
         }
         if (moverPockets > 1) {
@@ -554,7 +565,15 @@ private:
                 ++m_bonus;
                 if (playersLeft() < 2) return After::UNCOMMON;  // the game is over
             }
-            if (mayKillOn(p.position) && !m_setup.isCastle(p.position)) {
+            if (p.position >= 0 && p.position < 64) {
+                if ((m_victimCells >> p.position & 1) != 0 && !m_setup.isCastle(p.position)) {
+                    for (unsigned v = m_victimsAt[p.position]; v != 0; v &= v - 1) {
+                        const int j = __builtin_ctz(v);
+                        m_w.kills.push_back(CompactKill{p.pieceId, m_pieces[j].pieceId, static_cast<int8_t>(i),
+                                                        static_cast<int8_t>(j)});
+                    }
+                }
+            } else if (mayKillOn(p.position) && !m_setup.isCastle(p.position)) {
                 const long owner = m_owners[i];
                 for (size_t j = 0; j < m_count; ++j) {
                     const Piece& other = m_pieces[j];
@@ -568,6 +587,24 @@ private:
         if (m_bonus != 0 && moverHome()) m_bonus = 0;
         if (m_used == m_root.dice.currentIndex || m_used == m_root.dice.lastIndex()) return After::COMPLETE;
         return After::DICE_LEFT;
+    }
+
+    // For each of the mover's pieces, the mover's pieces listed before it that can stand in for it
+    // wherever the two stand together (see interchangeable): the same pocket and, at the root, the
+    // same cell and powers. What the search must still ask is whether they stand together now.
+    void findTwins() {
+        const std::span<const Power> powers = m_root.piecePowers;
+        for (int a = 0; a < m_moverCount; ++a) {
+            const size_t i = m_moverSlots[a];
+            const Piece& pi = m_pieces[i];
+            unsigned twins = 0;
+            for (int b = 0; b < m_moverCount; ++b) {
+                const size_t j = m_moverSlots[b];
+                const Piece& pj = m_pieces[j];
+                if (j < i && twinsAtRoot(m_root, powers, pj, pi)) twins |= 1U << j;
+            }
+            m_twins[i] = static_cast<uint16_t>(twins);
+        }
     }
 
     // With one die to use, every piece that can use it ends a sequence, and the sequences of pieces
@@ -659,9 +696,9 @@ private:
             if (!ludo_rules::canMove(m_pieces[i], m_powers[i], die)) continue;
             // Only the mover's pieces of the same pocket can stand in for this one.
             bool mirror = false;
-            for (int k = 0; k < m_moverCount && !mirror; ++k) {
-                const size_t j = m_moverSlots[k];
-                mirror = j < i && interchangeable(m_root, pieces(), m_root.piecePowers, m_pieces[j], m_pieces[i]) &&
+            for (unsigned t = m_twins[i]; t != 0 && !mirror; t &= t - 1) {
+                const size_t j = static_cast<size_t>(__builtin_ctz(t));
+                mirror = m_pieces[j].position == m_pieces[i].position && m_pieces[j].state == m_pieces[i].state &&
                          ludo_rules::canMove(m_pieces[j], m_powers[j], die);
             }
             if (mirror) continue;
@@ -721,6 +758,8 @@ private:
     const Power* m_powers[kMaxPieces];   // (the arrays are set for the pieces counted, as m_pieces is)
     long m_owners[kMaxPieces];           // the sid owning each piece's pocket
     uint64_t m_victimCells = 0;          // the cells (below 64) of the pieces a move of the mover's may kill
+    uint16_t m_victimsAt[64];            // ...and on each of them, those pieces by slot (set where a bit is)
+    uint16_t m_twins[kMaxPieces];        // set by findTwins for the mover's slots
     int m_victimsElsewhere[kMaxPieces];  // ...and their other positions (the yard, home columns)
     int m_victimsElsewhereCount = 0;
     size_t m_count = 0;
