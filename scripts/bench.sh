@@ -95,7 +95,10 @@ if [[ $what == all || $what == rules ]]; then
   chain=$(bench_median "$MODEL_BENCH" '^BM_BotDecisionOnLongChain$' 'real_time')
   chainCpu=$(bench_median "$MODEL_BENCH" '^BM_BotDecisionOnLongChain$' 'cpu_time')
   row "bot decision, eleven revealed dice (ms)" "$(fmt "$chain" 3)" "0.5" "$(ratio "$chain" 0.5)" \
-    "benchmark; cpu $(fmt "$chainCpu" 3) ms; goal ratio < 1"
+    "benchmark, whole sequence; cpu $(fmt "$chainCpu" 3) ms; goal ratio < 1"
+  chainFirst=$(bench_median "$MODEL_BENCH" '^BM_BotFirstMoveOnLongChain$' 'real_time')
+  row "bot first move, eleven revealed dice (ms)" "$(fmt "$chainFirst" 3)" "0.5" "$(ratio "$chainFirst" 0.5)" \
+    "benchmark, the decision as a room makes it; goal ratio < 1"
 fi
 
 # ---- Server load (apps/ludo_loadbench) -----------------------------------------------------------

@@ -23,13 +23,10 @@ BENCHMARK(BM_WholeFourPlayerGame)->Arg(400)->Arg(500)->Unit(benchmark::kMillisec
 
 // One decision over eleven revealed dice (ten sixes and a one) with every piece of the mover
 // spread over the track and opponents in reach.
-void BM_BotDecisionOnLongChain(benchmark::State& state) {
-    std::srand(7);
-    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
-    setup->initializePockets({100, 101, 102, 103});
+LudoGameState longChainPosition(const LudoGameSetup& setup) {
     LudoGameState s(EGameId::LUDO);
-    s.initializePieces(*setup);
-    s.setCurrentTurnToFirstPlayer(*setup);
+    s.initializePieces(setup);
+    s.setCurrentTurnToFirstPlayer(setup);
     const int own[] = {0, 5, 9, 17};
     const int others[] = {20, 24, 30, 44, 3, 11, 28, 36};
     for (int i = 0; i < 4; ++i) {
@@ -44,12 +41,34 @@ void BM_BotDecisionOnLongChain(benchmark::State& state) {
     s.dice.currentIndex = 10;
     s.dice.usedTillIndex = -1;
     s.state = LUDO_STATE_PLAYER_CHOICE;
+    return s;
+}
+
+// The whole sequence, with the state it leads to and its metrics.
+void BM_BotDecisionOnLongChain(benchmark::State& state) {
+    std::srand(7);
+    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
+    setup->initializePockets({100, 101, 102, 103});
+    LudoGameState s = longChainPosition(*setup);
     for (auto _ : state) {
         auto seq = LudoBot::movePiece(s, *setup, LudoBot::kDefaultIQ);
         benchmark::DoNotOptimize(seq);
     }
 }
 BENCHMARK(BM_BotDecisionOnLongChain)->Unit(benchmark::kMillisecond);
+
+// The same decision as a room makes it: the first move only.
+void BM_BotFirstMoveOnLongChain(benchmark::State& state) {
+    std::srand(7);
+    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
+    setup->initializePockets({100, 101, 102, 103});
+    const LudoGameState s = longChainPosition(*setup);
+    for (auto _ : state) {
+        auto move = LudoBot::chooseFirstMove(s, *setup, LudoBot::kDefaultIQ);
+        benchmark::DoNotOptimize(move);
+    }
+}
+BENCHMARK(BM_BotFirstMoveOnLongChain)->Unit(benchmark::kMillisecond);
 
 // One die revealed and half the pieces out: the everyday decision.
 LudoGameState oneDiePosition(const LudoGameSetup& setup) {
