@@ -237,10 +237,7 @@ public:
     // firstMoveOnly: only the chosen sequence's moves are wanted, not its score or state.
     void run(bool firstMoveOnly) {
         if (compactFits()) {
-            if (!(firstMoveOnly && onlyChoice())) {
-                findTwins();
-                compactSearch();
-            }
+            if (!(firstMoveOnly && onlyChoice())) compactSearch();
         } else {
             search(m_root, 0);
         }
@@ -589,22 +586,23 @@ private:
         return After::DICE_LEFT;
     }
 
-    // For each of the mover's pieces, the mover's pieces listed before it that can stand in for it
-    // wherever the two stand together (see interchangeable): the same pocket and, at the root, the
-    // same cell and powers. What the search must still ask is whether they stand together now.
-    void findTwins() {
-        const std::span<const Power> powers = m_root.piecePowers;
-        for (int a = 0; a < m_moverCount; ++a) {
-            const size_t i = m_moverSlots[a];
-            const Piece& pi = m_pieces[i];
-            unsigned twins = 0;
-            for (int b = 0; b < m_moverCount; ++b) {
-                const size_t j = m_moverSlots[b];
-                const Piece& pj = m_pieces[j];
-                if (j < i && twinsAtRoot(m_root, powers, pj, pi)) twins |= 1U << j;
-            }
-            m_twins[i] = static_cast<uint16_t>(twins);
+    // The mover's pieces listed before slot i that can stand in for it wherever the two stand
+    // together (see interchangeable): the same pocket and, at the root, the same cell and powers.
+    // Found once per search and slot, when first asked; what is left to ask is whether they stand
+    // together now.
+    unsigned twinsOf(size_t i) {
+        if ((m_twinsKnown >> i & 1) != 0) return m_twins[i];
+        const std::span<const Piece> root = m_root.pieces;  // in slot order
+        unsigned twins = 0;
+        for (int k = 0; k < m_moverCount; ++k) {
+            const size_t j = m_moverSlots[k];
+            if (j < i && root[j].position == root[i].position &&
+                twinsAtRoot(m_root, m_root.piecePowers, root[j], root[i]))
+                twins |= 1U << j;
         }
+        m_twins[i] = static_cast<uint16_t>(twins);
+        m_twinsKnown |= static_cast<uint16_t>(1U << i);
+        return twins;
     }
 
     // With one die to use, every piece that can use it ends a sequence, and the sequences of pieces
@@ -696,7 +694,7 @@ private:
             if (!ludo_rules::canMove(m_pieces[i], m_powers[i], die)) continue;
             // Only the mover's pieces of the same pocket can stand in for this one.
             bool mirror = false;
-            for (unsigned t = m_twins[i]; t != 0 && !mirror; t &= t - 1) {
+            for (unsigned t = twinsOf(i); t != 0 && !mirror; t &= t - 1) {
                 const size_t j = static_cast<size_t>(__builtin_ctz(t));
                 mirror = m_pieces[j].position == m_pieces[i].position && m_pieces[j].state == m_pieces[i].state &&
                          ludo_rules::canMove(m_pieces[j], m_powers[j], die);
@@ -755,11 +753,12 @@ private:
     // owners, the bonus turns and the dice used; the kills recorded are in the workspace.
     PieceSlots m_slots;
     Piece* const m_pieces = m_slots.at;
-    const Power* m_powers[kMaxPieces];   // (the arrays are set for the pieces counted, as m_pieces is)
-    long m_owners[kMaxPieces];           // the sid owning each piece's pocket
-    uint64_t m_victimCells = 0;          // the cells (below 64) of the pieces a move of the mover's may kill
-    uint16_t m_victimsAt[64];            // ...and on each of them, those pieces by slot (set where a bit is)
-    uint16_t m_twins[kMaxPieces];        // set by findTwins for the mover's slots
+    const Power* m_powers[kMaxPieces];  // (the arrays are set for the pieces counted, as m_pieces is)
+    long m_owners[kMaxPieces];          // the sid owning each piece's pocket
+    uint64_t m_victimCells = 0;         // the cells (below 64) of the pieces a move of the mover's may kill
+    uint16_t m_victimsAt[64];           // ...and on each of them, those pieces by slot (set where a bit is)
+    uint16_t m_twins[kMaxPieces];       // see twinsOf, set where m_twinsKnown has the slot's bit
+    uint16_t m_twinsKnown = 0;
     int m_victimsElsewhere[kMaxPieces];  // ...and their other positions (the yard, home columns)
     int m_victimsElsewhereCount = 0;
     size_t m_count = 0;
