@@ -30,6 +30,7 @@
 #include "Classes/model/LudoGameState.h"
 #include "Classes/model/RankBook.h"
 #include "SnlSelfplayGame.h"
+#include "apps/ludo_selfplay/DecisionClock.h"
 #include "apps/ludo_selfplay/PieceInvariants.h"
 #include "apps/ludo_selfplay/RandomPlayer.h"
 
@@ -231,9 +232,9 @@ private:
             s.onPowerActivationByClient(setup, action);
             return true;
         }
-        const auto t0 = Clock::now();
+        const auto t0 = selfplay::DecisionClock::now();
         const auto move = LudoBot::chooseFirstMove(s, setup, LudoBot::kDefaultIQ);
-        decisionsUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        decisionsUs->push_back(selfplay::DecisionClock::micros(t0, selfplay::DecisionClock::now()));
         if (move) {
             if (!s.onPieceMoveActionByClient(setup, &m_stats, *move)) return fail("bot move accepted");
             return true;
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::srand(o.seed);
+    selfplay::DecisionClock::calibrate();
     const std::clock_t cpuStart = std::clock();
     long states = 0;
     WinnersHash winners;
