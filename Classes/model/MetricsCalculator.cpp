@@ -357,6 +357,47 @@ void yardsBehind(Threats* t, const Starts& starts, int startCount, uint32_t yard
 
 }  // namespace
 
+template <typename OnPiece>
+bool MetricsCalculator::Scorer::readPlain(std::span<const Piece> pieces, PlainReading* r, OnPiece&& onPiece) const {
+    for (const Piece& p : pieces) {
+        const unsigned id = static_cast<uint8_t>(p.pocketId);
+        if (id >= kPocketIds) return false;
+        const int w = m_ownerOfPocket[id];
+        const int position = p.position;
+        const bool onTrack = static_cast<unsigned>(position) < 52;
+        const uint64_t cell = onTrack ? uint64_t{1} << position : 0;
+        r->cells[w] |= cell;
+        if (p.state == EPieceState_IN_YARD) r->yardPockets |= 1U << id;
+        onPiece(p, w, cell);
+        if ((m_validPockets >> id & 1) == 0) continue;  // only pieces of valid pockets count
+        r->agility[w] += agilityOf(p, false);
+        if (position > 1000 || m_setup->isCastle(position)) continue;
+        if (onTrack) {
+            if ((r->targets[w][0] & cell) == 0)
+                r->targets[w][0] |= cell;
+            else if ((r->targets[w][1] & cell) == 0)
+                r->targets[w][1] |= cell;
+            else
+                return false;
+        } else if (position == -1) {
+            ++r->inYard[w];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint64_t MetricsCalculator::Scorer::yardBehindOf(uint32_t yardPockets) const {
+    uint64_t yardStarts = 0;
+    for (int k = 0; k < m_startCount; ++k) {
+        const int pocketId = m_starts[k].pocketId;
+        if (pocketId > 0 && pocketId < kPocketIds && (yardPockets >> pocketId & 1) != 0)
+            yardStarts |= uint64_t{1} << m_starts[k].cell;
+    }
+    return spread<1, 4>(yardStarts);
+}
+
 bool MetricsCalculator::Scorer::plainScore(long sid, std::span<const Piece> pieces, std::span<const Power> powers,
                                            int* score) const {
     // The owner-by-owner score of the usual board, read in one pass into local masks: no bombers,
@@ -365,35 +406,12 @@ bool MetricsCalculator::Scorer::plainScore(long sid, std::span<const Piece> piec
     for (const Power& p : powers) {
         if (p.power == EPiecePower_BOMBER) return false;
     }
-    uint64_t cells[kOwners] = {};       // each owner's track cells
-    uint64_t targets[kOwners][2] = {};  // the cells of its counted pieces that can be in danger, a second one apart
-    int inYard[kOwners] = {}, agility[kOwners] = {};
-    uint32_t yardPockets = 0;
-    for (const Piece& p : pieces) {
-        const unsigned id = static_cast<uint8_t>(p.pocketId);
-        if (id >= kPocketIds) return false;
-        const int w = m_ownerOfPocket[id];
-        const int position = p.position;
-        const bool onTrack = static_cast<unsigned>(position) < 52;
-        const uint64_t cell = onTrack ? uint64_t{1} << position : 0;
-        cells[w] |= cell;
-        if (p.state == EPieceState_IN_YARD) yardPockets |= 1U << id;
-        if ((m_validPockets >> id & 1) == 0) continue;  // only pieces of valid pockets count
-        agility[w] += agilityOf(p, false);
-        if (position > 1000 || m_setup->isCastle(position)) continue;
-        if (onTrack) {
-            if ((targets[w][0] & cell) == 0)
-                targets[w][0] |= cell;
-            else if ((targets[w][1] & cell) == 0)
-                targets[w][1] |= cell;
-            else
-                return false;
-        } else if (position == -1) {
-            ++inYard[w];
-        } else {
-            return false;
-        }
-    }
+    PlainReading r;
+    if (!readPlain(pieces, &r, [](const Piece&, int, uint64_t) {})) return false;
+    const auto& cells = r.cells;
+    const auto& targets = r.targets;
+    const auto& inYard = r.inYard;
+    const auto& agility = r.agility;
     Bands bands[kOwners];
     unsigned withCells = 0;
     for (int w = 0; w < m_ownerCount; ++w) {
@@ -401,13 +419,7 @@ bool MetricsCalculator::Scorer::plainScore(long sid, std::span<const Piece> piec
         bands[w] = bandsOf(cells[w]);
         withCells |= 1U << w;
     }
-    uint64_t yardStarts = 0;
-    for (int k = 0; k < m_startCount; ++k) {
-        const int pocketId = m_starts[k].pocketId;
-        if (pocketId > 0 && pocketId < kPocketIds && (yardPockets >> pocketId & 1) != 0)
-            yardStarts |= uint64_t{1} << m_starts[k].cell;
-    }
-    const uint64_t yardBehind = spread<1, 4>(yardStarts);
+    const uint64_t yardBehind = yardBehindOf(r.yardPockets);
     constexpr uint64_t kYard = uint64_t{1} << 51;  // a piece in the yard has cell 51's cells behind it
     long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
     for (int w = 0; w < m_ownerCount; ++w) {
@@ -505,45 +517,21 @@ bool MetricsCalculator::Scorer::fixPlain(Fixed& f, std::span<const Piece> pieces
     }
     const int m = f.mover;
     Fixed::OneMove& o = f.oneMove;
-    uint64_t cells[kOwners] = {};
-    uint64_t targets[kOwners][2] = {};
-    int inYard[kOwners] = {}, agility[kOwners] = {};
-    uint32_t yardPockets = 0;
     uint64_t moverSeen = 0;
     o.stacked = 0;
     std::fill(std::begin(o.inYard), std::end(o.inYard), 0);
-    for (const Piece& p : pieces) {
-        const unsigned id = static_cast<uint8_t>(p.pocketId);
-        if (id >= kPocketIds) return false;
-        const int w = m_ownerOfPocket[id];
-        const int position = p.position;
-        const bool onTrack = static_cast<unsigned>(position) < 52;
-        const uint64_t cell = onTrack ? uint64_t{1} << position : 0;
-        cells[w] |= cell;
-        if (w == m) {
-            o.stacked |= moverSeen & cell;
-            moverSeen |= cell;
-        }
-        if (p.state == EPieceState_IN_YARD) {
-            yardPockets |= 1U << id;
-            if (w == m) ++o.inYard[id];
-        }
-        if ((m_validPockets >> id & 1) == 0) continue;
-        agility[w] += agilityOf(p, false);
-        if (position > 1000 || m_setup->isCastle(position)) continue;
-        if (onTrack) {
-            if ((targets[w][0] & cell) == 0)
-                targets[w][0] |= cell;
-            else if ((targets[w][1] & cell) == 0)
-                targets[w][1] |= cell;
-            else
-                return false;
-        } else if (position == -1) {
-            ++inYard[w];
-        } else {
-            return false;
-        }
-    }
+    PlainReading r;
+    const bool usual = readPlain(pieces, &r, [&](const Piece& p, int w, uint64_t cell) {
+        if (w != m) return;
+        o.stacked |= moverSeen & cell;
+        moverSeen |= cell;
+        if (p.state == EPieceState_IN_YARD) ++o.inYard[static_cast<uint8_t>(p.pocketId)];
+    });
+    if (!usual) return false;
+    const auto& cells = r.cells;
+    const auto& targets = r.targets;
+    const auto& inYard = r.inYard;
+    const auto& agility = r.agility;
     const unsigned everyone = (1U << m_ownerCount) - 1;
     unsigned withCells = 0;
     for (int w = 0; w < m_ownerCount; ++w) {
@@ -551,13 +539,7 @@ bool MetricsCalculator::Scorer::fixPlain(Fixed& f, std::span<const Piece> pieces
         f.ordinaryBands[w] = bandsOf(cells[w]);
         withCells |= 1U << w;
     }
-    uint64_t yardStarts = 0;
-    for (int k = 0; k < m_startCount; ++k) {
-        const int pocketId = m_starts[k].pocketId;
-        if (pocketId > 0 && pocketId < kPocketIds && (yardPockets >> pocketId & 1) != 0)
-            yardStarts |= uint64_t{1} << m_starts[k].cell;
-    }
-    const uint64_t yardBehind = spread<1, 4>(yardStarts);
+    const uint64_t yardBehind = yardBehindOf(r.yardPockets);
     constexpr uint64_t kYard = uint64_t{1} << 51;
     const int yardOnYard = (yardBehind & kYard) != 0 ? 2 : 0;
     // The danger to owner w's counted pieces from the owners given, without the yards.

@@ -112,6 +112,21 @@ public:
         bool read(Owners* o, std::span<const Piece> pieces, std::span<const Power> powers, int owner, int except) const;
         void fixOneMove(Fixed& f, std::span<const Piece> pieces) const;
         bool fixPlain(Fixed& f, std::span<const Piece> pieces, std::span<const Power> powers) const;
+        // The usual board as plainScore and fixPlain read it: each owner's track cells, the cells of
+        // its counted pieces that can be in danger (a second one apart), its counted pieces in the
+        // yard and their agility, and the pockets with pieces in the yard.
+        struct PlainReading {
+            uint64_t cells[kOwners] = {};
+            uint64_t targets[kOwners][2] = {};
+            int inYard[kOwners] = {}, agility[kOwners] = {};
+            uint32_t yardPockets = 0;
+        };
+        // Reads the pieces, calling onPiece(piece, owner, cell bit) for each; false for a board that
+        // is not the usual one (see plainScore).
+        template <typename OnPiece>
+        bool readPlain(std::span<const Piece> pieces, PlainReading* r, OnPiece&& onPiece) const;
+        // The cells with a yard of a valid pocket 1 to 4 cells behind them.
+        uint64_t yardBehindOf(uint32_t yardPockets) const;
         bool readOthers(Fixed& f) const;
         bool scoreOneMove(const Fixed& f, long sid, std::span<const Piece> pieces, int* score) const;
         bool add(Owners* o, const Piece& piece, bool bomber) const;
