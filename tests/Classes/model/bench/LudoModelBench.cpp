@@ -44,32 +44,6 @@ LudoGameState longChainPosition(const LudoGameSetup& setup) {
     return s;
 }
 
-// The whole sequence, with the state it leads to and its metrics.
-void BM_BotDecisionOnLongChain(benchmark::State& state) {
-    std::srand(7);
-    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
-    setup->initializePockets({100, 101, 102, 103});
-    LudoGameState s = longChainPosition(*setup);
-    for (auto _ : state) {
-        auto seq = LudoBot::movePiece(s, *setup, LudoBot::kDefaultIQ);
-        benchmark::DoNotOptimize(seq);
-    }
-}
-BENCHMARK(BM_BotDecisionOnLongChain)->Unit(benchmark::kMillisecond);
-
-// The same decision as a room makes it: the first move only.
-void BM_BotFirstMoveOnLongChain(benchmark::State& state) {
-    std::srand(7);
-    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
-    setup->initializePockets({100, 101, 102, 103});
-    const LudoGameState s = longChainPosition(*setup);
-    for (auto _ : state) {
-        auto move = LudoBot::chooseFirstMove(s, *setup, LudoBot::kDefaultIQ);
-        benchmark::DoNotOptimize(move);
-    }
-}
-BENCHMARK(BM_BotFirstMoveOnLongChain)->Unit(benchmark::kMillisecond);
-
 // One die revealed and half the pieces out: the everyday decision.
 LudoGameState oneDiePosition(const LudoGameSetup& setup) {
     LudoGameState s(EGameId::LUDO);
@@ -86,30 +60,43 @@ LudoGameState oneDiePosition(const LudoGameSetup& setup) {
     return s;
 }
 
-// The whole sequence, with the state it leads to and its metrics.
-void BM_BotDecisionOneDie(benchmark::State& state) {
+// One bot decision on a fixed position, timed: the whole sequence with the state it leads to and
+// its metrics, or the first move only, as a room asks for it.
+enum class Decision {
+    WHOLE_SEQUENCE,
+    FIRST_MOVE,
+};
+
+void timeDecision(benchmark::State& state, LudoGameState (*position)(const LudoGameSetup&), Decision decision) {
     std::srand(7);
     auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
     setup->initializePockets({100, 101, 102, 103});
-    LudoGameState s = oneDiePosition(*setup);
+    LudoGameState s = position(*setup);
     for (auto _ : state) {
-        auto seq = LudoBot::movePiece(s, *setup, LudoBot::kDefaultIQ);
-        benchmark::DoNotOptimize(seq);
+        if (decision == Decision::WHOLE_SEQUENCE) {
+            auto seq = LudoBot::movePiece(s, *setup, LudoBot::kDefaultIQ);
+            benchmark::DoNotOptimize(seq);
+        } else {
+            auto move = LudoBot::chooseFirstMove(s, *setup, LudoBot::kDefaultIQ);
+            benchmark::DoNotOptimize(move);
+        }
     }
 }
+
+void BM_BotDecisionOnLongChain(benchmark::State& state) {
+    timeDecision(state, longChainPosition, Decision::WHOLE_SEQUENCE);
+}
+BENCHMARK(BM_BotDecisionOnLongChain)->Unit(benchmark::kMillisecond);
+
+void BM_BotFirstMoveOnLongChain(benchmark::State& state) {
+    timeDecision(state, longChainPosition, Decision::FIRST_MOVE);
+}
+BENCHMARK(BM_BotFirstMoveOnLongChain)->Unit(benchmark::kMillisecond);
+
+void BM_BotDecisionOneDie(benchmark::State& state) { timeDecision(state, oneDiePosition, Decision::WHOLE_SEQUENCE); }
 BENCHMARK(BM_BotDecisionOneDie)->Unit(benchmark::kMicrosecond);
 
-// The first move only, as a room plays it.
-void BM_BotFirstMoveOneDie(benchmark::State& state) {
-    std::srand(7);
-    auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, 4, 4, 20000);
-    setup->initializePockets({100, 101, 102, 103});
-    const LudoGameState s = oneDiePosition(*setup);
-    for (auto _ : state) {
-        auto move = LudoBot::chooseFirstMove(s, *setup, LudoBot::kDefaultIQ);
-        benchmark::DoNotOptimize(move);
-    }
-}
+void BM_BotFirstMoveOneDie(benchmark::State& state) { timeDecision(state, oneDiePosition, Decision::FIRST_MOVE); }
 BENCHMARK(BM_BotFirstMoveOneDie)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
