@@ -388,7 +388,7 @@ bool MetricsCalculator::Scorer::readPlain(std::span<const Piece> pieces, PlainRe
     return true;
 }
 
-uint64_t MetricsCalculator::Scorer::yardBehindOf(uint32_t yardPockets) const {
+inline uint64_t MetricsCalculator::Scorer::yardBehindOf(uint32_t yardPockets) const {
     uint64_t yardStarts = 0;
     for (int k = 0; k < m_startCount; ++k) {
         const int pocketId = m_starts[k].pocketId;
