@@ -40,7 +40,7 @@ UserCollectableManager::UserCollectableManager() { resetForTests(); }
 void UserCollectableManager::resetForTests() {
     m_collectables = std::make_shared<CollectableList>();
     m_userCollectables = std::make_shared<std::map<int64_t, std::shared_ptr<UserCollectableList>>>();
-    m_collectablesDataState = RestAPIDataState_(kCatalogueDataId, kCatalogueRefreshMs);
+    m_collectablesDataState = RestAPIDataState_(ERestDataCache::COLLECTABLES, kCatalogueDataId, kCatalogueRefreshMs);
     m_userCollectablesDataStates.clear();
 }
 
@@ -86,7 +86,8 @@ RestAPIDataState_ UserCollectableManager::getUserCollectableDataState(long userI
 }
 
 RestAPIDataState_& UserCollectableManager::makeDSForUserCollectables(long userId) {
-    return m_userCollectablesDataStates[userId] = RestAPIDataState_(kUserDataId, kUserRefreshMs);
+    return m_userCollectablesDataStates[userId] =
+                   RestAPIDataState_(ERestDataCache::COLLECTABLES, kUserDataId, kUserRefreshMs);
 }
 
 RestAPIDataState_& UserCollectableManager::getDSForUserCollectables(long userId) {
@@ -99,11 +100,7 @@ void UserCollectableManager::updateDSForUserCollectbles(long userId, const RestA
     m_userCollectablesDataStates[userId] = state;
 }
 
-bool UserCollectableManager::isDue(const RestAPIDataState_& state) {
-    if (state.isInvalidated) return true;
-    if (state.isFetching) return false;
-    return state.lastUpdatedMs == 0 || Utils::getTimeInMillis() - state.lastUpdatedMs > state.refreshIntervalMs;
-}
+bool UserCollectableManager::isDue(const RestAPIDataState_& state) { return state.isRefreshDue(); }
 
 void UserCollectableManager::refreshCollectablesIfNeeded() {
     if (!isDue(m_collectablesDataState)) return;

@@ -75,7 +75,7 @@ public:
     std::shared_ptr<MsgWebSocket> relaySocket;
     double lastSentLatitude = -200;
     double lastSentLongitude = -200;
-    RestAPIDataState_ nearbyUsersDataState{0, 1000};
+    RestAPIDataState_ nearbyUsersDataState{ERestDataCache::NEARBY_USERS, 0, 1000};
 
     // The silence limit given to every new connection.
     int32_t relayTimeoutSecs = 30;
