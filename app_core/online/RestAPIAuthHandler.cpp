@@ -9,6 +9,8 @@
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/GameHttpHelper.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 
 namespace {
 const char* const kAuthHeader = "x-auth-token";
@@ -43,7 +45,17 @@ void RestAPIAuthHandler::submitRequest(WzNetHttpRequest* request, WzNetHttpReque
     if (!request) return;
     AppConfig* config = AppConfig::Ins();
     const int maxRetries = config ? config->rest_401_max_retries : 4;
-    if (consecutive401Count > maxRetries) return;  // the caller's reference goes, and with it the request
+    if (consecutive401Count > maxRetries) {
+        // Not sent: the caller still hears of it as a failure, on a later engine turn, so nothing
+        // waits for a reply that never comes. The caller's reference goes, and with it the request.
+        if (onFailure) {
+            eng::Director::getInstance()->getScheduler()->runOnEngineThread([onFailure = std::move(onFailure)] {
+                rapidjson::Document document;
+                onFailure(document, nullptr);
+            });
+        }
+        return;
+    }
     request->onSuccess = std::move(onSuccess);
     addCommonParams(request);
     request->on401 = [this](eng::HttpResponse* response) {
@@ -110,9 +122,13 @@ void RestAPIAuthHandler::onError401(eng::HttpResponse* response) {
     ++total401Count;
     AppConfig* config = AppConfig::Ins();
     const int maxRetries = config ? config->rest_401_max_retries : 4;
+    auto* request = static_cast<WzNetHttpRequest*>(response->getHttpRequest());
     if (oldConsecutive < maxRetries && total401Count <= kMaxTotal401) {
-        auto* request = static_cast<WzNetHttpRequest*>(response->getHttpRequest());
         GameHttpHelper::inst()->submitRequest(request, true);
         submitLoginRequest();
+    } else if (request && request->onFailure) {
+        // Given up: the refusal is the request's answer.
+        rapidjson::Document document;
+        request->onFailure(document, response);
     }
 }

@@ -79,24 +79,30 @@ TEST_F(OnlineTest, UnauthorizedRequestLogsInAndIsResentWithTheNewToken) {
     EXPECT_EQ(m_backend.count(), 4u);
 }
 
-TEST_F(OnlineTest, RefusedLoginsStopAfterTheRetryLimitAndRequestsAreThenDropped) {
+TEST_F(OnlineTest, RefusedLoginsStopAfterTheRetryLimitAndRequestsAreThenRefusedAsFailures) {
     setUserId(42);
     m_config->rest_401_max_retries = 2;
     m_backend.on("/data", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
     m_backend.on("/login", [](const RecordedRequest&, httplib::Response& res) { res.status = 401; });
     Calls calls;
     authGet(m_backend.baseUrl() + "/data", calls);
-    // 401s 1 and 2 each re-send and log in; the third gives up.
+    // 401s 1 and 2 each re-send and log in; the third gives up, and the request fails.
     ASSERT_TRUE(pumpUntil([&] { return RestAPIAuthHandler::getInstance()->consecutive401Count == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return calls.failure == 1; }));
     pumpFor(150);
     EXPECT_EQ(m_backend.requestsTo("/data").size(), 3u);
     EXPECT_EQ(m_backend.requestsTo("/login").size(), 2u);
-    // Count 3 is above the limit 2: requests are now discarded without a callback.
+    EXPECT_EQ(calls.success, 0);
+    // Count 3 is above the limit 2: requests are now refused unsent, each answered as a failure on a
+    // later engine turn (never inside the submission).
     const size_t before = m_backend.count();
     authGet(m_backend.baseUrl() + "/data", calls);
+    EXPECT_EQ(calls.failure, 1);
+    ASSERT_TRUE(pumpUntil([&] { return calls.failure == 2; }));
     pumpFor(150);
     EXPECT_EQ(m_backend.count(), before);
-    EXPECT_EQ(calls.success + calls.failure, 0);
+    EXPECT_EQ(calls.success, 0);
+    EXPECT_EQ(calls.failure, 2);
 }
 
 TEST_F(OnlineTest, CountAtTheLimitStillQueuesAndTotalLimitStopsRelogins) {
