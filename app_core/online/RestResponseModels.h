@@ -221,6 +221,8 @@ public:
     int64_t getNumberOfGameLikes() const { return m_numGameLikes; }
     // After the local user has liked a game with this user.
     void incrementGameLikes() { ++m_numGameLikes; }
+    // The social data keeps the local user's own count in step with the friend list it received.
+    void setNumberOfFriends(int64_t count) { m_numFriends = count; }
 
 private:
     int64_t m_userId = 0;
