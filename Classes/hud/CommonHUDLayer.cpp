@@ -184,7 +184,7 @@ bool CommonHUDLayer::isEarlyQuit() const { return Utils::getTimeInSecs() - m_ent
 void CommonHUDLayer::showQuitGame() {
     if (onlineTable() && isEarlyQuit() &&
         SpamEventManager::getInstance()->getNumEventsInLastSeconds(
-                -1, ESpamEvent::EARLY_EXIT_FROM_ONLINE_GAME, kEarlyExitWindowSeconds) >= kEarlyExitsBeforeWarning) {
+                -1, ESpamEvent::LEFT_GAME_EARLY, kEarlyExitWindowSeconds) >= kEarlyExitsBeforeWarning) {
         addToastToSceneToastLayer(wzui::ToastUtils::getDefaultToastConfig(
                 hudtext::tr("Warning! Too many exits detected. \n Please complete the game.")));
         return;
@@ -199,7 +199,7 @@ void CommonHUDLayer::popupCallback(eng::Ref* sender) {
     auto* button = dynamic_cast<eng::Node*>(sender);
     if (button == nullptr || button->getTag() != wzui::GenericTwoButtonPopupV2::TAG_LEFT) return;
     if (isEarlyQuit() && onlineTable()) {
-        SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::EARLY_EXIT_FROM_ONLINE_GAME);
+        SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::LEFT_GAME_EARLY);
     }
     IHudServices* services = HudServices::get();
     services->disconnectBeforeSceneChange();

@@ -1,6 +1,7 @@
 #pragma once
-// The users the player has reported for abuse, and those whose chat the player has blocked, for
-// the current run of the app (nothing is stored on the device). Engine thread only.
+// Which users the player reported for abuse and whose chat the player blocked, for the current run
+// of the app (nothing is stored on the device). One instance, created on first use; engine thread
+// only.
 #include <cstdint>
 #include <set>
 
@@ -15,8 +16,13 @@ public:
     bool isAlreadyReportedByMe(long userId) const { return m_reportedByMe.count(userId) > 0; }
     bool isAlreadyReportedAgainstMe(long userId) const { return m_reportedAgainstMe.count(userId) > 0; }
     bool isChatBlocked(long userId) const { return m_chatBlocked.count(userId) > 0; }
+    const std::set<int64_t>& getReportedByMe() const { return m_reportedByMe; }
+    const std::set<int64_t>& getChatBlocked() const { return m_chatBlocked; }
+    // Reports the user to the backend (abuse type 1, weight 1) and remembers it, once per run: false,
+    // with nothing sent, for a user already reported.
+    bool reportUser(long userId);
 
-    // Empties all three lists; for tests.
+    // Empties all three sets; for tests.
     void resetForTests();
 
 private:

@@ -31,8 +31,7 @@ protected:
     }
     wzui::GenericTwoButtonPopupV2* quitPopup() { return topPopup<wzui::GenericTwoButtonPopupV2>(); }
     int earlyExits() {
-        return SpamEventManager::getInstance()->getNumEventsInLastSeconds(-1, ESpamEvent::EARLY_EXIT_FROM_ONLINE_GAME,
-                                                                          300);
+        return SpamEventManager::getInstance()->getNumEventsInLastSeconds(-1, ESpamEvent::LEFT_GAME_EARLY, 300);
     }
     bool warningShown() {
         return textsShowing(m_scenes->getToastLayer(),
@@ -118,7 +117,7 @@ TEST_F(HudLayers, QuittingEarlyFromOnlineTablesIsCountedAndWarnedAgainst) {
         SCOPED_TRACE(row.label);
         SpamEventManager::getInstance()->resetForTests();
         for (int i = 0; i < row.exitsBefore; ++i) {
-            SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::EARLY_EXIT_FROM_ONLINE_GAME);
+            SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::LEFT_GAME_EARLY);
         }
         m_services.scenes.clear();
         m_services.disconnects = 0;
@@ -151,8 +150,8 @@ TEST_F(HudLayers, QuittingEarlyFromOnlineTablesIsCountedAndWarnedAgainst) {
 
 TEST_F(HudLayers, TheBackKeyAsksToQuitAndAThirdEarlyExitBringsTheWarningNextTime) {
     m_scenes->setCurrentConnectionMode(CONNECTION_MODE_REMOTE);
-    SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::EARLY_EXIT_FROM_ONLINE_GAME);
-    SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::EARLY_EXIT_FROM_ONLINE_GAME);
+    SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::LEFT_GAME_EARLY);
+    SpamEventManager::getInstance()->onEvent(-1, ESpamEvent::LEFT_GAME_EARLY);
     CommonHUDLayer* hud = addCommonHUD();
     backKey();
     run(0.7f);
