@@ -172,6 +172,12 @@ void LudoPlayerClient::sendIdentity(bool reconnecting) {
 }
 
 void LudoPlayerClient::sendJoin() {
+    if (m_options.joinRequest) {
+        flatbuffers::FlatBufferBuilder fbb(1024);
+        m_options.joinRequest->serializeToFlatBufferFinal(fbb);
+        sendFrame(RfbMsg::kJoinRequest, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
+        return;
+    }
     auto choices = LudoUserGameChoices::create(
             4, static_cast<signed char>(m_options.pocketsPerPlayer), static_cast<signed char>(m_options.players),
             static_cast<signed char>(m_options.piecesPerPocket), -1, JOIN_AS_NORMAL,

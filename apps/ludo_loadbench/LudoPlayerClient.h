@@ -20,6 +20,7 @@
 
 class LudoGameSetup;
 class LudoGameState;
+class LudoUserGameChoices;
 
 // Runs the clients' sends off the connections' reader threads (a handler must not send inline).
 class ClientActionPump {
@@ -61,6 +62,8 @@ struct LudoPlayerOptions {
     std::string name = "Player";
     int protocolMajor = 1;  // must match the server's protocol_major_version / minor_version
     int protocolMinor = 2;
+    // When set, sent as it is in place of the request the options above describe.
+    std::shared_ptr<LudoUserGameChoices> joinRequest;
 };
 
 class LudoPlayerClient : public ServerResponseHandler {
