@@ -1,0 +1,221 @@
+#include "app_core/social/PrivateRoomCreationManager.h"
+
+#include "Classes/table/ClientConnectionPrefrences.h"
+#include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/LocalizationManager.h"
+#include "app_core/foundation/Log.h"
+#include "app_core/foundation/SignalManager.h"
+#include "app_core/foundation/UserDetailManager.h"
+#include "app_core/foundation/Utils.h"
+#include "app_core/ui_core/ActivityIndicator.h"
+#include "app_core/ui_core/Popup.h"
+#include "app_core/ui_core/SlideInPopup.h"
+#include "engine/actions/Actions.h"
+
+using RelayServer::ESendResult;
+using RelayServer::RoomInfo;
+using RelayServer::WebSocketHandler;
+
+namespace {
+
+IPrivateRoomScenes* g_scenes = nullptr;
+
+int64_t configuredFee() {
+    const AppConfig* config = AppConfig::Ins();
+    return config ? config->private_room_buyin : 1000;
+}
+
+int64_t coinBalance() { return UserCurrencyManager::getInstance()->getUserBalance(COIN); }
+
+std::string translated(const std::string& text) { return LocalizationManager::getInstance()->getTranslationFor(text); }
+
+void toast(const std::string& text) {
+    if (g_scenes) {
+        g_scenes->showToast(text, PrivateRoomCreationManager::kToastSecs);
+    } else {
+        Log::devicef("PrivateRoomCreationManager: no scenes to show \"%s\"", text.c_str());
+    }
+}
+
+// The relay client has a connection and it is open.
+bool relayIsOpen() {
+    const auto& socket = WebSocketHandler::getInstance()->relaySocket;
+    return socket && socket->netSocket && socket->netSocket->getState() == 1;
+}
+
+int64_t localUserId() {
+    UserDetailManager* user = UserDetailManager::inst();
+    return user ? user->getUserId() : -1;
+}
+
+}  // namespace
+
+PrivateRoomCreationManager* PrivateRoomCreationManager::getInstance() {
+    static PrivateRoomCreationManager* instance = new PrivateRoomCreationManager();
+    return instance;
+}
+
+void PrivateRoomCreationManager::setScenes(IPrivateRoomScenes* scenes) { g_scenes = scenes; }
+
+IPrivateRoomScenes* PrivateRoomCreationManager::getScenes() { return g_scenes; }
+
+void PrivateRoomCreationManager::resetForTests() {
+    m_roomAnswer.disconnect();
+    m_requester.reset();
+}
+
+PrivateRoomCreationManager::ERequestResult PrivateRoomCreationManager::inviteAndCreateRoom(long inviteeUserId,
+                                                                                           Popup* requester) {
+    const int64_t fee = configuredFee();
+    if (coinBalance() < fee) {
+        auto* popup = wzui::GenericTwoButtonPopupV2::show(
+                translated(kNotEnoughCoinsTitle), "You need " + Utils::int64ToString(static_cast<long>(fee)) + " coins",
+                "", "");
+        if (popup) {
+            popup->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
+            popup->setCenterButtonText("OK");
+        }
+        return ERequestResult::NOT_ENOUGH_COINS;
+    }
+    if (!relayIsOpen()) {
+        toast(kNetworkErrorText);
+        return ERequestResult::NO_CONNECTION;
+    }
+    if (m_requester.get() != requester) m_requester = requester;
+    ActivityIndicator* busy = ActivityIndicator::show(kCreatingText);
+    std::vector<int64_t> invited;
+    if (inviteeUserId >= 1) invited.push_back(inviteeUserId);
+    initSignalConnections();
+    WebSocketHandler::getInstance()->createNewRoom(kGameId, kBuyInCurrencyType, static_cast<long>(configuredFee()),
+                                                   static_cast<long>(configuredFee()), kMaxPlayers, invited);
+    // The answer may come later still: it then opens the waiting room without the busy popup.
+    if (busy) {
+        busy->runAction(eng::Sequence::create(eng::DelayTime::create(kAnswerWaitSecs),
+                                              eng::CallFunc::create([] { ActivityIndicator::hide(); })));
+    }
+    return ERequestResult::REQUESTED;
+}
+
+void PrivateRoomCreationManager::initSignalConnections() {
+    m_roomAnswer = SignalManager::onRelayServerRoomInfoMsg.connect([this] { onRoomInfo(); });
+}
+
+void PrivateRoomCreationManager::onRoomInfo() {
+    const auto& myRoom = WebSocketHandler::getInstance()->myRoom;
+    if (!myRoom) return;  // only invitations so far: keep waiting
+    const RoomInfo room = *myRoom;
+    m_roomAnswer.disconnect();
+    if (m_requester) {
+        eng::RefPtr<Popup> requester = m_requester;
+        m_requester.reset();
+        requester->close(true);
+    }
+    if (g_scenes) {
+        g_scenes->openWaitingRoom(room);
+    } else {
+        Log::device("PrivateRoomCreationManager: a room arrived but there are no scenes to open it on");
+    }
+    ActivityIndicator::hide();
+}
+
+PrivateRoomCreationManager::EAcceptResult PrivateRoomCreationManager::acceptInvitation(long roomId) {
+    RoomInfo room;
+    if (!WebSocketHandler::getInstance()->getRoomInfoByRoomID(roomId, room)) return EAcceptResult::NOT_FOUND;
+    if (static_cast<int>(room.inviteAcceptedUserIDs.size()) >= kMaxAcceptedPlayers) {
+        toast(translated(kRoomFullText));
+        return EAcceptResult::ROOM_FULL;
+    }
+    if (coinBalance() < room.minBuyIn) return EAcceptResult::NOT_ENOUGH_COINS;
+    // A waiting room for an acceptance the relay never heard of would wait for ever.
+    if (WebSocketHandler::getInstance()->sendRoomInviteResponse(static_cast<long>(room.roomID), true) !=
+        ESendResult::QUEUED) {
+        toast(kNetworkErrorText);
+        return EAcceptResult::NO_CONNECTION;
+    }
+    if (g_scenes) g_scenes->openWaitingRoom(room);
+    return EAcceptResult::ACCEPTED;
+}
+
+std::shared_ptr<LudoUserGameChoices> PrivateRoomCreationManager::makeJoinRequest(const RoomInfo& room,
+                                                                                 int acceptedCount) {
+    auto choices = LudoUserGameChoices::create(4, 1, static_cast<signed char>(acceptedCount + 1), 4, -1,
+                                               JOIN_AS_CREATE_PRIVATE_ROOM, kGameId, GAME_MODE_PRIVATE_ROOM, -1,
+                                               static_cast<long>(room.minBuyIn), 1, false);
+    choices->setTutorialStep(-1);
+    choices->setPrivateRoomKey(Utils::stringToInt64(room.secretKey));
+    return choices;
+}
+
+PrivateRoomCreationManager::EJoinResult PrivateRoomCreationManager::joinRoom(const RoomInfo& room, int acceptedCount) {
+    if (!isAcceptedCountValid(acceptedCount)) {
+        Log::devicef("PrivateRoomCreationManager: a play trigger with %d accepted players starts no game",
+                     acceptedCount);
+        return EJoinResult::COUNT_OUT_OF_RANGE;
+    }
+    auto choices = makeJoinRequest(room, acceptedCount);
+    auto preferences = ClientConnectionPrefrences::create(CONNECTION_MODE_REMOTE, kGameId);
+    if (g_scenes) {
+        g_scenes->startGameTable(preferences, choices);
+    } else {
+        Log::device("PrivateRoomCreationManager: no scenes to start the private game on");
+    }
+    UserCurrencyManager::getInstance()->initializeInGameCurrency(COIN, room.minBuyIn);
+    return EJoinResult::JOINED;
+}
+
+// ---- the waiting room ----------------------------------------------------------------------------
+
+PrivateWaitingRoom::PrivateWaitingRoom(const RoomInfo& room) : m_room(room) {
+    m_roomUpdates = SignalManager::onRelayServerRoomInfoMsg.connect([this] { onRoomInfo(); });
+    m_playTrigger = SignalManager::onPlayTriggeredOnRoom.connect(
+            [this](long roomId, int acceptedCount) { onPlayTriggered(roomId, acceptedCount); });
+}
+
+PrivateWaitingRoom::~PrivateWaitingRoom() { leave(); }
+
+bool PrivateWaitingRoom::isHost() const { return m_room.ownerUserID == localUserId(); }
+
+ESendResult PrivateWaitingRoom::start() {
+    if (!canStart()) return ESendResult::NOT_APPLICABLE;
+    return WebSocketHandler::getInstance()->sendPlayTrigger(static_cast<long>(m_room.roomID));
+}
+
+void PrivateWaitingRoom::onRoomInfo() {
+    RoomInfo latest;
+    if (WebSocketHandler::getInstance()->getRoomInfoByRoomID(static_cast<long>(m_room.roomID), latest)) {
+        m_room = latest;
+        if (onRoomChanged) onRoomChanged();
+        return;
+    }
+    m_state = EState::CANCELLED;
+    m_roomUpdates.disconnect();
+    m_playTrigger.disconnect();
+    if (onCancelled) onCancelled();
+}
+
+void PrivateWaitingRoom::onPlayTriggered(long roomId, int acceptedCount) {
+    if (roomId != m_room.roomID || m_state == EState::JOINED || m_state == EState::CANCELLED) return;
+    joinRoom(acceptedCount);
+}
+
+PrivateRoomCreationManager::EJoinResult PrivateWaitingRoom::joinRoom(int acceptedCount) {
+    m_roomUpdates.disconnect();
+    if (!PrivateRoomCreationManager::isAcceptedCountValid(acceptedCount)) {
+        m_state = EState::JOIN_REFUSED;
+        return PrivateRoomCreationManager::joinRoom(m_room, acceptedCount);
+    }
+    m_state = EState::JOINED;
+    m_playTrigger.disconnect();
+    // A copy: the change to the game table may release this waiting room with its screen.
+    const RoomInfo room = m_room;
+    return PrivateRoomCreationManager::joinRoom(room, acceptedCount);
+}
+
+void PrivateWaitingRoom::leave() {
+    if (m_left) return;
+    m_left = true;
+    m_roomUpdates.disconnect();
+    m_playTrigger.disconnect();
+    WebSocketHandler::getInstance()->deleteRoomOwnedByMe();
+}
