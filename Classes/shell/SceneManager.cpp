@@ -22,8 +22,8 @@ namespace {
 
 SceneManager* g_sceneManager = nullptr;
 
-// The friend list's data id in the social cache.
-constexpr int32_t kFriendListDataId = 1;
+// The social cache's friend list; other caches reuse its data id.
+const RestAPIDataState_ kFriendList(ERestDataCache::SOCIAL, 1, 0);
 
 bool isLudoGame(EGameId id) { return id == EGameId::LUDO || id == EGameId::KESTREL; }
 
@@ -66,7 +66,7 @@ SceneManager::~SceneManager() {
 
 void SceneManager::connectSignals() {
     m_restDataConnection = SignalManager::onRestServerDataChange.connect([this](RestAPIDataState_ state) {
-        if (state.dataId == kFriendListDataId && !state.lastFetchFailed) refreshUsersToTrackOnWebSocket();
+        if (state.isSameDataset(kFriendList) && !state.lastFetchFailed) refreshUsersToTrackOnWebSocket();
     });
     // The token itself is the relay client's business; it only means a connection can be made now.
     m_relayTokenConnection = SignalManager::onJWTForWebsocketServer.connect(

@@ -280,12 +280,15 @@ TEST_F(Relay, TheTrackedUsersAreTheFriendsThenTheNearbyPlayers) {
 }
 
 TEST_F(Relay, OnlyAGoodFriendListChangeAndNearbyAnswersRefreshTheTrackedUsers) {
-    RestAPIDataState_ friends(1, 60000);
-    RestAPIDataState_ other(2, 60000);
-    RestAPIDataState_ failedFriends(1, 60000);
+    RestAPIDataState_ friends(ERestDataCache::SOCIAL, 1, 60000);
+    RestAPIDataState_ other(ERestDataCache::SOCIAL, 2, 60000);
+    RestAPIDataState_ failedFriends(ERestDataCache::SOCIAL, 1, 60000);
     failedFriends.lastFetchFailed = true;
+    // Another cache's dataset with the friend list's id.
+    RestAPIDataState_ rankings(ERestDataCache::RANKINGS, 1, 60000);
     SignalManager::onRestServerDataChange(other);
     SignalManager::onRestServerDataChange(failedFriends);
+    SignalManager::onRestServerDataChange(rankings);
     EXPECT_TRUE(links.calls.empty());
     SignalManager::onRestServerDataChange(friends);
     SignalManager::onNearbyUsersFetch();
