@@ -5,6 +5,7 @@
 #include "Classes/hud/ChatListPopup.h"
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/InGameGift.h"
+#include "app_core/social/ClientSocialDataManager.h"
 #include "app_core/social/ReportAbuseData.h"
 #include "app_core/ui_core/SlideInPopup.h"
 
@@ -32,3 +33,13 @@ std::shared_ptr<InGameGift> HudTableServices::getGift(long giftId) {
     if (giftId < INT_MIN || giftId > INT_MAX) return nullptr;
     return InGameGift::getGift(static_cast<int>(giftId));
 }
+
+void HudTableServices::incrementGameLikesInSocialStats(const std::vector<int64_t>& userIds) {
+    ClientSocialDataManager::getInstance()->incrementGameLikesInSocialStats(userIds);
+}
+
+void HudTableServices::invalidateFriendRequestList() {
+    ClientSocialDataManager::getInstance()->invalidateFriendRequestList();
+}
+
+void HudTableServices::invalidateFriendsList() { ClientSocialDataManager::getInstance()->invalidateFriendList(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The game session's services as the HUD provides them: the chat history, the report and chat-block
-// lists, the gift catalogue, scene changes through the HUD's services and the message popup. The
-// social data the session also reports to is not kept by the app yet, so those calls do nothing.
+// lists, the gift catalogue, scene changes through the HUD's services, the message popup, and the
+// social data's likes and stale friend lists.
 // The app shell installs one of these (TableServices::install).
 #include "Classes/table/TableServices.h"
 
@@ -14,7 +14,7 @@ public:
     bool isAlreadyReportedByMe(long userId) override;
     bool isChatBlocked(long userId) override;
     std::shared_ptr<InGameGift> getGift(long giftId) override;
-    void incrementGameLikesInSocialStats(const std::vector<int64_t>&) override {}
-    void invalidateFriendRequestList() override {}
-    void invalidateFriendsList() override {}
+    void incrementGameLikesInSocialStats(const std::vector<int64_t>& userIds) override;
+    void invalidateFriendRequestList() override;
+    void invalidateFriendsList() override;
 };

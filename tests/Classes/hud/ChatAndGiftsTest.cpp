@@ -6,6 +6,8 @@
 
 #include "Classes/hud/ChatUIHelper.h"
 #include "HudTestSupport.h"
+#include "app_core/online/RestResponseModels.h"
+#include "app_core/social/ClientSocialDataManager.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "support/LogCapture.h"
@@ -404,3 +406,22 @@ TEST_F(Chat, ALineThatIsNotUTF8IsShownRepairedInTheHistoryAndTheBubble) {
 }
 
 }  // namespace
+
+TEST(HudTableServicesSocial, LikesAndStaleFriendListsReachTheSocialData) {
+    auto* social = ClientSocialDataManager::getInstance();
+    social->resetForTests();
+    rapidjson::Document stats;
+    stats.Parse(R"({"numGameLikes":4})");
+    (*social->userSocialStatsMap)[5] = UserSocialStats::createFromJsonObject(stats);
+    HudTableServices services;
+    services.incrementGameLikesInSocialStats({5, 6});  // 6 has no cached counters: skipped
+    EXPECT_EQ(social->getUserSocialStats(5)->getNumberOfGameLikes(), 5);
+    EXPECT_EQ(social->getUserSocialStats(6), nullptr);
+    EXPECT_FALSE(social->friendListDS.isInvalidated);
+    services.invalidateFriendsList();
+    EXPECT_TRUE(social->friendListDS.isInvalidated);
+    EXPECT_FALSE(social->friendRequestListDS.isInvalidated);
+    services.invalidateFriendRequestList();
+    EXPECT_TRUE(social->friendRequestListDS.isInvalidated);
+    social->resetForTests();
+}
