@@ -13,6 +13,7 @@
 #include "Classes/server/RoomManager.h"
 #include "Classes/server/RoomTestSupport.h"
 #include "Classes/table/ClientConnectionPrefrences.h"
+#include "Classes/table/TableServerSupport.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/social/PrivateRoomCreationManager.h"
 #include "apps/ludo_loadbench/LudoPlayerClient.h"
@@ -42,11 +43,7 @@ protected:
         PrivateRoomCreationManager::setScenes(&m_scenes);
         UserCurrencyManager::getInstance()->resetForTests();
         roomtest::ensureBots();
-        auto overrides = roomtest::baseOverrides();
-        overrides["main_loop_fps"] = "1000";
-        overrides["bot_turn_time_multiplier"] = "0.2";
-        overrides["turn_timeout_millis"] = "60000";
-        m_config = roomtest::makeConfig(m_dir, overrides);
+        m_config = tabletest::tableServerConfig(m_dir, {});
         m_server = std::make_unique<LudoGameServer>(m_config.get());
         m_server->initialize();
         m_port = m_server->startServer();
