@@ -16,6 +16,7 @@
 #include "Classes/server/RoomManager.h"
 #include "Classes/server/RoomStats.h"
 #include "RoomTestSupport.h"
+#include "ScriptedPlayersSupport.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "apps/ludo_loadbench/LudoPlayerClient.h"
@@ -25,48 +26,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public roomtest::ScriptedPlayersTest {
 protected:
-    void startServer(std::map<std::string, std::string> extra = {}) {
-        roomtest::ensureBots();
-        auto overrides = roomtest::baseOverrides();
-        overrides["main_loop_fps"] = "1000";
-        overrides["bot_turn_time_multiplier"] = "0.2";
-        overrides["turn_timeout_millis"] = "60000";
-        for (auto& [k, v] : extra) overrides[k] = v;
-        m_config = roomtest::makeConfig(m_dir, overrides);
-        m_server = std::make_unique<LudoGameServer>(m_config.get());
-        m_server->initialize();
-        m_port = m_server->startServer();
-        ASSERT_GT(m_port, 0);
-    }
-
-    void TearDown() override {
-        for (auto& c : m_clients) c->stop();
-        if (m_server) m_server->shutdown();
-        m_driver.reset();
-        m_pump.reset();
-        m_clients.clear();
-        m_server.reset();
-    }
-
-    LudoPlayerClient* addClient(LudoPlayerOptions options) {
-        options.protocolMajor = m_config->protocol_major_version;
-        options.protocolMinor = m_config->protocol_minor_version;
-        m_clients.push_back(std::make_unique<LudoPlayerClient>(options, m_pump.get()));
-        return m_clients.back().get();
-    }
-
     // The place the player's room gave it, or -1.
     int finishingRank(const ClientInfo& record) {
         std::lock_guard<std::mutex> guard(m_server->getServerLock());
         auto* room = dynamic_cast<LudoGameRoom*>(m_server->getRoomManager()->getRoomWithId(record.roomId));
         return room ? room->getLudoRoomStats()->getRankForSID(record.sid) : -1;
-    }
-
-    std::shared_ptr<ClientInfo> serverRecord(long sid) {
-        std::lock_guard<std::mutex> guard(m_server->getServerLock());
-        return m_server->getClientManager()->getClientOfId(sid);
     }
 
     // A whole game of one scripted player against bots. The player must be seen to play it itself:
@@ -102,15 +68,6 @@ protected:
     }
 
     static constexpr int kIdleKicked = 6;
-
-    roomtest::TempDir m_dir;
-    std::unique_ptr<ServerConfig> m_config;
-    std::unique_ptr<LudoGameServer> m_server;
-    int m_port = 0;
-    Utils::ScopedTestClock m_clock{1700000000000LL};
-    std::unique_ptr<ClientActionPump> m_pump = std::make_unique<ClientActionPump>(2);
-    std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>(80);
-    std::vector<std::unique_ptr<LudoPlayerClient>> m_clients;
 };
 
 }  // namespace

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "Classes/server/LudoGameRoom.h"
-#include "Classes/server/LudoGameServer.h"
 #include "Classes/server/RoomManager.h"
-#include "Classes/server/RoomTestSupport.h"
+#include "Classes/server/ScriptedPlayersSupport.h"
 #include "Classes/table/ClientConnectionPrefrences.h"
-#include "Classes/table/TableServerSupport.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/social/PrivateRoomCreationManager.h"
-#include "apps/ludo_loadbench/LudoPlayerClient.h"
-#include "support/ClockDriver.h"
 
 namespace {
 
@@ -37,25 +33,15 @@ public:
     std::vector<std::shared_ptr<LudoUserGameChoices>> requests;
 };
 
-class PrivateGame : public ::testing::Test {
+class PrivateGame : public roomtest::ScriptedPlayersTest {
 protected:
     void SetUp() override {
         PrivateRoomCreationManager::setScenes(&m_scenes);
         UserCurrencyManager::getInstance()->resetForTests();
-        roomtest::ensureBots();
-        m_config = tabletest::tableServerConfig(m_dir, {});
-        m_server = std::make_unique<LudoGameServer>(m_config.get());
-        m_server->initialize();
-        m_port = m_server->startServer();
-        ASSERT_GT(m_port, 0);
+        startServer();
     }
     void TearDown() override {
-        for (auto& c : m_clients) c->stop();
-        if (m_server) m_server->shutdown();
-        m_driver.reset();
-        m_pump.reset();
-        m_clients.clear();
-        m_server.reset();
+        roomtest::ScriptedPlayersTest::TearDown();
         PrivateRoomCreationManager::setScenes(nullptr);
         UserCurrencyManager::getInstance()->resetForTests();
     }
@@ -65,28 +51,16 @@ protected:
         options.userId = userId;
         options.name = "Player " + std::to_string(userId);
         options.players = request->getPlayers();
-        options.protocolMajor = m_config->protocol_major_version;
-        options.protocolMinor = m_config->protocol_minor_version;
         options.joinRequest = std::move(request);
-        m_clients.push_back(std::make_unique<LudoPlayerClient>(options, m_pump.get()));
-        return m_clients.back().get();
+        return addClient(options);
     }
 
     long roomOf(const LudoPlayerClient& client) {
-        std::lock_guard<std::mutex> guard(m_server->getServerLock());
-        auto record = m_server->getClientManager()->getClientOfId(client.sid.load());
+        auto record = serverRecord(client.sid.load());
         return record ? record->roomId : -1;
     }
 
     RecordingScenes m_scenes;
-    roomtest::TempDir m_dir;
-    std::unique_ptr<ServerConfig> m_config;
-    std::unique_ptr<LudoGameServer> m_server;
-    int m_port = 0;
-    Utils::ScopedTestClock m_clock{1700000000000LL};
-    std::unique_ptr<ClientActionPump> m_pump = std::make_unique<ClientActionPump>(2);
-    std::unique_ptr<ClockDriver> m_driver = std::make_unique<ClockDriver>(80);
-    std::vector<std::unique_ptr<LudoPlayerClient>> m_clients;
 };
 
 }  // namespace
