@@ -440,18 +440,21 @@ void LudoCardLayer::updatePiecePositionsForMultiplePlacements(LudoGameState& sta
         if (sprite == nullptr) continue;
         std::vector<Piece*> group = state.getPiecesAtPosition(piece.position);
         const float scale = LudoPositionHelper::getScaleForSameLocationPieces(group, m_boardTurned);
+        // Put at once: a hop this phase started towards the cell's centre (the first state of a
+        // visit, a fast-forward) would otherwise pull the piece back out of its place in the group.
+        auto settle = [scale](PieceSprite* s, const eng::Vec2& point) {
+            s->stopAllActions();
+            s->setPosition(point);
+            s->setScale(scale);
+        };
         if (group.size() < 2) {
-            sprite->setPosition(LudoPositionHelper::getPositionForPiece(piece, piece.position, m_boardTurned));
-            sprite->setScale(scale);
+            settle(sprite, LudoPositionHelper::getPositionForPiece(piece, piece.position, m_boardTurned));
             continue;
         }
         const std::vector<eng::Vec2> points =
                 LudoPositionHelper::getPositionForSameLocationPieces(group, setup, state, m_boardTurned);
         for (size_t i = 0; i < group.size() && i < points.size(); ++i) {
-            if (PieceSprite* member = getPieceSpriteByID(group[i]->pieceId)) {
-                member->setPosition(points[i]);
-                member->setScale(scale);
-            }
+            if (PieceSprite* member = getPieceSpriteByID(group[i]->pieceId)) settle(member, points[i]);
         }
     }
 }
