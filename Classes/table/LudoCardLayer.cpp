@@ -763,7 +763,8 @@ void LudoCardLayer::clickOnPiece(eng::Ref* sender) {
     PowerActivateAction action = state->currentPowerAction;
     if (state->isSetToApplyPowerOnPieceID(*setup, piece->pieceId, action.power)) {
         action.targetPositions.push_back(piece->position);
-        manager->sendPowerActivateMsg(action.sid, action);
+        // A power that has its target already takes no second one.
+        if (state->canPowerBeActivated(*setup, action)) manager->sendPowerActivateMsg(action.sid, action);
     }
 }
 

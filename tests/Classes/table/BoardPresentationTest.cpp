@@ -14,36 +14,7 @@ using namespace boardtest;
 
 namespace {
 
-constexpr long kLocal = 7;
-constexpr long kRemote = 9;
-
-// Two seats against each other (pockets 1 and 3), or four (pockets 0 to 3).
-class BoardPresentation : public BoardFixture {
-protected:
-    void start(int players = 2, EGameId game = EGameId::LUDO) {
-        addBoard(LudoCardLayerWithDices::create(), TableFixture::choices(1, players, 1000, true, game));
-        confirmSeat(0, kLocal);
-        m_setup = LudoGameSetup::createShared(game, 1, static_cast<signed char>(players), 4, 10000);
-        std::vector<long> sids = {kLocal, kRemote, 11, 13};
-        sids.resize(static_cast<size_t>(players));
-        m_setup->initializePockets(sids);
-        sendSetup(*m_setup);
-        m_state = startState(*m_setup, game, m_counter);
-    }
-    // The next state: a copy of the last with a higher counter, changed by the caller.
-    LudoGameState& next() {
-        m_state.changeCounter = ++m_counter;
-        return m_state;
-    }
-    PieceSprite* sprite(int id) { return m_board->getPieceSpriteByID(id); }
-    eng::Vec2 cell(int position) { return LudoPositionHelper::getSquarePosition(position, m_board->isBoardTurned()); }
-
-    std::shared_ptr<LudoGameSetup> m_setup;
-    LudoGameState m_state{EGameId::LUDO};
-    long m_counter = 1;
-};
-
-bool near(const eng::Vec2& a, const eng::Vec2& b) { return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f; }
+using BoardPresentation = ScriptedBoard;
 
 }  // namespace
 

@@ -4,12 +4,14 @@
 // board's outside services faked, and frames stepped by hand (the session's frame and the engine's).
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Classes/table/BoardServices.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
+#include "Classes/table/LudoPositionHelper.h"
 #include "Classes/table/NodeNameHelper.h"
 #include "TableTestSupport.h"
 #include "app_core/ui_core/UiCore.h"
@@ -247,6 +249,54 @@ inline void place(LudoGameState& state, int pieceId, int position) {
                    : (position >= 1056 || position == 1017 || position == 1030 || position == 1043)
                            ? EPieceState_HOME
                            : EPieceState_ON_BOARD;
+}
+
+constexpr long kLocal = 7;
+constexpr long kRemote = 9;
+
+// A board whose states the test writes: two seats (pockets 1 and 3, the local one first), or four
+// (pockets 0 to 3); each next() is the last state with a higher counter, for the test to change.
+class ScriptedBoard : public BoardFixture {
+protected:
+    void start(int players = 2, EGameId game = EGameId::LUDO, int pocketsPerPlayer = 1) {
+        addBoard(LudoCardLayerWithDices::create(), TableFixture::choices(1, players, 1000, true, game));
+        confirmSeat(0, kLocal);
+        m_setup = LudoGameSetup::createShared(game, static_cast<signed char>(pocketsPerPlayer),
+                                              static_cast<signed char>(players), 4, 10000);
+        std::vector<long> sids = {kLocal, kRemote, 11, 13};
+        sids.resize(static_cast<size_t>(players));
+        m_setup->initializePockets(sids);
+        sendSetup(*m_setup);
+        m_state = startState(*m_setup, game, m_counter);
+    }
+    LudoGameState& next() {
+        m_state.changeCounter = ++m_counter;
+        return m_state;
+    }
+    // The local player choosing a move with the chain's dice, all revealed.
+    LudoGameState& choosing(std::vector<int8_t> dice, long sid = kLocal) {
+        LudoGameState& s = next();
+        s.sidOnTurn = sid;
+        s.state = LUDO_STATE_PLAYER_CHOICE;
+        s.dice.numbers = std::move(dice);
+        s.dice.currentIndex = static_cast<int>(s.dice.numbers.size()) - 1;
+        s.dice.usedTillIndex = -1;
+        return s;
+    }
+    PieceSprite* sprite(int id) { return m_board->getPieceSpriteByID(id); }
+    eng::Vec2 cell(int position) { return LudoPositionHelper::getSquarePosition(position, m_board->isBoardTurned()); }
+    // The last state the session holds (a prediction after a tap).
+    std::shared_ptr<LudoGameState> lastQueued() {
+        return std::dynamic_pointer_cast<LudoGameState>(m_session->getLastQueuedState());
+    }
+
+    std::shared_ptr<LudoGameSetup> m_setup;
+    LudoGameState m_state{EGameId::LUDO};
+    long m_counter = 1;
+};
+
+inline bool near(const eng::Vec2& a, const eng::Vec2& b) {
+    return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
 }
 
 }  // namespace boardtest
