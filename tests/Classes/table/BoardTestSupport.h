@@ -64,7 +64,7 @@ public:
     }
     std::vector<SentFrame> sent;
 
-private:
+protected:
     RecordingSession() = default;
 };
 
