@@ -264,17 +264,21 @@ void WzAnimationUtils::moveRewardCoinsTowardsProgressBar(eng::Node* node, const 
 eng::Sprite* WzAnimationUtils::addArrowPointerToNode(eng::Node* node, const eng::Vec2& p, const eng::Size& size) {
     if (node == nullptr) return nullptr;
     eng::Sprite* arrow = wzui::spriteOrPlaceholder("csd_resources/ui/arrow.png");
-    const float w = arrow->getContentSize().width, h = arrow->getContentSize().height;
+    const float w = arrow->getContentSize().width;
     const float k = size.width / std::max(1.f, w);
-    const float a = std::atan2(p.y - 0.5f, p.x - 0.5f);
+    // The arrow points from the given point towards the node's centre, its tip on the point (the
+    // picture points right, its tip at the right edge), and bobs back and forth along its line.
+    const float a = std::atan2(0.5f - p.y, 0.5f - p.x);
+    arrow->setAnchorPoint(eng::Vec2(1.f, 0.5f));
     arrow->setScale(k);
     arrow->setNormalizedPosition(p);
     arrow->setRotation(a * -57.29578f);
     node->addChild(arrow);
-    const eng::Vec2 step(k * w * std::cos(a), k * h * std::sin(a));
+    const float reach = 0.25f * k * w;
+    const eng::Vec2 back(-reach * std::cos(a), -reach * std::sin(a));
     arrow->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::EaseInOut::create(eng::MoveBy::create(0.5f, step), 1.5f),
-                                  eng::EaseInOut::create(eng::MoveBy::create(0.5f, -step), 1.5f))));
+            eng::Sequence::create(eng::EaseInOut::create(eng::MoveBy::create(0.5f, back), 1.5f),
+                                  eng::EaseInOut::create(eng::MoveBy::create(0.5f, -back), 1.5f))));
     return arrow;
 }
 
