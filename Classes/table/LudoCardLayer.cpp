@@ -48,6 +48,27 @@ std::string translated(const std::string& text) {
     return localization->getTranslationFor(localization->getInverseTranslationFor(text));
 }
 
+// The board node: the board's picture until the turning picture lies over it. Both are the same
+// picture at the same place, so from then on drawing the node's own would only cost time.
+class BoardNodeSprite : public WzSprite {
+public:
+    static BoardNodeSprite* create(const std::string& file) {
+        auto* node = new (std::nothrow) BoardNodeSprite();
+        if (node != nullptr && node->initWithFile(file)) {
+            node->autorelease();
+            return node;
+        }
+        delete node;
+        return nullptr;
+    }
+    void draw(eng::Renderer* renderer, const eng::AffineTransform& transform) override {
+        if (m_cover != nullptr && m_cover->isVisible()) return;
+        WzSprite::draw(renderer, transform);
+    }
+    // A child, so never outlives this node.
+    eng::Node* m_cover = nullptr;
+};
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------ the board
@@ -81,10 +102,9 @@ void LudoCardLayer::onExit() {
 
 void LudoCardLayer::addBG() {
     CardLayer::addBG();
-    m_boardNode = WzSprite::create(kBoardImage);
-    if (m_boardNode == nullptr) {
-        m_boardNode = WzSprite::createPlaceholder(eng::Size(912, 952));
-    }
+    BoardNodeSprite* boardNode = BoardNodeSprite::create(kBoardImage);
+    m_boardNode = boardNode;
+    if (m_boardNode == nullptr) m_boardNode = WzSprite::createPlaceholder(eng::Size(912, 952));
     m_boardNode->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     addChild(m_boardNode);
     m_boardPicture = WzSprite::create(kBoardImage);
@@ -93,6 +113,7 @@ void LudoCardLayer::addBG() {
     // Shown once the board knows which way it faces.
     m_boardPicture->setVisible(false);
     m_boardNode->addChild(m_boardPicture);
+    if (boardNode != nullptr) boardNode->m_cover = m_boardPicture;
     for (int i = 0; i < 4; ++i) {
         eng::Sprite* badge =
                 wzui::spriteOrPlaceholder(AssetPathHelper::getPathForRankBadgeOnBoard(i), eng::Size(72, 72));
