@@ -1,18 +1,21 @@
 // The game table on its own, drawn off-screen at the design size (912 x 1560).
 //
 //   ludo_table --autoplay [--players 2|3|4] [--game 400|500] [--seed N] [--screenshot-every N DIR]
-//              [--frame-costs] [--max-game-minutes M]
+//              [--frame-costs] [--frame-scale F] [--max-game-minutes M]
 //       A whole game against the computer on the in-app game server over loopback, this device's
 //       seat played by taps on what the board shows (TableAutoplay). Game time moves on with each
 //       frame (1/60 s), so the game runs as fast as frames are made. With --frame-costs it prints
 //       the p50, p99 and worst cost of a frame (the engine's step: the session's update, actions and
-//       the off-screen render). Fails when the game does not end.
+//       the off-screen render). --frame-scale draws a smaller frame (F times the design size), for
+//       quick runs. Fails when the game does not end.
 //   ludo_table --screenshots DIR
 //       Scripted states on the board: the start, mid-game with pieces sharing cells and wearing
 //       powers, a blast, the selection and artifact callouts and the game over with its badges; one
 //       PNG each. Fails on a blank picture.
 //   ludo_table --verify DIR
 //       Checks that DIR holds every scripted picture and that none is blank.
+//   ludo_table --verify-frames DIR
+//       Checks that DIR holds pictures of an autoplayed game and that none is blank.
 
 #include <flatbuffers/flatbuffers.h>
 
@@ -71,7 +74,7 @@ const char* const kShots[] = {"board_start",     "board_mid_game", "board_blast"
 // The app's client side without the app: assets, a private writable folder, configuration pointing
 // at the in-app server, the local user and the design-size screen with an off-screen renderer.
 struct ClientEnvironment {
-    explicit ClientEnvironment(int serverPort) {
+    explicit ClientEnvironment(int serverPort, float frameScale = 1.f) {
         m_dir = std::filesystem::temp_directory_path() /
                 ("ludo_table_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(m_dir);
@@ -80,7 +83,7 @@ struct ClientEnvironment {
         files->setSearchPaths({m_dir.string() + "/", LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
         eng::Director* director = eng::Director::getInstance();
         director->setDesignResolutionSize(kDesignW, kDesignH);
-        director->setFrameSize(kDesignW, kDesignH);
+        director->setFrameSize(kDesignW * frameScale, kDesignH * frameScale);
         director->getRenderer();
         eng::Application::setVersion("3.3.0");
         m_config.app_version = 330;
@@ -445,6 +448,23 @@ int screenshots(const std::string& dir) {
     return ok ? 0 : 1;
 }
 
+// Every picture of an autoplayed game in a folder: there is at least one, and none is blank.
+int verifyFrames(const std::string& dir) {
+    int pictures = 0, bad = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".png") continue;
+        ++pictures;
+        if (looksBlank(entry.path().string())) {
+            std::fprintf(stderr, "ludo_table: %s is blank\n", entry.path().string().c_str());
+            ++bad;
+        }
+    }
+    if (pictures == 0) std::fprintf(stderr, "ludo_table: no pictures in %s\n", dir.c_str());
+    if (pictures > 0 && bad == 0) std::printf("ludo_table: %d pictures in %s, none blank\n", pictures, dir.c_str());
+    return pictures > 0 && bad == 0 ? 0 : 1;
+}
+
 int verify(const std::string& dir) {
     int bad = 0;
     for (const char* name : kShots) {
@@ -470,6 +490,7 @@ struct AutoplayOptions {
     int screenshotEvery = 0;
     std::string screenshotDir;
     bool frameCosts = false;
+    float frameScale = 1.f;
     double maxGameMinutes = 90;
 };
 
@@ -485,7 +506,7 @@ int autoplay(const AutoplayOptions& options) {
     Utils::ScopedTestClock clock;
     InAppServer server;
     if (!server.start()) return 1;
-    ClientEnvironment environment(server.port());
+    ClientEnvironment environment(server.port(), options.frameScale);
     Table table(options.game, options.players);
     if (options.game == EGameId::KESTREL) {
         table.choices->setPowers({Power(static_cast<signed char>(-1), EPiecePower_REROLL, 1),
@@ -537,18 +558,20 @@ int autoplay(const AutoplayOptions& options) {
     }
     if (options.frameCosts) {
         std::printf("ludo_table: frame cost at %.0fx%.0f over %zu frames: p50 %.2f ms, p99 %.2f ms, worst %.2f ms\n",
-                    static_cast<double>(kDesignW), static_cast<double>(kDesignH), costs.size(), percentile(costs, 0.5),
+                    static_cast<double>(kDesignW * options.frameScale),
+                    static_cast<double>(kDesignH * options.frameScale), costs.size(), percentile(costs, 0.5),
                     percentile(costs, 0.99), costs.empty() ? 0.0 : *std::max_element(costs.begin(), costs.end()));
     }
     return player.isGameOver() ? 0 : 1;
 }
 
 int usage(int code) {
-    std::fprintf(code == 0 ? stdout : stderr,
-                 "usage: ludo_table --autoplay [--players 2|3|4] [--game 400|500] [--seed N]\n"
-                 "                  [--screenshot-every N DIR] [--frame-costs] [--max-game-minutes M]\n"
-                 "       ludo_table --screenshots DIR\n"
-                 "       ludo_table --verify DIR\n");
+    std::fprintf(
+            code == 0 ? stdout : stderr,
+            "usage: ludo_table --autoplay [--players 2|3|4] [--game 400|500] [--seed N]\n"
+            "                  [--screenshot-every N DIR] [--frame-costs] [--frame-scale F] [--max-game-minutes M]\n"
+            "       ludo_table --screenshots DIR\n"
+            "       ludo_table --verify DIR\n");
     return code;
 }
 
@@ -560,6 +583,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (args.size() == 2 && args[0] == "--screenshots") return screenshots(args[1]);
     if (args.size() == 2 && args[0] == "--verify") return verify(args[1]);
+    if (args.size() == 2 && args[0] == "--verify-frames") return verifyFrames(args[1]);
     if (args.empty() || args[0] != "--autoplay") return usage(args.size() == 1 && args[0] == "--help" ? 0 : 2);
     AutoplayOptions options;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -574,6 +598,8 @@ int main(int argc, char** argv) {
         } else if (a == "--screenshot-every" && i + 2 < args.size()) {
             options.screenshotEvery = std::atoi(args[++i].c_str());
             options.screenshotDir = args[++i];
+        } else if (a == "--frame-scale" && hasValue) {
+            options.frameScale = static_cast<float>(std::atof(args[++i].c_str()));
         } else if (a == "--frame-costs") {
             options.frameCosts = true;
         } else if (a == "--max-game-minutes" && hasValue) {
@@ -585,8 +611,10 @@ int main(int argc, char** argv) {
     }
     if (options.players < 2 || options.players > 4 ||
         (options.game != EGameId::LUDO && options.game != EGameId::KESTREL) || options.screenshotEvery < 0 ||
-        options.maxGameMinutes <= 0) {
-        std::fprintf(stderr, "ludo_table: players are 2 to 4, the game 400 or 500, N and M positive\n");
+        options.maxGameMinutes <= 0 || options.frameScale <= 0.f || options.frameScale > 1.f) {
+        std::fprintf(
+                stderr,
+                "ludo_table: players are 2 to 4, the game 400 or 500, N and M positive, the frame scale in (0, 1]\n");
         return usage(2);
     }
     return autoplay(options);
