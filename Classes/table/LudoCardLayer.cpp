@@ -270,9 +270,9 @@ void LudoCardLayer::addPieceSpritesIfRequired(const LudoGameState& state) {
     }
 }
 
-void LudoCardLayer::removeExtraPieceSprites(const LudoGameState& state) {
+void LudoCardLayer::removePieceSpritesWhere(const std::function<bool(PieceSprite*)>& gone) {
     for (auto it = m_pieceSprites.begin(); it != m_pieceSprites.end();) {
-        if (state.getPieceById((*it)->getTag()) == nullptr) {
+        if (gone(*it)) {
             (*it)->removeFromParent();
             it = m_pieceSprites.erase(it);
         } else {
@@ -281,15 +281,12 @@ void LudoCardLayer::removeExtraPieceSprites(const LudoGameState& state) {
     }
 }
 
+void LudoCardLayer::removeExtraPieceSprites(const LudoGameState& state) {
+    removePieceSpritesWhere([&](PieceSprite* s) { return state.getPieceById(s->getTag()) == nullptr; });
+}
+
 void LudoCardLayer::removePieceSpritesIfRequired(const LudoGameState& state) {
-    for (auto it = m_pieceSprites.begin(); it != m_pieceSprites.end();) {
-        if (state.getPieceById((*it)->getPieceId()) == nullptr) {
-            (*it)->removeFromParent();
-            it = m_pieceSprites.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    removePieceSpritesWhere([&](PieceSprite* s) { return state.getPieceById(s->getPieceId()) == nullptr; });
 }
 
 PieceSprite* LudoCardLayer::getPieceSpriteByID(int id) const {

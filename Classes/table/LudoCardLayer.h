@@ -9,6 +9,7 @@
 // Every element of the table is a child of the board node; positions come from LudoPositionHelper
 // in that node's space. Only the board picture turns.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -96,6 +97,7 @@ protected:
     void addPieceSpritesIfRequired(const LudoGameState& state);
     void removeExtraPieceSprites(const LudoGameState& state);
     void removePieceSpritesIfRequired(const LudoGameState& state);
+    void removePieceSpritesWhere(const std::function<bool(PieceSprite*)>& gone);
     void setZOrderForPieces(const LudoGameState& state, const LudoGameSetup& setup);
     void makePiecesClickable(LudoGameState& state, const LudoGameSetup& setup);
 

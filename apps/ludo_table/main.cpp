@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,19 +186,6 @@ struct Table {
     std::shared_ptr<LudoGameManager> session;
 };
 
-// Not blank: more than a handful of distinct colours.
-bool looksBlank(const std::string& file) {
-    eng::Image image;
-    if (!image.initWithImageFile(file)) return true;
-    std::set<uint32_t> colours;
-    const unsigned char* p = image.getData();
-    const size_t n = image.getDataLen() / 4;
-    for (size_t i = 0; i < n && colours.size() < 16; i += 7) {
-        colours.insert(static_cast<uint32_t>(p[i * 4]) << 16 | static_cast<uint32_t>(p[i * 4 + 1]) << 8 | p[i * 4 + 2]);
-    }
-    return colours.size() < 16;
-}
-
 bool makeFolder(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -337,7 +323,7 @@ bool shoot(const std::string& dir, const std::string& name, std::string& wrote) 
         std::fprintf(stderr, "ludo_table: cannot write '%s'\n", file.c_str());
         return false;
     }
-    if (looksBlank(file)) {
+    if (wzui::pictureLooksBlank(file)) {
         std::fprintf(stderr, "ludo_table: %s came out blank\n", file.c_str());
         return false;
     }
@@ -455,7 +441,7 @@ int verifyFrames(const std::string& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (entry.path().extension() != ".png") continue;
         ++pictures;
-        if (looksBlank(entry.path().string())) {
+        if (wzui::pictureLooksBlank(entry.path().string())) {
             std::fprintf(stderr, "ludo_table: %s is blank\n", entry.path().string().c_str());
             ++bad;
         }
@@ -472,7 +458,7 @@ int verify(const std::string& dir) {
         if (!std::filesystem::exists(file)) {
             std::fprintf(stderr, "ludo_table: %s is missing\n", file.c_str());
             ++bad;
-        } else if (looksBlank(file)) {
+        } else if (wzui::pictureLooksBlank(file)) {
             std::fprintf(stderr, "ludo_table: %s is blank\n", file.c_str());
             ++bad;
         }

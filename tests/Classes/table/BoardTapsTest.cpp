@@ -16,22 +16,18 @@ namespace {
 
 class BoardTaps : public ScriptedBoard {
 protected:
-    PieceMoveAction lastMove() {
-        PieceMoveAction move;
-        const SentFrame* frame = m_session->last(RfbMsg::kPieceMove);
-        if (frame)
-            move.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(frame->payload.data()),
-                                              frame->payload.size());
-        return move;
-    }
-    PowerActivateAction lastPower() {
-        PowerActivateAction action;
-        const SentFrame* frame = m_session->last(RfbMsg::kPowerActivate);
-        if (frame)
-            action.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(frame->payload.data()),
+    // The last record of a type the session sent, read back as the server reads it.
+    template <class Record>
+    Record lastSent(uint16_t type) {
+        Record record;
+        if (const SentFrame* frame = m_session->last(type)) {
+            record.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(frame->payload.data()),
                                                 frame->payload.size());
-        return action;
+        }
+        return record;
     }
+    PieceMoveAction lastMove() { return lastSent<PieceMoveAction>(RfbMsg::kPieceMove); }
+    PowerActivateAction lastPower() { return lastSent<PowerActivateAction>(RfbMsg::kPowerActivate); }
     PocketPowerPanel* myPanel() { return m_board->getPowerPanelBySID(kLocal); }
 };
 
@@ -305,10 +301,7 @@ TEST_F(BoardTaps, AnArtifactCalloutAsksItsPieceAndSendsOneAnswerPerState) {
     tap(callout->getRightButton());
     tap(callout->getLeftButton());
     ASSERT_EQ(m_session->count(RfbMsg::kBoardArtifactAction), 1u);
-    ActionOnBoardArtifact answer;
-    const SentFrame* frame = m_session->last(RfbMsg::kBoardArtifactAction);
-    ASSERT_TRUE(answer.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(frame->payload.data()),
-                                                    frame->payload.size()));
+    ActionOnBoardArtifact answer = lastSent<ActionOnBoardArtifact>(RfbMsg::kBoardArtifactAction);
     EXPECT_EQ(answer.action, ActionOnBoardArtifact::DECLINE);
     EXPECT_EQ(answer.pieceId, 4);
     EXPECT_EQ(answer.parameter, 1);
@@ -318,9 +311,7 @@ TEST_F(BoardTaps, AnArtifactCalloutAsksItsPieceAndSendsOneAnswerPerState) {
     ASSERT_TRUE(present(m_state));
     tap(m_board->getArtifactCallout(4)->getLeftButton());
     ASSERT_EQ(m_session->count(RfbMsg::kBoardArtifactAction), 2u);
-    frame = m_session->last(RfbMsg::kBoardArtifactAction);
-    ASSERT_TRUE(answer.deserializeFromFlatRawBuffer(reinterpret_cast<const char*>(frame->payload.data()),
-                                                    frame->payload.size()));
+    answer = lastSent<ActionOnBoardArtifact>(RfbMsg::kBoardArtifactAction);
     EXPECT_EQ(answer.action, ActionOnBoardArtifact::ACCEPT);
 
     // Answered: the callout goes, and the artifact with it once the state drops it.
