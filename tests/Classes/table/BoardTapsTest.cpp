@@ -29,6 +29,16 @@ protected:
     PieceMoveAction lastMove() { return lastSent<PieceMoveAction>(RfbMsg::kPieceMove); }
     PowerActivateAction lastPower() { return lastSent<PowerActivateAction>(RfbMsg::kPowerActivate); }
     PocketPowerPanel* myPanel() { return m_board->getPowerPanelBySID(kLocal); }
+    // The small pieces of the open selection callout, in their order.
+    std::vector<PieceSprite*> smallPieces() {
+        std::vector<PieceSprite*> found;
+        std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
+            if (auto* p = dynamic_cast<PieceSprite*>(n)) found.push_back(p);
+            for (eng::Node* child : n->getChildren()) collect(child);
+        };
+        if (m_board->getSelectionCallout() != nullptr) collect(m_board->getSelectionCallout());
+        return found;
+    }
 };
 
 }  // namespace
@@ -140,12 +150,7 @@ TEST_F(BoardTaps, PiecesSharingACellOpenTheCalloutOnlyWhenTheyCanBeToldApart) {
         EXPECT_EQ(m_session->count(RfbMsg::kPieceMove), c.callout ? 0u : 1u);
         if (c.callout) {
             // Two small pieces, the shielded one wearing its power.
-            std::vector<PieceSprite*> small;
-            std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
-                if (auto* p = dynamic_cast<PieceSprite*>(n)) small.push_back(p);
-                for (eng::Node* child : n->getChildren()) collect(child);
-            };
-            collect(m_board->getSelectionCallout());
+            std::vector<PieceSprite*> small = smallPieces();
             ASSERT_EQ(small.size(), 2u);
             EXPECT_EQ(small[1]->getPower(), EPiecePower_CANNOT_BE_KILLED);
             // Taps on the board's pieces wait while it is open; its small pieces answer.
@@ -172,12 +177,7 @@ TEST_F(BoardTaps, AChosenPieceThatCannotMoveByTheDieSendsNothing) {
     ASSERT_TRUE(m_state.isSetToMovePieceID(*m_setup, 4));
     m_board->clickOnPiece(sprite(4));
     ASSERT_NE(m_board->getSelectionCallout(), nullptr);
-    std::vector<PieceSprite*> small;
-    std::function<void(eng::Node*)> collect = [&](eng::Node* n) {
-        if (auto* p = dynamic_cast<PieceSprite*>(n)) small.push_back(p);
-        for (eng::Node* child : n->getChildren()) collect(child);
-    };
-    collect(m_board->getSelectionCallout());
+    std::vector<PieceSprite*> small = smallPieces();
     ASSERT_EQ(small.size(), 2u);
     PieceSprite* stuck = small[0]->getPieceId() == 0 ? small[0] : small[1];
     PieceSprite* free = stuck == small[0] ? small[1] : small[0];
