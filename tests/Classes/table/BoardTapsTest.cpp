@@ -323,6 +323,24 @@ TEST_F(BoardTaps, AnArtifactCalloutAsksItsPieceAndSendsOneAnswerPerState) {
     EXPECT_TRUE(m_board->getArtifactSprites().empty());
 }
 
+TEST_F(BoardTaps, ACalloutWhosePieceLeavesTheStateGoesQuietlyWithIt) {
+    start(2, EGameId::KESTREL);
+    place(m_state, 4, 20);
+    next().state = LUDO_STATE_ARTIFACT_ANSWERS;
+    m_state.requiredArtifactActions = {ActionOnBoardArtifact(ActionOnBoardArtifact::NONE, 1, 4)};
+    ASSERT_TRUE(present(m_state));
+    ASSERT_NE(m_board->getArtifactCallout(4), nullptr);
+    // The piece is dropped while its answer is still asked for, then the question goes too.
+    m_state.removePiece(4);
+    next();
+    ASSERT_TRUE(present(m_state));
+    EXPECT_EQ(sprite(4), nullptr);
+    next().state = LUDO_STATE_PLAYER_CHOICE;
+    m_state.requiredArtifactActions.clear();
+    ASSERT_TRUE(present(m_state));
+    EXPECT_EQ(m_board->getArtifactCalloutCount(), 0u);
+}
+
 TEST_F(BoardTaps, ACalloutNearTheRightEdgeOpensToTheLeft) {
     start(2, EGameId::KESTREL);
     place(m_state, 12, 11);  // drawn at the right edge: the board is turned for pocket 1
