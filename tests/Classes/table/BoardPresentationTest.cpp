@@ -9,6 +9,7 @@
 #include "Classes/ProfilePicSprite.h"
 #include "Classes/table/LudoPositionHelper.h"
 #include "app_core/ui_core/WzSprite.h"
+#include "engine/2d/ClippingNode.h"
 
 using namespace boardtest;
 
@@ -161,6 +162,29 @@ TEST_F(BoardPresentation, ABlastShowsOnlyInState500WithTheBombsReachAndHoldsTheB
     EXPECT_EQ(m_session->getPresentationPhase(), 1);
     run(0.2f);
     ASSERT_TRUE(runUntil([&] { return m_session->getPresentationPhase() == -1; }, 10));
+}
+
+TEST_F(BoardPresentation, ABlastAtTheEndOfTheTracksNumberingReachesOnlyTheCellsAroundIt) {
+    start(4, EGameId::KESTREL);  // the board faces pocket 0: not turned
+    // Cell 1: a reach of 2 runs back over cell 0 to cell 51 (the rules give its edge as -1).
+    place(m_state, 12, 1);
+    m_state.setPowerForPiece(12, EPiecePower_TIME_BOMB, 0);
+    m_state.getPowerWithPiece(12)->range = 2;
+    ASSERT_EQ(m_state.getBlastEdges_NN(1, 2).first, -1);
+    m_state.state = LUDO_STATE_BLASTS;
+    sendState(m_state);
+    ASSERT_TRUE(runUntil([&] { return m_session->getPresentationPhase() == 1; }));
+    // Every flame stays within the reach of the blast (2.5 cells), none runs off to a corner.
+    const float reach = 2.5f * LudoPositionHelper::getSquareWidth() + 1.f;
+    int flames = 0;
+    for (eng::Node* child : m_board->getBoardNode()->getChildren()) {
+        auto* clip = dynamic_cast<eng::ClippingNode*>(child);
+        if (clip == nullptr) continue;
+        ++flames;
+        const float stencil = clip->getStencil()->getContentSize().width * clip->getStencil()->getScaleX();
+        EXPECT_LE(stencil / 2.f, reach) << "flame " << flames;
+    }
+    EXPECT_EQ(flames, 4);
 }
 
 TEST_F(BoardPresentation, AHomecomingPlaysOnceWithItsSoundAndKeepsTheBoardBusyUntilItEnds) {
