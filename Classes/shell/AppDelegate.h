@@ -63,14 +63,6 @@ public:
     int getExitCode() const { return m_fatalError.empty() ? 0 : 1; }
 
 private:
-    // The app's side of what the table's session asks: scene changes and the message popup go to
-    // the shell; chat, gifts and social data answer nothing until their parts are installed.
-    class ShellTableServices : public NoTableServices {
-    public:
-        void changeScene(int sceneId) override;
-        void showMessagePopup(const std::string& title, const std::string& text) override;
-    };
-
     // Pictures the screens miss are fetched by the download manager.
     class DownloadedPictures : public wzui::IPictureSource {
     public:
@@ -78,7 +70,6 @@ private:
     };
 
     Settings m_settings;
-    ShellTableServices m_tableServices;
     DownloadedPictures m_pictures;
     std::string m_fatalError;
 };
