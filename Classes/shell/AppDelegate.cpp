@@ -90,6 +90,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     LoadingLayer::setPacing(LoadingPacing::scaled(m_settings.loadingPace));
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
+    InAppGameServer::getInstance().setBotTurnTimeMultiplier(m_settings.botTurnTimeMultiplier);
     TableScreens::install();
     wzui::setPictureSource(&m_pictures);
     // Invitations need the scene on the screen; the social screens add their parts to these hooks.
@@ -135,6 +136,8 @@ void AppDelegate::applicationWillEnterForeground() {
     CrossPromoManager::getInstance()->checkAndShowPrizePopup();
     SceneManager::getInst()->applicationWillEnterForeground();
 }
+
+void AppDelegate::applicationWillTerminate() { SceneManager::getInst()->disconnectBeforeSceneChage(); }
 
 void AppDelegate::onGameServerStopped() {
     // Called on one of the server's threads, which never touches the scene.

@@ -1,7 +1,7 @@
 // The app: a window where a display exists, an off-screen frame otherwise.
 //   ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay] [--fast-start]
 //        [--server-port N] [--assets DIR] [--players N] [--game 400|500] [--seed N]
-//        [--screenshot-every N DIR] [--game-speed F]
+//        [--screenshot-every N DIR] [--game-speed F] [--bot-pace F]
 // It launches as on a phone of that screen size (the design size follows the frame's shape), shows
 // the loading screen with its start-up steps (which start the in-app game server on loopback), and
 // goes on to the login screen or the main menu. With --autoplay it plays on by itself: as a guest,
@@ -37,7 +37,7 @@ namespace {
 constexpr int kPhoneWidth = 1080;
 constexpr int kPhoneHeight = 1920;
 // The autoplayed run ends after this long on the app's clock.
-constexpr float kAutoplayTimeLimitSeconds = 1800.f;
+constexpr float kAutoplayTimeLimitSeconds = 3600.f;
 
 struct Options {
     bool headless = false;
@@ -51,6 +51,7 @@ struct Options {
     std::string assets;
     TableAutoplayOptions table;
     int gameSpeed = 1;
+    double botPace = 0.0;
 };
 
 void usage(std::FILE* out) {
@@ -58,6 +59,7 @@ void usage(std::FILE* out) {
                  "usage: ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay]\n"
                  "            [--fast-start] [--server-port N] [--assets DIR] [--players N] [--game 400|500]\n"
                  "            [--seed N] [--screenshot-every N DIR] [--game-speed F]\n"
+                 "            [--bot-pace F]\n"
                  "  --headless          draw off-screen even when a display exists\n"
                  "  --size WxH          the screen in pixels (default %dx%d, scaled to fit the desktop)\n"
                  "  --screenshot FILE   after SECONDS of the app's clock, write the screen to FILE (PNG) and exit\n"
@@ -74,7 +76,8 @@ void usage(std::FILE* out) {
                  "                      autoplay: a picture of the table every N frames into DIR, and one at the\n"
                  "                      game-over popup (a blank picture fails the run)\n"
                  "  --game-speed F      headless autoplay: each frame is F sixtieths of a second of the app's clock\n"
-                 "                      (1 to 10, default 1; quick runs in tests)\n",
+                 "                      (1 to 10, default 1; quick runs in tests)\n"
+                 "  --bot-pace F        the computer players take F times their usual time over a turn (0.05 to 1)\n",
                  kPhoneWidth, kPhoneHeight);
 }
 
@@ -118,7 +121,7 @@ int parse(int argc, char** argv, Options& options) {
         }
         const bool takesValue = arg == "--size" || arg == "--screenshot" || arg == "--after" ||
                                 arg == "--server-port" || arg == "--assets" || arg == "--players" || arg == "--game" ||
-                                arg == "--seed" || arg == "--game-speed";
+                                arg == "--seed" || arg == "--game-speed" || arg == "--bot-pace";
         if (!takesValue) {
             std::fprintf(stderr, "ludo: unknown option '%s'\n", arg.c_str());
             usage(stderr);
@@ -166,6 +169,13 @@ int parse(int argc, char** argv, Options& options) {
         } else if (arg == "--game-speed") {
             if (!parseInt(value, 1, 10, options.gameSpeed)) {
                 std::fprintf(stderr, "ludo: --game-speed needs a whole number from 1 to 10, not '%s'\n", value.c_str());
+                return 2;
+            }
+        } else if (arg == "--bot-pace") {
+            char* end = nullptr;
+            options.botPace = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || !(options.botPace >= 0.05) || options.botPace > 1.0) {
+                std::fprintf(stderr, "ludo: --bot-pace needs a factor from 0.05 to 1, not '%s'\n", value.c_str());
                 return 2;
             }
         } else if (arg == "--seed") {
@@ -238,6 +248,7 @@ int main(int argc, char** argv) {
     AppDelegate::Settings settings;
     if (options.fastStart) settings.loadingPace = 0.1f;
     settings.inAppServerPort = options.serverPort;
+    settings.botTurnTimeMultiplier = static_cast<float>(options.botPace);
     // Headless autoplay: the clock follows the frames, from now on.
     std::optional<Utils::ScopedTestClock> frameClock;
     if (options.autoplay && run.headless) frameClock.emplace(Utils::getTimeInMillis());
