@@ -1,7 +1,8 @@
 #include "Classes/shell/TableAutoplayDriver.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -39,6 +40,13 @@ bool gameOverPopupIsUp() {
     return false;
 }
 
+// The processor time of the calling thread, in milliseconds.
+double engineThreadCpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -57,7 +65,7 @@ struct TableRun {
     int pictures = 0;
     int blankPictures = 0;
     bool pictureLastFrame = false;
-    std::chrono::steady_clock::time_point lastFrame;
+    double lastCpuMillis = 0.0;
     std::vector<double> frameMillis;
 
     void picture(const std::string& name) {
@@ -70,7 +78,7 @@ struct TableRun {
     }
 
     Autoplay::Verdict frame(Autoplay& autoplay, float seconds) {
-        const auto now = std::chrono::steady_clock::now();
+        const double cpuMillis = engineThreadCpuMillis();
         if (seconds == 0.f || seconds < lastSeconds) {
             // A new visit of the table: its board is new.
             player.reset();
@@ -79,13 +87,14 @@ struct TableRun {
             frames = 0;
             frameMillis.clear();
         } else if (!pictureLastFrame) {
-            // Headless frames follow each other without a pause: the gap is what a frame costs.
-            frameMillis.push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
+            // The engine thread's time from one frame to the next is what a frame costs (the
+            // in-app server's threads and any wait between frames are not in it).
+            frameMillis.push_back(cpuMillis - lastCpuMillis);
         }
         pictureLastFrame = false;
         const float dt = seconds - lastSeconds;
         lastSeconds = seconds;
-        lastFrame = now;
+        lastCpuMillis = cpuMillis;
         ++frames;
 
         eng::Node* board = SceneManager::getInst()->getBoardLayer();

@@ -3,8 +3,8 @@
 // local seat played by taps on the dice and the legal pieces (TableAutoplay), until the game-over
 // popup is up. Where the second main menu has no game buttons yet, the run goes to the table with
 // the join request the menu's computer button builds. Pictures of the table every N frames, and
-// the cost of a frame at the table (the time between one frame and the next: the session, the
-// board's and the HUD's updates and the off-screen render) as p50 and p99 at the end.
+// the cost of a frame at the table (the engine thread's processor time from one frame to the next:
+// the session, the board's and the HUD's updates and the off-screen render) as p50 and p99 at the end.
 #include <cstdint>
 #include <string>
 

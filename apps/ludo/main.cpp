@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/shell/AppDelegate.h"
@@ -38,6 +39,8 @@ constexpr int kPhoneWidth = 1080;
 constexpr int kPhoneHeight = 1920;
 // The autoplayed run ends after this long on the app's clock.
 constexpr float kAutoplayTimeLimitSeconds = 3600.f;
+// Headless autoplay: the app's clock runs at most this many times faster than real time.
+constexpr double kMaxClockRatio = 15.0;
 
 struct Options {
     bool headless = false;
@@ -279,12 +282,25 @@ int main(int argc, char** argv) {
         }
         if (frameClock) {
             eng::Director::getInstance()->setAnimationInterval(options.gameSpeed / 60.0);
-            auto carried = std::make_shared<double>(0.0);
-            scheduler->scheduleUpdate(&frameClock, -100, false, [&frameClock, carried](float dt) {
-                *carried += static_cast<double>(dt) * 1000.0;
-                const auto whole = static_cast<int64_t>(*carried);
-                *carried -= static_cast<double>(whole);
+            struct Pace {
+                double carried = 0.0;  // milliseconds not yet moved on
+                double movedOn = 0.0;  // milliseconds the clock moved on
+                std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            };
+            auto pace = std::make_shared<Pace>();
+            scheduler->scheduleUpdate(&frameClock, -100, false, [&frameClock, pace](float dt) {
+                pace->carried += static_cast<double>(dt) * 1000.0;
+                const auto whole = static_cast<int64_t>(pace->carried);
+                pace->carried -= static_cast<double>(whole);
+                pace->movedOn += static_cast<double>(whole);
                 frameClock->advance(whole);
+                // The connections' own threads keep real time (a ping a second, a server loop of a
+                // few dozen turns a second): quick frames wait so the clock stays within reach.
+                const double realMillis =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pace->start)
+                                .count();
+                const double ahead = pace->movedOn / kMaxClockRatio - realMillis;
+                if (ahead > 1.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead));
             });
         }
         if (options.autoplay) {
