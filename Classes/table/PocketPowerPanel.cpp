@@ -211,8 +211,10 @@ void PocketPowerPanel::refreshUI() {
     const eng::Size size = m_container->getContentSize();
     if (m_bg2 != nullptr) m_bg2->setContentSize(size);
     if (m_skipButton != nullptr) {
-        const float buttonWidth = m_skipButton->getContentSize().width * m_skipButton->getScaleX();
-        m_skipButton->setPositionX(size.width / 2 + buttonWidth / 2 + kSkipGap);
+        // Above the row, not beside it: the local panel stands at the bottom of the screen, where
+        // the HUD's chat and emoji buttons sit beside it.
+        const float buttonHeight = m_skipButton->getContentSize().height * m_skipButton->getScaleY();
+        m_skipButton->setPosition(eng::Vec2(0.f, size.height / 2 + buttonHeight / 2 + kSkipGap));
     }
     setContentSize(size);
 }

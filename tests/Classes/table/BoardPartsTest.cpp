@@ -166,10 +166,11 @@ TEST_F(BoardParts, APanelKeepsTwoSlotsATileAPowerAndUsedPowersChecked) {
     EXPECT_FALSE(freeze->getTileButton()->isEnabled());
     EXPECT_EQ(panel->getTiles().back()->m_power, EPiecePower_SUPER_SIX);
     EXPECT_TRUE(panel->getTiles().back()->getTileButton()->isEnabled());
-    // Side by side, the skip button to their right.
+    // Side by side, the skip button above the row (the HUD's chat buttons flank the local panel).
     const auto& tiles = panel->getTiles();
     for (size_t i = 1; i < tiles.size(); ++i) EXPECT_GT(tiles[i]->getPositionX(), tiles[i - 1]->getPositionX());
-    EXPECT_GT(panel->getSkipButton()->getPositionX(), panel->getContentSize().width / 2);
+    EXPECT_EQ(panel->getSkipButton()->getPositionX(), 0.f);
+    EXPECT_GT(panel->getSkipButton()->getPositionY(), panel->getContentSize().height / 2);
 }
 
 TEST_F(BoardParts, EveryTileCarriesTheLatestCallbackButEmptySlotsNone) {

@@ -112,6 +112,16 @@ protected:
             ++m_frames;
         }
     }
+    // Frames after the end until the condition holds (what the room sends after its last state).
+    bool frameUntil(const std::function<bool()>& condition) {
+        constexpr float kGameDt = 1.f / 30.f;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            m_clock.advance(static_cast<int64_t>(kGameDt * 1000));
+            frame(kGameDt);
+        }
+        return condition();
+    }
 
     TempDir m_serverDir;
     std::unique_ptr<ServerConfig> m_serverConfig;
@@ -140,7 +150,8 @@ TEST_F(TableAutoplayGame, TwoPlayersPlayToTheEndByTapsTheRulesAccept) {
     EXPECT_TRUE(m_judged->refused.empty()) << m_judged->refused.front();
     // Two seats, their dice and avatars; the winner's badge is on.
     EXPECT_EQ(m_board->getProfilePics().size(), 2u);
-    EXPECT_TRUE(m_board->getRankBadges().at(0)->isVisible());
+    // The room's ranking follows its last state.
+    EXPECT_TRUE(frameUntil([&] { return m_board->getRankBadges().at(0)->isVisible(); }));
     EXPECT_TRUE(m_board->prevGameStateProcessedCompletely());
 }
 
