@@ -106,12 +106,16 @@ void ProfilePicSprite::addBG(const std::string& file) {
     node->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
     addChild(node, -1);
     setContentSize(node->getContentSize());
+    m_bg = node;
 }
 
 void ProfilePicSprite::addOverlay(const std::string& file) {
     m_frame = picture(backgroundPicture());
     m_frame->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
     addChild(m_frame, 2);
+    // The frame over the picture has the background's shape and hides it entirely: the background
+    // then only gives the avatar its size, and drawing it would cost a blend of its every pixel.
+    if (m_bg != nullptr) m_bg->setVisible(false);
     m_overlay = picture(file);
     m_overlay->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
     m_overlay->setVisible(false);

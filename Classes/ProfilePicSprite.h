@@ -97,6 +97,7 @@ private:
     eng::Node* m_highlightNode = nullptr;
     eng::Sprite* m_overlay = nullptr;
     eng::Sprite* m_frame = nullptr;
+    eng::Node* m_bg = nullptr;
     eng::Node* m_picture = nullptr;
     eng::ProgressTimer* m_timerRing = nullptr;
     eng::Sprite* m_betOverlay = nullptr;

@@ -64,6 +64,18 @@ for shot in loading:0.3 login:3; do
     --screenshot "$LUDO_SHOTS/$name.png" --after "${shot#*:}" | grep '^ludo:'
 done
 
+# The game table: the board's scripted pictures (start, mid-game, blast, callouts, game over), then
+# a whole game against the computer on the in-app server played by taps, a picture every 3000
+# frames (a quarter of the design size keeps the sanitized build quick); a game that does not end
+# or a blank picture fails the run.
+BOARD_DIR="$BUILD_DIR/ludo_table"
+rm -rf "$BOARD_DIR"
+"$BUILD_DIR/apps/ludo_table/ludo_table" --screenshots "$BOARD_DIR/scripted" | grep -o 'ludo_table:.*'
+"$BUILD_DIR/apps/ludo_table/ludo_table" --verify "$BOARD_DIR/scripted"
+"$BUILD_DIR/apps/ludo_table/ludo_table" --autoplay --players 2 --seed 1 --frame-scale 0.25 \
+  --screenshot-every 3000 "$BOARD_DIR/autoplay" | grep -o 'ludo_table:.*'
+"$BUILD_DIR/apps/ludo_table/ludo_table" --verify-frames "$BOARD_DIR/autoplay"
+
 # ---- Fuzzing: the game protocol's validators, frame reader, handshake and message 12 (libFuzzer) -
 # A separate clang build; each target runs for a bounded time from the generated seed corpus and
 # any sanitizer report or crash fails the script. The corpus starts afresh and the seed is fixed, so

@@ -5,6 +5,7 @@
 #include "Classes/hud/ChatListPopup.h"
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/InGameGift.h"
+#include "app_core/foundation/LocalizationManager.h"
 #include "app_core/social/ClientSocialDataManager.h"
 #include "app_core/social/ReportAbuseData.h"
 #include "app_core/ui_core/SlideInPopup.h"
@@ -13,8 +14,9 @@ void HudTableServices::changeScene(int sceneId) { HudServices::get()->changeScen
 
 void HudTableServices::showMessagePopup(const std::string& title, const std::string& text) {
     auto* popup = wzui::GenericTwoButtonPopupV2::show(title, text, "", "");
+    if (popup == nullptr) return;  // no popup layer to show it on (no scene yet)
     popup->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
-    popup->setCenterButtonText("OK");
+    popup->setCenterButtonText(LocalizationManager::getInstance()->getTranslationFor("OK"));
     popup->refreshUIAndTranslations();
 }
 

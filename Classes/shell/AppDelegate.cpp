@@ -12,6 +12,7 @@
 #include "Classes/shell/LocalNotificationManager.h"
 #include "Classes/shell/PackagedFiles.h"
 #include "Classes/shell/SceneManager.h"
+#include "Classes/shell/TableScreens.h"
 #include "app_core/economy/AdsHelper.h"
 #include "app_core/economy/CrossPromo.h"
 #include "app_core/foundation/AppConfig.h"
@@ -52,7 +53,7 @@ AppDelegate::AppDelegate(Settings settings) : m_settings(std::move(settings)) { 
 AppDelegate::~AppDelegate() {
     // The process ends: no thread of the in-app server may outlive what it reaches.
     InAppGameServer::getInstance().shutdown();
-    TableServices::install(nullptr);
+    TableScreens::uninstall();
     FoundationRestCalls::install(nullptr);
     if (wzui::pictureSource() == &m_pictures) wzui::setPictureSource(nullptr);
     ToastLayer::setRoomInviteHooks({});
@@ -89,7 +90,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     LoadingLayer::setPacing(LoadingPacing::scaled(m_settings.loadingPace));
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
-    TableServices::install(&m_tableServices);
+    InAppGameServer::getInstance().setBotTurnTimeMultiplier(m_settings.botTurnTimeMultiplier);
+    TableScreens::install();
     wzui::setPictureSource(&m_pictures);
     // Invitations need the scene on the screen; the social screens add their parts to these hooks.
     ToastLayer::RoomInviteHooks invites;
@@ -120,8 +122,9 @@ void AppDelegate::initGraphics() {
     if (design.contentScaleFactor > 0.f) director->setContentScaleFactor(design.contentScaleFactor);
     director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::EXACT_FIT);
     // Texts in scripts the label's own font lacks are drawn with the first of these that has them.
-    eng::Label::setFontFallbackChain(
-            {"csd_resources/fonts/NotoSans-Regular-hindi.ttf", "csd_resources/fonts/Roboto-Regular.ttf"});
+    eng::Label::setFontFallbackChain({"csd_resources/fonts/NotoSans-Regular-hindi.ttf",
+                                      "csd_resources/fonts/NotoSans-Regular-gujarati.ttf",
+                                      "csd_resources/fonts/Roboto-Regular.ttf"});
 }
 
 void AppDelegate::applicationDidEnterBackground() {
@@ -133,6 +136,8 @@ void AppDelegate::applicationWillEnterForeground() {
     CrossPromoManager::getInstance()->checkAndShowPrizePopup();
     SceneManager::getInst()->applicationWillEnterForeground();
 }
+
+void AppDelegate::applicationWillTerminate() { SceneManager::getInst()->disconnectBeforeSceneChage(); }
 
 void AppDelegate::onGameServerStopped() {
     // Called on one of the server's threads, which never touches the scene.
@@ -160,13 +165,4 @@ void AppDelegate::test() {
 
 void AppDelegate::DownloadedPictures::downloadFileTakeURLFromPath(const std::string& path) {
     DownloadManager::getinstance()->downloadFileTakeURLFromPath(path);
-}
-
-void AppDelegate::ShellTableServices::changeScene(int sceneId) { SceneManager::getInst()->changeScene(sceneId); }
-
-void AppDelegate::ShellTableServices::showMessagePopup(const std::string& title, const std::string& text) {
-    auto* popup = wzui::GenericTwoButtonPopupV2::show(title, text, "", "");
-    if (popup == nullptr) return;
-    popup->setCenterButtonText(LocalizationManager::getInstance()->getTranslationFor("OK"));
-    popup->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
 }

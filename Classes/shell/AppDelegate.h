@@ -33,6 +33,8 @@ public:
         float loadingPace = 1.f;
         // The in-app server's port instead of the packaged one (0: any free port); -1 keeps it.
         int inAppServerPort = -1;
+        // The in-app server's computer players take this part of their packaged turn time (0: all).
+        float botTurnTimeMultiplier = 0.f;
         // Configuration values applied over the packaged files (test fixtures).
         std::vector<std::pair<std::string, std::string>> configOverrides;
     };
@@ -46,6 +48,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The table's session stops: its connections' threads must not post to an engine that is gone.
+    void applicationWillTerminate() override;
     // Any thread: the first main menu is shown on the engine thread.
     void onGameServerStopped() override;
 
@@ -63,14 +67,6 @@ public:
     int getExitCode() const { return m_fatalError.empty() ? 0 : 1; }
 
 private:
-    // The app's side of what the table's session asks: scene changes and the message popup go to
-    // the shell; chat, gifts and social data answer nothing until their parts are installed.
-    class ShellTableServices : public NoTableServices {
-    public:
-        void changeScene(int sceneId) override;
-        void showMessagePopup(const std::string& title, const std::string& text) override;
-    };
-
     // Pictures the screens miss are fetched by the download manager.
     class DownloadedPictures : public wzui::IPictureSource {
     public:
@@ -78,7 +74,6 @@ private:
     };
 
     Settings m_settings;
-    ShellTableServices m_tableServices;
     DownloadedPictures m_pictures;
     std::string m_fatalError;
 };

@@ -66,6 +66,11 @@ Autoplay::SceneDriver secondMainMenu() {
             return Autoplay::Verdict::CONTINUE;
         }
         if (seconds > 1.f) {
+            if (autoplay.startTable()) {
+                autoplay.report("the second main menu has no game buttons: the game against the computer starts");
+                *playTapped = true;
+                return Autoplay::Verdict::CONTINUE;
+            }
             autoplay.finish(Autoplay::Verdict::FINISHED,
                             "the second main menu is up; it has no game buttons yet, so the run ends there");
             return Autoplay::Verdict::FINISHED;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace eng {
 class Node;
@@ -30,6 +31,15 @@ public:
     // menu starts a game against the computer when it has its buttons, and otherwise ends the run
     // there (there is no game to play before the table is built).
     void installShellDrivers();
+    // Where the second main menu has no game buttons, the run goes to the table this way (once a
+    // visit) instead of ending there.
+    void setTableStart(std::function<void()> start) { m_tableStart = std::move(start); }
+    // Starts the table the installed way; false when none is installed.
+    bool startTable() {
+        if (!m_tableStart) return false;
+        m_tableStart();
+        return true;
+    }
 
     // Starts watching the frames; onEnd hears the exit code once (0 finished, 1 failed or out of
     // time). The time limit is in seconds of the app's clock; wall-clock times are counted from
@@ -61,6 +71,7 @@ private:
     void onFrame(float dt);
 
     std::map<int, SceneDriver> m_drivers;
+    std::function<void()> m_tableStart;
     std::function<void(int)> m_onEnd;
     bool m_running = false;
     int m_sceneId = -1;

@@ -38,6 +38,7 @@ InAppGameServer::StartResult InAppGameServer::start(IGameServerEventListener* li
     // The in-app server serves this device only, whatever the file says.
     m_config->listen_all_interfaces = false;
     if (m_portOverride >= 0) m_config->game_server_port = m_portOverride;
+    if (m_botTurnTimeMultiplier > 0.f) m_config->bot_turn_time_multiplier *= m_botTurnTimeMultiplier;
 
     m_server = std::make_unique<LudoGameServer>(m_config.get());
     m_server->setEventListner(listener);

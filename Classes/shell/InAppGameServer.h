@@ -27,6 +27,9 @@ public:
     // Another port than the packaged one (0: any free port), for programs and tests that run side by
     // side; the app's configuration then points the in-app connections at the port it got.
     void setPortOverride(int port) { m_portOverride = port; }
+    // How long the computer players take over a turn, as a multiple of the packaged setting (quick
+    // autoplayed games); 0 or less keeps the packaged one.
+    void setBotTurnTimeMultiplier(float multiplier) { m_botTurnTimeMultiplier = multiplier; }
 
     StartResult start(IGameServerEventListener* listener);
     // The listening port, or 0 while not listening.
@@ -42,6 +45,7 @@ private:
     InAppGameServer() = default;
 
     int m_portOverride = -1;
+    float m_botTurnTimeMultiplier = 0.f;
     std::string m_configText;  // the configuration reads from this text for its whole life
     std::unique_ptr<ServerConfig> m_config;
     std::unique_ptr<LudoGameServer> m_server;

@@ -108,8 +108,8 @@ protected:
     bool getLastQueuedStateAndSetup(std::shared_ptr<GameState>& state, std::shared_ptr<GameSetup>& setup);
     // The local connection of a sid once the server has confirmed its player, else empty.
     std::shared_ptr<ClientInfoConnectionInfo> getConfirmedConnectionForSID(long sid);
-    // Sends a finished buffer (or the header alone) on a connection.
-    static void sendOn(ClientInfoConnectionInfo& connection, uint16_t type, flatbuffers::FlatBufferBuilder* builder);
+    // Sends a finished buffer (or the header alone) on a connection; every sender ends here.
+    virtual void sendOn(ClientInfoConnectionInfo& connection, uint16_t type, flatbuffers::FlatBufferBuilder* builder);
     // Stops every connection from calling in; the concrete session's destructor calls it first.
     void detachFromConnections();
 

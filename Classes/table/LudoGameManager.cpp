@@ -7,6 +7,7 @@
 #include "Classes/server/RoomStats.h"
 #include "Classes/table/ClientInfoConnectionInfo.h"
 #include "app_core/net/NetMessages_generated.h"
+#include "app_core/net/UserGameChoices.h"
 
 namespace {
 constexpr size_t kBuilderCapacity = 1024;
@@ -34,7 +35,12 @@ void LudoGameManager::init(std::shared_ptr<ClientConnectionPrefrences> prefs, st
 }
 
 std::shared_ptr<GameState> LudoGameManager::deserializeGameState(rfbClientToServerMsg header, const char* payload) {
-    return std::shared_ptr<GameState>(LudoGameState::createAndDeserializeFromFlatBuffer(payload, header.length));
+    std::shared_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload, header.length));
+    // The state's wire form does not carry its game: it is the game this table joined (without
+    // that, every state of the powers game would read as the classic game's and never be shown).
+    std::shared_ptr<UserGameChoices> choices = getGameChoices();
+    if (state && choices && choices->getGameId() != EGameId::NONE) state->gameId = choices->getGameId();
+    return state;
 }
 
 std::shared_ptr<GameSetup> LudoGameManager::deserializeGameSetup(rfbClientToServerMsg header, const char* payload) {

@@ -5,7 +5,7 @@
 #include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
-#include "app_core/foundation/AppConfig.h"
+#include "engine/base/Director.h"
 
 namespace {
 
@@ -225,9 +225,10 @@ eng::Vec2 LudoPositionHelper::getRankBadgePosition(long sid, bool turned, const 
 eng::Vec2 LudoPositionHelper::getPositionForPocketPower(long sid, bool turned, bool localOwner,
                                                         const LudoGameSetup& setup, const LudoGameState&) {
     if (localOwner) {
-        AppConfig::FrameSize frame;
-        if (AppConfig* config = AppConfig::Ins()) frame = config->frameSize;
-        return {frame.width / 2.f, kLocalPanelTop - frame.height / 2.f};
+        // The screen in design units (the configuration's frame size is in the device's pixels,
+        // which differ from design units on most screens).
+        const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+        return {screen.width / 2.f, kLocalPanelTop - screen.height / 2.f};
     }
     eng::Vec2 dice = getPositionForDice(sid, setup, turned, false);
     dice.y -= kRemotePanelDrop;

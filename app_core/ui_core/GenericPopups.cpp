@@ -81,15 +81,18 @@ void GenericCallout::addChildNodes(const std::vector<eng::Node*>& nodes) {
     m_box->setContentSize(eng::Size(x, h));
 }
 
-void GenericCallout::rotateBeak() {
-    const float hb = m_beak->getContentSize().height;
-    const float wb = m_box->getContentSize().width;
-    const float d = (m_beakPosition - 0.5f) * wb;
+void wzui::placeCalloutBeak(eng::Node* root, const eng::Node* box, eng::Node* beak, float fraction) {
+    const float hb = beak->getContentSize().height;
+    const float wb = box->getContentSize().width;
+    const float d = (fraction - 0.5f) * wb;
     if (hb <= 0.f) return;
-    m_beak->setRotation(static_cast<float>(-std::atan(d / hb) * 57.324840764331206));
-    m_beak->setScaleY(std::sqrt(hb * hb + d * d) / hb);
-    m_root->setPositionX(m_root->getPositionX() - d);
+    // Degrees by 180 / 3.14, as the callouts were always drawn.
+    beak->setRotation(static_cast<float>(-std::atan(d / hb) * 57.324840764331206));
+    beak->setScaleY(std::sqrt(hb * hb + d * d) / hb);
+    root->setPositionX(root->getPositionX() - d);
 }
+
+void GenericCallout::rotateBeak() { wzui::placeCalloutBeak(m_root, m_box, m_beak, m_beakPosition); }
 
 // ---------------------------------------------------------------- GenericTextPopup
 

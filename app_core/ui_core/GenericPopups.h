@@ -12,6 +12,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
+namespace wzui {
+// Turns and stretches a callout's beak so that it leaves the box at `fraction` of the box's width
+// (0.5: the middle) while its tip stays put, and moves the callout's root aside by as much.
+void placeCalloutBeak(eng::Node* root, const eng::Node* box, eng::Node* beak, float fraction);
+}  // namespace wzui
+
 class GenericCallout : public eng::Node {
 public:
     static constexpr const char* kLayout = "csd_resources/GenericCallout.csb";

@@ -264,17 +264,21 @@ void WzAnimationUtils::moveRewardCoinsTowardsProgressBar(eng::Node* node, const 
 eng::Sprite* WzAnimationUtils::addArrowPointerToNode(eng::Node* node, const eng::Vec2& p, const eng::Size& size) {
     if (node == nullptr) return nullptr;
     eng::Sprite* arrow = wzui::spriteOrPlaceholder("csd_resources/ui/arrow.png");
-    const float w = arrow->getContentSize().width, h = arrow->getContentSize().height;
+    const float w = arrow->getContentSize().width;
     const float k = size.width / std::max(1.f, w);
-    const float a = std::atan2(p.y - 0.5f, p.x - 0.5f);
+    // The arrow points from the given point towards the node's centre, its tip on the point (the
+    // picture points right, its tip at the right edge), and bobs back and forth along its line.
+    const float a = std::atan2(0.5f - p.y, 0.5f - p.x);
+    arrow->setAnchorPoint(eng::Vec2(1.f, 0.5f));
     arrow->setScale(k);
     arrow->setNormalizedPosition(p);
     arrow->setRotation(a * -57.29578f);
     node->addChild(arrow);
-    const eng::Vec2 step(k * w * std::cos(a), k * h * std::sin(a));
+    const float reach = 0.25f * k * w;
+    const eng::Vec2 back(-reach * std::cos(a), -reach * std::sin(a));
     arrow->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::EaseInOut::create(eng::MoveBy::create(0.5f, step), 1.5f),
-                                  eng::EaseInOut::create(eng::MoveBy::create(0.5f, -step), 1.5f))));
+            eng::Sequence::create(eng::EaseInOut::create(eng::MoveBy::create(0.5f, back), 1.5f),
+                                  eng::EaseInOut::create(eng::MoveBy::create(0.5f, -back), 1.5f))));
     return arrow;
 }
 
@@ -362,7 +366,7 @@ eng::Texture2D* WzAnimationUtils::createCircularTexture(const std::string& path,
     return eng::TextureCache::getInstance()->addImage(disc.get(), key);
 }
 
-void WzAnimationUtils::showAfterBlastSpotAtPosition(eng::Node* node, const eng::Vec2& point, int) {
+void WzAnimationUtils::showAfterBlastSpotAtPosition(eng::Node* node, const eng::Vec2& point, int z) {
     if (node == nullptr) return;
     auto* holder = eng::Node::create();
     holder->setPosition(point);
@@ -370,14 +374,23 @@ void WzAnimationUtils::showAfterBlastSpotAtPosition(eng::Node* node, const eng::
     spot->setScale(0.7f);
     spot->setOpacity(150);
     holder->addChild(spot);
-    node->addChild(holder);
+    node->addChild(holder, z);
 }
 
 namespace {
+constexpr float kFlameGrow = 0.85f, kFlameHold = 0.5f;
+
 eng::ActionInterval* flameRun(float stretch) {
-    return eng::Sequence::create(
-            eng::EaseIn::create(eng::ScaleTo::create(0.85f, stretch, 0.5f), 0.3f), eng::DelayTime::create(0.5f),
-            eng::EaseOut::create(eng::ScaleTo::create(0.85f, 0.f, 1.f), 0.3f), eng::RemoveSelf::create(true));
+    return eng::Sequence::create(eng::EaseIn::create(eng::ScaleTo::create(kFlameGrow, stretch, 0.5f), 0.3f),
+                                 eng::DelayTime::create(kFlameHold),
+                                 eng::EaseOut::create(eng::ScaleTo::create(kFlameGrow, 0.f, 1.f), 0.3f),
+                                 eng::RemoveSelf::create(true));
+}
+
+// A flame's clipping node goes once its flame has burnt out, so blasts leave nothing behind to draw.
+void removeAfterFlame(eng::Node* clip) {
+    clip->runAction(eng::Sequence::create(eng::DelayTime::create(2 * kFlameGrow + kFlameHold + 0.05f),
+                                          eng::RemoveSelf::create(true)));
 }
 
 eng::Sprite* flame() {
@@ -422,6 +435,7 @@ void WzAnimationUtils::showBlastFireAtPosition3(eng::Node* node, const eng::Vec2
         const float f = std::max(1.f, fire->getContentSize().width);
         fire->runAction(flameRun(flameLength / f));
         node->addChild(clip, z);
+        removeAfterFlame(clip);
     }
 }
 
@@ -442,6 +456,7 @@ void WzAnimationUtils::showBlastFireAtPosition2(eng::Node* node, int z, const en
     const float f = std::max(1.f, fire1->getContentSize().width);
     fire1->runAction(flameRun(s.distance(e1) / f));
     node->addChild(clip, z);
+    removeAfterFlame(clip);
     eng::Sprite* fire2 = flame();
     fire2->setPosition(s);
     fire2->setRotation(-degrees(e2 - s));

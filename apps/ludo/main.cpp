@@ -1,9 +1,14 @@
 // The app: a window where a display exists, an off-screen frame otherwise.
 //   ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay] [--fast-start]
-//        [--server-port N] [--assets DIR]
+//        [--server-port N] [--assets DIR] [--players N] [--game 400|500] [--seed N]
+//        [--screenshot-every N DIR] [--game-speed F] [--bot-pace F]
 // It launches as on a phone of that screen size (the design size follows the frame's shape), shows
 // the loading screen with its start-up steps (which start the in-app game server on loopback), and
-// goes on to the login screen or the main menu.
+// goes on to the login screen or the main menu. With --autoplay it plays on by itself: as a guest,
+// a whole game against the computer on the in-app server, by taps on the dice and the pieces, to
+// the game-over popup. Headless, the app's clock (and the in-app server's) then follows the frames,
+// a sixtieth of a second each (F sixtieths with --game-speed F), so a game runs as fast as frames
+// are made.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,12 +16,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/Autoplay.h"
+#include "Classes/shell/TableAutoplayDriver.h"
 #include "app_core/foundation/Log.h"
+#include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -28,7 +38,9 @@ namespace {
 constexpr int kPhoneWidth = 1080;
 constexpr int kPhoneHeight = 1920;
 // The autoplayed run ends after this long on the app's clock.
-constexpr float kAutoplayTimeLimitSeconds = 1800.f;
+constexpr float kAutoplayTimeLimitSeconds = 3600.f;
+// Headless autoplay: the app's clock runs at most this many times faster than real time.
+constexpr double kMaxClockRatio = 15.0;
 
 struct Options {
     bool headless = false;
@@ -40,12 +52,17 @@ struct Options {
     bool fastStart = false;
     int serverPort = -1;
     std::string assets;
+    TableAutoplayOptions table;
+    int gameSpeed = 1;
+    double botPace = 0.0;
 };
 
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay]\n"
-                 "            [--fast-start] [--server-port N] [--assets DIR]\n"
+                 "            [--fast-start] [--server-port N] [--assets DIR] [--players N] [--game 400|500]\n"
+                 "            [--seed N] [--screenshot-every N DIR] [--game-speed F]\n"
+                 "            [--bot-pace F]\n"
                  "  --headless          draw off-screen even when a display exists\n"
                  "  --size WxH          the screen in pixels (default %dx%d, scaled to fit the desktop)\n"
                  "  --screenshot FILE   after SECONDS of the app's clock, write the screen to FILE (PNG) and exit\n"
@@ -54,7 +71,16 @@ void usage(std::FILE* out) {
                  "                      it should)\n"
                  "  --fast-start        the loading steps ten times faster (tests, measuring the start-up)\n"
                  "  --server-port N     the in-app game server's port instead of the packaged one (0: any free)\n"
-                 "  --assets DIR        a folder searched for assets before the built-in ones\n",
+                 "  --assets DIR        a folder searched for assets before the built-in ones\n"
+                 "  --players N         autoplay: the players of the game against the computer, 2 to 4 (default 2)\n"
+                 "  --game ID           autoplay: 400 the classic game (default), 500 the game with powers\n"
+                 "  --seed N            autoplay: the seed of the taps' choices\n"
+                 "  --screenshot-every N DIR\n"
+                 "                      autoplay: a picture of the table every N frames into DIR, and one at the\n"
+                 "                      game-over popup (a blank picture fails the run)\n"
+                 "  --game-speed F      headless autoplay: each frame is F sixtieths of a second of the app's clock\n"
+                 "                      (1 to 10, default 1; quick runs in tests)\n"
+                 "  --bot-pace F        the computer players take F times their usual time over a turn (0.05 to 1)\n",
                  kPhoneWidth, kPhoneHeight);
 }
 
@@ -86,8 +112,19 @@ int parse(int argc, char** argv, Options& options) {
             options.fastStart = true;
             continue;
         }
+        if (arg == "--screenshot-every") {
+            if (i + 2 >= argc || !parseInt(argv[i + 1], 1, 1000000, options.table.screenshotEvery) ||
+                argv[i + 2][0] == '\0') {
+                std::fprintf(stderr, "ludo: --screenshot-every needs a number of frames (1 or more) and a folder\n");
+                return 2;
+            }
+            options.table.screenshotDir = argv[i + 2];
+            i += 2;
+            continue;
+        }
         const bool takesValue = arg == "--size" || arg == "--screenshot" || arg == "--after" ||
-                                arg == "--server-port" || arg == "--assets";
+                                arg == "--server-port" || arg == "--assets" || arg == "--players" || arg == "--game" ||
+                                arg == "--seed" || arg == "--game-speed" || arg == "--bot-pace";
         if (!takesValue) {
             std::fprintf(stderr, "ludo: unknown option '%s'\n", arg.c_str());
             usage(stderr);
@@ -120,9 +157,44 @@ int parse(int argc, char** argv, Options& options) {
                 std::fprintf(stderr, "ludo: --server-port needs a port from 0 to 65535, not '%s'\n", value.c_str());
                 return 2;
             }
+        } else if (arg == "--players") {
+            if (!parseInt(value, 2, 4, options.table.players)) {
+                std::fprintf(stderr, "ludo: --players needs 2, 3 or 4, not '%s'\n", value.c_str());
+                return 2;
+            }
+        } else if (arg == "--game") {
+            int game = 0;
+            if (!parseInt(value, 400, 500, game) || (game != 400 && game != 500)) {
+                std::fprintf(stderr, "ludo: --game needs 400 or 500, not '%s'\n", value.c_str());
+                return 2;
+            }
+            options.table.gameId = static_cast<EGameId>(game);
+        } else if (arg == "--game-speed") {
+            if (!parseInt(value, 1, 10, options.gameSpeed)) {
+                std::fprintf(stderr, "ludo: --game-speed needs a whole number from 1 to 10, not '%s'\n", value.c_str());
+                return 2;
+            }
+        } else if (arg == "--bot-pace") {
+            char* end = nullptr;
+            options.botPace = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || !(options.botPace >= 0.05) || options.botPace > 1.0) {
+                std::fprintf(stderr, "ludo: --bot-pace needs a factor from 0.05 to 1, not '%s'\n", value.c_str());
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            int seed = 0;
+            if (!parseInt(value, 0, 2147483647, seed)) {
+                std::fprintf(stderr, "ludo: --seed needs a number from 0, not '%s'\n", value.c_str());
+                return 2;
+            }
+            options.table.seed = static_cast<uint32_t>(seed);
         } else {
             options.assets = value;
         }
+    }
+    if ((options.table.screenshotEvery > 0 || options.gameSpeed != 1) && !options.autoplay) {
+        std::fprintf(stderr, "ludo: --screenshot-every and --game-speed go with --autoplay\n");
+        return 2;
     }
     if (options.screenshot.empty() != (options.after < 0.0)) {
         std::fprintf(stderr, "ludo: --screenshot and --after go together\n");
@@ -179,6 +251,10 @@ int main(int argc, char** argv) {
     AppDelegate::Settings settings;
     if (options.fastStart) settings.loadingPace = 0.1f;
     settings.inAppServerPort = options.serverPort;
+    settings.botTurnTimeMultiplier = static_cast<float>(options.botPace);
+    // Headless autoplay: the clock follows the frames, from now on.
+    std::optional<Utils::ScopedTestClock> frameClock;
+    if (options.autoplay && run.headless) frameClock.emplace(Utils::getTimeInMillis());
     AppDelegate app(settings);
 
     int exitCode = 0;
@@ -204,8 +280,32 @@ int main(int argc, char** argv) {
                     },
                     &armed, static_cast<float>(options.after), "screenshot");
         }
+        if (frameClock) {
+            eng::Director::getInstance()->setAnimationInterval(options.gameSpeed / 60.0);
+            struct Pace {
+                double carried = 0.0;  // milliseconds not yet moved on
+                double movedOn = 0.0;  // milliseconds the clock moved on
+                std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            };
+            auto pace = std::make_shared<Pace>();
+            scheduler->scheduleUpdate(&frameClock, -100, false, [&frameClock, pace](float dt) {
+                pace->carried += static_cast<double>(dt) * 1000.0;
+                const auto whole = static_cast<int64_t>(pace->carried);
+                pace->carried -= static_cast<double>(whole);
+                pace->movedOn += static_cast<double>(whole);
+                frameClock->advance(whole);
+                // The connections' own threads keep real time (a ping a second, a server loop of a
+                // few dozen turns a second): quick frames wait so the clock stays within reach.
+                const double realMillis =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pace->start)
+                                .count();
+                const double ahead = pace->movedOn / kMaxClockRatio - realMillis;
+                if (ahead > 1.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead));
+            });
+        }
         if (options.autoplay) {
             Autoplay::getInstance().installShellDrivers();
+            TableAutoplayDriver::install(Autoplay::getInstance(), options.table);
             Autoplay::getInstance().start(
                     [&](int code) {
                         exitCode = code;
@@ -218,6 +318,7 @@ int main(int argc, char** argv) {
 
     const int runCode = app.run(run);
     Autoplay::getInstance().stop();
+    frameClock.reset();
     if (runCode != 0) return runCode;
     if (app.getExitCode() != 0) return app.getExitCode();
     return exitCode;

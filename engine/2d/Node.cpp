@@ -284,8 +284,21 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     Vec2 ap = getAnchorPointInPoints();
     Vec2 t = m_position;
     if (m_ignoreAnchorPointForPosition) t += ap;
-    float r = m_rotation * kDegToRad;
-    float c = std::cos(r), s = std::sin(r);
+    float c = 1.f, s = 0.f;
+    // A quarter turn exactly: the renderer then keeps its fast path for upright rectangles (a
+    // picture turned upside down is a flipped picture, not a pair of textured triangles).
+    const float quarters = m_rotation / 90.f;
+    if (quarters == std::floor(quarters)) {
+        static const float kCos[4] = {1.f, 0.f, -1.f, 0.f};
+        static const float kSin[4] = {0.f, 1.f, 0.f, -1.f};
+        const int q = static_cast<int>(((static_cast<long>(quarters) % 4) + 4) % 4);
+        c = kCos[q];
+        s = kSin[q];
+    } else {
+        const float r = m_rotation * kDegToRad;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
     // Rotation is clockwise on screen (y up), then skew, then scale, all about the anchor point.
     AffineTransform rot{c, -s, s, c, 0.f, 0.f};
     AffineTransform skew{1.f, std::tan(m_skewY * kDegToRad), std::tan(m_skewX * kDegToRad), 1.f, 0.f, 0.f};

@@ -297,8 +297,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
         Vec2 p = t.apply(q[i]->position);
         v[i] = {p.x, p.y, c, q[i]->u, q[i]->v};
     }
-    static const int idx[6] = {0, 1, 2, 2, 1, 3};
-    renderer->drawTriangles(m_texture, v, 4, idx, 6, m_blend);
+    renderer->drawQuad(m_texture, v, m_blend);
 }
 
 }  // namespace eng

@@ -125,6 +125,7 @@ int Application::run(const Options& options) {
             if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
         }
     }
+    applicationWillTerminate();
     director->end();
     director->step(0.f);  // ends the scenes
     Director::destroyInstance();

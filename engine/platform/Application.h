@@ -26,6 +26,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The frame loop has ended and the engine is about to go: work of other threads that posts to
+    // the engine thread must stop here.
+    virtual void applicationWillTerminate() {}
 
     // Returns the process exit code.
     int run(const Options& options);

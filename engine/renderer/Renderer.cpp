@@ -196,8 +196,47 @@ void Renderer::drawTexturedQuad(const AffineTransform& t, Texture2D* texture, co
                  t.apply({rect.getMinX(), rect.getMaxY()}), t.apply({rect.getMaxX(), rect.getMaxY()})};
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, color, uv[i][0], uv[i][1]};
-    static const int idx[6] = {0, 1, 2, 2, 1, 3};
-    drawTriangles(texture, v, 4, idx, 6, blend);
+    drawQuad(texture, v, blend);
+}
+
+namespace {
+// Frame pixels: the longest edge of a textured quad drawn as one piece.
+constexpr float kMaxQuadEdge = 128.f;
+}  // namespace
+
+void Renderer::drawQuad(Texture2D* texture, const Vertex (&corners)[4], BlendMode blend) {
+    const Vertex &bl = corners[0], &br = corners[1], &tl = corners[2], &tr = corners[3];
+    auto length = [](const Vertex& a, const Vertex& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const float across = std::max(length(bl, br), length(tl, tr));
+    const float down = std::max(length(bl, tl), length(br, tr));
+    const int cols = std::max(1, static_cast<int>(std::ceil(across / kMaxQuadEdge)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(down / kMaxQuadEdge)));
+    if (cols == 1 && rows == 1) {
+        static const int idx[6] = {0, 1, 2, 2, 1, 3};
+        drawTriangles(texture, corners, 4, idx, 6, blend);
+        return;
+    }
+    // The quads drawn here are parallelograms: the cells' corners are exact.
+    auto mix = [](const Vertex& a, const Vertex& b, float f) {
+        return Vertex{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.color, a.u + (b.u - a.u) * f,
+                      a.v + (b.v - a.v) * f};
+    };
+    m_quadVertices.clear();
+    m_quadIndices.clear();
+    for (int j = 0; j <= rows; ++j) {
+        const float fy = static_cast<float>(j) / static_cast<float>(rows);
+        const Vertex left = mix(bl, tl, fy), right = mix(br, tr, fy);
+        for (int i = 0; i <= cols; ++i)
+            m_quadVertices.push_back(mix(left, right, static_cast<float>(i) / static_cast<float>(cols)));
+    }
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < cols; ++i) {
+            const int a = j * (cols + 1) + i, b = a + 1, c = a + cols + 1, d = c + 1;
+            m_quadIndices.insert(m_quadIndices.end(), {a, b, c, c, b, d});
+        }
+    }
+    drawTriangles(texture, m_quadVertices.data(), static_cast<int>(m_quadVertices.size()), m_quadIndices.data(),
+                  static_cast<int>(m_quadIndices.size()), blend);
 }
 
 void Renderer::drawTexturedRect(Texture2D* texture, const Rect& r, const Rect& texRect, const Color4B& color,

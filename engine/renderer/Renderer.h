@@ -88,6 +88,10 @@ public:
                        BlendMode blend);
     void drawTriangles(SDL_Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
                        BlendMode blend);
+    // A textured parallelogram, corners bottom-left, bottom-right, top-left, top-right in frame
+    // pixels. A large one is drawn as a grid of small ones: the software rasterizer's fixed-point
+    // texture stepping breaks down over long edges (a large picture turned a little comes out torn).
+    void drawQuad(Texture2D* texture, const Vertex (&corners)[4], BlendMode blend);
 
     // Clipping in frame pixels; nested clips intersect.
     void pushClipRect(const Rect& framePixels);
@@ -185,6 +189,9 @@ private:
     std::vector<Op> m_ops;
     std::vector<SDL_Vertex> m_opVertices;
     std::vector<int> m_opIndices;
+    // Scratch for the grid a large turned quad is cut into.
+    std::vector<Vertex> m_quadVertices;
+    std::vector<int> m_quadIndices;
     std::vector<SDL_Vertex> m_batchVertices;
     std::vector<int> m_batchIndices;
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> m_scaled;

@@ -196,3 +196,36 @@ TEST_F(RenderTest, LabelsMeasureExactlyAndDrawTheirColours) {
     EXPECT_EQ(copy->getString(), big->getString());
     EXPECT_EQ(copy->getContentSize(), big->getContentSize());
 }
+
+TEST_F(RenderTest, ALargePictureTurnedALittleKeepsEveryPartInItsPlace) {
+    m_d->setDesignResolutionSize(1000, 1000);
+    m_d->setFrameSize(1000, 1000);
+    m_d->getRenderer()->resize(1000, 1000);
+    // Four quarters of one colour each, 900 pixels across.
+    const int side = 900;
+    const Color4B quarters[4] = {Color4B::RED, Color4B::GREEN, Color4B::BLUE, Color4B(255, 255, 0, 255)};
+    std::vector<unsigned char> px(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Color4B c = quarters[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
+            unsigned char* p = &px[(static_cast<size_t>(y) * side + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    RefPtr<Image> img = Image::create();
+    ASSERT_TRUE(img->initWithRawData(px.data(), px.size(), side, side));
+    auto* sprite = Sprite::createWithTexture(TextureCache::getInstance()->addImage(img, "quarters"));
+    sprite->setPosition(500, 500);
+    m_scene->addChild(sprite);
+    for (float degrees : {2.f, 183.f}) {
+        SCOPED_TRACE(degrees);
+        sprite->setRotation(degrees);
+        m_d->step(0);
+        const bool turned = degrees > 90.f;
+        // The middle of each quarter, well away from the turned edges (y up: the picture's top row is up).
+        EXPECT_EQ(at(275, 725), quarters[turned ? 3 : 0]);
+        EXPECT_EQ(at(725, 725), quarters[turned ? 2 : 1]);
+        EXPECT_EQ(at(275, 275), quarters[turned ? 1 : 2]);
+        EXPECT_EQ(at(725, 275), quarters[turned ? 0 : 3]);
+    }
+}

@@ -318,10 +318,10 @@ protected:
         std::filesystem::create_directories(LUDO_HUD_SCREENSHOT_DIR);
         const std::string file = std::string(LUDO_HUD_SCREENSHOT_DIR) + "/" + name + ".png";
         ASSERT_TRUE(director()->saveScreenshot(file)) << file;
-        EXPECT_FALSE(looksBlank(file)) << file;
+        EXPECT_FALSE(pictureLooksBlank(file)) << file;
     }
     // Looks at a rendered screen: it must hold more than a handful of colours.
-    static bool looksBlank(const std::string& file) {
+    static bool pictureLooksBlank(const std::string& file) {
         eng::Image image;
         if (!image.initWithImageFile(file)) return true;
         std::set<uint32_t> colours;

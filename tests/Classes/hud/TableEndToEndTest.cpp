@@ -1,10 +1,13 @@
-// The HUD at a whole table on the in-app game server, played on the fake board: the entry fee, the
-// prize and XP credited once, the game-over popup with the room's players and its way home; the
-// reconnecting sign on a drop; the join notice of a second player.
+// The HUD at a whole table on the in-app game server: a whole game on the real board, played by taps
+// on its dice and pieces, with the entry fee, the prize and XP credited once, the game-over popup
+// with the room's players and its way home; the reconnecting sign on a drop; the join notice of a
+// second player.
 #include "Classes/hud/CommonHUDLayer.h"
 #include "Classes/hud/ConnectionStatusLayer.h"
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "Classes/hud/LudoHUDLayer.h"
+#include "Classes/table/LudoCardLayerWithDices.h"
+#include "Classes/table/TableAutoplay.h"
 #include "HudServerSupport.h"
 
 using namespace hudtest;
@@ -20,6 +23,18 @@ protected:
             ownNoBorders(session.getClientList());
         });
     }
+    // Plays the board's local seat by taps until the condition holds; game time moves on a frame at
+    // a time, with the board's animations.
+    bool playByTaps(TableAutoplay& player, const std::function<bool()>& until, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            m_clock.advance(static_cast<int64_t>(kDt * 1000));
+            director()->step(kDt);
+            player.update(kDt);
+            if (until()) return true;
+        }
+        return until();
+    }
     tabletest::TapPlayer m_player;
 };
 
@@ -32,28 +47,34 @@ TEST_F(TableEndToEnd, AGameAgainstTheComputerTakesTheFeeOncePaysOnceAndEndsWithT
 
     auto request = choices(TABLE_MODE_VS_COMPUTER, 1, 2, 1000, true);
     m_services.choices = request;
+    // The table's layers in the scene's order.
+    auto* board = LudoCardLayerWithDices::create();
+    ConnectionStatusLayer* players = ConnectionStatusLayer::create();
     CommonHUDLayer* common = CommonHUDLayer::create();
     LudoHUDLayer* hud = LudoHUDLayer::create();
-    ConnectionStatusLayer* players = ConnectionStatusLayer::create();
+    content()->addChild(board);
     content()->addChild(players);
     content()->addChild(common);
     content()->addChild(hud);
     Layers layers;
+    layers.board = board;
     layers.common = common;
     layers.hud = hud;
     layers.playerList = players;
     auto session = makeSession(request, CONNECTION_MODE_LOCAL, layers);
+    board->setGameManager(session);
     session->triggerConnectionAsync();
-    ASSERT_TRUE(runFramesUntil([&] { return confirmed(*session); }, 10s));
-    driveClock();
+    TableAutoplay player(board, TableAutoplay::Options{});
 
-    ASSERT_TRUE(play(
-            *session, [&] { return hud->isEntryFeeCommitted(); }, 20s));
+    ASSERT_TRUE(playByTaps(
+            player, [&] { return hud->isEntryFeeCommitted(); }, 30s));
     EXPECT_EQ(wallet->getUserBalance(COIN), 4000);
-    ASSERT_TRUE(play(
-            *session, [&] { return countPopups<LudoGameOverPopup>() == 1; }, 120s))
-            << m_board.presentations.size() << " phases presented";
-    m_driver.reset();
+    ASSERT_TRUE(playByTaps(
+            player, [&] { return countPopups<LudoGameOverPopup>() == 1; }, 200s))
+            << player.counts().total() << " taps";
+    EXPECT_TRUE(player.isGameOver());
+    EXPECT_GT(player.counts().dice, 0);
+    EXPECT_GT(player.counts().pieces, 0);
     step(40);
 
     // Once, whatever else the server sent after the end.

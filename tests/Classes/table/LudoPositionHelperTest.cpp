@@ -11,6 +11,7 @@
 #include "Classes/table/LudoPositionHelper.h"
 #include "Classes/table/NodeNameHelper.h"
 #include "app_core/foundation/AppConfig.h"
+#include "engine/base/Director.h"
 
 namespace {
 
@@ -190,9 +191,9 @@ TEST(LudoPositionHelper, DiceAvatarsAndBadges) {
 }
 
 TEST(LudoPositionHelper, PocketPowerPanels) {
-    AppConfig config;
-    config.frameSize = {912.f, 1560.f};
-    AppConfig::setInstance(&config);
+    // The screen in design units, whatever the device's pixels.
+    eng::Director::getInstance()->setDesignResolutionSize(912.f, 1560.f);
+    eng::Director::getInstance()->setFrameSize(456.f, 780.f);
     auto setup = fourSeats();
     LudoGameState state;
     // The local owner's panel sits over the screen's middle; any other below that seat's dice.
@@ -204,7 +205,7 @@ TEST(LudoPositionHelper, PocketPowerPanels) {
                 {624.393f, -110.f - 101.0922f}, "remote panel, turned");
     EXPECT_FLOAT_EQ(LudoPositionHelper::getScaleForPocketPower(11, false, true, *setup, state), 1.0f);
     EXPECT_FLOAT_EQ(LudoPositionHelper::getScaleForPocketPower(12, false, false, *setup, state), 0.4f);
-    AppConfig::setInstance(nullptr);
+    eng::Director::destroyInstance();
 }
 
 TEST(LudoPositionHelper, PiecesSharingACell) {

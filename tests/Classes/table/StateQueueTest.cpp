@@ -187,6 +187,21 @@ TEST_F(StateQueue, AStateTheSetupDoesNotDescribeWaitsForItsOwnSetup) {
     expectFrames({{0, 1}, {1, 1}, {2, 1}});
 }
 
+TEST_F(StateQueue, AStateOfThePowersGameFromTheWireIsPresentedAsThePowersGame) {
+    // The state's wire form has no game id: the table's own game tells it.
+    auto powers = makeSession(choices(1, 2, 1000, true, EGameId::KESTREL));
+    void* first = powers->getConnections().front().get();
+    m_setup = twoPlayerSetup(EGameId::KESTREL);
+    deliverSetup(*powers, first, *m_setup);
+    LudoGameState state(EGameId::KESTREL);
+    state.initializePieces(*m_setup);
+    state.changeCounter = 1;
+    deliverState(*powers, first, state);
+    frames(3);
+    ASSERT_EQ(m_board.presentations.size(), 3u);
+    EXPECT_EQ(m_board.presentations.back().newState->gameId, EGameId::KESTREL);
+}
+
 TEST_F(StateQueue, RoomStatisticsWithNothingNewReachTheHUDOnTheNextFrame) {
     giveSetup();
     push({1});
