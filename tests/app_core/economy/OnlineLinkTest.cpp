@@ -11,6 +11,9 @@ protected:
         EconomyTest::SetUp();
         EconomyOnlineLink::install();
     }
+
+    // Server time moves with this clock only, so a slow reply still lands on the second it was set to.
+    Utils::ScopedTestClock m_clock;
 };
 
 TEST_F(OnlineLinkTest, RestoredCoinsReachTheWalletAndMarkTheDaysBonus) {
