@@ -46,13 +46,14 @@ foreach(svg IN LISTS ludo_art_pictures)
 endforeach()
 
 # The packaged profile pictures: one face drawn in a different colour set each.
-# BG, SHIRT, HAIR, SKIN per picture; profile_pic0.jpg to profile_pic13.jpg.
+# BG, SHIRT, HAIR, SKIN per picture; profile_pic0.jpg (the stand-in) to profile_pic14.jpg (the 14
+# pictures a player can choose).
 set(ludo_avatar_colours
   "#E53935|#1B2340|#3E2723|#F1C27D" "#43A047|#FDD835|#1B2340|#E0AC69" "#1E88E5|#FFFFFF|#6D4C41|#C68642"
   "#FDD835|#E53935|#212121|#F1C27D" "#32C9AB|#1B2340|#8D6E63|#FFDBAC" "#8E5CC8|#FFC83D|#3E2723|#E0AC69"
   "#FF8A3D|#1E88E5|#212121|#8D5524" "#E53935|#FFFFFF|#D4A017|#FFDBAC" "#43A047|#1B2340|#212121|#C68642"
   "#1E88E5|#FDD835|#3E2723|#F1C27D" "#FDD835|#43A047|#6D4C41|#8D5524" "#32C9AB|#E53935|#212121|#E0AC69"
-  "#8E5CC8|#FFFFFF|#D4A017|#C68642" "#FF8A3D|#43A047|#3E2723|#FFDBAC")
+  "#8E5CC8|#FFFFFF|#D4A017|#C68642" "#FF8A3D|#43A047|#3E2723|#FFDBAC" "#1E88E5|#FF8A3D|#212121|#E0AC69")
 set(ludo_avatar_index 0)
 foreach(colours IN LISTS ludo_avatar_colours)
   string(REPLACE "|" ";" parts "${colours}")
