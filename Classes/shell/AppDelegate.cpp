@@ -10,6 +10,7 @@
 #include "Classes/shell/InAppGameServer.h"
 #include "Classes/shell/LoadingLayer.h"
 #include "Classes/shell/LocalNotificationManager.h"
+#include "Classes/shell/MenuScreens.h"
 #include "Classes/shell/PackagedFiles.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/TableScreens.h"
@@ -54,6 +55,7 @@ AppDelegate::~AppDelegate() {
     // The process ends: no thread of the in-app server may outlive what it reaches.
     InAppGameServer::getInstance().shutdown();
     TableScreens::uninstall();
+    MenuScreens::uninstall();
     FoundationRestCalls::install(nullptr);
     if (wzui::pictureSource() == &m_pictures) wzui::setPictureSource(nullptr);
     ToastLayer::setRoomInviteHooks({});
@@ -92,6 +94,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
     InAppGameServer::getInstance().setBotTurnTimeMultiplier(m_settings.botTurnTimeMultiplier);
     TableScreens::install();
+    MenuScreens::install();
     wzui::setPictureSource(&m_pictures);
     // Invitations need the scene on the screen; the social screens add their parts to these hooks.
     ToastLayer::RoomInviteHooks invites;

@@ -90,7 +90,12 @@ void Autoplay::setSceneDriver(int sceneId, SceneDriver driver) { m_drivers[scene
 
 void Autoplay::installShellDrivers() {
     setSceneDriver(SceneManager::SCENE_LOGIN, [](Autoplay& autoplay, float seconds) {
-        if (autoplay.tap("as_guest")) {
+        // A first start asks the personalised-ads question over the login screen.
+        if (autoplay.tap("button_no")) {
+            autoplay.report("the login screen: no personalised ads");
+            return Verdict::CONTINUE;
+        }
+        if (autoplay.findVisible("button_no") == nullptr && autoplay.tap("as_guest")) {
             autoplay.report("the login screen: play as a guest");
             return Verdict::CONTINUE;
         }
@@ -101,6 +106,13 @@ void Autoplay::installShellDrivers() {
         return Verdict::CONTINUE;
     });
     setSceneDriver(SceneManager::SCENE_MAIN_MENU_2, secondMainMenu());
+    // Until the table brings its own driver (which replaces this one whenever it is installed), a
+    // run that reaches the table ends there once the table is up.
+    m_drivers.emplace(SceneManager::SCENE_TABLE, [](Autoplay& autoplay, float seconds) {
+        if (seconds < 1.f) return Verdict::CONTINUE;
+        autoplay.finish(Verdict::FINISHED, "the game table is up; nothing drives it, so the run ends there");
+        return Verdict::FINISHED;
+    });
 }
 
 void Autoplay::start(std::function<void(int)> onEnd, float timeLimitSeconds,

@@ -29,7 +29,8 @@ public:
     void setSceneDriver(int sceneId, SceneDriver driver);
     // The drivers of the screens of the shell: the login screen plays as a guest; the second main
     // menu starts a game against the computer when it has its buttons, and otherwise ends the run
-    // there (there is no game to play before the table is built).
+    // there; a table with no driver of its own ends the run once it is up. A table driver set
+    // before or after this call is kept.
     void installShellDrivers();
     // Where the second main menu has no game buttons, the run goes to the table this way (once a
     // visit) instead of ending there.

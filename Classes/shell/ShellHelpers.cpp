@@ -17,15 +17,18 @@ std::function<bool(const std::string&)>& pageOpener() {
 
 void setPageOpener(std::function<bool(const std::string& url)> opener) { pageOpener() = std::move(opener); }
 
-wzui::GenericTwoButtonPopupV2* showQuitPopup() {
+wzui::GenericTwoButtonPopupV2* showQuitPopup(std::function<void()> onYes) {
     LocalizationManager* texts = LocalizationManager::getInstance();
     auto* popup = wzui::GenericTwoButtonPopupV2::show(texts->getTranslationFor("Quit Game"),
                                                       texts->getTranslationFor("Do you want to quit?"),
                                                       texts->getTranslationFor("YES"), texts->getTranslationFor("NO"));
     if (popup == nullptr) return nullptr;
-    popup->setButtonCallback([](eng::Ref* sender) {
+    popup->setButtonCallback([onYes = std::move(onYes)](eng::Ref* sender) {
         auto* button = dynamic_cast<eng::Node*>(sender);
-        if (button != nullptr && button->getTag() == wzui::GenericTwoButtonPopupV2::TAG_LEFT)
+        if (button == nullptr || button->getTag() != wzui::GenericTwoButtonPopupV2::TAG_LEFT) return;
+        if (onYes)
+            onYes();
+        else
             eng::Director::getInstance()->end();
     });
     return popup;

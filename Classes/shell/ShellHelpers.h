@@ -10,8 +10,9 @@ class GenericTwoButtonPopupV2;
 
 namespace ShellHelpers {
 
-// "Quit Game", "Do you want to quit?", "YES", "NO", translated; "YES" ends the app.
-wzui::GenericTwoButtonPopupV2* showQuitPopup();
+// "Quit Game", "Do you want to quit?", "YES", "NO", translated; "YES" ends the app, or does what
+// onYes says instead.
+wzui::GenericTwoButtonPopupV2* showQuitPopup(std::function<void()> onYes = {});
 
 // Opens the page in the browser when its address is http or https; any other address (a file, a
 // program's own scheme) is refused with a log line. False when nothing was opened.

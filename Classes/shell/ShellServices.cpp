@@ -1,5 +1,6 @@
 #include "Classes/shell/ShellServices.h"
 
+#include "Classes/shell/ConsentPopups.h"
 #include "app_core/online/WebSocketHandler.h"
 
 namespace {
@@ -30,9 +31,9 @@ public:
     void refreshShortRankingDataIfNeeded() override {}
 };
 
-class StandInConsent : public IConsentPopups {
+class ConsentQuestion : public IConsentPopups {
 public:
-    void showGDPRPopup1() override {}
+    void showGDPRPopup1() override { GDPRPopup1::show(); }
 };
 
 template <class Interface, class Default>
@@ -45,7 +46,7 @@ struct Slot {
 Slot<IRelayLink, RelayClientLink> g_relay;
 Slot<ISocialCache, StandInSocial> g_social;
 Slot<IRankingsRefresh, StandInRankings> g_rankings;
-Slot<IConsentPopups, StandInConsent> g_consent;
+Slot<IConsentPopups, ConsentQuestion> g_consent;
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the scene manager and the login screen ask of parts of the app built beside them: the relay
-// client, the friend cache (social), the short ranking (leaderboards) and the consent popup
-// (menus). The relay part goes to the relay client; the others are stand-ins that do nothing and
-// know nothing until their subsystems install their own. Tests install recorders.
+// client, the friend cache (social), the short ranking (leaderboards) and the consent popup. The
+// relay part goes to the relay client and the consent part to the personalised-ads question; the
+// others are stand-ins that do nothing and know nothing until their subsystems install their own.
+// Tests install recorders.
 #include <cstdint>
 #include <vector>
 

@@ -110,6 +110,9 @@ TEST_F(Loading, TheFirstRunEndsWithAGuestAndItsBalancesAndTheSecondKeepsThem) {
     // The store's catalogue is registered; a new player has had no secret gift.
     EXPECT_NE(InAppItemsManager::getInstance()->getItemWithId("gem_sale_1"), nullptr);
     EXPECT_NE(SecretGiftData::getLastGiftIndex(), 3);
+    // A first start asks the personalised-ads question over the login screen.
+    ASSERT_TRUE(tapWhenSettled("button_no"));
+    ASSERT_TRUE(runUntil([] { return PopupManager::getInstance()->getNumOfActivePopups() == 0; }, 1.f));
     ASSERT_TRUE(tapWhenSettled("as_guest"));
     ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2, 2.f));
     EXPECT_EQ(UserDetailManager::inst()->getName(), name);

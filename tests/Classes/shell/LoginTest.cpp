@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "Classes/shell/LoginLayer.h"
-#include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/MenuTestSupport.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/ToastLayer.h"
 #include "engine/2d/Label.h"
@@ -16,17 +16,6 @@ struct RecordingConsent : IConsentPopups {
     int shown = 0;
     void showGDPRPopup1() override { ++shown; }
 };
-
-// Any text of the subtree that reads exactly so.
-bool showsText(eng::Node* node, const std::string& text) {
-    if (node == nullptr) return false;
-    if (auto* label = dynamic_cast<eng::Label*>(node); label != nullptr && label->getString() == text) return true;
-    if (auto* widget = dynamic_cast<eng::ui::Text*>(node); widget != nullptr && widget->getString() == text)
-        return true;
-    for (eng::Node* child : node->getChildren())
-        if (showsText(child, text)) return true;
-    return false;
-}
 
 class Login : public ShellTest {
 protected:

@@ -44,6 +44,11 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(launch());
+        // The scene manager's own tests: the menus are stand-ins, and the player has answered the
+        // consent question before.
+        ScreenFactories::get().mainMenu1 = nullptr;
+        ScreenFactories::get().mainMenu2 = nullptr;
+        GDPRHelper::getInstance()->onPersonalizedAdsResponse(false);
         ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
     }
     // Factories that name the layers they make, in the order they were asked for.
