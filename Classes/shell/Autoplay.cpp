@@ -110,6 +110,8 @@ void Autoplay::installShellDrivers() {
     // run that reaches the table ends there once the table is up.
     m_drivers.emplace(SceneManager::SCENE_TABLE, [](Autoplay& autoplay, float seconds) {
         if (seconds < 1.f) return Verdict::CONTINUE;
+        // The session lets go of its connections before the program ends.
+        SceneManager::getInst()->disconnectBeforeSceneChage();
         autoplay.finish(Verdict::FINISHED, "the game table is up; nothing drives it, so the run ends there");
         return Verdict::FINISHED;
     });
