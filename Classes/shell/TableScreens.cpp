@@ -9,6 +9,7 @@
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ScreenFactories.h"
+#include "Classes/shell/SettingsPopup.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/LudoTutorialLayer.h"
 #include "Classes/table/TableServices.h"
@@ -24,8 +25,7 @@ public:
     }
     void disconnectBeforeSceneChange() override { SceneManager::getInst()->disconnectBeforeSceneChage(); }
     void changeScene(int sceneId) override { SceneManager::getInst()->changeScene(sceneId); }
-    // The app has no settings screen yet: the button says so in the log and changes nothing.
-    void showSettingsPopup() override { Log::out("table: the settings popup is not part of the app yet"); }
+    void showSettingsPopup() override { SettingsPopup::show(); }
     void setDidWinLastLudoGame(bool won) override {
         AppSpecificSessionStats::getInstance()->setDidWinLastLudoGame(won);
     }
