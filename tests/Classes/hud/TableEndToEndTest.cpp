@@ -2,6 +2,8 @@
 // on its dice and pieces, with the entry fee, the prize and XP credited once, the game-over popup
 // with the room's players and its way home; the reconnecting sign on a drop; the join notice of a
 // second player.
+#include <atomic>
+
 #include "Classes/hud/CommonHUDLayer.h"
 #include "Classes/hud/ConnectionStatusLayer.h"
 #include "Classes/hud/LudoGameOverPopup.h"
@@ -108,9 +110,21 @@ TEST_F(TableEndToEnd, AGameAgainstTheComputerTakesTheFeeOncePaysOnceAndEndsWithT
     EXPECT_EQ(wallet->getUserBalance(COIN), 4000 + prize);
 }
 
+// Counts the times the sign was put up: under load the drop and the reconnection can both be
+// handled within one frame, so the sign's visibility alone could miss it.
+class SignCountingHUDLayer : public CommonHUDLayer {
+public:
+    static SignCountingHUDLayer* create() { return eng::createHelper<SignCountingHUDLayer>(); }
+    void showReconnectingSign() override {
+        ++shown;
+        CommonHUDLayer::showReconnectingSign();
+    }
+    std::atomic<int> shown{0};
+};
+
 TEST_F(TableEndToEnd, AServerSideDropShowsTheReconnectingSignUntilThePlayerIsBack) {
     startServer();
-    CommonHUDLayer* common = CommonHUDLayer::create();
+    SignCountingHUDLayer* common = SignCountingHUDLayer::create();
     content()->addChild(common);
     auto session = makeSession(choices(TABLE_MODE_VS_COMPUTER), CONNECTION_MODE_LOCAL, nullptr, common);
     session->triggerConnectionAsync();
@@ -120,7 +134,7 @@ TEST_F(TableEndToEnd, AServerSideDropShowsTheReconnectingSignUntilThePlayerIsBac
     EXPECT_FALSE(common->getReconnectingSign()->isVisible());
     auto connection = session->getConnections().front();
     ASSERT_TRUE(dropOnServer(sidOf(*session)));
-    ASSERT_TRUE(runFramesUntil([&] { return common->getReconnectingSign()->isVisible(); }, 10s));
+    ASSERT_TRUE(runFramesUntil([&] { return common->shown > 0; }, 30s));
     ASSERT_TRUE(play(
             *session,
             [&] {
