@@ -1,0 +1,74 @@
+#pragma once
+// What the social screens share: the way a relay user's or a REST user's avatar is made and given its
+// picture, the names cut for tiles, toasts on the current scene, and the invitation limits with their
+// toasts. Engine thread only.
+#include <cstdint>
+#include <string>
+
+#include "app_core/online/RelayMessages.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+
+class ProfilePicSprite;
+class User;
+
+namespace social {
+
+constexpr float kPressedZoom = -0.1f;
+constexpr unsigned long kTileNameLength = 15;
+constexpr int32_t kFacebookPictureNumber = 1500;
+constexpr uint8_t kDisabledOpacity = 155;
+
+constexpr const char* kAlreadyInvitedText =
+        "You have already invited this player before.\nThey might be unavailable at the moment. \nPlease invite "
+        "other players instead.";
+constexpr const char* kTooManyInvitesText = "Too many invites";
+constexpr const char* kNetworkErrorText = "Network Error!";
+
+// The avatar of a tile: the placeholder picture 3 on a gold ground, without gift button or name, at
+// the scale, where the template's "profile_pic_node" stands, added to the template. The listener
+// hears taps on the picture (its sender's parent is the avatar).
+ProfilePicSprite* addTileAvatar(eng::ui::ImageView* templateView, float scale, eng::ui::Widget::TouchCallback listener);
+
+// The picture of an id pair: a Facebook id of 4 or more characters asks for the Facebook picture
+// (with 1500 as the placeholder number); otherwise the packaged picture of the number.
+void setAvatarPicture(ProfilePicSprite* avatar, const std::string& facebookId, int64_t pictureNumber);
+inline void setAvatarPicture(ProfilePicSprite* avatar, const RelayServer::UserInfo& user) {
+    setAvatarPicture(avatar, user.facebookID, user.profilePicID);
+}
+void setAvatarPicture(ProfilePicSprite* avatar, const User& user);
+
+// A name cut to 15 characters without dots, set as the label's text in the label's language font and
+// shrunk to fit the box.
+void setTileName(eng::ui::Text* label, const std::string& name, float boxWidth, float boxHeight);
+
+// The translation of a text.
+std::string translated(const std::string& text);
+// Replaces the first "%d" of a (translated) text by the number; the text is never a format.
+std::string withNumber(const std::string& text, long number);
+
+// A toast with the default configuration on the current scene's toast layer, translated first.
+void showToast(const std::string& text);
+// A toast of a text that is shown as it stands.
+void showToastAsIs(const std::string& text, float fontSize = 0.f, float motionSeconds = 0.f);
+// The same with a font size and a motion time (0 keeps the default).
+void showToast(const std::string& text, float fontSize, float motionSeconds);
+
+// The two invitation limits of the player: true, after the toast, when an invitation of the user is
+// refused now.
+bool isInviteRefusedBySpamLimits(long userId);
+
+// A button's enabled look: opacity 255 when on, the given opacity when off.
+void enableButton(eng::ui::Button* button, bool enabled, uint8_t disabledOpacity = kDisabledOpacity);
+
+// Shows or hides a node that may be missing.
+inline void setShown(eng::Node* node, bool shown) {
+    if (node != nullptr) node->setVisible(shown);
+}
+
+// A touch on a node of the tile's template: the ended event on a sender that is the node or the
+// avatar's picture.
+bool isAvatarSender(eng::Ref* sender);
+
+}  // namespace social
