@@ -9,6 +9,7 @@
 #include "app_core/foundation/Log.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/leaderboards/ProfileStatsFromRankings.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "app_core/social/ClientSocialDataManager.h"
 #include "app_core/social/SocialRest.h"
@@ -73,6 +74,7 @@ ClientRankingsManager::ClientRankingsManager()
                             kPreviousLeaderboardRefreshIntervalMs),
       shortRankingDS(ERestDataCache::RANKINGS, kShortRankingDataId, kShortRankingRefreshIntervalMs) {
     installReceiver();
+    SocialUserInfoPopup::setStatsSource(ProfileStatsFromRankings::getInstance());
 }
 
 void ClientRankingsManager::installReceiver() { ServerRestAPI::getInstance()->setRankingsReceiver(this); }
