@@ -127,7 +127,7 @@ void RoomInviteAcceptDeclinePopup::click(eng::Ref* sender, eng::ui::TouchEventTy
             // The host hears of the refusal, so the room does not wait for this player.
             WebSocketHandler::getInstance()->sendRoomInviteResponse(m_roomId, false);
         } else if (sender == m_declineAllButton) {
-            GameSpecificAppConfig::Ins()->setIgnoreAllRoomInvites(true);
+            if (GameSpecificAppConfig* config = GameSpecificAppConfig::Ins()) config->setIgnoreAllRoomInvites(true);
         }
         if (sender == m_acceptButton || sender == m_declineButton || sender == m_declineAllButton) {
             stopAllActions();

@@ -16,6 +16,7 @@
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
+#include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/foundation/SessionStats.h"
 #include "app_core/leaderboards/ClientRankingsManager.h"
 #include "app_core/online/WebSocketHandler.h"
@@ -52,6 +53,14 @@ protected:
 
     void SetUp() override {
         SocialFixture::SetUp();
+        // The game's own configuration, which holds the ignore-all-invitations flag.
+        auto* game = new GameSpecificAppConfig();
+        game->rest_server_base_url = m_config->rest_server_base_url;
+        game->app_id = m_config->app_id;
+        game->app_version = m_config->app_version;
+        AppConfig::setInstance(game);
+        delete m_config;
+        m_config = game;
         auto* files = eng::FileUtils::getInstance();
         std::vector<std::string> paths = files->getSearchPaths();
         paths.push_back(LUDO_GENERATED_ASSETS_DIR);
@@ -62,6 +71,7 @@ protected:
         wzui::setSoundSink([this](const std::string& path) { m_sounds.push_back(path); });
         resetSingletons();
         relay()->myUserId = kLocalUserId;
+        PlatformUtilities::ensurePlatformInstalled();  // before its location method is replaced
         plat::JavaBridge::getInstance().registerStaticMethod(
                 "app/ludo/PlatformUtilities", "checkAndReceiveLocation", "(Z)V",
                 [this](const std::vector<plat::JValue>& args) -> plat::JValue {
