@@ -143,8 +143,17 @@ std::shared_ptr<LudoUserGameChoices> PrivateRoomCreationManager::makeJoinRequest
                                                JOIN_AS_CREATE_PRIVATE_ROOM, kGameId, GAME_MODE_PRIVATE_ROOM, -1,
                                                static_cast<long>(room.minBuyIn), 1, false);
     choices->setTutorialStep(-1);
-    choices->setPrivateRoomKey(Utils::stringToInt64(room.secretKey));
+    choices->setPrivateRoomKey(roomKeyToRoomId(room.secretKey).value_or(-1));
     return choices;
+}
+
+std::optional<int64_t> PrivateRoomCreationManager::roomKeyToRoomId(const std::string& key) {
+    if (key.empty() || key.size() > 18) return std::nullopt;
+    for (const char c : key)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int64_t id = Utils::stringToInt64(key);
+    if (id <= 0) return std::nullopt;
+    return id;
 }
 
 PrivateRoomCreationManager::EJoinResult PrivateRoomCreationManager::joinRoom(const RoomInfo& room, int acceptedCount) {
@@ -152,6 +161,11 @@ PrivateRoomCreationManager::EJoinResult PrivateRoomCreationManager::joinRoom(con
         Log::devicef("PrivateRoomCreationManager: a play trigger with %d accepted players starts no game",
                      acceptedCount);
         return EJoinResult::COUNT_OUT_OF_RANGE;
+    }
+    if (!roomKeyToRoomId(room.secretKey)) {
+        // The key stays out of the log: it admits to the room.
+        Log::device("PrivateRoomCreationManager: the room key is not a number; no game");
+        return EJoinResult::BAD_ROOM_KEY;
     }
     auto choices = makeJoinRequest(room, acceptedCount);
     auto preferences = ClientConnectionPrefrences::create(CONNECTION_MODE_REMOTE, kGameId);
@@ -201,9 +215,13 @@ void PrivateWaitingRoom::onPlayTriggered(long roomId, int acceptedCount) {
 
 PrivateRoomCreationManager::EJoinResult PrivateWaitingRoom::joinRoom(int acceptedCount) {
     m_roomUpdates.disconnect();
-    if (!PrivateRoomCreationManager::isAcceptedCountValid(acceptedCount)) {
+    if (!PrivateRoomCreationManager::isAcceptedCountValid(acceptedCount) ||
+        !PrivateRoomCreationManager::roomKeyToRoomId(m_room.secretKey)) {
         m_state = EState::JOIN_REFUSED;
-        return PrivateRoomCreationManager::joinRoom(m_room, acceptedCount);
+        m_playTrigger.disconnect();
+        const auto result = PrivateRoomCreationManager::joinRoom(m_room, acceptedCount);
+        if (onJoinRefused) onJoinRefused();
+        return result;
     }
     m_state = EState::JOINED;
     m_playTrigger.disconnect();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app_core/foundation/EGameId.h"
@@ -78,6 +79,9 @@ public:
         JOINED = 0,
         // An accepted count outside 1 to 3: no game.
         COUNT_OUT_OF_RANGE = 1,
+        // The relay's room key is not a positive decimal number: no game (it would read as room 0,
+        // which seats unrelated groups together).
+        BAD_ROOM_KEY = 2,
     };
 
     static PrivateRoomCreationManager* getInstance();
@@ -95,6 +99,8 @@ public:
 
     // The join request of a private room: the same for every member of the room.
     static std::shared_ptr<LudoUserGameChoices> makeJoinRequest(const RelayServer::RoomInfo& room, int acceptedCount);
+    // The room id a key stands for: a positive decimal number, else nothing.
+    static std::optional<int64_t> roomKeyToRoomId(const std::string& key);
     static bool isAcceptedCountValid(int acceptedCount) {
         return acceptedCount >= 1 && acceptedCount <= kMaxAcceptedPlayers;
     }
@@ -124,7 +130,8 @@ public:
         OPEN = 0,
         // The play trigger came and the game table was asked for.
         JOINED = 1,
-        // A play trigger with an accepted count outside 1 to 3: no game, and no more updates.
+        // A play trigger with an accepted count outside 1 to 3, or a room key that is no number: no
+        // game, and no more updates.
         JOIN_REFUSED = 2,
         // The relay no longer lists the room (the host deleted it): "Game Cancelled".
         CANCELLED = 3,
@@ -155,6 +162,8 @@ public:
     // Told after each room update that still lists the room, and once when it is cancelled.
     std::function<void()> onRoomChanged;
     std::function<void()> onCancelled;
+    // Told once when a play trigger could not start the game.
+    std::function<void()> onJoinRefused;
 
 private:
     void onRoomInfo();

@@ -390,9 +390,14 @@ TEST_F(PrivateRooms, JoinRequestsAreTheSameForHostAndInvitees) {
         int64_t roomKey;
     };
     const Case cases[] = {
-            {"no accepted player", "5", 0, false, 0},         {"four accepted players", "5", 4, false, 0},
-            {"one accepted player", "5", 1, true, 5},         {"three accepted players", "5", 3, true, 5},
-            {"a key that is not a number", "k9", 1, true, 0},
+            {"no accepted player", "5", 0, false, 0},
+            {"four accepted players", "5", 4, false, 0},
+            {"one accepted player", "5", 1, true, 5},
+            {"three accepted players", "5", 3, true, 5},
+            {"a key that is not a number", "k9", 1, false, 0},
+            {"a key of zero", "0", 1, false, 0},
+            {"a negative key", "-5", 1, false, 0},
+            {"an empty key", "", 1, false, 0},
     };
     for (const auto& c : cases) {
         const size_t before = m_fake.tables.size();
