@@ -6,7 +6,6 @@
 #include "SocialScreenTestSupport.h"
 #include "app_core/economy/PurchasePopup.h"
 #include "app_core/foundation/GDPRHelper.h"
-#include "app_core/online/RelayFake.h"
 #include "app_core/social/NearbyPlayers.h"
 #include "app_core/social/PrivateRoomCreationManager.h"
 #include "app_core/social/RoomInvitations.h"
@@ -17,65 +16,6 @@
 
 using namespace socialtest;
 using RelayServer::RoomInfo;
-
-namespace {
-
-RoomInfo room(int64_t roomId, int64_t owner, std::vector<int64_t> accepted = {}, int64_t fee = 1000) {
-    RoomInfo r(400, owner, 0, fee, fee, 4, {kLocalUserId});
-    r.roomID = roomId;
-    r.secretKey = "918273";
-    r.inviteAcceptedUserIDs = std::move(accepted);
-    return r;
-}
-
-// The waiting rooms and tables the private-room flows ask for.
-struct RecordingScenes : IPrivateRoomScenes {
-    std::vector<RoomInfo> waitingRooms;
-    std::vector<std::string> toasts;
-    void showToast(const std::string& text, float) override { toasts.push_back(text); }
-    void openWaitingRoom(const RoomInfo& r) override { waitingRooms.push_back(r); }
-    void startGameTable(std::shared_ptr<ClientConnectionPrefrences>, std::shared_ptr<UserGameChoices>) override {}
-};
-
-}  // namespace
-
-class RelayScreenTest : public SocialScreenTest {
-protected:
-    void SetUp() override {
-        SocialScreenTest::SetUp();
-        m_config->lfs_url = m_relay.url();
-        m_config->packagename = "app.ludo";
-        ServerRestAPI::getInstance()->jwtForWebsocketServer = "jwt-secret-77";
-        PrivateRoomCreationManager::getInstance()->resetForTests();
-        PrivateRoomCreationManager::setScenes(&m_roomScenes);
-        UserCurrencyManager::getInstance()->resetForTests();
-    }
-    void TearDown() override {
-        PrivateRoomCreationManager::setScenes(nullptr);
-        PrivateRoomCreationManager::getInstance()->resetForTests();
-        relay()->resetForTests();
-        SocialScreenTest::TearDown();
-    }
-    void connectRelay() {
-        relay()->checkConnection();
-        ASSERT_TRUE(relay()->relaySocket);
-        ASSERT_TRUE(WebSocketTestServer::waitFor([&] { return m_relay.count("UserAuthInfoMsg") >= 1; }));
-        relay()->myUserId = kLocalUserId;
-    }
-    // Waits until the relay has had `count` messages of the id.
-    bool relayGot(const std::string& id, size_t count) {
-        return WebSocketTestServer::waitFor([&] { return m_relay.count(id) >= count; });
-    }
-    static NearbyUsersScrollViewMain* nearbyList(SocialPopupMain* popup) {
-        return dynamic_cast<NearbyUsersScrollViewMain*>(popup->getList(SocialPopupMain::NEARBY_PLAYERS));
-    }
-    static NearbyUserTile* nearbyTile(SocialPopupMain* popup, size_t i) {
-        return dynamic_cast<NearbyUserTile*>(nearbyList(popup)->getTiles().at(i));
-    }
-
-    RelayFake m_relay;
-    RecordingScenes m_roomScenes;
-};
 
 // ---------------------------------------------------------------- nearby
 

@@ -274,7 +274,9 @@ TEST_F(ProfilePopupTest, NameEditingRefusesBadNamesAndSendsAGoodOneOnce) {
         EXPECT_EQ(UserDetailManager::inst()->getName(), "Asha") << c.name;
     }
 
-    field->setString("Ab\x01cdef");
+    field->setString(
+            "Ab\x01"
+            "cdef");
     popup->onTextFieldEvent(field, eng::ui::TextField::EventType::INSERT_TEXT);
     EXPECT_EQ(field->getString(), "Ab");
     EXPECT_EQ(toastCount(SocialUserInfoPopup::kOnlyAlphaNumericText), 1u);

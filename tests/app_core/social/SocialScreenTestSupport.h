@@ -19,8 +19,12 @@
 #include "app_core/foundation/PlatformUtilities.h"
 #include "app_core/foundation/SessionStats.h"
 #include "app_core/leaderboards/ClientRankingsManager.h"
+#include "app_core/online/RelayFake.h"
 #include "app_core/online/WebSocketHandler.h"
+#include "app_core/social/NearbyPlayers.h"
+#include "app_core/social/PrivateRoomCreationManager.h"
 #include "app_core/social/ReportAbuseData.h"
+#include "app_core/social/SocialPopupMain.h"
 #include "app_core/social/SpamEventManager.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/SimpleSceneManager.h"
@@ -28,7 +32,6 @@
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/Text.h"
 #include "platform/DesktopPlatformUtilities.h"
@@ -206,27 +209,75 @@ protected:
         std::filesystem::create_directories(LUDO_SOCIAL_SCREENSHOT_DIR);
         const std::string file = std::string(LUDO_SOCIAL_SCREENSHOT_DIR) + "/" + name + ".png";
         ASSERT_TRUE(director()->saveScreenshot(file)) << file;
-        EXPECT_FALSE(looksBlank(file)) << file;
+        EXPECT_FALSE(wzui::pictureLooksBlank(file)) << file;
         director()->setFrameSize(kW / 4, kH / 4);
-    }
-    // A rendered screen must hold more than a handful of colours.
-    static bool looksBlank(const std::string& file) {
-        eng::Image image;
-        if (!image.initWithImageFile(file)) return true;
-        std::set<uint32_t> colours;
-        const unsigned char* p = image.getData();
-        const size_t n = image.getDataLen() / 4;
-        for (size_t i = 0; i < n && colours.size() < 16; i += 7) {
-            const unsigned char* px = p + i * 4;
-            colours.insert(static_cast<uint32_t>(px[0]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[2]);
-        }
-        return colours.size() < 16;
     }
 
     std::unique_ptr<SimpleSceneManager> m_scenes;
     std::vector<std::string> m_sounds;
     std::vector<bool> m_locationAsks;
     float m_clockCarry = 0.f;
+};
+
+inline RelayServer::RoomInfo room(int64_t roomId, int64_t owner, std::vector<int64_t> accepted = {},
+                                  int64_t fee = 1000) {
+    RelayServer::RoomInfo r(400, owner, 0, fee, fee, 4, {kLocalUserId});
+    r.roomID = roomId;
+    r.secretKey = "918273";
+    r.inviteAcceptedUserIDs = std::move(accepted);
+    return r;
+}
+
+// The waiting rooms and tables the private-room flows ask for.
+struct RecordingScenes : IPrivateRoomScenes {
+    std::vector<RelayServer::RoomInfo> waitingRooms;
+    std::vector<std::shared_ptr<UserGameChoices>> tables;
+    std::vector<std::string> toasts;
+    void showToast(const std::string& text, float) override { toasts.push_back(text); }
+    void openWaitingRoom(const RelayServer::RoomInfo& r) override { waitingRooms.push_back(r); }
+    void startGameTable(std::shared_ptr<ClientConnectionPrefrences>, std::shared_ptr<UserGameChoices> c) override {
+        tables.push_back(std::move(c));
+    }
+};
+
+class RelayScreenTest : public SocialScreenTest {
+protected:
+    void SetUp() override {
+        SocialScreenTest::SetUp();
+        m_config->lfs_url = m_relay.url();
+        m_config->packagename = "app.ludo";
+        ServerRestAPI::getInstance()->jwtForWebsocketServer = "jwt-secret-77";
+        PrivateRoomCreationManager::getInstance()->resetForTests();
+        PrivateRoomCreationManager::setScenes(&m_roomScenes);
+        UserCurrencyManager::getInstance()->resetForTests();
+    }
+    void TearDown() override {
+        PrivateRoomCreationManager::setScenes(nullptr);
+        PrivateRoomCreationManager::getInstance()->resetForTests();
+        relay()->resetForTests();
+        SocialScreenTest::TearDown();
+    }
+    void connectRelay() {
+        // The test clock runs for minutes in some tests: no silence limit ends the connection meanwhile.
+        relay()->relayTimeoutSecs = 100000;
+        relay()->checkConnection();
+        ASSERT_TRUE(relay()->relaySocket);
+        ASSERT_TRUE(WebSocketTestServer::waitFor([&] { return m_relay.count("UserAuthInfoMsg") >= 1; }));
+        relay()->myUserId = kLocalUserId;
+    }
+    // Waits until the relay has had `count` messages of the id.
+    bool relayGot(const std::string& id, size_t count) {
+        return WebSocketTestServer::waitFor([&] { return m_relay.count(id) >= count; });
+    }
+    static NearbyUsersScrollViewMain* nearbyList(SocialPopupMain* popup) {
+        return dynamic_cast<NearbyUsersScrollViewMain*>(popup->getList(SocialPopupMain::NEARBY_PLAYERS));
+    }
+    static NearbyUserTile* nearbyTile(SocialPopupMain* popup, size_t i) {
+        return dynamic_cast<NearbyUserTile*>(nearbyList(popup)->getTiles().at(i));
+    }
+
+    RelayFake m_relay;
+    RecordingScenes m_roomScenes;
 };
 
 }  // namespace socialtest
