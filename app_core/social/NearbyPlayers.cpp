@@ -162,21 +162,9 @@ void NearbyUserTile::refreshUI() {
     social::setShown(m_inviteTick, invited);
 }
 
-bool NearbyUserTile::spamCheck1() {
-    if (SpamEventManager::getInstance()->checkInvite(m_userId) != SpamEventManager::EInviteCheck::ALREADY_INVITED)
-        return false;
-    social::showToast(social::kAlreadyInvitedText);
-    return true;
-}
+bool NearbyUserTile::spamCheck1() { return social::refusedAsAlreadyInvited(m_userId); }
 
-bool NearbyUserTile::spamCheck2() {
-    if (SpamEventManager::getInstance()->getNumEventsInLastSeconds(SpamEventManager::kPlayerKey, SENT_INVITE,
-                                                                   SpamEventManager::kInviteWindowSecs) <
-        SpamEventManager::kMaxInvites)
-        return false;
-    social::showToast(social::kTooManyInvitesText);
-    return true;
-}
+bool NearbyUserTile::spamCheck2() { return social::refusedAsTooManyInvites(); }
 
 void NearbyUserTile::registerInviteEvent() { SpamEventManager::getInstance()->registerInviteEvent(m_userId); }
 

@@ -118,21 +118,9 @@ void UserFriendTile::refreshUI() {
     social::setShown(m_inviteTick, invited);
 }
 
-bool UserFriendTile::spamCheck1() {
-    if (SpamEventManager::getInstance()->checkInvite(getUserid()) != SpamEventManager::EInviteCheck::ALREADY_INVITED)
-        return false;
-    social::showToast(social::kAlreadyInvitedText);
-    return true;
-}
+bool UserFriendTile::spamCheck1() { return social::refusedAsAlreadyInvited(getUserid()); }
 
-bool UserFriendTile::spamCheck2() {
-    if (SpamEventManager::getInstance()->getNumEventsInLastSeconds(SpamEventManager::kPlayerKey, SENT_INVITE,
-                                                                   SpamEventManager::kInviteWindowSecs) <
-        SpamEventManager::kMaxInvites)
-        return false;
-    social::showToast(social::kTooManyInvitesText);
-    return true;
-}
+bool UserFriendTile::spamCheck2() { return social::refusedAsTooManyInvites(); }
 
 void UserFriendTile::registerInviteEvent() { SpamEventManager::getInstance()->registerInviteEvent(getUserid()); }
 

@@ -78,18 +78,20 @@ void showToastAsIs(const std::string& text, float fontSize, float motionSeconds)
     addToast(text, fontSize, motionSeconds);
 }
 
-bool isInviteRefusedBySpamLimits(long userId) {
-    switch (SpamEventManager::getInstance()->checkInvite(userId)) {
-        case SpamEventManager::EInviteCheck::ALREADY_INVITED:
-            showToast(kAlreadyInvitedText);
-            return true;
-        case SpamEventManager::EInviteCheck::TOO_MANY_INVITES:
-            showToast(kTooManyInvitesText);
-            return true;
-        case SpamEventManager::EInviteCheck::ALLOWED:
-            break;
-    }
-    return false;
+bool refusedAsAlreadyInvited(long userId) {
+    if (SpamEventManager::getInstance()->checkInvite(userId) != SpamEventManager::EInviteCheck::ALREADY_INVITED)
+        return false;
+    showToast(kAlreadyInvitedText);
+    return true;
+}
+
+bool refusedAsTooManyInvites() {
+    if (SpamEventManager::getInstance()->getNumEventsInLastSeconds(SpamEventManager::kPlayerKey, SENT_INVITE,
+                                                                   SpamEventManager::kInviteWindowSecs) <
+        SpamEventManager::kMaxInvites)
+        return false;
+    showToast(kTooManyInvitesText);
+    return true;
 }
 
 void enableButton(eng::ui::Button* button, bool enabled, uint8_t disabledOpacity) {

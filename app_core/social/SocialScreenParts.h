@@ -55,9 +55,10 @@ void showToastAsIs(const std::string& text, float fontSize = 0.f, float motionSe
 // The same with a font size and a motion time (0 keeps the default).
 void showToast(const std::string& text, float fontSize, float motionSeconds);
 
-// The two invitation limits of the player: true, after the toast, when an invitation of the user is
-// refused now.
-bool isInviteRefusedBySpamLimits(long userId);
+// The two invitation limits of the player, each true after its toast when it refuses an invitation
+// now: the user invited twice in the last 60 s, or 20 invitations in all.
+bool refusedAsAlreadyInvited(long userId);
+bool refusedAsTooManyInvites();
 
 // A button's enabled look: opacity 255 when on, the given opacity when off.
 void enableButton(eng::ui::Button* button, bool enabled, uint8_t disabledOpacity = kDisabledOpacity);
