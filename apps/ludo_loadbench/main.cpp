@@ -2,8 +2,8 @@
 // room or matched into shared rooms, playing whole games one after another.
 //   ludo_loadbench [--clients N] [--seconds S] [--shared] [--players P] [--pieces K] [--bot-speed F] [--fps F]
 // Prints a progress line every second and, at the end, games finished per second, the game-logic
-// tick's p50 / p99 / worst, the action-to-state latency p50 / p99, resident memory per connection
-// and the CPU used.
+// tick's p50 / p99 / worst, the action-to-state latency p50 / p99, resident memory per connection,
+// the server's thread count and the CPU used.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,26 +47,17 @@ struct Options {
     int protocolMinor = 2;
 };
 
-// Times the game-logic work of each tick: the pass over the rooms plus every message handled.
+// Records how long each game-logic tick held the server lock: the registration of new
+// connections, the connection checks, the pass over the rooms and every message handled.
 class BenchServer : public LudoGameServer {
 public:
-    using LudoGameServer::LudoGameServer;
+    explicit BenchServer(ServerConfig* config) : LudoGameServer(config) {
+        setTickObserver([this](int64_t micros) {
+            std::lock_guard<std::mutex> guard(m_ticksLock);
+            m_ticks.push_back(micros);
+        });
+    }
     ~BenchServer() override { shutdown(); }
-
-    void periodicCheck() override {
-        const auto start = Clock::now();
-        if (m_tickOpen) record(m_tickWork);
-        LudoGameServer::periodicCheck();
-        m_tickWork = Clock::now() - start;
-        m_tickOpen = true;
-    }
-    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
-                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
-                             const char* payload) override {
-        const auto start = Clock::now();
-        LudoGameServer::onMessageFromClient(client, room, socket, header, payload);
-        m_tickWork += Clock::now() - start;
-    }
 
     std::vector<int64_t> takeTicks() {
         std::lock_guard<std::mutex> guard(m_ticksLock);
@@ -74,13 +65,6 @@ public:
     }
 
 private:
-    void record(Clock::duration work) {
-        std::lock_guard<std::mutex> guard(m_ticksLock);
-        m_ticks.push_back(std::chrono::duration_cast<std::chrono::microseconds>(work).count());
-    }
-
-    bool m_tickOpen = false;
-    Clock::duration m_tickWork{};
     std::mutex m_ticksLock;
     std::vector<int64_t> m_ticks;
 };
@@ -126,6 +110,16 @@ int64_t percentile(std::vector<int64_t>& v, double p) {
     const size_t index = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     std::nth_element(v.begin(), v.begin() + static_cast<long>(index), v.end());
     return v[index];
+}
+
+// The threads of this process, as the kernel counts them.
+long threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::stol(line.substr(8));
+    }
+    return -1;
 }
 
 long residentKiB() {
@@ -285,6 +279,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long rssBefore = residentKiB();
+    const long threadsBefore = threadCount();
+    long threadsMost = threadsBefore;
     const double cpuBefore = cpuSeconds();
     std::printf("server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s\n",
                 port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds);
@@ -315,10 +311,14 @@ int main(int argc, char** argv) {
         std::vector<int64_t> window = ticks;
         allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        std::printf("[%3ds] connected %d, games finished %ld (%.2f/s), tick p99 this second %.2f ms, rooms %zu\n",
-                    second, connected, games, static_cast<double>(games) / elapsed,
-                    static_cast<double>(percentile(window, 0.99)) / 1000.0,
-                    server.getRoomManager()->getRoomMap()->size());
+        const long threads = threadCount();
+        threadsMost = std::max(threadsMost, threads);
+        std::printf(
+                "[%3ds] connected %d, games finished %ld (%.2f/s), tick p99 this second %.2f ms, rooms %zu, "
+                "threads %ld\n",
+                second, connected, games, static_cast<double>(games) / elapsed,
+                static_cast<double>(percentile(window, 0.99)) / 1000.0, server.getRoomManager()->getRoomMap()->size(),
+                threads);
         std::fflush(stdout);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -361,6 +361,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());
     std::printf("server resident memory   %.1f KiB per connection (%ld KiB growth)\n",
                 connected > 0 ? static_cast<double>(rssAfter - rssBefore) / connected : 0.0, rssAfter - rssBefore);
+    std::printf("server threads           %ld before the clients, at most %ld with them\n", threadsBefore, threadsMost);
     std::printf("CPU used                 server %.1f s, clients %.1f s, in %.1f s\n", serverCpu, childCpu, wall);
     std::fflush(stdout);
     server.shutdown();
