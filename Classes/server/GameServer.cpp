@@ -127,6 +127,15 @@ void GameServer::periodicCheck() {
 
 void GameServer::passOverRoom(GameRoom& room) {
     room.checkAndAddBot();
+    sendPendingBroadcasts(room);
+    if (!room.isGameOver() && !room.isPaused()) {
+        room.periodicCheck();
+        if (room.getGSTPBroadCastPending()) broadcastGameSetup(room);
+        if (room.getGSBroadCastPending()) broadcastGameState(room);
+    }
+}
+
+void GameServer::sendPendingBroadcasts(GameRoom& room) {
     if (room.getClListBroadcastPending()) broadcastClientList(room);
     if (room.getGSBroadCastPending()) {
         broadcastGameState(room);
@@ -140,11 +149,6 @@ void GameServer::passOverRoom(GameRoom& room) {
         broadcastRoomStatsInRoom(&room);
         room.setRoomStatsBroadcastPending(false);
     }
-    if (!room.isGameOver() && !room.isPaused()) {
-        room.periodicCheck();
-        if (room.getGSTPBroadCastPending()) broadcastGameSetup(room);
-        if (room.getGSBroadCastPending()) broadcastGameState(room);
-    }
 }
 
 std::chrono::microseconds GameServer::roomWorkBudget() const {
@@ -152,7 +156,20 @@ std::chrono::microseconds GameServer::roomWorkBudget() const {
     return std::chrono::microseconds(static_cast<int64_t>(1e6 * kRoomWorkShareOfTick / fps));
 }
 
-void GameServer::noteRoomActivity(long roomId) { m_rooms->wake(roomId); }
+void GameServer::noteRoomActivity(long roomId) {
+    m_rooms->wake(roomId);
+    m_messagedRooms.push_back(roomId);
+}
+
+void GameServer::afterMessagesTaken() {
+    std::sort(m_messagedRooms.begin(), m_messagedRooms.end());
+    m_messagedRooms.erase(std::unique(m_messagedRooms.begin(), m_messagedRooms.end()), m_messagedRooms.end());
+    // Each stays woken: its own step and a joining bot wait for its pass at the next tick.
+    for (const int64_t id : m_messagedRooms) {
+        if (GameRoom* room = m_rooms->getGameRoomWithId(id)) sendPendingBroadcasts(*room);
+    }
+    m_messagedRooms.clear();
+}
 
 void GameServer::onSettingsReloaded() { m_settingsReloaded.store(true); }
 

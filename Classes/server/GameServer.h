@@ -58,9 +58,13 @@ public:
 
 protected:
     void noteRoomActivity(long roomId) override;
+    // The broadcasts the tick's messages made pending go out in the same tick, not at the next.
+    void afterMessagesTaken() override;
     void onSettingsReloaded() override;
     // One room's pass of a tick: a bot joins when due, pending broadcasts go out, its own step runs.
     void passOverRoom(GameRoom& room);
+    // The client list, the state, the game-over notice and the statistics, when pending.
+    void sendPendingBroadcasts(GameRoom& room);
     std::chrono::microseconds roomWorkBudget() const;
 
     // This server's room that the core's view names; null for a room of no one's here.
@@ -79,5 +83,7 @@ protected:
 
 private:
     std::vector<int64_t> m_roomsLeftOver;
+    // The rooms the current tick's messages went to (loop thread).
+    std::vector<int64_t> m_messagedRooms;
     std::atomic<bool> m_settingsReloaded{false};
 };

@@ -286,6 +286,7 @@ void BaseGameServer2::readThreadLoop() {
                 // A send failure inside the game layer's periodic work is dealt with by the next checks.
             }
             takeMessages();
+            afterMessagesTaken();
             // The sleep runs without the lock, so it uses this copy rather than the configuration.
             m_loopFps = m_config->main_loop_fps;
         }

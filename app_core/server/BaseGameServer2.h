@@ -107,6 +107,8 @@ protected:
     // Something happened in a room (a message of one of its players, a change of a player's state):
     // the game layer looks at the room at its next tick. Loop thread, server lock held.
     virtual void noteRoomActivity(long /*roomId*/) {}
+    // After the tick's messages were handled, still inside the tick (its sends leave with the rest).
+    virtual void afterMessagesTaken() {}
     // Client states set by the rooms and the admin.
     static constexpr int kStateBankruptIdle = 5;
     static constexpr int kStateIdleKick = 6;
