@@ -1,9 +1,11 @@
 // Load benchmark of the game server: N concurrent clients on loopback, each in its own bots-only
 // room or matched into shared rooms, playing whole games one after another.
-//   ludo_loadbench [--clients N] [--seconds S] [--shared] [--players P] [--pieces K] [--bot-speed F] [--fps F]
+//   ludo_loadbench [--clients N] [--seconds S] [--warmup W] [--shared] [--players P] [--pieces K]
+//                  [--bot-speed F] [--fps F]
 // Prints a progress line every second and, at the end, games finished per second, the game-logic
 // tick's p50 / p99 / worst, the action-to-state latency p50 / p99, resident memory per connection,
-// the server's thread count and the CPU used.
+// the server's thread count and the CPU used. The tick and latency figures leave out the first W
+// seconds (10 unless told), while the clients connect and join.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     int clients = 2000;
     int seconds = 60;
+    int warmup = 10;
     bool shared = false;
     int players = 2;
     int pieces = 4;
@@ -87,6 +90,7 @@ std::string configText(const Options& o) {
             {"enable_http_server", "0"},
             {"server_log_level", "1"},
             {"max_timeouts_to_kick", "1000"},
+            {"max_connections", std::to_string(o.clients + 100)},
             {"main_loop_fps", std::to_string(o.fps)},
             {"bot_turn_time_multiplier", std::to_string(o.botSpeed)},
             {"tarnel_players_add_duration_millis", "2000"},
@@ -149,6 +153,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!next(o.clients)) return false;
         } else if (a == "--seconds") {
             if (!next(o.seconds)) return false;
+        } else if (a == "--warmup") {
+            if (!next(o.warmup)) return false;
         } else if (a == "--players") {
             if (!next(o.players)) return false;
         } else if (a == "--pieces") {
@@ -165,7 +171,7 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.clients > 0 && o.seconds > 0 && o.players >= 2 && o.players <= 4;
+    return o.clients > 0 && o.seconds > 0 && o.warmup >= 0 && o.warmup < o.seconds && o.players >= 2 && o.players <= 4;
 }
 
 // ---------------------------------------------------------------- client processes
@@ -210,6 +216,10 @@ int runClientProcess(const Options& o, int first, int count, int portPipe, int o
                 c->rejoin();
             }
         }
+        // The latencies of the warm-up are not counted.
+        if (second == o.warmup) {
+            for (auto& c : clients) c->takeLatencies();
+        }
         std::fprintf(report, "G %ld %d\n", games, connected.load());
         std::fflush(report);
     }
@@ -237,7 +247,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s [--clients N] [--seconds S] [--shared] [--players 2..4] [--pieces 1..4] "
+                     "usage: %s [--clients N] [--seconds S] [--warmup W] [--shared] [--players 2..4] [--pieces 1..4] "
                      "[--bot-speed F] [--fps F] [--per-process N]\n",
                      argv[0]);
         return 2;
@@ -292,6 +302,7 @@ int main(int argc, char** argv) {
 
     const auto begin = Clock::now();
     std::vector<int64_t> allTicks;
+    int connectedAtWarmup = 0;
     std::vector<int64_t> allLatencies;
     char line[128];
     for (int second = 1; second <= o.seconds; ++second) {
@@ -309,7 +320,8 @@ int main(int argc, char** argv) {
         }
         auto ticks = server.takeTicks();
         std::vector<int64_t> window = ticks;
-        allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+        if (second > o.warmup) allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+        if (second == o.warmup) connectedAtWarmup = connected;
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         const long threads = threadCount();
         threadsMost = std::max(threadsMost, threads);
@@ -346,7 +358,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n== results ==\n");
-    std::printf("clients connected        %d of %d\n", connected, o.clients);
+    std::printf("clients connected        %d of %d (%d at the end of the %d s warm-up, not counted below)\n", connected,
+                o.clients, o.warmup > 0 ? connectedAtWarmup : 0, o.warmup);
     // Each client counts the games it finished: in shared rooms one game counts once per human in it.
     std::printf("games finished           %ld in %.1f s = %.2f games/s (counted per client)\n", games, wall,
                 static_cast<double>(games) / wall);
