@@ -104,19 +104,25 @@ fi
 # ---- Server load (apps/ludo_loadbench) -----------------------------------------------------------
 if [[ $what == all || $what == server ]]; then
   echo "server load, $LOAD_CLIENTS clients for $LOAD_SECONDS s ..." >&2
-  ticks=() latencies=() memory=()
+  ticks=() latencies=() memory=() threads=() idle=()
   for _ in $(seq "$RUNS"); do
     out=$("$LOADBENCH" --clients "$LOAD_CLIENTS" --seconds "$LOAD_SECONDS" 2>/dev/null || true)
     ticks+=("$(echo "$out" | grep '^game-logic tick' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
     latencies+=("$(echo "$out" | grep '^action-to-state latency' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
     memory+=("$(echo "$out" | grep '^server resident memory' | grep -o '[0-9.]* KiB per' | grep -o '^[0-9.]*')")
+    idle+=("$(echo "$out" | grep '^server threads' | grep -o '[0-9]* before' | grep -o '^[0-9]*')")
+    threads+=("$(echo "$out" | grep '^server threads' | grep -o 'at most [0-9]*' | grep -o '[0-9]*$')")
   done
   tick=$(printf '%s\n' "${ticks[@]}" | median)
   latency=$(printf '%s\n' "${latencies[@]}" | median)
   kib=$(printf '%s\n' "${memory[@]}" | median)
+  most=$(printf '%s\n' "${threads[@]}" | median)
+  before=$(printf '%s\n' "${idle[@]}" | median)
   row "server tick p99, $LOAD_CLIENTS clients (ms)" "${tick:--}" "5" "$(ratio "${tick:-0}" 5)" "goal ratio < 1"
   row "server action-to-state p99 (ms)" "${latency:--}" "10" "$(ratio "${latency:-0}" 10)" "goal ratio < 1"
   row "server memory per connection (KiB)" "${kib:--}" "55" "$(ratio "${kib:-0}" 55)" "goal ratio <= 1"
+  row "server threads with the clients" "${most:--}" "${before:--}" "$(ratio "${most:-0}" "${before:-1}")" \
+    "reference: before any client; goal ratio = 1"
 fi
 
 # ---- Engine render (tests/engine/bench) ----------------------------------------------------------

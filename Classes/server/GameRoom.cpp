@@ -5,6 +5,7 @@
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/GameState.h"
 #include "Classes/server/Bot.h"
+#include "Classes/server/RoomManager.h"
 #include "Classes/server/RoomStats.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
@@ -64,6 +65,15 @@ GameRoom::GameRoom(int roomId, bool /*unused*/, long minBuyIn, long maxBuyIn, Se
 
 GameRoom::~GameRoom() = default;
 
+void GameRoom::wake() {
+    if (m_manager) m_manager->wake(m_id);
+}
+
+void GameRoom::setGSBroadCastPending(bool pending) {
+    m_gsBroadcastPending = pending;
+    if (pending) wake();
+}
+
 std::shared_ptr<ClientInfo> GameRoom::getClientOfId(long sid) const {
     for (const auto& client : m_clients) {
         if (client->sid == sid) return client;
@@ -77,6 +87,7 @@ void GameRoom::addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<Cli
         ServerLog::log(LOGLEVEL_ERROR, "Gameroom :: addClient(): trying to add client with duplicate sid!!");
     }
     m_clients.push_back(client);
+    wake();
     if (m_creationTime == -1) m_creationTime = Utils::getTimeInSecs();
     if (client->userId >= 1 && friendClient && friendClient->userId >= 1) {
         m_friendSets.addUserIdsToFriendSet(client->userId, friendClient->userId);
@@ -97,7 +108,7 @@ std::shared_ptr<Bot> GameRoom::addBot(bool withClientRecord) {
 std::shared_ptr<ClientInfo> GameRoom::addClientInfoFromBot(std::shared_ptr<Bot> bot) {
     auto record = bot->getClientInfoOfBot();
     addClient(record, nullptr);
-    record->clientState = 3;
+    record->setClientState(3);
     auto choices = createUserGameChoicesForBot(record);
     record->userGameChoices = choices;
     m_joinChoices[record->sid] = choices;
@@ -134,6 +145,7 @@ void GameRoom::eraseClientRecord(long sid) {
 void GameRoom::removeClientFromRoom(long sid) {
     auto client = getClientOfId(sid);
     if (!client) return;
+    wake();
     int activeHumans = 0;
     for (const auto& c : m_clients) {
         if (!c->isBot && (c->clientState == 3 || c->clientState == 6)) ++activeHumans;
@@ -190,14 +202,14 @@ std::vector<long> GameRoom::getAllSIDs(bool withWaiting, bool withBots) const {
 
 void GameRoom::kickOutIdle() {
     for (auto& c : m_clients) {
-        if (c->timeOutCount >= m_config->max_timeouts_to_kick) c->clientState = 6;
+        if (c->timeOutCount >= m_config->max_timeouts_to_kick) c->setClientState(6);
     }
 }
 
 void GameRoom::changeClientStatusOnGameStart() {
     for (auto& c : m_clients) {
         if (!isFull(false, true, true)) break;
-        if (c->clientState == 2) c->clientState = 3;
+        if (c->clientState == 2) c->setClientState(3);
     }
 }
 

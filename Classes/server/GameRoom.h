@@ -16,6 +16,7 @@
 #include "app_core/server/IGameRoom.h"
 
 class ActionOnBoardArtifact;
+class BaseRoomManager;
 class BaseRoomStats;
 class Bot;
 class GameSetup;
@@ -53,7 +54,7 @@ public:
     std::shared_ptr<ClientInfo> getClientOfId(long sid) const override;
     void chatFromClient(long /*sid*/, const std::string& /*text*/) override {}
     void onBuyInFromUser(long /*sid*/, long /*amount*/) override {}
-    void setGSBroadCastPending(bool pending) override { m_gsBroadcastPending = pending; }
+    void setGSBroadCastPending(bool pending) override;
 
     // ---- what the game's room supplies ----
     virtual std::shared_ptr<Bot> createNewBot(long botId, long sid, long userId, std::string name, long money) = 0;
@@ -103,6 +104,14 @@ public:
     // Seats still free for players or bots.
     virtual int seatsLeft();
 
+    // The earliest time (milliseconds) at which the server's pass over the room (a bot joining, the
+    // room's own step) may change anything by itself; events (joins, departures, the players'
+    // messages, a request for the state to go out) wake the room besides. Never later than the pass
+    // would act; earlier only costs a pass that does nothing. kNever when only an event can.
+    // GameRoom's answer is nowMs: every tick.
+    virtual int64_t nextPassTime(int64_t nowMs) { return nowMs; }
+    static constexpr int64_t kNever = INT64_MAX;
+
     // The base check a game's room calls from isCompatibleWithJoiningRequest.
     bool isCompatibleWithJoiningRequestBase(const std::shared_ptr<ClientInfo>& client);
 
@@ -121,6 +130,11 @@ public:
     void setGSTPBroadCastPending(bool pending) { m_gstpBroadcastPending = pending; }
     bool getGameOverNoticePending() const { return m_gameOverNoticePending; }
     void setGameOverNoticePending(bool pending) { m_gameOverNoticePending = pending; }
+    // Whether any of the broadcasts above waits for the server's next pass.
+    bool hasPendingBroadcasts() const {
+        return m_gstpBroadcastPending || m_gsBroadcastPending || m_roomStatsBroadcastPending ||
+               m_clListBroadcastPending || m_gameOverNoticePending;
+    }
     std::shared_ptr<Bot> getBotWithId(long sid) const;
     std::shared_ptr<GameState> getCurrentGameState() const { return m_gameState; }
     std::shared_ptr<GameSetup> getGameSetup() const { return m_gameSetup; }
@@ -145,6 +159,9 @@ public:
     signed char getTutorialLevel() const { return m_tutorialLevel; }
 
 protected:
+    // Something happened to the room: its manager looks at it in the next pass.
+    void wake();
+
     // A player's own action shows the player is there; a step the room plays for a human counts
     // toward making that player idle.
     void resetTimeOutCount(long sid);
@@ -181,5 +198,12 @@ protected:
     signed char m_tutorialLevel;
 
 private:
+    friend class BaseRoomManager;
+    // The manager that holds the room, told when something happened to it (none for a room on its
+    // own), and its bookkeeping of when it next looks at the room.
+    BaseRoomManager* m_manager = nullptr;
+    int64_t m_passDueMs = kNever;
+    bool m_woken = false;
+
     void eraseClientRecord(long sid);
 };

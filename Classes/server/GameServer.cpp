@@ -2,6 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <algorithm>
+
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/GameState.h"
 #include "Classes/server/GameRoom.h"
@@ -61,7 +63,7 @@ void GameServer::onJoinRequest(const std::shared_ptr<ClientInfo>& client, const 
                 return;
             }
             current->removeClientFromRoom(client->sid);
-            m_rooms->removeEmptyRooms();
+            m_rooms->removeIfEmpty(client->roomId);
         }
         client->roomId = -1;
     }
@@ -91,34 +93,85 @@ void GameServer::periodicCheck() {
         m_lastPingTime = now;
     }
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck:: after pinging");
-    // One walk in ascending id: empty rooms go first, as a separate sweep would take them, and
-    // every other room gets its pass. A room's pass never changes another room.
+    if (m_settingsReloaded.exchange(false)) m_rooms->wakeAll();
+
+    // The rooms something happened to and the rooms whose own step is due, in ascending id; a
+    // room the last tick had no time left for goes first. A room's pass never changes another
+    // room. Empty rooms go as they come up, as a sweep over every room would take them.
+    std::vector<int64_t> rooms = std::move(m_roomsLeftOver);
+    m_roomsLeftOver.clear();
+    const size_t leftOver = rooms.size();
+    for (const int64_t id : m_rooms->takeDueRooms(now)) {
+        if (!std::binary_search(rooms.begin(), rooms.begin() + static_cast<long>(leftOver), id)) rooms.push_back(id);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const auto budget = roomWorkBudget();
     auto& map = *m_rooms->getRoomMap();
-    for (auto it = map.begin(); it != map.end();) {
-        if (m_rooms->removeIfEmpty(it)) continue;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        if (i > 0 && std::chrono::steady_clock::now() - started > budget) {
+            // The rest waits for the next tick rather than stretch this one.
+            m_roomsLeftOver.assign(rooms.begin() + static_cast<long>(i), rooms.end());
+            std::sort(m_roomsLeftOver.begin(), m_roomsLeftOver.end());
+            break;
+        }
+        auto it = map.find(rooms[i]);
+        if (it == map.end() || m_rooms->removeIfEmpty(it)) continue;
         GameRoom* room = it->second.get();
-        ++it;
-        room->checkAndAddBot();
-        if (room->getClListBroadcastPending()) broadcastClientList(*room);
-        if (room->getGSBroadCastPending()) {
-            broadcastGameState(*room);
-            room->setGSBroadCastPending(false);
-        }
-        if (room->getGameOverNoticePending()) {
-            broadCastRoomRankingInRoom(room);
-            room->setGameOverNoticePending(false);
-        }
-        if (room->getRoomStatsBroadcastPending()) {
-            broadcastRoomStatsInRoom(room);
-            room->setRoomStatsBroadcastPending(false);
-        }
-        if (!room->isGameOver() && !room->isPaused()) {
-            room->periodicCheck();
-            if (room->getGSTPBroadCastPending()) broadcastGameSetup(*room);
-            if (room->getGSBroadCastPending()) broadcastGameState(*room);
-        }
+        passOverRoom(*room);
+        const int64_t afterMs = Utils::getTimeInMillis();
+        // What the pass itself left to send (a game that just ended, its statistics) goes out at
+        // the next pass, as it did when every room had a pass every tick.
+        m_rooms->schedule(*room, room->hasPendingBroadcasts() ? afterMs : room->nextPassTime(afterMs));
     }
 }
+
+void GameServer::passOverRoom(GameRoom& room) {
+    room.checkAndAddBot();
+    sendPendingBroadcasts(room);
+    if (!room.isGameOver() && !room.isPaused()) {
+        room.periodicCheck();
+        if (room.getGSTPBroadCastPending()) broadcastGameSetup(room);
+        if (room.getGSBroadCastPending()) broadcastGameState(room);
+    }
+}
+
+void GameServer::sendPendingBroadcasts(GameRoom& room) {
+    if (room.getClListBroadcastPending()) broadcastClientList(room);
+    if (room.getGSBroadCastPending()) {
+        broadcastGameState(room);
+        room.setGSBroadCastPending(false);
+    }
+    if (room.getGameOverNoticePending()) {
+        broadCastRoomRankingInRoom(&room);
+        room.setGameOverNoticePending(false);
+    }
+    if (room.getRoomStatsBroadcastPending()) {
+        broadcastRoomStatsInRoom(&room);
+        room.setRoomStatsBroadcastPending(false);
+    }
+}
+
+std::chrono::microseconds GameServer::roomWorkBudget() const {
+    const int fps = m_config->main_loop_fps > 0 ? m_config->main_loop_fps : 1;
+    return std::chrono::microseconds(static_cast<int64_t>(1e6 * kRoomWorkShareOfTick / fps));
+}
+
+void GameServer::noteRoomActivity(long roomId) {
+    m_rooms->wake(roomId);
+    m_messagedRooms.push_back(roomId);
+}
+
+void GameServer::afterMessagesTaken() {
+    std::sort(m_messagedRooms.begin(), m_messagedRooms.end());
+    m_messagedRooms.erase(std::unique(m_messagedRooms.begin(), m_messagedRooms.end()), m_messagedRooms.end());
+    // Each stays woken: its own step and a joining bot wait for its pass at the next tick.
+    for (const int64_t id : m_messagedRooms) {
+        if (GameRoom* room = m_rooms->getGameRoomWithId(id)) sendPendingBroadcasts(*room);
+    }
+    m_messagedRooms.clear();
+}
+
+void GameServer::onSettingsReloaded() { m_settingsReloaded.store(true); }
 
 void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
     if (!client) return;
@@ -129,7 +182,8 @@ void GameServer::actionOnSocketClose(std::shared_ptr<ClientInfo> client) {
         if (auto* room = m_rooms->getGameRoomWithId(record->roomId)) {
             room->removeClientFromRoom(record->sid);
         }
-        m_rooms->removeEmptyRooms();
+        // Only the room it left can have become empty.
+        m_rooms->removeIfEmpty(record->roomId);
     }
 }
 

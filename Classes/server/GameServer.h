@@ -7,8 +7,11 @@
 // The rooms are the room manager's (RoomManager owns them). The operations named for the core take
 // the core's view of a room (IGameRoom) and work on the server's own room of that id.
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_core/foundation/EGameId.h"
 #include "app_core/server/BaseGameServer2.h"
@@ -49,7 +52,21 @@ public:
 
     std::shared_ptr<RoomManager> getRoomManager() const { return m_rooms; }
 
+    // Of the tick period, the share the rooms' passes may take before the rest waits for the next
+    // tick (at least one room is always served).
+    static constexpr double kRoomWorkShareOfTick = 0.5;
+
 protected:
+    void noteRoomActivity(long roomId) override;
+    // The broadcasts the tick's messages made pending go out in the same tick, not at the next.
+    void afterMessagesTaken() override;
+    void onSettingsReloaded() override;
+    // One room's pass of a tick: a bot joins when due, pending broadcasts go out, its own step runs.
+    void passOverRoom(GameRoom& room);
+    // The client list, the state, the game-over notice and the statistics, when pending.
+    void sendPendingBroadcasts(GameRoom& room);
+    std::chrono::microseconds roomWorkBudget() const;
+
     // This server's room that the core's view names; null for a room of no one's here.
     GameRoom* gameRoomOf(IGameRoom* room) const;
 
@@ -63,4 +80,10 @@ protected:
                        const char* payload);
 
     std::shared_ptr<RoomManager> m_rooms;
+
+private:
+    std::vector<int64_t> m_roomsLeftOver;
+    // The rooms the current tick's messages went to (loop thread).
+    std::vector<int64_t> m_messagedRooms;
+    std::atomic<bool> m_settingsReloaded{false};
 };

@@ -1,6 +1,7 @@
 #include "Classes/server/LudoGameRoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -482,4 +483,64 @@ bool LudoGameRoom::periodicCheck() {
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- when the pass is next due
+
+// The times at which shouldAddBot and periodicCheck stop refusing, read from the same fields and
+// the same comparisons; the players' actions, joins and departures wake the room besides.
+int64_t LudoGameRoom::nextPassTime(int64_t nowMs) {
+    if (!m_gameState || !m_gameSetup) return nowMs;
+    const auto* state = static_cast<const LudoGameState*>(m_gameState.get());
+    const auto* setup = static_cast<const LudoGameSetup*>(m_gameSetup.get());
+    const int value = state->state;
+    int64_t due = kNever;
+    // A bot joins once tarnel_players_add_duration_millis have passed since the last one.
+    const bool full = isFull(true, true, true);
+    if (value == LUDO_STATE_NOT_STARTED && !full)
+        due = m_lastBotTime + m_config->tarnel_players_add_duration_millis + 1;
+    if (isGameOver() || isPaused()) return due;
+
+    // The pause after the room's last step ends (the step clears it then).
+    if (m_stepDelayMillis > static_cast<long double>(nowMs - m_lastActionTime)) {
+        const auto delay = static_cast<int64_t>(std::ceil(static_cast<double>(m_stepDelayMillis)));
+        return std::min(due, m_lastActionTime + delay);
+    }
+    const auto record = getClientOfId(state->sidOnTurn);
+    if (!record && value != LUDO_STATE_NOT_STARTED && value != LUDO_STATE_RANKED && value != LUDO_STATE_FINISHED) {
+        return due;
+    }
+    if (setup->players == 1) return due;
+
+    int64_t step = kNever;
+    switch (value) {
+        case LUDO_STATE_NOT_STARTED:
+            if (full) step = nowMs;
+            break;
+        case LUDO_STATE_REVEAL_DICE:
+        case LUDO_STATE_PLAYER_CHOICE: {
+            // The turn timer, and a bot's own delay.
+            if (state->tutorialLevel <= 0) step = state->turnStartTime + setup->turnTimeoutMillis + 1;
+            if (record && record->isBot) {
+                auto bot = getBotWithId(state->sidOnTurn);
+                const float delay = bot ? bot->getRandomDelay(m_config) : 0.0f;
+                step = std::min(step, state->turnStartTime + static_cast<int64_t>(std::floor(delay)) + 1);
+            }
+            break;
+        }
+        case LUDO_STATE_DICE_REVEALED:
+        case LUDO_STATE_BLASTS:
+        case LUDO_STATE_MOVE_PHASE_OVER:
+            step = m_lastActionTime + 1;
+            break;
+        case LUDO_STATE_SINGLE_MOVE:
+            step = nowMs;
+            break;
+        case LUDO_STATE_RANKED:
+            step = m_lastActionTime + kGameCloseDelayMillis + 1;
+            break;
+        default:
+            break;
+    }
+    return std::min(due, step);
 }

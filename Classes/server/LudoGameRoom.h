@@ -50,6 +50,7 @@ public:
     bool isCompatibleWithJoiningRequest(std::shared_ptr<ClientInfo> client) override;
     void setIsPrivate(bool value) override;
     void substituteSID(long oldSid, long newSid) override;
+    int64_t nextPassTime(int64_t nowMs) override;
 
     // ---- client actions (the session id is the sender's own) ----
     void onDiceRollByClient(long sid, int diceIndex) override;

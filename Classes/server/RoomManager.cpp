@@ -44,7 +44,47 @@ GameRoom* BaseRoomManager::addNewRoom(std::unique_ptr<GameRoom> room) {
     if (!room) return nullptr;
     auto& slot = (*m_roomMap)[room->getId()];
     slot = std::move(room);
+    slot->m_manager = this;
+    slot->m_passDueMs = GameRoom::kNever;
+    slot->m_woken = false;
+    wake(slot->getId());
     return slot.get();
+}
+
+void BaseRoomManager::wake(int64_t roomId) {
+    GameRoom* room = getGameRoomWithId(roomId);
+    if (!room || room->m_woken) return;
+    room->m_woken = true;
+    m_woken.push_back(roomId);
+}
+
+void BaseRoomManager::wakeAll() {
+    for (const auto& [id, room] : *m_roomMap) wake(id);
+}
+
+void BaseRoomManager::schedule(GameRoom& room, int64_t dueMs) {
+    if (dueMs == room.m_passDueMs) return;
+    room.m_passDueMs = dueMs;
+    if (dueMs != GameRoom::kNever) m_due.emplace(dueMs, room.getId());
+}
+
+std::vector<int64_t> BaseRoomManager::takeDueRooms(int64_t nowMs) {
+    std::vector<int64_t> rooms;
+    rooms.swap(m_woken);
+    for (const int64_t id : rooms) {
+        if (GameRoom* room = getGameRoomWithId(id)) room->m_woken = false;
+    }
+    while (!m_due.empty() && m_due.top().first <= nowMs) {
+        const auto [due, id] = m_due.top();
+        m_due.pop();
+        GameRoom* room = getGameRoomWithId(id);
+        if (!room || room->m_passDueMs != due) continue;  // gone, or due at another time since
+        room->m_passDueMs = GameRoom::kNever;
+        rooms.push_back(id);
+    }
+    std::sort(rooms.begin(), rooms.end());
+    rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
+    return rooms;
 }
 
 IGameRoom* BaseRoomManager::getRoomWithId(long roomId) { return getGameRoomWithId(roomId); }
@@ -116,7 +156,7 @@ bool RoomManager::doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& clien
 
 void RoomManager::addToExistingRoom(const std::shared_ptr<ClientInfo>& client, GameRoom* room,
                                     const std::shared_ptr<ClientInfo>& friendClient, long removedBotId) {
-    client->clientState = room->getNumClients(false, false, false) < 1 ? 3 : 2;
+    client->setClientState(room->getNumClients(false, false, false) < 1 ? 3 : 2);
     room->addClient(client, friendClient);
     if (m_sessionHandoverSwitch && removedBotId != -1) room->substituteSID(removedBotId, client->sid);
 }
@@ -187,6 +227,11 @@ bool RoomManager::removeIfEmpty(RoomMap::iterator& it) {
     cleanupBeoreRemovingRoom(room);
     it = m_roomMap->erase(it);
     return true;
+}
+
+bool RoomManager::removeIfEmpty(int64_t roomId) {
+    auto it = m_roomMap->find(roomId);
+    return it != m_roomMap->end() && removeIfEmpty(it);
 }
 
 void RoomManager::removeEmptyRooms() {

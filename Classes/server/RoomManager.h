@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_core/server/IGameRoom.h"
@@ -47,12 +49,27 @@ public:
 
     std::shared_ptr<RoomMap> getRoomMap() const { return m_roomMap; }
 
+    // ---- which rooms the server's next pass looks at ----
+    // Something happened to the room: the next pass looks at it.
+    void wake(int64_t roomId);
+    // Every room: the next pass looks at each once (after the settings changed).
+    void wakeAll();
+    // The room's own pass is next due at dueMs (GameRoom::kNever: only an event wakes it).
+    void schedule(GameRoom& room, int64_t dueMs);
+    // The rooms woken or due by nowMs, each once, in ascending id; each is off the schedule until
+    // scheduled again.
+    std::vector<int64_t> takeDueRooms(int64_t nowMs);
+
 protected:
     std::shared_ptr<RoomMap> m_roomMap;
 
 private:
     static std::mutex s_roomIdLock;
     static int s_roomIdCounter;
+
+    std::vector<int64_t> m_woken;
+    using DueRoom = std::pair<int64_t, int64_t>;  // (milliseconds, room id)
+    std::priority_queue<DueRoom, std::vector<DueRoom>, std::greater<DueRoom>> m_due;
 };
 
 class RoomManager : public BaseRoomManager {
@@ -78,6 +95,8 @@ public:
     // Removes the room at it when it has no playing or waiting human; true when it was removed (it
     // then names the next room).
     bool removeIfEmpty(RoomMap::iterator& it);
+    // The same for the room of that id, when there is one.
+    bool removeIfEmpty(int64_t roomId);
     virtual void cleanupBeoreRemovingRoom(GameRoom* room);
 
     const std::map<int64_t, int64_t>& getKeyMap() const { return m_keyMap; }

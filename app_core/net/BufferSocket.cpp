@@ -58,6 +58,17 @@ void SocketBufferQueue::shrinkLocked() {
     }
 }
 
+void SocketBufferQueue::discardLocked(int n) {
+    if (n <= 0) return;
+    if (n > m_length) n = m_length;
+    m_head += n;
+    m_length -= n;
+    if (m_length == 0) {
+        m_head = 0;
+    }
+    shrinkLocked();
+}
+
 int SocketBufferQueue::dequeueUpToLocked(unsigned char* out, int maxLength) {
     int n = maxLength < m_length ? maxLength : m_length;
     if (n <= 0) {
@@ -141,10 +152,23 @@ std::shared_ptr<Socket> BufferSocket::createNew() { return std::make_shared<Buff
 bool BufferSocket::Close() {
     Socket::Close();
     quitWriteThread();
+    if (auto driver = m_driver.lock()) driver->wake();
     return true;
 }
 
+void BufferSocket::notifyQueued() {
+    if (auto driver = m_driver.lock()) {
+        driver->wake();
+    } else {
+        m_writeQueue.condition().notify_all();
+    }
+}
+
 void BufferSocket::wakeWriter() {
+    if (auto driver = m_driver.lock()) {
+        driver->wake();
+        return;
+    }
     // The error flag is not guarded by the queue's mutex: passing through the mutex before notifying
     // makes sure a writer that just found no reason to run is already waiting, so the wake is not lost.
     { std::lock_guard<std::mutex> guard(m_writeQueue.mutex()); }
@@ -157,7 +181,7 @@ int BufferSocket::sendExactSafe(char* data, int length) {
     int queued = m_writeQueue.getLength();
     if (queued < kMaxWriteQueue && isConnected()) {
         m_writeQueue.enqueue(reinterpret_cast<unsigned char*>(data), length);
-        m_writeQueue.condition().notify_all();
+        notifyQueued();
         return length;
     }
     if (queued >= kMaxWriteQueue - 1) {

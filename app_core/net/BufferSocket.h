@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ public:
     std::condition_variable_any& condition() { return m_condition; }
     // Unlocked variants for a caller that already holds mutex().
     int lengthLocked() const { return m_length; }
+    // The queued bytes in place (lengthLocked() of them), and dropping n of them from the front.
+    unsigned char* frontLocked() { return m_buffer + m_head; }
+    void discardLocked(int n);
     int dequeueUpToLocked(unsigned char* out, int maxLength);
     void enqueueLocked(const unsigned char* data, int length);
     void resetLocked();
@@ -49,6 +53,16 @@ private:
     int m_head = 0;
     int m_length = 0;
     int m_capacity = 0;
+};
+
+// Serves a BufferSocket's queues in place of its reader and writer threads (the game server's event
+// loop): whole frames into the read queue, the write queue out to the network.
+class SocketDriver {
+public:
+    virtual ~SocketDriver() = default;
+    // Bytes were queued to send, or the socket was closed or marked for closing: look at it again.
+    // Safe from any thread.
+    virtual void wake() = 0;
 };
 
 // A Socket with a read queue filled by a reader thread with whole frames and a write queue drained
@@ -79,10 +93,22 @@ public:
     SocketBufferQueue& getReadQueue() { return m_readQueue; }
     SocketBufferQueue& getWriteQueue() { return m_writeQueue; }
 
+    // Hands the queues to a driver instead of startReading and startWriting. Called once, before
+    // the socket is shared with another thread.
+    void setDriver(std::weak_ptr<SocketDriver> driver) { m_driver = std::move(driver); }
+    bool hasDriver() const { return !m_driver.expired(); }
+
+    // Whether the socket waits on its server's list of sockets to look at: listForLoop is true for
+    // the caller that put it there, unlistForLoop takes it off before its queue is looked at.
+    bool listForLoop() { return !m_listedForLoop.exchange(true); }
+    void unlistForLoop() { m_listedForLoop.store(false); }
+
 protected:
     void onForcedClose() override;
 
 private:
+    // After bytes were queued: the writer thread's wait, or the driver.
+    void notifyQueued();
     void wakeWriter();
     void readThreadLooop();
     void writeThreadLoop();
@@ -90,4 +116,6 @@ private:
     SocketBufferQueue m_writeQueue;
     SocketBufferQueue m_readQueue;
     bool m_writerRunning = false;  // guarded by the write queue's mutex
+    std::weak_ptr<SocketDriver> m_driver;
+    std::atomic<bool> m_listedForLoop{false};
 };

@@ -76,6 +76,16 @@ void ClientInfo::markClosed(bool allowed) {
     if (socket) {
         socket->markToClose(false);
     }
+    if (watcher != nullptr) {
+        watcher->onClientChanged(*this);
+    }
+}
+
+void ClientInfo::setClientState(int state) {
+    clientState = state;
+    if (watcher != nullptr) {
+        watcher->onClientChanged(*this);
+    }
 }
 
 flatbuffers::Offset<FBSClientInfo> ClientInfo::serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& builder,

@@ -37,6 +37,18 @@ public:
     int64_t lastReportTime = 0;
 };
 
+class ClientInfo;
+
+// Told when a server's record changes in a way the server's game loop must look at: its client
+// state, or a close. Called under the server lock.
+class ClientWatcher {
+public:
+    virtual void onClientChanged(ClientInfo& client) = 0;
+
+protected:
+    ~ClientWatcher() = default;
+};
+
 // One player of the game protocol as the server and every client know it.
 class ClientInfo {
 public:
@@ -53,6 +65,8 @@ public:
 
     // Stores whether the seat is held for a reconnect and forces the connection closed.
     void markClosed(bool reconnectAllowed);
+    // Sets the client state and tells the watcher.
+    void setClientState(int state);
     std::string getCDNProfilePicID() const { return cdnProfilePicId; }
 
     // full: with the reconnecting flag and the app version (message 12); short form inside lists.
@@ -83,6 +97,11 @@ public:
     bool identified = false;
     std::shared_ptr<UserGameChoices> userGameChoices;
     ClientMsgHistory msgHistory;
+    // The registering server's, while the record is registered.
+    ClientWatcher* watcher = nullptr;
+    // When the server's loop next looks at the record by itself (its ping time-out or the end of its
+    // reconnect window), in milliseconds; -1 when it has no reason to.
+    int64_t nextCheckMs = -1;
 
     // On the wire.
     int64_t sid = -1;

@@ -110,6 +110,11 @@ char* EncryptionContext::XOREncryptMallocToSend(const char* data, size_t length)
     return out;
 }
 
+void EncryptionContext::XOREncryptInPlaceToSend(char* buffer, size_t length) {
+    m_sendPosition =
+            EncryptionUtils::XOREncryptInPlace(buffer, length, m_keyText.data(), m_keyText.size(), m_sendPosition);
+}
+
 void EncryptionContext::XOREncryptBuffInPlaceOnReceive(char* buffer, size_t length) {
     m_receivePosition =
             EncryptionUtils::XOREncryptInPlace(buffer, length, m_keyText.data(), m_keyText.size(), m_receivePosition);

@@ -39,6 +39,8 @@ public:
 
     // A newly malloc'ed ciphered copy (the caller frees it); advances the send position.
     char* XOREncryptMallocToSend(const char* data, size_t length);
+    // Ciphers in place; advances the send position.
+    void XOREncryptInPlaceToSend(char* buffer, size_t length);
     // Deciphers in place; advances the receive position.
     void XOREncryptBuffInPlaceOnReceive(char* buffer, size_t length);
 

@@ -25,20 +25,29 @@ std::string banner(int major, int minor) {
 // Client lines go to the device log.
 void clientLog(const char* text) { Log::device(text); }
 
+// One message 37: its header and its finished payload.
+struct HandshakeFrame {
+    explicit HandshakeFrame(HandShakeMsg& msg) : builder(1024) {
+        msg.serializeToFlatBuffer(builder);
+        rfbClientToServerMsg::make(RfbMsg::kHandshake, static_cast<uint16_t>(builder.GetSize())).toBytes(header);
+    }
+    char* payload() { return reinterpret_cast<char*>(builder.GetBufferPointer()); }
+    int size() const { return static_cast<int>(builder.GetSize()); }
+
+    flatbuffers::FlatBufferBuilder builder;
+    char header[rfbClientToServerMsg::kSize];
+};
+
 // Sends header and payload of one message 37; headerFailure/payloadFailure name the failing step.
 bool sendHandshake(EncryptedSocket& socket, HandShakeMsg& msg, const char* headerFailure, const char* payloadFailure) {
-    flatbuffers::FlatBufferBuilder builder(1024);
-    msg.serializeToFlatBuffer(builder);
-    unsigned char header[rfbClientToServerMsg::kSize];
-    rfbClientToServerMsg::make(RfbMsg::kHandshake, static_cast<uint16_t>(builder.GetSize())).toBytes(header);
-    if (socket.sendExact(reinterpret_cast<char*>(header), rfbClientToServerMsg::kSize) != rfbClientToServerMsg::kSize) {
+    HandshakeFrame frame(msg);
+    if (socket.sendExact(frame.header, rfbClientToServerMsg::kSize) != rfbClientToServerMsg::kSize) {
         if (headerFailure != nullptr) {
             clientLog(headerFailure);
         }
         return false;
     }
-    int size = static_cast<int>(builder.GetSize());
-    if (socket.sendExact(reinterpret_cast<char*>(builder.GetBufferPointer()), size) != size) {
+    if (socket.sendExact(frame.payload(), frame.size()) != frame.size()) {
         if (payloadFailure != nullptr) {
             clientLog(payloadFailure);
         }
@@ -80,23 +89,19 @@ void HandShakeMsg::deserializeFromFlatBuffer(const FBSHandshakeMsg* table) {
 
 // ---- Server side --------------------------------------------------------------------------------
 
-ServerHandShaker::ServerHandShaker(std::shared_ptr<EncryptedSocket> socket, bool encryptionEnabled,
-                                   FlatBufferMessageValidator* validator)
-    : m_socket(std::move(socket)), m_encryptionEnabled(encryptionEnabled), m_validator(validator) {}
+ServerHandshakeSteps::ServerHandshakeSteps(EncryptedSocket& socket, bool encryptionEnabled,
+                                           FlatBufferMessageValidator* validator)
+    : m_socket(socket), m_encryptionEnabled(encryptionEnabled), m_validator(validator), m_wanted(kBannerSize) {}
 
-bool ServerHandShaker::readHandshakeMessage(uint64_t* publicValue) {
-    char headerBytes[rfbClientToServerMsg::kSize];
-    m_socket->readExact(headerBytes, rfbClientToServerMsg::kSize);
-    rfbClientToServerMsg header = rfbClientToServerMsg::fromBytes(headerBytes);
-    if (header.type != RfbMsg::kHandshake || header.length > RfbMsg::kMaxHandshakePayload) {
-        return false;
-    }
+std::string ServerHandshakeSteps::opening() { return banner(1, 1); }
+
+bool ServerHandshakeSteps::acceptPayload(const char* bytes, uint64_t* publicValue) {
     // 8-byte aligned: the table's 64-bit public value is read in place.
     alignas(8) char payload[RfbMsg::kMaxHandshakePayload + 1];
-    m_socket->readExact(payload, header.length);
+    std::memcpy(payload, bytes, m_header.length);
     FlatBufferMessageValidator fallback;
     FlatBufferMessageValidator* validator = m_validator != nullptr ? m_validator : &fallback;
-    if (!validator->checkMessageValidityForRoom(nullptr, header, payload)) {
+    if (!validator->checkMessageValidityForRoom(nullptr, m_header, payload)) {
         return false;
     }
     HandShakeMsg msg;
@@ -105,48 +110,100 @@ bool ServerHandShaker::readHandshakeMessage(uint64_t* publicValue) {
     return true;
 }
 
+ServerHandshakeSteps::Result ServerHandshakeSteps::take(const char* bytes, std::string& reply) {
+    EncryptionContext& context = m_socket.getEncryptionContext();
+    switch (m_stage) {
+        case Stage::Banner:
+            if (std::memcmp(bytes, banner(1, 1).data(), kBannerSize) == 0) {
+                return Result::Accepted;
+            }
+            if (std::memcmp(bytes, banner(1, 2).data(), kBannerSize) != 0) {
+                ServerLog::log(LOGLEVEL_DETAIL, "*******Protocol versions are different*********");
+                return Result::Refused;
+            }
+            if (m_encryptionEnabled) {
+                context.init();
+            }
+            m_stage = Stage::FirstHeader;
+            m_wanted = rfbClientToServerMsg::kSize;
+            return Result::More;
+
+        case Stage::FirstHeader:
+        case Stage::SecondHeader:
+            m_header = rfbClientToServerMsg::fromBytes(bytes);
+            if (m_header.type != RfbMsg::kHandshake || m_header.length > RfbMsg::kMaxHandshakePayload) {
+                return Result::Refused;
+            }
+            m_stage = m_stage == Stage::FirstHeader ? Stage::FirstPayload : Stage::SecondPayload;
+            m_wanted = m_header.length;
+            return Result::More;
+
+        case Stage::FirstPayload: {
+            uint64_t ignored = 0;  // the client's first message is read and its content not used
+            if (!acceptPayload(bytes, &ignored)) {
+                return Result::Refused;
+            }
+            auto answer = HandShakeMsg::create(context.getA());
+            answer->setEncryptionEnabled(m_encryptionEnabled);
+            HandshakeFrame frame(*answer);
+            reply.append(frame.header, rfbClientToServerMsg::kSize);
+            reply.append(frame.payload(), static_cast<size_t>(frame.size()));
+            m_stage = Stage::SecondHeader;
+            m_wanted = rfbClientToServerMsg::kSize;
+            return Result::More;
+        }
+
+        case Stage::SecondPayload: {
+            uint64_t peerValue = 0;
+            if (!acceptPayload(bytes, &peerValue)) {
+                return Result::Refused;
+            }
+            if (m_encryptionEnabled) {
+                context.setB(peerValue);
+                context.calculateSecret();
+                m_socket.setEncryptionOn(true);
+            }
+            m_stage = Stage::Challenge;
+            m_wanted = sizeof(kHandshakeChallenge);
+            return Result::More;
+        }
+
+        case Stage::Challenge:
+            return std::memcmp(bytes, kHandshakeChallenge, sizeof(kHandshakeChallenge)) == 0 ? Result::Accepted
+                                                                                             : Result::Refused;
+    }
+    return Result::Refused;
+}
+
+ServerHandShaker::ServerHandShaker(std::shared_ptr<EncryptedSocket> socket, bool encryptionEnabled,
+                                   FlatBufferMessageValidator* validator)
+    : m_socket(std::move(socket)), m_encryptionEnabled(encryptionEnabled), m_validator(validator) {}
+
 bool ServerHandShaker::shakeHands() {
     if (!m_socket) {
         return false;
     }
-    const std::string ours = banner(1, 1);
-    if (m_socket->sendExact(const_cast<char*>(ours.data()), kBannerSize) != kBannerSize) {
+    const auto sendAll = [this](std::string& bytes) {
+        const int size = static_cast<int>(bytes.size());
+        return m_socket->sendExact(bytes.data(), size) == size;
+    };
+    ServerHandshakeSteps steps(*m_socket, m_encryptionEnabled, m_validator);
+    std::string out = ServerHandshakeSteps::opening();
+    if (!sendAll(out)) {
         return false;
     }
-    char theirs[kBannerSize];
-    m_socket->readExact(theirs, kBannerSize);
-    if (std::memcmp(theirs, ours.data(), kBannerSize) == 0) {
-        return true;
+    char bytes[ServerHandshakeSteps::kMaxWanted];
+    while (true) {
+        m_socket->readExact(bytes, steps.wanted());
+        out.clear();
+        const ServerHandshakeSteps::Result result = steps.take(bytes, out);
+        if (!out.empty() && !sendAll(out)) {
+            return false;
+        }
+        if (result != ServerHandshakeSteps::Result::More) {
+            return result == ServerHandshakeSteps::Result::Accepted;
+        }
     }
-    if (std::memcmp(theirs, banner(1, 2).data(), kBannerSize) != 0) {
-        ServerLog::log(LOGLEVEL_DETAIL, "*******Protocol versions are different*********");
-        return false;
-    }
-    EncryptionContext& context = m_socket->getEncryptionContext();
-    if (m_encryptionEnabled) {
-        context.init();
-    }
-    uint64_t ignored = 0;
-    if (!readHandshakeMessage(&ignored)) {
-        return false;
-    }
-    auto reply = HandShakeMsg::create(context.getA());
-    reply->setEncryptionEnabled(m_encryptionEnabled);
-    if (!sendHandshake(*m_socket, *reply, nullptr, nullptr)) {
-        return false;
-    }
-    uint64_t peerValue = 0;
-    if (!readHandshakeMessage(&peerValue)) {
-        return false;
-    }
-    if (m_encryptionEnabled) {
-        context.setB(peerValue);
-        context.calculateSecret();
-        m_socket->setEncryptionOn(true);
-    }
-    char challenge[sizeof(kHandshakeChallenge)];
-    m_socket->readExact(challenge, sizeof(challenge));
-    return std::memcmp(challenge, kHandshakeChallenge, sizeof(challenge)) == 0;
 }
 
 // ---- Client side --------------------------------------------------------------------------------

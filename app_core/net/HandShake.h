@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/FlatBufferMessageValidator.h"
+#include "app_core/net/RfbMessages.h"
 
 namespace flatbuffers {
 class FlatBufferBuilder;
@@ -46,7 +48,48 @@ inline constexpr char kHandshakeChallenge[5] = {'L', 'U', 'D', 'O', '5'};
 // Version banners: "PRO %03d.%03d\n", exactly 12 bytes.
 inline constexpr int kBannerSize = 12;
 
-// Server side of the handshake, run on its own thread for each accepted connection.
+// The server's side of the handshake as steps over bytes: what to send, and how many bytes the next
+// step reads. A blocking caller (ServerHandShaker) and an event loop (the game server's I/O threads)
+// run the same rules with it.
+class ServerHandshakeSteps {
+public:
+    enum class Result {
+        More,
+        Accepted,
+        Refused
+    };
+
+    ServerHandshakeSteps(EncryptedSocket& socket, bool encryptionEnabled, FlatBufferMessageValidator* validator);
+    // The banner, sent before anything is read.
+    static std::string opening();
+    // How many bytes the next step reads (at most kMaxWanted; 0 for an empty payload).
+    int wanted() const { return m_wanted; }
+    // Takes exactly wanted() bytes as they came in, deciphered when the socket's encryption is on
+    // (the steps switch it on before the challenge). Appends what must be sent next to reply.
+    Result take(const char* bytes, std::string& reply);
+
+    static constexpr int kMaxWanted = 256;
+
+private:
+    enum class Stage {
+        Banner,
+        FirstHeader,
+        FirstPayload,
+        SecondHeader,
+        SecondPayload,
+        Challenge
+    };
+    bool acceptPayload(const char* bytes, uint64_t* publicValue);
+
+    EncryptedSocket& m_socket;
+    bool m_encryptionEnabled;
+    FlatBufferMessageValidator* m_validator;
+    Stage m_stage = Stage::Banner;
+    int m_wanted;
+    rfbClientToServerMsg m_header;
+};
+
+// Server side of the handshake on a blocking socket.
 class ServerHandShaker {
 public:
     ServerHandShaker(std::shared_ptr<EncryptedSocket> socket, bool encryptionEnabled,
@@ -55,8 +98,6 @@ public:
     bool shakeHands();
 
 private:
-    bool readHandshakeMessage(uint64_t* publicValue);
-
     std::shared_ptr<EncryptedSocket> m_socket;
     bool m_encryptionEnabled;
     FlatBufferMessageValidator* m_validator;

@@ -43,6 +43,10 @@ Socket::~Socket() {
         return;
     }
     ServerLog::log(LOGLEVEL_INFO, "destructor called for Socket sock=" + std::to_string(fd));
+    if (m_closeInline.load()) {
+        closeSocketThread(fd);
+        return;
+    }
     // Closing may linger; never block the thread that dropped the last reference.
     if (!netthread::startDetached(kCloseThreadStack, [fd] { closeSocketThread(fd); })) {
         closeSocketThread(fd);
@@ -278,6 +282,30 @@ int Socket::readExact(char* buffer, int length) {
         got += static_cast<int>(n);
     }
     return length;
+}
+
+int Socket::receiveAvailable(char* buffer, int max) {
+    const int fd = m_sock.load();
+    while (true) {
+        const ssize_t n = ::recv(fd, buffer, static_cast<size_t>(max), MSG_DONTWAIT);
+        if (n > 0) return static_cast<int>(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        if (n == 0 && !m_shutLocally.load()) m_peerClosed.store(true);
+        return -1;
+    }
+}
+
+int Socket::sendAvailable(const char* data, int length) {
+    const int fd = m_sock.load();
+    while (true) {
+        const ssize_t n = ::send(fd, data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        ServerLog::log(LOGLEVEL_DETAIL, "sent error");
+        return -1;
+    }
 }
 
 void Socket::noteCloseTime() {

@@ -66,6 +66,16 @@ public:
     void SetDefaultSocketOptions();
     static void SetSocketBlockingEnabled(int fd, bool blocking);
 
+    // Exchange without blocking, for a socket an event loop serves. receiveAvailable takes what is
+    // waiting, up to max bytes: the count, 0 when nothing waits, -1 when the connection ended (peer
+    // closed is then set as readExact sets it). sendAvailable gives the kernel what it takes now:
+    // the count (possibly 0), or -1 when the connection failed.
+    int receiveAvailable(char* buffer, int max);
+    int sendAvailable(const char* data, int length);
+    // The descriptor is then closed on the thread that drops the last reference instead of a
+    // thread of its own: such a socket never lingers on close (a forced close resets at once).
+    void setCloseInline() { m_closeInline.store(true); }
+
     bool hasDescriptor() const { return m_sock.load() >= 0; }
     int getDescriptor() const { return m_sock.load(); }
     bool isConnected() const { return m_connected.load(); }
@@ -112,5 +122,6 @@ private:
     std::atomic<int64_t> m_lastPingTime{-1};
     std::atomic<int64_t> m_sessionId{-1};
     std::atomic<int64_t> m_closeTime{0};
+    std::atomic<bool> m_closeInline{false};
     std::mutex m_endLock;
 };

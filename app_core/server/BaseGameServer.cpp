@@ -8,7 +8,6 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/FlatBufferMessageValidator.h"
-#include "app_core/net/HandShake.h"
 #include "app_core/net/NetThread.h"
 #include "app_core/net/ServerLog.h"
 #include "app_core/server/ServerConfig.h"
@@ -50,6 +49,11 @@ void BaseGameServer::setEventListner(IGameServerEventListener* l) { m_listener =
 
 void BaseGameServer::reloadConfig() {
     if (!m_config) return;
+    // A reload that fails half way has changed the values read before the failing key too.
+    struct Told {
+        BaseGameServer& server;
+        ~Told() { server.onSettingsReloaded(); }
+    } told{*this};
     std::lock_guard<std::mutex> guard(m_configLock);
     m_config->reload();
     m_encryptionEnabled.store(m_config->encryption_enabled);
@@ -81,6 +85,7 @@ int BaseGameServer::startServer() {
     if (m_running.load()) return m_port.load();
 
     const ListenSettings settings = getListenSettings();
+    m_io.start(IoThreads::defaultThreadCount());
     auto socket = std::make_shared<EncryptedSocket>();
     if (!socket->Create()) {
         ServerLog::log(LOGLEVEL_ERROR, "error while Bind()");
@@ -203,20 +208,17 @@ void BaseGameServer::acceptThreadLooop() {
         }
         accepted->setKeepAlive(5);
         ServerLog::log(LOGLEVEL_DETAIL, "New socket connection");
+        // The I/O threads take the socket's queues before any other thread sees it.
+        const auto connection = m_io.adopt(accepted);
         const ListenSettings limits = getListenSettings();
-        if (!m_handshakes.add(accepted, Utils::getSteadyTimeInMillis(), heldConnections(), limits.maxConnections)) {
+        if (!connection || !m_handshakes.add(accepted, Utils::getSteadyTimeInMillis(), m_io.liveConnections(),
+                                             limits.maxConnections)) {
             ServerLog::log(LOGLEVEL_INFO, "connection refused: the server holds max_connections=" +
                                                   std::to_string(limits.maxConnections) + " connections");
             accepted->markToClose(false);
             continue;
         }
-        auto* arg = new std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>(this, accepted);
-        const bool started = netthread::startDetached(kHandshakeThreadStack, [arg] { handShakeThread(arg); });
-        if (!started) {
-            delete arg;
-            m_handshakes.remove(accepted.get());
-            accepted->markToClose(false);
-        }
+        m_io.begin(connection, m_encryptionEnabled.load(), m_validator.get());
     }
 }
 
@@ -229,31 +231,15 @@ void BaseGameServer::closeStalledHandshakes() {
     }
 }
 
-void* BaseGameServer::handShakeThread(void* arg) {
-    std::unique_ptr<std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>> owned(
-            static_cast<std::pair<BaseGameServer*, std::shared_ptr<EncryptedSocket>>*>(arg));
-    BaseGameServer* server = owned->first;
-    std::shared_ptr<EncryptedSocket> socket = std::move(owned->second);
-    server->runHandshake(socket);
-    // The last use of the server: shutdown waits for it, and the server may be gone once it is done.
-    server->m_handshakes.remove(socket.get());
-    return nullptr;
-}
-
-void BaseGameServer::runHandshake(std::shared_ptr<EncryptedSocket> socket) {
-    bool ok = false;
-    try {
-        ServerHandShaker shaker(socket, m_encryptionEnabled.load(), m_validator.get());
-        ok = shaker.shakeHands();
-    } catch (const SocketException&) {
-        ok = false;
-    }
-    if (ok && !m_shuttingDown.load()) {
-        onHandShakeComplete(socket);
+void BaseGameServer::onHandshakeDone(const std::shared_ptr<EncryptedSocket>& socket, bool accepted) {
+    if (accepted && !m_shuttingDown.load()) {
+        onConnectionReady(socket);
     } else {
         // Never registered: end the connection now rather than when the last reference goes.
         socket->markToClose(false);
     }
+    // The last use of the server for this handshake: shutdown waits for it.
+    m_handshakes.remove(socket.get());
 }
 
 void BaseGameServer::shutdown() {
@@ -278,7 +264,7 @@ void BaseGameServer::shutdown() {
     }
     if (accept.joinable()) accept.join();
 
-    // End handshakes still under way and wait for their threads, which call into this object.
+    // End handshakes still under way and wait until each has returned (the I/O threads run them).
     m_handshakes.closeAllAndWait();
 
     if (m_loopStarted) {
@@ -286,4 +272,5 @@ void BaseGameServer::shutdown() {
         m_loopStarted = false;
     }
     onShutdown();
+    m_io.stop();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app_core/server/IoThreads.h"
 #include "app_core/server/PendingHandshakes.h"
 
 class EncryptedSocket;
@@ -24,9 +25,10 @@ public:
     virtual ~IGameServerEventListener() = default;
 };
 
-// The bottom layer of the game server: the listening socket, the accept and handshake threads, the
-// start and stop of the server and the monitor that starts it again whenever it is not running.
-class BaseGameServer {
+// The bottom layer of the game server: the listening socket, the accept thread, the I/O threads
+// that run the handshakes and serve the connections, the start and stop of the server and the
+// monitor that starts it again whenever it is not running.
+class BaseGameServer : private ConnectionEvents {
 public:
     explicit BaseGameServer(ServerConfig* config);
     BaseGameServer(const BaseGameServer&) = delete;
@@ -38,6 +40,8 @@ public:
     virtual void stopServer();
     // The game-logic loop; runs on its own thread from the first successful start.
     virtual void readThreadLoop() = 0;
+    // Registers a connection whose handshake succeeded; the game-logic loop calls it for each such
+    // connection at the start of a tick, holding the server lock.
     virtual void onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) = 0;
     // The game layer's message validator; made once, at the first start.
     virtual std::unique_ptr<FlatBufferMessageValidator> createFlatbufferValidator() = 0;
@@ -59,8 +63,6 @@ public:
     static void* acceptThread(void* self);
     static void* readThread(void* self);
     void acceptThreadLooop();
-    // arg: a heap-held std::shared_ptr<EncryptedSocket> that the thread takes over and frees.
-    static void* handShakeThread(void* arg);
 
     // Makes the configuration read its source again. Throws (and keeps the running values) when the
     // source no longer loads.
@@ -91,7 +93,8 @@ public:
 
     // Stack of the game-logic loop thread (raised to what the platform and sanitizers need).
     static constexpr size_t kLoopThreadStack = 131072;
-    static constexpr size_t kHandshakeThreadStack = 65536;
+    // The I/O threads serving the connections (a fixed number, whatever the number of players).
+    size_t ioThreadCount() const { return m_io.threadCount(); }
 
 protected:
     // True once shutdown began; long-running loops end when they see it.
@@ -102,9 +105,15 @@ protected:
     std::shared_ptr<EncryptedSocket> getListenSocket();
     // Hooks for the layer above: close every client at shutdown.
     virtual void onShutdown() {}
-    // The connections the layer above holds (registered and connected), for the connection cap.
-    // Read on the accept thread, so it must not take the server lock.
-    virtual size_t heldConnections() const { return 0; }
+    // The configuration was read again (whoever reloads holds the server lock).
+    virtual void onSettingsReloaded() {}
+    // On an I/O thread: a connection passed its handshake and reads frames; the layer above
+    // registers it (onHandShakeComplete) at the loop's next tick.
+    virtual void onConnectionReady(const std::shared_ptr<EncryptedSocket>& socket) = 0;
+    // On an I/O thread: whole frames were queued on a served socket, or its connection ended.
+    virtual void onSocketNews(const std::shared_ptr<EncryptedSocket>& socket) = 0;
+    // The I/O threads; a tick holds an IoThreads::FlushBatch on them.
+    IoThreads& ioThreads() { return m_io; }
     // Closes the connections whose handshake has outstayed handshake_timeout_secs; the game-logic
     // loop calls it every tick.
     void closeStalledHandshakes();
@@ -117,7 +126,9 @@ protected:
     std::unique_ptr<FlatBufferMessageValidator> m_validator;
 
 private:
-    void runHandshake(std::shared_ptr<EncryptedSocket> socket);
+    // ConnectionEvents, on the I/O threads.
+    void onHandshakeDone(const std::shared_ptr<EncryptedSocket>& socket, bool accepted) override;
+    void onSocketListed(const std::shared_ptr<EncryptedSocket>& socket) override { onSocketNews(socket); }
 
     // Guards the start/stop state (listening socket, thread handles); never held while calling out.
     std::mutex m_lifecycleLock;
@@ -135,4 +146,6 @@ private:
     std::thread m_acceptThread;
     // Connections whose handshake is still running: the deadline, the cap and the shutdown's wait.
     PendingHandshakes m_handshakes;
+    // Last: the connections it serves call back into the members above until it stops.
+    IoThreads m_io{*this};
 };

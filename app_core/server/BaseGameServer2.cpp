@@ -2,6 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -90,20 +92,38 @@ void BaseGameServer2::onShutdown() {
 
     std::lock_guard<std::mutex> lock(m_serverLock);
     for (auto& [sid, client] : m_clientManager->getClients()) {
-        if (client) client->markClosed(false);
+        if (!client) continue;
+        client->watcher = nullptr;
+        client->markClosed(false);
     }
     m_clientManager->getClients().clear();
 }
 
+void BaseGameServer2::onConnectionReady(const std::shared_ptr<EncryptedSocket>& socket) {
+    std::lock_guard<std::mutex> guard(m_newsLock);
+    m_handshaken.push_back(socket);
+}
+
+void BaseGameServer2::onSocketNews(const std::shared_ptr<EncryptedSocket>& socket) {
+    std::lock_guard<std::mutex> guard(m_newsLock);
+    m_listed.push_back(socket);
+}
+
+void BaseGameServer2::onClientChanged(ClientInfo& client) {
+    std::lock_guard<std::mutex> guard(m_newsLock);
+    m_changed.push_back(client.sid);
+}
+
 void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) {
-    std::lock_guard<std::mutex> lock(m_serverLock);
     socket->setLastPingTime(Utils::getTimeInMillis());
     auto client = ClientInfo::createNew(socket);
     socket->setSessionId(client->sid);
-    socket->startReading();
-    socket->startWriting();
+    client->watcher = this;
     m_clientManager->addNewClient(client);
-    ++m_connectedClients;
+    armCheck(*client);
+    // What happened before the record existed: frames already queued, or the connection gone.
+    if (!socket->isConnected()) m_toCheck.push_back(client->sid);
+    if (socket->isReadytoRead()) m_readable.push_back(socket);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -176,7 +196,7 @@ bool BaseGameServer2::kickUserWithSID(long sid) {
     if (!m_config->admin_kick_enabled) return false;
     auto client = m_clientManager->getClientOfId(sid);
     if (!client) return false;
-    client->clientState = kStateAdminKicked;
+    client->setClientState(kStateAdminKicked);
     return true;
 }
 
@@ -252,101 +272,187 @@ void BaseGameServer2::readThreadLoop() {
         closeStalledHandshakes();
 
         std::lock_guard<std::mutex> lock(m_serverLock);
-        checkConnections();
-        removeClosedClients();
-        try {
-            periodicCheck();
-        } catch (const SocketException&) {
-            // A send failure inside the game layer's periodic work is dealt with by the next checks.
+        const auto tickStart = std::chrono::steady_clock::now();
+        {
+            // Everything the tick sends leaves together when it ends: one wake-up per I/O thread.
+            IoThreads::FlushBatch sends(ioThreads());
+            registerHandshaken();
+            takeListedSockets();
+            checkConnections();
+            removeClosedClients();
+            try {
+                periodicCheck();
+            } catch (const SocketException&) {
+                // A send failure inside the game layer's periodic work is dealt with by the next checks.
+            }
+            takeMessages();
+            afterMessagesTaken();
+            // The sleep runs without the lock, so it uses this copy rather than the configuration.
+            m_loopFps = m_config->main_loop_fps;
         }
-        takeMessages();
-        // The sleep runs without the lock, so it uses this copy rather than the configuration.
-        m_loopFps = m_config->main_loop_fps;
+        if (m_tickObserver) {
+            m_tickObserver(
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tickStart)
+                            .count());
+        }
     }
+}
+
+void BaseGameServer2::registerHandshaken() {
+    std::vector<std::shared_ptr<EncryptedSocket>> ready;
+    {
+        std::lock_guard<std::mutex> guard(m_newsLock);
+        ready.swap(m_handshaken);
+    }
+    for (auto& socket : ready) onHandShakeComplete(std::move(socket));
+}
+
+void BaseGameServer2::takeListedSockets() {
+    std::vector<std::shared_ptr<EncryptedSocket>> listed;
+    std::vector<int64_t> changed;
+    {
+        std::lock_guard<std::mutex> guard(m_newsLock);
+        listed.swap(m_listed);
+        changed.swap(m_changed);
+    }
+    m_toCheck.insert(m_toCheck.end(), changed.begin(), changed.end());
+    for (auto& socket : listed) {
+        // Off the list before its queue is looked at: a frame queued from now on lists it again.
+        socket->unlistForLoop();
+        const auto record = m_clientManager->getClientOfId(socket->getSessionId());
+        // A socket not registered yet is looked at when it is (onHandShakeComplete).
+        if (!record || record->socket != socket) continue;
+        if (!socket->isConnected()) m_toCheck.push_back(record->sid);
+        if (socket->isReadytoRead()) m_readable.push_back(std::move(socket));
+    }
+}
+
+void BaseGameServer2::armCheck(ClientInfo& client) {
+    const std::shared_ptr<EncryptedSocket>& socket = client.socket;
+    int64_t due = -1;
+    if (socket && socket->isConnected()) {
+        // The ping rule closes a client silent for more than ping_timeout.
+        if (m_config->ping_enabled) due = socket->getLastPingTime() + m_config->ping_timeout + 1;
+    } else if (socket && client.reconnectAllowed) {
+        due = (socket->getCloseTime() + m_config->socket_reconnect_timeout_secs) * 1000;
+    }
+    if (due == client.nextCheckMs) return;
+    client.nextCheckMs = due;
+    if (due >= 0) m_checkTimes.emplace(due, client.sid);
 }
 
 void BaseGameServer2::checkConnections() {
     const int64_t nowMs = Utils::getTimeInMillis();
     const int64_t nowSecs = Utils::getTimeInSecs();
-    for (auto& [sid, client] : m_clientManager->getClients()) {
-        ServerLog::log(LOGLEVEL_DETAIL, kLoopLine);
-        if (!client) continue;
-        const std::shared_ptr<EncryptedSocket>& socket = client->socket;
-        const bool connected = socket && socket->isConnected();
 
-        if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
-            client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
+    const CheckSettings settings{m_config->ping_enabled, m_config->ping_timeout,
+                                 m_config->socket_reconnect_timeout_secs, m_config->min_app_version_to_reconnect,
+                                 m_config->min_app_version_for_close_msg};
+    if (!(settings == m_checkSettings)) {
+        // The rules themselves changed (a reload): every record is looked at once.
+        m_checkSettings = settings;
+        for (const auto& [sid, client] : m_clientManager->getClients()) m_toCheck.push_back(sid);
+    }
+    while (!m_checkTimes.empty() && m_checkTimes.top().first <= nowMs) {
+        const auto [due, sid] = m_checkTimes.top();
+        m_checkTimes.pop();
+        const auto record = m_clientManager->getClientOfId(sid);
+        if (!record || record->nextCheckMs != due) continue;  // re-armed or gone since
+        record->nextCheckMs = -1;
+        m_toCheck.push_back(sid);
+    }
+
+    // In ascending session id, as a pass over the registry would go.
+    m_checking.swap(m_toCheck);
+    m_toCheck.clear();
+    std::sort(m_checking.begin(), m_checking.end());
+    m_checking.erase(std::unique(m_checking.begin(), m_checking.end()), m_checking.end());
+    for (const int64_t sid : m_checking) {
+        ServerLog::log(LOGLEVEL_DETAIL, kLoopLine);
+        const auto client = m_clientManager->getClientOfId(sid);
+        if (!client) continue;
+        checkConnection(client, nowMs, nowSecs);
+        armCheck(*client);
+    }
+}
+
+void BaseGameServer2::checkConnection(const std::shared_ptr<ClientInfo>& client, int64_t nowMs, int64_t nowSecs) {
+    const int64_t sid = client->sid;
+    const std::shared_ptr<EncryptedSocket>& socket = client->socket;
+    const bool connected = socket && socket->isConnected();
+
+    if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
+        client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
+        ServerLog::log(LOGLEVEL_INFO,
+                       "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));
+    } else if (client->clientState == kStateBankruptIdle) {
+        ServerLog::log(LOGLEVEL_INFO,
+                       "readThreadLoop:: disconnecting because of bankruptcy idel SID: " + std::to_string(sid));
+        client->markClosed(false);
+    } else if (client->clientState == kStateAdminKicked) {
+        ServerLog::log(LOGLEVEL_INFO, "readThreadLoop:: disconnecting because admin kicked");
+        client->markClosed(false);
+    } else if (client->clientState == kStateIdleKick) {
+        ServerLog::log(LOGLEVEL_INFO,
+                       "readThreadLoop:: disconnecting because of player being idel SID: " + std::to_string(sid));
+        client->markClosed(false);
+    } else if (socket && socket->isClosedGracefully() && (connected || client->reconnectAllowed)) {
+        ServerLog::log(LOGLEVEL_INFO, "readThreadLoop:: disconnecting because close message received.");
+        client->markClosed(false);
+    } else if (!connected && client->reconnectAllowed) {
+        const bool gracefully = !socket || (client->appVersion < m_config->min_app_version_for_close_msg
+                                                    ? socket->isPeerClosed()
+                                                    : socket->isClosedGracefully());
+        const bool oldApp = client->appVersion < m_config->min_app_version_to_reconnect;
+        const bool doubtful = socket && socket->isDoubtfulPeer();
+        const int64_t seconds = socket ? nowSecs - socket->getCloseTime() : 0;
+        const bool timedOut = seconds >= m_config->socket_reconnect_timeout_secs;
+        if (gracefully || oldApp || doubtful || timedOut) {
             ServerLog::log(LOGLEVEL_INFO,
-                           "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));
-        } else if (client->clientState == kStateBankruptIdle) {
-            ServerLog::log(LOGLEVEL_INFO,
-                           "readThreadLoop:: disconnecting because of bankruptcy idel SID: " + std::to_string(sid));
-            client->markClosed(false);
-        } else if (client->clientState == kStateAdminKicked) {
-            ServerLog::log(LOGLEVEL_INFO, "readThreadLoop:: disconnecting because admin kicked");
-            client->markClosed(false);
-        } else if (client->clientState == kStateIdleKick) {
-            ServerLog::log(LOGLEVEL_INFO,
-                           "readThreadLoop:: disconnecting because of player being idel SID: " + std::to_string(sid));
-            client->markClosed(false);
-        } else if (socket && socket->isClosedGracefully() && (connected || client->reconnectAllowed)) {
-            ServerLog::log(LOGLEVEL_INFO, "readThreadLoop:: disconnecting because close message received.");
-            client->markClosed(false);
-        } else if (!connected && client->reconnectAllowed) {
-            const bool gracefully = !socket || (client->appVersion < m_config->min_app_version_for_close_msg
-                                                        ? socket->isPeerClosed()
-                                                        : socket->isClosedGracefully());
-            const bool oldApp = client->appVersion < m_config->min_app_version_to_reconnect;
-            const bool doubtful = socket && socket->isDoubtfulPeer();
-            const int64_t seconds = socket ? nowSecs - socket->getCloseTime() : 0;
-            const bool timedOut = seconds >= m_config->socket_reconnect_timeout_secs;
-            if (gracefully || oldApp || doubtful || timedOut) {
-                ServerLog::log(LOGLEVEL_INFO,
-                               "readThreadLoop:: marking retry=false because of "
-                               "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
-                                       std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
-                                       ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
-                                       boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
-                client->reconnectAllowed = false;
-            }
+                           "readThreadLoop:: marking retry=false because of "
+                           "graceful-timeout-or-appversion-or-doubtfulpeer sid: " +
+                                   std::to_string(sid) + " , appversion = " + std::to_string(client->appVersion) +
+                                   ", seconds=" + std::to_string(seconds) + " , didCloseGracefully = " +
+                                   boolText(gracefully) + " , isDoubtFulPeer = " + boolText(doubtful));
+            client->reconnectAllowed = false;
         }
     }
 }
 
 void BaseGameServer2::removeClosedClients() {
-    auto& clients = m_clientManager->getClients();
-    size_t connectedCount = 0;
-    for (const auto& [sid, client] : clients) {
-        if (client && client->socket && client->socket->isConnected()) ++connectedCount;
-    }
-    m_connectedClients.store(connectedCount);
-    for (auto it = clients.begin(); it != clients.end();) {
-        std::shared_ptr<ClientInfo> client = it->second;
-        ++it;  // the game layer may erase the current record
+    for (const int64_t sid : m_checking) {
+        const auto client = m_clientManager->getClientOfId(sid);
         if (!client) continue;
         const bool connected = client->socket && client->socket->isConnected();
-        if (!connected && !client->reconnectAllowed) {
-            actionOnSocketClose(client);
-        }
+        if (connected || client->reconnectAllowed) continue;
+        actionOnSocketClose(client);
+        if (m_clientManager->getClientOfId(sid) != client) client->watcher = nullptr;
     }
 }
 
 void BaseGameServer2::takeMessages() {
-    // The handlers may add or remove records, so walk a snapshot of this tick's clients (kept
-    // between ticks so that its storage is reused).
-    std::vector<std::shared_ptr<ClientInfo>>& clients = m_tickClients;
-    clients.clear();
-    for (auto& [sid, client] : m_clientManager->getClients()) {
-        if (client) clients.push_back(client);
+    takeListedSockets();
+    // The clients with frames, each once, in ascending session id as a pass over the registry
+    // would take them.
+    std::vector<std::pair<int64_t, std::shared_ptr<ClientInfo>>> clients;
+    clients.reserve(m_readable.size());
+    for (const auto& socket : m_readable) {
+        auto record = m_clientManager->getClientOfId(socket->getSessionId());
+        if (record && record->socket == socket && socket->isConnected()) clients.emplace_back(record->sid, record);
     }
-    struct ReleaseSnapshot {
-        std::vector<std::shared_ptr<ClientInfo>>& list;
-        ~ReleaseSnapshot() { list.clear(); }
-    } release{clients};
+    m_readable.clear();
+    std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    clients.erase(std::unique(clients.begin(), clients.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  clients.end());
 
-    for (const auto& client : clients) {
+    // Frames left for the next tick: past the per-tick limit, or behind a client that was closed.
+    std::vector<std::shared_ptr<EncryptedSocket>>& later = m_readableLater;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        const std::shared_ptr<ClientInfo>& client = clients[i].second;
         const std::shared_ptr<EncryptedSocket> socket = client->socket;
         if (!socket || !socket->isConnected()) continue;
+        const int64_t roomBefore = client->roomId;
         try {
             for (int n = 0; n < kMaxMessagesPerClientPerTick; ++n) {
                 // Stop as soon as the connection closed, or moved to another record (reconnection).
@@ -370,14 +476,24 @@ void BaseGameServer2::takeMessages() {
                     client->markClosed(false);
                     break;
                 }
+                // The handler may end the room (a player leaving a finished game): its id first.
+                const long roomId = room ? room->getId() : -1;
                 onMessageFromClient(client, room, socket, header, m_payloadBuffer.data());
+                if (roomId >= 1) noteRoomActivity(roomId);
             }
         } catch (const SocketException&) {
             ServerLog::log(LOGLEVEL_DETAIL, "readThreadLoop*******************Exception:closing socket*************");
             client->markClosed(false);
-            return;  // the clients after this one are served at the next tick
+            // The clients after this one are served at the next tick.
+            for (size_t j = i + 1; j < clients.size(); ++j) later.push_back(clients[j].second->socket);
+            if (client->roomId != roomBefore && client->roomId >= 1) noteRoomActivity(client->roomId);
+            break;
         }
+        if (client->roomId != roomBefore && client->roomId >= 1) noteRoomActivity(client->roomId);
+        if (socket->isConnected() && socket->isReadytoRead()) later.push_back(socket);
     }
+    m_readable.swap(later);
+    later.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -468,6 +584,7 @@ void BaseGameServer2::onMessageFromClient(std::shared_ptr<ClientInfo> client, IG
 
         case RfbMsg::kConnectionClose:
             socket->setClosedGracefully(true);
+            onClientChanged(*client);  // the next tick closes it
             return;
 
         case RfbMsg::kReportAbuse: {
@@ -568,6 +685,7 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         std::shared_ptr<ClientInfo> held = duplicates.front();
         held->socket = client->socket;
         held->socket->setSessionId(held->sid);
+        onClientChanged(*held);  // connected again: its checks follow the new connection
         destroyCLInfoOnReconn(client);
         ServerLog::log(LOGLEVEL_INFO,
                        Utils::string_format("Client reconnected old-SID=%lld, new-sid=%lld",

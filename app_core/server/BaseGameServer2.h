@@ -3,17 +3,20 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app_core/net/ClientInfo.h"
 #include "app_core/net/RfbMessages.h"
 #include "app_core/server/BaseGameServer.h"
 #include "app_core/server/IGameRoom.h"
 #include "app_core/server/ServerClientInfoManager.h"
 
-class ClientInfo;
 class HttpManager;
 
 // The game-independent middle layer of the game server: registers handshaken connections with
@@ -23,7 +26,7 @@ class HttpManager;
 //
 // The server lock guards the client registry, the client records, the rooms and every value the
 // loop reads; the loop holds it for each whole tick. It is not recursive.
-class BaseGameServer2 : public BaseGameServer {
+class BaseGameServer2 : public BaseGameServer, private ClientWatcher {
 public:
     explicit BaseGameServer2(ServerConfig* config);
     ~BaseGameServer2() override;
@@ -83,6 +86,10 @@ public:
     // Waits out the rest of the tick period and stamps the tick.
     void sleepForFPS();
 
+    // Told, on the loop thread, how long each tick held the server lock (microseconds). Set before
+    // the server starts; for load measurements.
+    void setTickObserver(std::function<void(int64_t)> observer) { m_tickObserver = std::move(observer); }
+
     std::mutex& getServerLock() { return m_serverLock; }
     std::shared_ptr<ServerClientInfoManager> getClientManager() const { return m_clientManager; }
     int64_t getLastTickTime() const { return m_lastTickTime; }
@@ -95,7 +102,13 @@ public:
 
 protected:
     void onShutdown() override;
-    size_t heldConnections() const override { return m_connectedClients.load(); }
+    void onConnectionReady(const std::shared_ptr<EncryptedSocket>& socket) override;
+    void onSocketNews(const std::shared_ptr<EncryptedSocket>& socket) override;
+    // Something happened in a room (a message of one of its players, a change of a player's state):
+    // the game layer looks at the room at its next tick. Loop thread, server lock held.
+    virtual void noteRoomActivity(long /*roomId*/) {}
+    // After the tick's messages were handled, still inside the tick (its sends leave with the rest).
+    virtual void afterMessagesTaken() {}
     // Client states set by the rooms and the admin.
     static constexpr int kStateBankruptIdle = 5;
     static constexpr int kStateIdleKick = 6;
@@ -109,7 +122,17 @@ protected:
     std::shared_ptr<ServerClientInfoManager> m_clientManager;
 
 private:
+    // ClientWatcher: a registered record's state changed, or it was closed.
+    void onClientChanged(ClientInfo& client) override;
+
+    // The steps of a tick; each looks only at the records and sockets something happened to.
+    void registerHandshaken();
+    void takeListedSockets();
     void checkConnections();
+    void checkConnection(const std::shared_ptr<ClientInfo>& client, int64_t nowMs, int64_t nowSecs);
+    // When the loop next looks at the record by itself: its ping time-out or the end of its
+    // reconnect window.
+    void armCheck(ClientInfo& client);
     void removeClosedClients();
     void takeMessages();
     void onClientIdentity(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<EncryptedSocket>& socket,
@@ -117,12 +140,34 @@ private:
     void relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload);
 
     std::array<char, kPayloadBufferSize> m_payloadBuffer{};
-    std::vector<std::shared_ptr<ClientInfo>> m_tickClients;
     // main_loop_fps as of the last tick (loop thread only).
     int m_loopFps = 1;
-    // Registered records with a connected socket, as counted at the last tick plus those registered
-    // since; read by the accept thread for the connection cap.
-    std::atomic<size_t> m_connectedClients{0};
+
+    // What the I/O threads and the watched records report between ticks, under its own lock.
+    std::mutex m_newsLock;
+    std::vector<std::shared_ptr<EncryptedSocket>> m_handshaken;
+    std::vector<std::shared_ptr<EncryptedSocket>> m_listed;
+    std::vector<int64_t> m_changed;
+
+    // Loop thread only: the records to check this tick, the sockets with frames to take (those left
+    // over from the last tick included), and the records' own check times, soonest first.
+    std::vector<int64_t> m_toCheck;
+    std::vector<int64_t> m_checking;
+    std::vector<std::shared_ptr<EncryptedSocket>> m_readable;
+    std::vector<std::shared_ptr<EncryptedSocket>> m_readableLater;
+    using CheckTime = std::pair<int64_t, int64_t>;  // (milliseconds, session id)
+    std::priority_queue<CheckTime, std::vector<CheckTime>, std::greater<CheckTime>> m_checkTimes;
+    // The settings the check times were armed with; a change looks at every record once.
+    struct CheckSettings {
+        bool pingEnabled = false;
+        int64_t pingTimeout = 0;
+        int reconnectSecs = 0;
+        int minVersionToReconnect = 0;
+        int minVersionForCloseMsg = 0;
+        bool operator==(const CheckSettings&) const = default;
+    };
+    CheckSettings m_checkSettings;
+    std::function<void(int64_t)> m_tickObserver;
 };
 
 namespace ServerUtils {

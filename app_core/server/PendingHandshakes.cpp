@@ -7,16 +7,16 @@ bool PendingHandshakes::add(const std::shared_ptr<EncryptedSocket>& socket, int6
     std::lock_guard<std::mutex> guard(m_lock);
     if (otherConnections + m_entries.size() >= cap) return false;
     m_entries.push_back(Entry{socket, socket.get(), nowMs, false});
+    m_byKey[socket.get()] = std::prev(m_entries.end());
     return true;
 }
 
 void PendingHandshakes::remove(const EncryptedSocket* socket) {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->key == socket) {
-            m_entries.erase(it);
-            break;
-        }
+    auto found = m_byKey.find(socket);
+    if (found != m_byKey.end()) {
+        m_entries.erase(found->second);
+        m_byKey.erase(found);
     }
     m_changed.notify_all();
 }

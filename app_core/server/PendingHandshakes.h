@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 class EncryptedSocket;
 
@@ -37,4 +38,5 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::list<Entry> m_entries;
+    std::unordered_map<const EncryptedSocket*, std::list<Entry>::iterator> m_byKey;
 };

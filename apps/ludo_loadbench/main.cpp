@@ -1,9 +1,11 @@
 // Load benchmark of the game server: N concurrent clients on loopback, each in its own bots-only
 // room or matched into shared rooms, playing whole games one after another.
-//   ludo_loadbench [--clients N] [--seconds S] [--shared] [--players P] [--pieces K] [--bot-speed F] [--fps F]
+//   ludo_loadbench [--clients N] [--seconds S] [--warmup W] [--shared] [--players P] [--pieces K]
+//                  [--bot-speed F] [--fps F]
 // Prints a progress line every second and, at the end, games finished per second, the game-logic
-// tick's p50 / p99 / worst, the action-to-state latency p50 / p99, resident memory per connection
-// and the CPU used.
+// tick's p50 / p99 / worst, the action-to-state latency p50 / p99, resident memory per connection,
+// the server's thread count and the CPU used. The tick and latency figures leave out the first W
+// seconds (10 unless told), while the clients connect and join.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     int clients = 2000;
     int seconds = 60;
+    int warmup = 10;
     bool shared = false;
     int players = 2;
     int pieces = 4;
@@ -47,26 +50,17 @@ struct Options {
     int protocolMinor = 2;
 };
 
-// Times the game-logic work of each tick: the pass over the rooms plus every message handled.
+// Records how long each game-logic tick held the server lock: the registration of new
+// connections, the connection checks, the pass over the rooms and every message handled.
 class BenchServer : public LudoGameServer {
 public:
-    using LudoGameServer::LudoGameServer;
+    explicit BenchServer(ServerConfig* config) : LudoGameServer(config) {
+        setTickObserver([this](int64_t micros) {
+            std::lock_guard<std::mutex> guard(m_ticksLock);
+            m_ticks.push_back(micros);
+        });
+    }
     ~BenchServer() override { shutdown(); }
-
-    void periodicCheck() override {
-        const auto start = Clock::now();
-        if (m_tickOpen) record(m_tickWork);
-        LudoGameServer::periodicCheck();
-        m_tickWork = Clock::now() - start;
-        m_tickOpen = true;
-    }
-    void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
-                             std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
-                             const char* payload) override {
-        const auto start = Clock::now();
-        LudoGameServer::onMessageFromClient(client, room, socket, header, payload);
-        m_tickWork += Clock::now() - start;
-    }
 
     std::vector<int64_t> takeTicks() {
         std::lock_guard<std::mutex> guard(m_ticksLock);
@@ -74,13 +68,6 @@ public:
     }
 
 private:
-    void record(Clock::duration work) {
-        std::lock_guard<std::mutex> guard(m_ticksLock);
-        m_ticks.push_back(std::chrono::duration_cast<std::chrono::microseconds>(work).count());
-    }
-
-    bool m_tickOpen = false;
-    Clock::duration m_tickWork{};
     std::mutex m_ticksLock;
     std::vector<int64_t> m_ticks;
 };
@@ -103,6 +90,7 @@ std::string configText(const Options& o) {
             {"enable_http_server", "0"},
             {"server_log_level", "1"},
             {"max_timeouts_to_kick", "1000"},
+            {"max_connections", std::to_string(o.clients + 100)},
             {"main_loop_fps", std::to_string(o.fps)},
             {"bot_turn_time_multiplier", std::to_string(o.botSpeed)},
             {"tarnel_players_add_duration_millis", "2000"},
@@ -126,6 +114,16 @@ int64_t percentile(std::vector<int64_t>& v, double p) {
     const size_t index = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     std::nth_element(v.begin(), v.begin() + static_cast<long>(index), v.end());
     return v[index];
+}
+
+// The threads of this process, as the kernel counts them.
+long threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::stol(line.substr(8));
+    }
+    return -1;
 }
 
 long residentKiB() {
@@ -155,6 +153,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!next(o.clients)) return false;
         } else if (a == "--seconds") {
             if (!next(o.seconds)) return false;
+        } else if (a == "--warmup") {
+            if (!next(o.warmup)) return false;
         } else if (a == "--players") {
             if (!next(o.players)) return false;
         } else if (a == "--pieces") {
@@ -171,7 +171,7 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.clients > 0 && o.seconds > 0 && o.players >= 2 && o.players <= 4;
+    return o.clients > 0 && o.seconds > 0 && o.warmup >= 0 && o.warmup < o.seconds && o.players >= 2 && o.players <= 4;
 }
 
 // ---------------------------------------------------------------- client processes
@@ -216,6 +216,10 @@ int runClientProcess(const Options& o, int first, int count, int portPipe, int o
                 c->rejoin();
             }
         }
+        // The latencies of the warm-up are not counted.
+        if (second == o.warmup) {
+            for (auto& c : clients) c->takeLatencies();
+        }
         std::fprintf(report, "G %ld %d\n", games, connected.load());
         std::fflush(report);
     }
@@ -243,7 +247,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s [--clients N] [--seconds S] [--shared] [--players 2..4] [--pieces 1..4] "
+                     "usage: %s [--clients N] [--seconds S] [--warmup W] [--shared] [--players 2..4] [--pieces 1..4] "
                      "[--bot-speed F] [--fps F] [--per-process N]\n",
                      argv[0]);
         return 2;
@@ -285,6 +289,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long rssBefore = residentKiB();
+    const long threadsBefore = threadCount();
+    long threadsMost = threadsBefore;
     const double cpuBefore = cpuSeconds();
     std::printf("server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s\n",
                 port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds);
@@ -296,6 +302,7 @@ int main(int argc, char** argv) {
 
     const auto begin = Clock::now();
     std::vector<int64_t> allTicks;
+    int connectedAtWarmup = 0;
     std::vector<int64_t> allLatencies;
     char line[128];
     for (int second = 1; second <= o.seconds; ++second) {
@@ -313,12 +320,17 @@ int main(int argc, char** argv) {
         }
         auto ticks = server.takeTicks();
         std::vector<int64_t> window = ticks;
-        allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+        if (second > o.warmup) allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+        if (second == o.warmup) connectedAtWarmup = connected;
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        std::printf("[%3ds] connected %d, games finished %ld (%.2f/s), tick p99 this second %.2f ms, rooms %zu\n",
-                    second, connected, games, static_cast<double>(games) / elapsed,
-                    static_cast<double>(percentile(window, 0.99)) / 1000.0,
-                    server.getRoomManager()->getRoomMap()->size());
+        const long threads = threadCount();
+        threadsMost = std::max(threadsMost, threads);
+        std::printf(
+                "[%3ds] connected %d, games finished %ld (%.2f/s), tick p99 this second %.2f ms, rooms %zu, "
+                "threads %ld\n",
+                second, connected, games, static_cast<double>(games) / elapsed,
+                static_cast<double>(percentile(window, 0.99)) / 1000.0, server.getRoomManager()->getRoomMap()->size(),
+                threads);
         std::fflush(stdout);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -346,7 +358,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n== results ==\n");
-    std::printf("clients connected        %d of %d\n", connected, o.clients);
+    std::printf("clients connected        %d of %d (%d at the end of the %d s warm-up, not counted below)\n", connected,
+                o.clients, o.warmup > 0 ? connectedAtWarmup : 0, o.warmup);
     // Each client counts the games it finished: in shared rooms one game counts once per human in it.
     std::printf("games finished           %ld in %.1f s = %.2f games/s (counted per client)\n", games, wall,
                 static_cast<double>(games) / wall);
@@ -361,6 +374,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());
     std::printf("server resident memory   %.1f KiB per connection (%ld KiB growth)\n",
                 connected > 0 ? static_cast<double>(rssAfter - rssBefore) / connected : 0.0, rssAfter - rssBefore);
+    std::printf("server threads           %ld before the clients, at most %ld with them\n", threadsBefore, threadsMost);
     std::printf("CPU used                 server %.1f s, clients %.1f s, in %.1f s\n", serverCpu, childCpu, wall);
     std::fflush(stdout);
     server.shutdown();

@@ -536,3 +536,66 @@ TEST_F(LudoRoomTest, BotTakesTheSeatOfALeaverWhenConfigured) {
     EXPECT_EQ(room->getClientOfId(b->sid), nullptr);
     EXPECT_EQ(room->getLudoRoomStats()->getRankForSID(b->sid), 2);
 }
+
+// The server gives a room a pass only when an event wakes it or when the time the room named last
+// comes. Played whole with a test clock, a room never changes by itself before that time: a step,
+// a bot joining or the game's end, each seen within 25 ms of becoming possible.
+struct PassCase {
+    const char* label;
+    int gameId;
+    int players;
+    bool botsOnly;
+    std::vector<EPiecePower> powers;
+};
+
+class RoomPassTime : public LudoRoomTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(RoomPassTime, NoStepComesBeforeTheRoomsNextPassTime) {
+    const PassCase& c = GetParam();
+    Utils::ScopedTestClock clock(kStart);
+    Joiner j;
+    j.gameId = c.gameId;
+    j.players = c.players;
+    j.botsOnly = c.botsOnly;
+    j.powers = c.powers;
+    auto human = makeClient(j);
+    auto* room = join(human);
+    ASSERT_NE(room, nullptr);
+    auto state = room->getLudoGameState();
+
+    // One pass as the server runs it: a bot may join, then the room's own step.
+    const auto pass = [&] {
+        const size_t seats = room->getClients().size();
+        const long counter = state->changeCounter;
+        const int value = state->state;
+        room->checkAndAddBot();
+        if (!room->isGameOver() && !room->isPaused()) room->periodicCheck();
+        return room->getClients().size() != seats || state->changeCounter != counter || state->state != value;
+    };
+    pass();
+    int64_t due = room->nextPassTime(Utils::getTimeInMillis());
+    int changes = 0;
+    for (int i = 0; i < 2000000 && !room->isGameOver(); ++i) {
+        clock.advance(25);
+        const int64_t now = Utils::getTimeInMillis();
+        const int64_t was = due;
+        if (pass()) {
+            ++changes;
+            ASSERT_LE(was, now) << "the room changed at " << now - kStart << " ms, its pass was due at "
+                                << (was == GameRoom::kNever ? -1 : was - kStart) << " ms";
+        }
+        due = room->nextPassTime(now);
+    }
+    EXPECT_TRUE(room->isGameOver());
+    EXPECT_GT(changes, 10);
+    EXPECT_EQ(room->nextPassTime(Utils::getTimeInMillis()), GameRoom::kNever);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Rooms, RoomPassTime,
+        ::testing::Values(PassCase{"BotsOnlyClassic", 400, 2, true, {}},
+                          // Bots join one per interval; the human never acts, so its turns time out.
+                          PassCase{"OpenRoomWithAnIdleHuman", 400, 3, false, {}},
+                          PassCase{
+                                  "PowersFourPlayers", 500, 4, true, {EPiecePower_SEND_HOME, EPiecePower_DOUBLE_MOVE}}),
+        [](const ::testing::TestParamInfo<PassCase>& param) { return std::string(param.param.label); });

@@ -534,3 +534,46 @@ TEST(ServerCore, RestartsAfterAcceptFailuresHoldOneAcceptThread) {
     RawClient c;
     EXPECT_GT(join(c, s.server.getPort(), 1, "C"), 0);
 }
+
+namespace {
+// The threads of this process, as the kernel counts them.
+long threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::stol(line.substr(8));
+    }
+    return -1;
+}
+}  // namespace
+
+TEST(ServerCore, ThreadCountDoesNotGrowWithConnectionsOrHandshakesUnderWay) {
+    Server s;
+    RawClient first;
+    ASSERT_GT(join(first, s.port, 1, "First"), 0);
+    const long before = threadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    EXPECT_GE(s.server.ioThreadCount(), 1u);
+
+    // Players that identified, and connections that never begin their handshake.
+    std::vector<std::unique_ptr<RawClient>> players;
+    int64_t lastSid = -1;
+    for (int i = 0; i < 40; ++i) {
+        players.push_back(std::make_unique<RawClient>());
+        lastSid = join(*players.back(), s.port, 100 + i, "P" + std::to_string(i));
+        ASSERT_GT(lastSid, 0) << i;
+    }
+    std::vector<std::shared_ptr<EncryptedSocket>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_shared<EncryptedSocket>());
+        ASSERT_TRUE(silent.back()->Create() && silent.back()->Connect("127.0.0.1", s.port));
+    }
+    ASSERT_TRUE(
+            eventually([&] { return s.server.locked([&] { return s.server.getClientManager()->size(); }) == 41u; }));
+    EXPECT_LE(threadsOfThisProcess(), before);
+
+    // Every one of them is still served: a chat goes round the room.
+    ASSERT_TRUE(players.back()->sendChat(lastSid, "all here"));
+    EXPECT_TRUE(first.readType(RfbMsg::kChat));
+    for (auto& socket : silent) socket->markToClose(false);
+}
