@@ -113,18 +113,10 @@ bool LeaderboardPrizePopup::init(EScoreDurationType period, int rank, const std:
     return true;
 }
 
-LeaderboardPrizePopup::~LeaderboardPrizePopup() {
-    if (m_tileTemplate != nullptr) m_tileTemplate->release();
-}
+LeaderboardPrizePopup::~LeaderboardPrizePopup() = default;
 
 void LeaderboardPrizePopup::extractElementsFromCSB() {
-    m_tileRow = WzContainer::create();
-    m_panel->addChild(m_tileRow);
-    if (auto* tile = dynamic_cast<eng::ui::ImageView*>(panelChild("tile_bg"))) {
-        m_tileTemplate = tile;
-        m_tileTemplate->retain();
-        m_tileTemplate->removeFromParentAndCleanup(false);
-    }
+    m_tiles.attach(m_panel, dynamic_cast<eng::ui::ImageView*>(panelChild("tile_bg")));
     m_claimButton = economy::listenToButton(dynamic_cast<eng::ui::Button*>(panelChild("claim_button")), -0.1f,
                                             [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     m_titleLabel = dynamic_cast<eng::ui::Text*>(panelChild("title_label"));
@@ -140,28 +132,16 @@ void LeaderboardPrizePopup::refreshUIAndTranslations() {
     SlideInPopup::refreshUIAndTranslations();
     bool won = false;
     bool wonFrame = false;
-    if (m_tileRow != nullptr) m_tileRow->removeAllChildren();
+    std::vector<GenericPrize> shown;
     for (const GenericPrize& prize : m_prizes) {
         if (prize.amount <= 0) continue;
         won = true;
         if (prize.type == GenericPrize::COLLECTABLE &&
             ECollectable_fromString(prize.prizeIDString) != UNKNOWN_COLLECTABLE)
             wonFrame = true;
-        if (m_tileRow == nullptr || m_tileTemplate == nullptr) continue;
-        XPLevelUpPopupTile* tile = XPLevelUpPopupTile::create(m_tileTemplate);
-        if (tile == nullptr) continue;
-        tile->setPrize(prize);
-        tile->refreshUI();
-        fitIntoTile(tile);
-        m_tileRow->addChild(tile);
+        shown.push_back(prize);
     }
-    if (m_tileRow != nullptr && m_tileTemplate != nullptr) {
-        m_tileRow->alignItemsHorizontallyWithPadding(10.f);
-        // The row stands where the template stood, centred across the panel.
-        m_tileRow->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-        m_tileRow->setPosition(m_panel->getContentSize().width / 2, m_tileTemplate->getPositionY());
-        for (eng::Node* tile : m_tileRow->getChildren()) tile->setVisible(false);
-    }
+    m_tiles.fill(shown, fitIntoTile);
 
     const int maxRewarded = ClientRankingsManager::getInstance()->getMaxRankWithRewards(m_period);
     const int places = maxRewarded >= 1 ? maxRewarded + 1 : 10;
@@ -187,13 +167,7 @@ void LeaderboardPrizePopup::refreshUIAndTranslations() {
     }
 }
 
-void LeaderboardPrizePopup::onSlideInComplete() {
-    if (m_tileRow == nullptr) return;
-    for (eng::Node* tile : m_tileRow->getChildren()) {
-        tile->setVisible(true);
-        WzAnimationUtils::addStampAnimation(tile, 3.f, 1.f);
-    }
-}
+void LeaderboardPrizePopup::onSlideInComplete() { m_tiles.stampIn(); }
 
 void LeaderboardPrizePopup::collectPrizes() {
     if (m_collected) return;

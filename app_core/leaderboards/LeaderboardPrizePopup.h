@@ -10,6 +10,7 @@
 
 #include "app_core/economy/Currency.h"
 #include "app_core/economy/GenericPrize.h"
+#include "app_core/economy/XPLevelUpPopup.h"
 #include "app_core/online/RestResponseModels.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/WzWidgets.h"
@@ -61,7 +62,7 @@ public:
     long getBoardEndTimeStamp() const { return m_boardEndTimeStamp; }
     const std::vector<GenericPrize>& getPrizes() const { return m_prizes; }
     bool hasCollected() const { return m_collected; }
-    WzContainer* getTileRow() const { return m_tileRow; }
+    WzContainer* getTileRow() const { return m_tiles.getRow(); }
     eng::ui::Button* getClaimButton() const { return m_claimButton; }
     eng::ui::Text* getTitleLabel() const { return m_titleLabel; }
     eng::Node* getCongrats() const { return m_congrats; }
@@ -76,8 +77,7 @@ private:
     long m_boardEndTimeStamp = kNoBoard;
     std::vector<GenericPrize> m_prizes;
     bool m_collected = false;
-    WzContainer* m_tileRow = nullptr;
-    eng::ui::ImageView* m_tileTemplate = nullptr;  // retained for the popup's life
+    PrizeTileRow m_tiles;
     eng::ui::Button* m_claimButton = nullptr;
     eng::ui::Text* m_titleLabel = nullptr;
     eng::Node* m_congrats = nullptr;
