@@ -382,6 +382,11 @@ TEST_F(FinishedPeriods, Screenshots) {
     LeaderboardPrizePopup::show(WEEKLY, 1, rankings()->prizeSpecs->getPrizesForRank(WEEKLY, 1), kLastWeek);
     run(1.2f);
     shoot("leaderboard_prize");
+    PopupManager::getInstance()->removeAll();
+    step(2);
+    RankingHelpPopup::show();
+    run(1.2f);
+    shoot("ranking_help");
 }
 
 }  // namespace
