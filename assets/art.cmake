@@ -147,5 +147,25 @@ list(APPEND ludo_card_svgs ${ludo_art_root}/templates/card_joker.svg ${ludo_art_
 list(APPEND ludo_card_names cards/Joker cards/back cards/cardhighlight)
 ludo_pack_sheet(cards/cards SVGS ${ludo_card_svgs} FRAME_NAMES ${ludo_card_names})
 
+# The leaderboard prizes' profile borders, one drawing in the colours of the place:
+# downloadable/collectable/main_<collectable>.png, the pictures the border node shows until the
+# downloaded ones arrive. NAME|RIM|GEM.
+set(ludo_border_colours
+  "PROFILE_BORDER_LEADERBOARD_RANK_1|#FFC83D|#E53935" "PROFILE_BORDER_LEADERBOARD_RANK_2|#F3E2BA|#1E88E5"
+  "PROFILE_BORDER_LEADERBOARD_RANK_3|#FF8A3D|#43A047"
+  "PROFILE_BORDER_DAILYLEADERBOARD_RANK_1|#FFC83D|#32C9AB" "PROFILE_BORDER_DAILYLEADERBOARD_RANK_2|#F3E2BA|#32C9AB"
+  "PROFILE_BORDER_DAILYLEADERBOARD_RANK_3|#FF8A3D|#32C9AB" "PROFILE_BORDER_DAILYLEADERBOARD_RANK_4|#2B3A67|#32C9AB"
+  "PROFILE_BORDER_WEEKLYLEADERBOARD_RANK_1|#FFC83D|#8E5CC8" "PROFILE_BORDER_WEEKLYLEADERBOARD_RANK_2|#F3E2BA|#8E5CC8"
+  "PROFILE_BORDER_WEEKLYLEADERBOARD_RANK_3|#FF8A3D|#8E5CC8" "PROFILE_BORDER_WEEKLYLEADERBOARD_RANK_4|#2B3A67|#8E5CC8")
+foreach(colours IN LISTS ludo_border_colours)
+  string(REPLACE "|" ";" parts "${colours}")
+  list(GET parts 0 NAME)
+  list(GET parts 1 RIM)
+  list(GET parts 2 GEM)
+  set(svg ${ludo_art_work}/border_${NAME}.svg)
+  configure_file(${ludo_art_root}/templates/profile_border.svg.in ${svg} @ONLY)
+  ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/downloadable/collectable/main_${NAME}.png)
+endforeach()
+
 add_custom_target(ludo_art DEPENDS ${ludo_art_outputs})
 add_dependencies(ludo_assets ludo_art)

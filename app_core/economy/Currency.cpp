@@ -37,6 +37,8 @@ std::string ECurrencySource_toString(ECurrencySource source) {
             return "LEADERBOARD_REWARD_DAILY";
         case LEADERBOARD_REWARD_WEEKLY:
             return "LEADERBOARD_REWARD_WEEKLY";
+        case LEADERBOARD_REWARD_MONTHLY:
+            return "LEADERBOARD_REWARD_MONTHLY";
         case XP_LEVELUP_PRIZE:
             break;
     }

@@ -26,6 +26,7 @@ enum ECurrencySource : int {
     XP_LEVELUP_PRIZE = 21,
     LEADERBOARD_REWARD_DAILY = 22,
     LEADERBOARD_REWARD_WEEKLY = 23,
+    LEADERBOARD_REWARD_MONTHLY = 24,
 };
 
 // "ENUM_NONDEFINED" for XP_LEVELUP_PRIZE and every value without a name.

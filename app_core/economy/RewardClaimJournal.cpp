@@ -5,6 +5,7 @@
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/economy/XPPrizes.h"
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
 
@@ -37,6 +38,10 @@ std::string toJson(const RewardClaimJournal::Claim& claim) {
     writer.Int(static_cast<int>(claim.kind));
     writer.Key("key");
     writer.Int64(claim.key);
+    if (!claim.markName.empty()) {
+        writer.Key("mark");
+        writer.String(claim.markName.c_str(), static_cast<rapidjson::SizeType>(claim.markName.size()));
+    }
     writer.Key("credits");
     writer.StartArray();
     for (const auto& credit : claim.credits) {
@@ -66,6 +71,7 @@ std::optional<RewardClaimJournal::Claim> fromJson(const std::string& text) {
         RewardClaimJournal::Claim claim;
         claim.kind = static_cast<RewardClaimJournal::EKind>(document["kind"].GetInt());
         claim.key = document["key"].GetInt64();
+        if (document.HasMember("mark")) claim.markName = document["mark"].GetString();
         for (const auto& element : document["credits"].GetArray()) {
             RewardClaimJournal::Credit credit;
             credit.target = static_cast<RewardClaimJournal::Credit::ETarget>(element["target"].GetInt());
@@ -151,6 +157,11 @@ void RewardClaimJournal::finish(const Claim& claim) {
             break;
         case EKind::XP_LEVEL:
             XPPrizeManager::getInstance()->removeQueuedLevel(static_cast<int>(claim.key));
+            break;
+        case EKind::SERVER_PREFERENCE_MARK:
+            if (!claim.markName.empty())
+                ServerUserPreferencesManager::getInstance()->setInt64ForKey(claim.markName,
+                                                                            static_cast<long>(claim.key));
             break;
     }
     prefs()->setStringForKey(kPreferenceKey, "");

@@ -19,6 +19,8 @@ public:
     enum class EKind : int32_t {
         CALENDAR_DAY = 1,  // key: month key * 100 + day index
         XP_LEVEL = 2,      // key: the level
+        // key: the value the server-synced preference `markName` is set to (a finished board's end)
+        SERVER_PREFERENCE_MARK = 3,
     };
 
     struct Credit {
@@ -36,6 +38,7 @@ public:
     struct Claim {
         EKind kind = EKind::CALENDAR_DAY;
         int64_t key = 0;
+        std::string markName;  // SERVER_PREFERENCE_MARK only
         std::vector<Credit> credits;
     };
 

@@ -49,6 +49,49 @@ void XPLevelUpPopupTile::refreshUI() {
     }
 }
 
+// ---------------------------------------------------------------- PrizeTileRow
+
+PrizeTileRow::~PrizeTileRow() {
+    if (m_template != nullptr) m_template->release();
+}
+
+void PrizeTileRow::attach(eng::Node* panel, eng::ui::ImageView* tileTemplate) {
+    m_panel = panel;
+    m_row = WzContainer::create();
+    panel->addChild(m_row);
+    if (tileTemplate != nullptr) {
+        m_template = tileTemplate;
+        m_template->retain();
+        m_template->removeFromParentAndCleanup(false);
+    }
+}
+
+void PrizeTileRow::fill(const std::vector<GenericPrize>& prizes,
+                        const std::function<void(XPLevelUpPopupTile*)>& dress) {
+    if (m_row == nullptr || m_template == nullptr) return;
+    m_row->removeAllChildren();
+    for (const GenericPrize& prize : prizes) {
+        XPLevelUpPopupTile* tile = XPLevelUpPopupTile::create(m_template);
+        if (tile == nullptr) continue;
+        tile->setPrize(prize);
+        tile->refreshUI();
+        if (dress) dress(tile);
+        m_row->addChild(tile);
+    }
+    m_row->alignItemsHorizontallyWithPadding(10.f);
+    m_row->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+    m_row->setPosition(m_panel->getContentSize().width / 2, m_template->getPositionY());
+    for (eng::Node* tile : m_row->getChildren()) tile->setVisible(false);
+}
+
+void PrizeTileRow::stampIn() {
+    if (m_row == nullptr) return;
+    for (eng::Node* tile : m_row->getChildren()) {
+        tile->setVisible(true);
+        WzAnimationUtils::addStampAnimation(tile, 3.f, 1.f);
+    }
+}
+
 // ---------------------------------------------------------------- XPLevelUpPopup
 
 XPLevelUpPopup* XPLevelUpPopup::show(XPLevelUpPrize& prize) { return economy::showOnPopupStack(create(prize)); }
@@ -68,18 +111,10 @@ bool XPLevelUpPopup::init(XPLevelUpPrize& prize) {
     return true;
 }
 
-XPLevelUpPopup::~XPLevelUpPopup() {
-    if (m_tileTemplate != nullptr) m_tileTemplate->release();
-}
+XPLevelUpPopup::~XPLevelUpPopup() = default;
 
 void XPLevelUpPopup::extractElementsFromCSB() {
-    m_tileRow = WzContainer::create();
-    m_panel->addChild(m_tileRow);
-    if (auto* tile = dynamic_cast<eng::ui::ImageView*>(panelChild("tile_bg"))) {
-        m_tileTemplate = tile;
-        m_tileTemplate->retain();
-        m_tileTemplate->removeFromParentAndCleanup(false);
-    }
+    m_tiles.attach(m_panel, dynamic_cast<eng::ui::ImageView*>(panelChild("tile_bg")));
     m_claimButton = economy::listenToButton(dynamic_cast<eng::ui::Button*>(panelChild("claim_button")), -0.1f,
                                             [this](eng::Ref* s, eng::ui::TouchEventType t) { click(s, t); });
     m_levelText = dynamic_cast<eng::ui::Text*>(panelChild("current_level_text"));
@@ -89,29 +124,10 @@ void XPLevelUpPopup::extractElementsFromCSB() {
 void XPLevelUpPopup::refreshUIAndTranslations() {
     SlideInPopup::refreshUIAndTranslations();
     if (m_topLevelText != nullptr) m_topLevelText->setString(Utils::intToString(m_prize.level));
-    if (m_tileRow == nullptr || m_tileTemplate == nullptr) return;
-    m_tileRow->removeAllChildren();
-    for (const GenericPrize& prize : m_prize.prizes) {
-        XPLevelUpPopupTile* tile = XPLevelUpPopupTile::create(m_tileTemplate);
-        if (tile == nullptr) continue;
-        tile->setPrize(prize);
-        tile->refreshUI();
-        m_tileRow->addChild(tile);
-    }
-    m_tileRow->alignItemsHorizontallyWithPadding(10.f);
-    // The row stands where the template stood, centred across the panel.
-    m_tileRow->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    m_tileRow->setPosition(m_panel->getContentSize().width / 2, m_tileTemplate->getPositionY());
-    for (eng::Node* tile : m_tileRow->getChildren()) tile->setVisible(false);
+    m_tiles.fill(m_prize.prizes);
 }
 
-void XPLevelUpPopup::onSlideInComplete() {
-    if (m_tileRow == nullptr) return;
-    for (eng::Node* tile : m_tileRow->getChildren()) {
-        tile->setVisible(true);
-        WzAnimationUtils::addStampAnimation(tile, 3.f, 1.f);
-    }
-}
+void XPLevelUpPopup::onSlideInComplete() { m_tiles.stampIn(); }
 
 void XPLevelUpPopup::collectPrizes() {
     if (m_collected) return;

@@ -3,6 +3,9 @@
 // of tiles stamped in once the panel has slid in, and credits them when the player claims (the claim
 // button or the back key). When more levels wait in the queue, the next level's popup follows, so
 // every level reached is paid. The close button leaves the level queued for the next menu.
+#include <functional>
+#include <vector>
+
 #include "app_core/economy/GenericPrize.h"
 #include "app_core/economy/XPPrizes.h"
 #include "app_core/ui_core/LayoutkitTile.h"
@@ -32,6 +35,30 @@ private:
     GenericPrize m_prize;
 };
 
+// The row of prize tiles a reward popup shows: built from the layout's tile template (taken out of
+// the panel and kept for the popup's life), the tiles side by side 10 apart, centred across the
+// panel where the template stood, hidden until the panel has slid in and then stamped in together.
+class PrizeTileRow {
+public:
+    PrizeTileRow() = default;
+    PrizeTileRow(const PrizeTileRow&) = delete;
+    PrizeTileRow& operator=(const PrizeTileRow&) = delete;
+    ~PrizeTileRow();
+
+    // Adds the (empty) row to the panel and takes the template out of it; a null template leaves
+    // the row empty.
+    void attach(eng::Node* panel, eng::ui::ImageView* tileTemplate);
+    // One hidden tile per prize, in order; `dress` may adjust each tile after its refresh.
+    void fill(const std::vector<GenericPrize>& prizes, const std::function<void(XPLevelUpPopupTile*)>& dress = nullptr);
+    void stampIn();
+    WzContainer* getRow() const { return m_row; }
+
+private:
+    eng::Node* m_panel = nullptr;
+    WzContainer* m_row = nullptr;
+    eng::ui::ImageView* m_template = nullptr;  // retained
+};
+
 class XPLevelUpPopup : public SlideInPopup {
 public:
     static constexpr const char* kLayout = "csd_resources/XPLevelUpPopup.csb";
@@ -58,7 +85,7 @@ public:
     void collectPrizes();
 
     const XPLevelUpPrize& getPrize() const { return m_prize; }
-    WzContainer* getTileRow() const { return m_tileRow; }
+    WzContainer* getTileRow() const { return m_tiles.getRow(); }
     eng::ui::Button* getClaimButton() const { return m_claimButton; }
     eng::ui::Text* getTopLevelText() const { return m_topLevelText; }
     bool hasCollected() const { return m_collected; }
@@ -67,8 +94,7 @@ public:
 
 private:
     XPLevelUpPrize m_prize;
-    WzContainer* m_tileRow = nullptr;
-    eng::ui::ImageView* m_tileTemplate = nullptr;  // retained for the popup's life
+    PrizeTileRow m_tiles;
     eng::ui::Button* m_claimButton = nullptr;
     eng::ui::Text* m_levelText = nullptr;
     eng::ui::Text* m_topLevelText = nullptr;

@@ -25,6 +25,7 @@ TEST(CurrencyNames, SourcesAndCurrenciesBothWays) {
                    {XP_LEVELUP_PRIZE, "ENUM_NONDEFINED"},  // the backend has always received this for it
                    {LEADERBOARD_REWARD_DAILY, "LEADERBOARD_REWARD_DAILY"},
                    {LEADERBOARD_REWARD_WEEKLY, "LEADERBOARD_REWARD_WEEKLY"},
+                   {LEADERBOARD_REWARD_MONTHLY, "LEADERBOARD_REWARD_MONTHLY"},
                    {static_cast<ECurrencySource>(3), "ENUM_NONDEFINED"}};
     for (const auto& row : sources) EXPECT_EQ(ECurrencySource_toString(row.source), row.text) << row.source;
 

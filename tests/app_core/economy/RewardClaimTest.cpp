@@ -5,6 +5,7 @@
 #include "EconomyTestSupport.h"
 #include "app_core/economy/EconomyAppStart.h"
 #include "app_core/economy/RewardClaimJournal.h"
+#include "app_core/foundation/ServerUserPreferencesManager.h"
 
 namespace {
 
@@ -128,6 +129,22 @@ TEST_F(RewardClaimTest, APowerPrizeCutBeforeItsCountWasWrittenIsAddedOnce) {
     EXPECT_EQ(UserCollectables::inst()->getPowerCount(EPiecePower_REROLL), 14);
     newRun();
     EXPECT_EQ(UserCollectables::inst()->getPowerCount(EPiecePower_FREEZE), before + 3);
+}
+
+TEST_F(RewardClaimTest, AClaimMarkedByAServerPreferenceIsPaidOnceAndMarkedByTheNextRun) {
+    const char* mark = ServerUserPreferenceKeys::WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP;
+    RewardClaimJournal::Claim claim;
+    claim.kind = RewardClaimJournal::EKind::SERVER_PREFERENCE_MARK;
+    claim.key = 1710000000;
+    claim.markName = mark;
+    RewardClaimJournal::addCurrency(claim, GEMS, 40, LEADERBOARD_REWARD_WEEKLY);
+    RewardClaimJournal::writeDown(claim);  // the run ends before the credit
+    ASSERT_EQ(ServerUserPreferencesManager::getInstance()->getInt64ForKey(mark, -1), -1);
+    newRun();
+    EXPECT_EQ(wallet()->getUserBalance(GEMS), 40);
+    EXPECT_EQ(ServerUserPreferencesManager::getInstance()->getInt64ForKey(mark, -1), 1710000000);
+    newRun();
+    EXPECT_EQ(wallet()->getUserBalance(GEMS), 40);
 }
 
 TEST_F(RewardClaimTest, AClaimOfAnEndedMonthIsNotMarkedInTheNewOne) {
