@@ -13,6 +13,7 @@
 #include "Classes/shell/MenuScreens.h"
 #include "Classes/shell/PackagedFiles.h"
 #include "Classes/shell/SceneManager.h"
+#include "Classes/shell/SocialScreens.h"
 #include "Classes/shell/TableScreens.h"
 #include "app_core/economy/AdsHelper.h"
 #include "app_core/economy/CrossPromo.h"
@@ -56,6 +57,7 @@ AppDelegate::~AppDelegate() {
     InAppGameServer::getInstance().shutdown();
     TableScreens::uninstall();
     MenuScreens::uninstall();
+    SocialScreens::uninstall();
     FoundationRestCalls::install(nullptr);
     if (wzui::pictureSource() == &m_pictures) wzui::setPictureSource(nullptr);
     ToastLayer::setRoomInviteHooks({});
@@ -99,6 +101,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Invitations need the scene on the screen; the social screens add their parts to these hooks.
     ToastLayer::RoomInviteHooks invites;
     invites.currentSceneId = [] { return SceneManager::getInst()->getCurrentSceneId(); };
+    SocialScreens::install(invites);
     ToastLayer::setRoomInviteHooks(std::move(invites));
 
     SceneManager::getInst()->changeScene(SceneManager::SCENE_LOADING);

@@ -12,7 +12,11 @@
 #include "app_core/economy/PurchasePopup.h"
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/leaderboards/RankingHelpPopups.h"
+#include "app_core/leaderboards/RankingsPopup.h"
 #include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/social/PrivateRoomPopups.h"
+#include "app_core/social/SocialPopupMain.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "engine/ui/LoadingBar.h"
 
@@ -366,7 +370,25 @@ TEST_F(Menus, TheConsentAndLevelUpChecksRunOnTheFirstFrame) {
     EXPECT_EQ(popup<GDPRPopup1>(), nullptr);
 }
 
-TEST_F(Menus, ButtonsOfScreensNotBuiltYetSayComingSoonAndInstalledHooksAreCalled) {
+TEST_F(Menus, TheAppsRankingsFriendsAndPrivateRoomButtonsOpenTheirPopups) {
+    ASSERT_TRUE(openScene(SceneManager::SCENE_MAIN_MENU_2));
+    ASSERT_TRUE(tapWhenSettled("friends_button"));
+    ASSERT_TRUE(runUntil([this] { return popup<SocialPopupMain>() != nullptr; }, 1.f));
+    PopupManager::getInstance()->removeAll();
+    runFor(1.f);
+    ASSERT_TRUE(tapWhenSettled("with_friends"));
+    ASSERT_TRUE(runUntil([this] { return popup<CreateOrJoinRoomPopup>() != nullptr; }, 1.f));
+    PopupManager::getInstance()->removeAll();
+    runFor(1.f);
+    ASSERT_TRUE(tapWhenSettled("leaderboard_button"));
+    ASSERT_TRUE(runUntil([this] { return popup<RankingsPopup>() != nullptr; }, 1.f));
+    // The first tap shows the introduction over the rankings.
+    EXPECT_NE(popup<RankingIntroPopup>(), nullptr);
+    EXPECT_FALSE(toastShows("Coming Soon!"));
+}
+
+TEST_F(Menus, ButtonsWithoutTheirScreensSayComingSoonAndInstalledHooksAreCalled) {
+    MenuHooks::reset();
     ASSERT_TRUE(openScene(SceneManager::SCENE_MAIN_MENU_2));
     for (const char* button : {"leaderboard_button", "friends_button", "with_friends"}) {
         SCOPED_TRACE(button);
