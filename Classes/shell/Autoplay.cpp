@@ -52,9 +52,23 @@ bool isMoving(const eng::Node* node) {
 // (the mode, then the pre-game popup's play button), or the end of the run where the menu has none.
 Autoplay::SceneDriver secondMainMenu() {
     auto playTapped = std::make_shared<bool>(false);
-    return [playTapped](Autoplay& autoplay, float seconds) {
-        if (seconds == 0.f) *playTapped = false;  // a new visit of the menu
+    auto playersPicked = std::make_shared<bool>(false);
+    return [playTapped, playersPicked](Autoplay& autoplay, float seconds) {
+        if (seconds == 0.f) *playTapped = *playersPicked = false;  // a new visit of the menu
         if (*playTapped) return Autoplay::Verdict::CONTINUE;
+        if (autoplay.startsTableDirectly() && seconds > 0.5f && autoplay.startTable()) {
+            autoplay.report("the second main menu: the game against the computer starts directly");
+            *playTapped = true;
+            return Autoplay::Verdict::CONTINUE;
+        }
+        const std::string players = std::to_string(autoplay.menuPlayers()) + "player_checkbox";
+        if (autoplay.menuPlayers() != 2 && autoplay.findVisible("play_button") != nullptr && !*playersPicked) {
+            if (autoplay.tap(players)) {
+                autoplay.report("the pre-game popup: " + std::to_string(autoplay.menuPlayers()) + " players");
+                *playersPicked = true;
+            }
+            return Autoplay::Verdict::CONTINUE;
+        }
         if (autoplay.tap("play_button")) {
             autoplay.report("the second main menu: play");
             *playTapped = true;

@@ -35,6 +35,15 @@ public:
     // Where the second main menu has no game buttons, the run goes to the table this way (once a
     // visit) instead of ending there.
     void setTableStart(std::function<void()> start) { m_tableStart = std::move(start); }
+    // The game the second main menu's driver asks for: the number of players it picks in the pre-game
+    // popup (2 to 4), and whether the menu is passed by and the table started the installed way at
+    // once (for a game the menu's computer button does not give, such as the powers variant).
+    void setMenuGame(int players, bool startTableDirectly) {
+        m_menuPlayers = players;
+        m_startTableDirectly = startTableDirectly;
+    }
+    int menuPlayers() const { return m_menuPlayers; }
+    bool startsTableDirectly() const { return m_startTableDirectly; }
     // Starts the table the installed way; false when none is installed.
     bool startTable() {
         if (!m_tableStart) return false;
@@ -73,6 +82,8 @@ private:
 
     std::map<int, SceneDriver> m_drivers;
     std::function<void()> m_tableStart;
+    int m_menuPlayers = 2;
+    bool m_startTableDirectly = false;
     std::function<void(int)> m_onEnd;
     bool m_running = false;
     int m_sceneId = -1;

@@ -169,6 +169,8 @@ void TableAutoplayDriver::install(Autoplay& autoplay, const TableAutoplayOptions
     const int players = options.players;
     const EGameId gameId = options.gameId;
     autoplay.setTableStart([players, gameId] { startComputerGame(players, gameId); });
+    // The menu's computer button plays the classic game; the powers variant starts directly.
+    autoplay.setMenuGame(players, gameId != EGameId::LUDO);
 }
 
 void TableAutoplayDriver::startComputerGame(int players, EGameId gameId) {
