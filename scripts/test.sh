@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 BUILD_DIR=${BUILD_DIR:-build/asan}
 JOBS=${JOBS:-$(nproc)}
+# A sanitized compile of the larger test files takes up to about 4 GB: no more compile jobs than the
+# memory holds, or the compiler is killed half-way through the build.
+mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / (4 * 1024 * 1024)); print (n < 1 ? 1 : n) }' /proc/meminfo)
+BUILD_JOBS=${BUILD_JOBS:-$((JOBS < mem_jobs ? JOBS : mem_jobs))}
 
 # Headless: tests render off-screen and play no sound.
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
@@ -17,7 +21,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_ASAN=ON -DLUDO_BUILD_BENCHMARKS=OFF
-cmake --build "$BUILD_DIR" -j "$JOBS"
+cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 CTEST_LOG="$BUILD_DIR/ctest-summary.log"
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@" | tee "$CTEST_LOG"
 
@@ -87,7 +91,7 @@ if [ "${LUDO_SKIP_FUZZ:-0}" != 1 ]; then
   FUZZ_SEED=${LUDO_FUZZ_SEED:-1}
   cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUDO_FUZZ=ON -DLUDO_BUILD_BENCHMARKS=OFF
-  cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target net_fuzzvalidators net_fuzzframereader net_fuzzhandshake \
+  cmake --build "$FUZZ_BUILD_DIR" -j "$BUILD_JOBS" --target net_fuzzvalidators net_fuzzframereader net_fuzzhandshake \
     net_fuzzclientidentity net_fuzzseeds
   FUZZ_BIN="$FUZZ_BUILD_DIR/tests/app_core/net/fuzz"
   CORPUS="$FUZZ_BUILD_DIR/corpus"
