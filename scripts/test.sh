@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 BUILD_DIR=${BUILD_DIR:-build/asan}
 JOBS=${JOBS:-$(nproc)}
-# A sanitized compile of the larger test files takes up to about 4 GB: no more compile jobs than the
+# A sanitized compile of the larger test files takes up to about 3.5 GB: no more compile jobs than the
 # memory holds, or the compiler is killed half-way through the build.
-mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / (4 * 1024 * 1024)); print (n < 1 ? 1 : n) }' /proc/meminfo)
+mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / (3584 * 1024)); print (n < 1 ? 1 : n) }' /proc/meminfo)
 BUILD_JOBS=${BUILD_JOBS:-$((JOBS < mem_jobs ? JOBS : mem_jobs))}
 
 # Headless: tests render off-screen and play no sound.
