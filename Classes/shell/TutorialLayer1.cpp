@@ -6,7 +6,7 @@
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ShellHelpers.h"
 #include "Classes/table/LudoPositionHelper.h"
-#include "Classes/table/PieceSprite.h"
+#include "Classes/table/TokenSprite.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"

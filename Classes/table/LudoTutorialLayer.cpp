@@ -3,7 +3,7 @@
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
 #include "Classes/table/BoardServices.h"
-#include "Classes/table/PieceSprite.h"
+#include "Classes/table/TokenSprite.h"
 #include "app_core/ui_core/WzSprite.h"
 
 LudoTutorialLayer* LudoTutorialLayer::create(int step) { return eng::createHelper<LudoTutorialLayer>(step); }

@@ -30,8 +30,8 @@
 #include "Classes/model/LudoGameState.h"
 #include "Classes/model/RankBook.h"
 #include "SnlSelfplayGame.h"
+#include "apps/ludo_selfplay/BoardInvariants.h"
 #include "apps/ludo_selfplay/DecisionClock.h"
-#include "apps/ludo_selfplay/PieceInvariants.h"
 #include "apps/ludo_selfplay/RandomPlayer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Classes/shell/MenuTestSupport.h"
 #include "Classes/shell/TutorialLayer1.h"
-#include "Classes/table/PieceSprite.h"
+#include "Classes/table/TokenSprite.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/ui_core/SlideInPopup.h"
 

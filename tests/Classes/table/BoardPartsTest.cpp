@@ -5,8 +5,8 @@
 
 #include "BoardTestSupport.h"
 #include "Classes/table/BoardArtifactSprite.h"
-#include "Classes/table/PieceSprite.h"
 #include "Classes/table/PocketPowerPanel.h"
+#include "Classes/table/TokenSprite.h"
 #include "Classes/table/TwoButtonCallout.h"
 #include "app_core/foundation/AssetPathHelper.h"
 #include "engine/ui/Text.h"

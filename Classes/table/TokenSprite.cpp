@@ -1,4 +1,4 @@
-#include "Classes/table/PieceSprite.h"
+#include "Classes/table/TokenSprite.h"
 
 #include "app_core/foundation/AssetPathHelper.h"
 #include "app_core/foundation/Utils.h"
