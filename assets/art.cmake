@@ -4,6 +4,8 @@
 #   art/sheets/<path>/<frame>.svg -> one sprite sheet <generated>/<path>.plist + <path>.png, with a
 #                                    frame "<frame>.png" for each SVG of the folder
 #   art/templates/*.svg.in       -> families of pictures made from one drawing (see below)
+#   art/board/<name>.png.svg     -> <generated>/ui/pieces/<name>.png, the board's own pictures (with
+#                                   the power particle effect beside them)
 # assets/art/README.md holds the palette and the conventions every picture follows.
 find_program(LUDO_RSVG rsvg-convert REQUIRED)
 set(ludo_art_root ${CMAKE_CURRENT_SOURCE_DIR}/art)
@@ -65,6 +67,44 @@ foreach(colours IN LISTS ludo_avatar_colours)
   configure_file(${ludo_art_root}/templates/profile_pic.svg.in ${svg} @ONLY)
   ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/profile_pics/profile_pic${ludo_avatar_index}.jpg)
   math(EXPR ludo_avatar_index "${ludo_avatar_index} + 1")
+endforeach()
+
+# The board's pictures: blasts, artifacts and the bomb's stencil, and the particle effect of a piece
+# wearing power 3.
+file(GLOB ludo_board_art CONFIGURE_DEPENDS ${ludo_art_root}/board/*.png.svg)
+foreach(svg IN LISTS ludo_board_art)
+  get_filename_component(name ${svg} NAME)
+  string(REGEX REPLACE "\\.svg$" "" name ${name})
+  ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/ui/pieces/${name})
+endforeach()
+set(ludo_power_particle ${LUDO_GENERATED_ASSETS_DIR}/ui/pieces/ludo_piece_power_particle_3.plist)
+add_custom_command(OUTPUT ${ludo_power_particle}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ludo_art_root}/board/power_particle_3.plist ${ludo_power_particle}
+  DEPENDS ${ludo_art_root}/board/power_particle_3.plist
+  COMMENT "art ui/pieces/ludo_piece_power_particle_3.plist"
+  VERBATIM)
+list(APPEND ludo_art_outputs ${ludo_power_particle})
+
+# The playing pieces: one drawing in each pocket's colour (red, green, yellow, blue in pocket
+# order), plain and wearing each power, whose badge art/templates/token_power_<power>.svg.inc adds:
+# csd_resources/ui/pieces/ludo_piece_<pocket>.png and ludo_piece_with_power_<pocket>_<power>.png.
+set(ludo_token_colours "#E53935" "#43A047" "#FDD835" "#1E88E5")
+set(ludo_token_pocket 0)
+foreach(BODY IN LISTS ludo_token_colours)
+  set(BADGE "")
+  set(svg ${ludo_art_work}/token_${ludo_token_pocket}.svg)
+  configure_file(${ludo_art_root}/templates/token.svg.in ${svg} @ONLY)
+  ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/csd_resources/ui/pieces/ludo_piece_${ludo_token_pocket}.png)
+  foreach(power 1 2 3 4 9)
+    set(badge ${ludo_art_root}/templates/token_power_${power}.svg.inc)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${badge})
+    file(READ ${badge} BADGE)
+    set(svg ${ludo_art_work}/token_${ludo_token_pocket}_${power}.svg)
+    configure_file(${ludo_art_root}/templates/token.svg.in ${svg} @ONLY)
+    ludo_render_svg(${svg}
+      ${LUDO_GENERATED_ASSETS_DIR}/csd_resources/ui/pieces/ludo_piece_with_power_${ludo_token_pocket}_${power}.png)
+  endforeach()
+  math(EXPR ludo_token_pocket "${ludo_token_pocket} + 1")
 endforeach()
 
 # Packs SVG frames into the sheet <generated>/<rel>.plist + <rel>.png; frame names are the SVGs'
