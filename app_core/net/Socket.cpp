@@ -84,6 +84,7 @@ void Socket::replaceDescriptor(int fd) {
     }
     m_ended.store(false);
     m_shutLocally.store(false);
+    m_listeningStopped.store(false);
 }
 
 void Socket::adoptDescriptor(int fd) { replaceDescriptor(fd); }
@@ -160,13 +161,23 @@ bool Socket::Listen() {
     return ::listen(fd, 100) == 0;
 }
 
+void Socket::stopListening() {
+    m_listeningStopped.store(true);
+    int fd = m_sock.load();
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
 std::shared_ptr<Socket> Socket::Accept() {
     int fd;
     do {
         fd = ::accept(m_sock.load(), nullptr, nullptr);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        Log::errf("accept error occured: (%s)\n", std::strerror(errno));
+        if (!m_listeningStopped.load()) {
+            Log::errf("accept error occured: (%s)\n", std::strerror(errno));
+        }
         return nullptr;
     }
     std::shared_ptr<Socket> accepted = createNew();

@@ -53,6 +53,9 @@ public:
     bool setKeepAlive(int idleSeconds);
     bool Bind(int port, bool loopbackOnly);
     bool Listen();
+    // Wakes a thread blocked in Accept on this listening socket; that Accept then returns empty
+    // without reporting an error, as the stop is this side's own doing.
+    void stopListening();
     bool Connect(const char* host, int port);
     bool Shutdown();
     // Ends the connection at once with a reset; doubtful peer when flag is true. While a thread
@@ -135,6 +138,7 @@ private:
     std::atomic<int64_t> m_sessionId{-1};
     std::atomic<int64_t> m_closeTime{0};
     std::atomic<bool> m_closeInline{false};
+    std::atomic<bool> m_listeningStopped{false};
     // Guards the three flags below and the system calls that end the connection.
     std::mutex m_endLock;
     bool m_owned = false;

@@ -1,7 +1,5 @@
 #include "app_core/server/BaseGameServer.h"
 
-#include <sys/socket.h>
-
 #include <cstdlib>
 #include <ctime>
 
@@ -15,9 +13,9 @@
 namespace {
 
 // A listening socket is never "connected", so the socket's own Shutdown would not wake a thread
-// blocked in accept: shut the descriptor down directly.
+// blocked in accept.
 void closeListening(EncryptedSocket& socket) {
-    if (socket.hasDescriptor()) ::shutdown(socket.getDescriptor(), SHUT_RDWR);
+    socket.stopListening();
     socket.Shutdown();
     socket.Close();
 }
