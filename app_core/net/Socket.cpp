@@ -153,12 +153,12 @@ bool Socket::Bind(int port, bool loopbackOnly) {
     return ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
 }
 
-bool Socket::Listen() {
+bool Socket::Listen(int backlog) {
     int fd = m_sock.load();
     if (fd < 0) {
         return false;
     }
-    return ::listen(fd, 100) == 0;
+    return ::listen(fd, backlog < 1 ? 1 : backlog) == 0;
 }
 
 void Socket::stopListening() {

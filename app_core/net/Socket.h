@@ -52,7 +52,8 @@ public:
     void setServerSocketOptions();
     bool setKeepAlive(int idleSeconds);
     bool Bind(int port, bool loopbackOnly);
-    bool Listen();
+    // Listens with the given backlog (at least 1).
+    bool Listen(int backlog = kDefaultBacklog);
     // Wakes a thread blocked in Accept on this listening socket; that Accept then returns empty
     // without reporting an error, as the stop is this side's own doing.
     void stopListening();
@@ -70,6 +71,8 @@ public:
     // reset still pending sends it as its descriptor closes.
     void claimOwner();
     void releaseOwner();
+
+    static constexpr int kDefaultBacklog = 100;
 
     std::string GetPeerName();
     std::string GetSockName();
