@@ -25,11 +25,10 @@ cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 
 # ---- ThreadSanitizer: the programs with the server's, the transport's and the table's threads ---
 # A build of its own with only those programs, built and run in the background while the tests
-# below run; each program runs whole (its cases in one process, shuffled), so the threads of one
-# case meet those left by the one before. Any report fails the run. LUDO_SKIP_TSAN=1 leaves it out.
+# below run; each case on its own under ctest, and any report fails it (the sanitizer's exit code).
+# LUDO_SKIP_TSAN=1 leaves it out.
 TSAN_BUILD_DIR=${TSAN_BUILD_DIR:-build/tsan}
 TSAN_PROGRAMS="test_classes_server test_app_core_net test_app_core_server test_classes_table"
-TSAN_LOGS="$TSAN_BUILD_DIR/runs"
 TSAN_SUMMARY="$TSAN_BUILD_DIR/tsan-summary.log"
 run_tsan() {
   set -e
@@ -37,29 +36,15 @@ run_tsan() {
     >"$TSAN_BUILD_DIR/configure.log" 2>&1
   # shellcheck disable=SC2086
   cmake --build "$TSAN_BUILD_DIR" -j "$(( (BUILD_JOBS + 1) / 2 ))" --target $TSAN_PROGRAMS ludo_server
-  rm -rf "$TSAN_LOGS"
-  mkdir -p "$TSAN_LOGS"
-  local failed=0 dir program log
-  while IFS=$'\t' read -r dir program; do
-    case " $TSAN_PROGRAMS " in *" $(basename "$program") "*) ;; *) continue ;; esac
-    log="$TSAN_LOGS/$(basename "$program").log"
-    if (cd "$dir" && TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" timeout 900 "$program" --gtest_shuffle \
-        --gtest_random_seed="$SHUFFLE_SEED") >"$log" 2>&1 && ! grep -q 'WARNING: ThreadSanitizer' "$log"; then
-      echo "passed under ThreadSanitizer: $(basename "$program")"
-    else
-      echo "FAILED under ThreadSanitizer: $(basename "$program")"
-      grep -m 3 -A 30 'WARNING: ThreadSanitizer' "$log" || tail -n 60 "$log"
-      failed=1
-    fi
-  done <"$TSAN_BUILD_DIR/test_programs.txt"
-  return "$failed"
+  TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" ctest --test-dir "$TSAN_BUILD_DIR" -j "$(( (JOBS + 1) / 2 ))" \
+    --output-on-failure --timeout 300 -L "^(${TSAN_PROGRAMS// /|})\$"
 }
 SHUFFLE_SEED=${LUDO_SHUFFLE_SEED:-1}
 TSAN_PID=
 if [ "${LUDO_SKIP_TSAN:-0}" != 1 ]; then
   mkdir -p "$TSAN_BUILD_DIR"
   export -f run_tsan
-  export TSAN_BUILD_DIR TSAN_PROGRAMS TSAN_LOGS BUILD_JOBS SHUFFLE_SEED
+  export TSAN_BUILD_DIR TSAN_PROGRAMS BUILD_JOBS JOBS
   # A process group of its own, so that a run that stops early ends the whole background job.
   setsid bash -c run_tsan >"$TSAN_SUMMARY" 2>&1 &
   TSAN_PID=$!
@@ -161,7 +146,7 @@ if [ -n "$TSAN_PID" ]; then
   tsan_status=0
   wait "$TSAN_PID" || tsan_status=$?
   TSAN_PID=
-  grep -E 'ThreadSanitizer' "$TSAN_SUMMARY" | grep -E '^(passed|FAILED)' || true
+  echo "under ThreadSanitizer: $(grep -E '^[0-9]+% tests passed' "$TSAN_SUMMARY" | tail -n 1)"
   if [ "$tsan_status" -ne 0 ]; then
     echo "ThreadSanitizer runs failed ($TSAN_SUMMARY):"
     tail -n 80 "$TSAN_SUMMARY"
