@@ -30,7 +30,7 @@ void BoardGameState::rotateTurn(const GameSetup& setup) {
     const long from = onTurnListed ? sidOnTurn : pockets[found].ownerSid;
     size_t i = found;
     while (true) {
-        do i = (i + 1) % n;
+        do i = i + 1 == n ? 0 : i + 1;
         while (!pockets[i].isValid());
         if (i == found) break;
         if (onTurnListed && pockets[i].ownerSid == from) continue;

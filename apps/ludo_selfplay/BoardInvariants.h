@@ -76,8 +76,11 @@ public:
             if (broken == PieceRule::HOLDS) m_last = pieces;
             return broken;
         }
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (same(pieces[i], m_last[i])) continue;
+        const size_t n = pieces.size();
+        const Piece* now = pieces.data();
+        Piece* last = m_last.data();
+        for (size_t i = 0; i < n; ++i) {
+            if (same(now[i], last[i])) continue;
             if (pieces[i].pieceId != m_last[i].pieceId) {
                 // An id changed: all ids are looked at again.
                 const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
@@ -94,19 +97,9 @@ public:
     }
 
 private:
-    // Field by field, two at a time where they lie side by side.
-    static bool same(const Piece& a, const Piece& b) {
-        static_assert(offsetof(Piece, indexInPocket) == offsetof(Piece, pieceId) + 4);
-        static_assert(offsetof(Piece, state) == offsetof(Piece, position) + 4);
-        auto pair = [](const Piece& p, size_t offset) {
-            uint64_t two;
-            std::memcpy(&two, reinterpret_cast<const char*>(&p) + offset, sizeof two);
-            return two;
-        };
-        return ((pair(a, offsetof(Piece, position)) ^ pair(b, offsetof(Piece, position))) |
-                (pair(a, offsetof(Piece, pieceId)) ^ pair(b, offsetof(Piece, pieceId))) |
-                static_cast<uint64_t>(a.pocketId ^ b.pocketId)) == 0;
-    }
+    // Byte by byte: a piece is copied whole, so the bytes between its fields are copied too, and
+    // when they are not (a piece made anew) the fields below decide.
+    static bool same(const Piece& a, const Piece& b) { return std::memcmp(&a, &b, sizeof(Piece)) == 0; }
 
     size_t m_expected;
     std::vector<Piece> m_last;
