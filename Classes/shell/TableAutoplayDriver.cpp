@@ -10,24 +10,24 @@
 #include <set>
 #include <vector>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/ChatListPopupWithEmojis.h"
 #include "Classes/hud/CommonHUDLayer.h"
 #include "Classes/hud/InGameGift.h"
 #include "Classes/hud/LudoGameOverPopup.h"
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/shell/Autoplay.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/TableScreens.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/GameManager.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/TableAutoplay.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/net/BoardGameRecords.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/social/SocialUserInfoPopup.h"
 #include "app_core/social/UserPublicStatsPopup.h"
 #include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
 

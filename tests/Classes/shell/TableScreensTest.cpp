@@ -3,7 +3,6 @@
 // font.
 #include <algorithm>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/ChatListPopupWithEmojis.h"
 #include "Classes/hud/CommonHUDLayer.h"
 #include "Classes/hud/ConnectionStatusLayer.h"
@@ -14,16 +13,17 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/TableScreens.h"
 #include "Classes/shell/TutorialLayer1.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/GameManager.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/LudoTutorialLayer.h"
 #include "Classes/table/TableServices.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/social/SocialUserInfoPopup.h"
 #include "app_core/social/UserPublicStatsPopup.h"
 #include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "engine/2d/Label.h"
 
 namespace shelltest {
