@@ -4,6 +4,8 @@
 # so a noise recipe gives the same file (and the same loudness) each time.
 find_program(LUDO_SOX sox REQUIRED)
 set(ludo_sound_recipes ${CMAKE_CURRENT_SOURCE_DIR}/sounds/recipes.txt)
+# The recipes become the build's commands when CMake runs: a changed recipe must run it again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ludo_sound_recipes})
 file(STRINGS ${ludo_sound_recipes} ludo_recipe_lines REGEX "^[a-z0-9_]+:")
 set(ludo_sound_outputs)
 foreach(line IN LISTS ludo_recipe_lines)
