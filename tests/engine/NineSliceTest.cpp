@@ -78,9 +78,13 @@ protected:
         const Vec2 b = d->convertToUI(Vec2(box.getMaxX(), box.getMinY()));
         const int x0 = static_cast<int>(std::ceil(a.x)) + 1, x1 = static_cast<int>(std::floor(b.x)) - 1;
         const int y0 = static_cast<int>(std::ceil(a.y)) + 1, y1 = static_cast<int>(std::floor(b.y)) - 1;
+        if (x1 <= x0 || y1 <= y0) return "nothing to look at";
+        std::vector<unsigned char> rgba(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+        if (!d->getRenderer()->readPixels(x0, y0, x1 - x0, y1 - y0, rgba.data())) return "the frame cannot be read";
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const Color4B c = d->getRenderer()->readPixel(x, y);
+                const unsigned char* p = &rgba[(static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)) * 4];
+                const Color4B c{p[0], p[1], p[2], p[3]};
                 if (std::abs(c.r - expected.r) > 3 || std::abs(c.g - expected.g) > 3 || std::abs(c.b - expected.b) > 3)
                     return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is (" + std::to_string(c.r) +
                            ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ") inside x " +
