@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
 #include "Classes/table/LudoGameManager.h"
 #include "Classes/table/LudoPositionHelper.h"
 #include "Classes/table/NodeNameHelper.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "app_core/ui_core/WzSprite.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "HudTestSupport.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
 #include "app_core/ui_core/LayoutkitTile.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
 
