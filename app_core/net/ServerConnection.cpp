@@ -3,6 +3,7 @@
 #include <flatbuffers/flatbuffers.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,8 @@
 namespace {
 constexpr size_t kConnectionThreadStack = 256 * 1024;
 constexpr int kHandshakeRetries = 3;
+// How often a wait on a set clock (a headless run's frame clock, a test's clock) looks at it again.
+constexpr int kAppClockLookMs = 2;
 
 // Client lines go to the device log.
 void clientLog(const std::string& text) { Log::device(text); }
@@ -283,8 +286,24 @@ void ServerConnection::pauseUnlessAborted(int millis) {
         m_timing.reconnectPause(millis);
         return;
     }
+    waitOnAppClock(millis, [this] { return m_connectAborted.load(); });
+}
+
+void ServerConnection::waitOnAppClock(int millis, const std::function<bool()>& done) {
+    if (millis <= 0) return;
+    const int64_t appEnd = Utils::getTimeInMillis() + millis;
+    const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     std::unique_lock<std::mutex> wakeLock(m_wakeLock);
-    m_wake.wait_for(wakeLock, std::chrono::milliseconds(millis), [this] { return m_connectAborted.load(); });
+    while (!done()) {
+        const int64_t appLeft = appEnd - Utils::getTimeInMillis();
+        const auto realLeft =
+                std::chrono::duration_cast<std::chrono::milliseconds>(realEnd - std::chrono::steady_clock::now());
+        if (appLeft <= 0 || realLeft.count() <= 0) return;
+        // A set clock moves in steps of its own, which wake nobody: look at it again soon.
+        const auto slice =
+                Utils::isTestClockSet() ? std::min(realLeft, std::chrono::milliseconds(kAppClockLookMs)) : realLeft;
+        m_wake.wait_for(wakeLock, slice, done);
+    }
 }
 
 void ServerConnection::abortConnecting() {
@@ -385,9 +404,7 @@ void ServerConnection::sendPingLoop() {
                     }
                 }
             }
-            std::unique_lock<std::mutex> wakeLock(m_wakeLock);
-            m_wake.wait_for(wakeLock, std::chrono::milliseconds(m_timing.pingIntervalMs),
-                            [&] { return !socket->isConnected(); });
+            waitOnAppClock(m_timing.pingIntervalMs, [&] { return !socket->isConnected(); });
         }
     }
     actionOnSocketDisconnect();

@@ -120,6 +120,12 @@ private:
     // Waits the pause between attempts (through the timing's hook when it has one), or less when the
     // connect is aborted meanwhile.
     void pauseUnlessAborted(int millis);
+    // Waits until millis have passed on the app's clock (Utils::getTimeInMillis) or on the real one,
+    // whichever is first, or until done() holds (looked at under the wake lock). The server keeps
+    // its deadlines (pings, the handshake, the seat held for a reconnect) on the app's clock, which
+    // in a headless run follows the frames and may run ahead of real time or behind it: a wait that
+    // never outlasts either clock ends within those deadlines whatever the machine's load.
+    void waitOnAppClock(int millis, const std::function<bool()>& done);
     ConnectionSettings currentSettings();
     ClientHandshakeSettings handshakeSettings();
 
