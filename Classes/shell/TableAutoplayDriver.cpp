@@ -8,11 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "Classes/hud/CommonHUDLayer.h"
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "Classes/model/BoardGameRecords.h"
 #include "Classes/shell/Autoplay.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/table/ClientConnectionPrefrences.h"
+#include "Classes/table/ClientInfoConnectionInfo.h"
+#include "Classes/table/GameManager.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/TableAutoplay.h"
 #include "app_core/economy/UserCurrencyManager.h"
@@ -67,6 +70,31 @@ struct TableRun {
     bool pictureLastFrame = false;
     double lastCpuMillis = 0.0;
     std::vector<double> frameMillis;
+    bool reconnectingShown = false;
+    int64_t seat = -1;  // the session id the server confirmed for the local player
+
+    // The local player's seat as the server confirmed it, and the common HUD's reconnecting sign,
+    // each reported when it changes: a dropped connection shows the sign, and the seat that comes
+    // back after it is the same one.
+    void watchConnection(Autoplay& autoplay) {
+        SceneManager* scenes = SceneManager::getInst();
+        if (auto* hud = dynamic_cast<CommonHUDLayer*>(scenes->getCommonHUDLayer())) {
+            const bool shown = hud->getReconnectingSign() != nullptr && hud->getReconnectingSign()->isVisible();
+            if (shown != reconnectingShown) {
+                reconnectingShown = shown;
+                autoplay.report(shown ? "the reconnecting sign is up" : "the reconnecting sign is gone");
+            }
+        }
+        const std::shared_ptr<GameManager> session = scenes->getGameManager();
+        if (!session || session->getConnections().empty()) return;
+        const auto& connection = session->getConnections().front();
+        const std::shared_ptr<ClientInfo> info = connection->getClientInfo();
+        if (!connection->isClientInfoConfirmed() || !info || info->sid == seat) return;
+        autoplay.report(
+                (seat < 0 ? "the server seated the player as session " : "the player's seat changed to session ") +
+                std::to_string(info->sid));
+        seat = info->sid;
+    }
 
     void picture(const std::string& name) {
         std::error_code ec;
@@ -85,6 +113,8 @@ struct TableRun {
             boardNode = nullptr;
             gameOverAt = -1.f;
             frames = 0;
+            reconnectingShown = false;
+            seat = -1;
             frameMillis.clear();
         } else if (!pictureLastFrame) {
             // The engine thread's time from one frame to the next is what a frame costs (the
@@ -97,6 +127,7 @@ struct TableRun {
         lastCpuMillis = cpuMillis;
         ++frames;
 
+        watchConnection(autoplay);
         eng::Node* board = SceneManager::getInst()->getBoardLayer();
         if (board != boardNode) {
             boardNode = board;
