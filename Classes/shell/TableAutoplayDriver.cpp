@@ -19,10 +19,12 @@
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/TableAutoplay.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/foundation/UserDetailManager.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -71,7 +73,25 @@ struct TableRun {
     double lastCpuMillis = 0.0;
     std::vector<double> frameMillis;
     bool reconnectingShown = false;
+    bool resultReported = false;
     int64_t seat = -1;  // the session id the server confirmed for the local player
+
+    // The game-over popup's result: the name on the first rank's tile (apps at one table each name
+    // the same winner) and the local player's.
+    void reportResult(Autoplay& autoplay) {
+        PopupManager* popups = PopupManager::getInstance();
+        if (popups == nullptr) return;
+        for (Popup* popup : popups->getOpenPopups()) {
+            auto* over = dynamic_cast<LudoGameOverPopup*>(popup);
+            if (over == nullptr) continue;
+            eng::Node* first = over->getRankTile(1);
+            auto* name = first ? first->getChildByName<eng::ui::Text*>("name_label") : nullptr;
+            const std::string me = UserDetailManager::inst() ? UserDetailManager::inst()->getName() : std::string();
+            autoplay.report("the game-over popup: the winner '" + (name ? name->getString() : std::string()) +
+                            "', this player '" + me + "'");
+            return;
+        }
+    }
 
     // The local player's seat as the server confirmed it, and the common HUD's reconnecting sign,
     // each reported when it changes: a dropped connection shows the sign, and the seat that comes
@@ -114,6 +134,7 @@ struct TableRun {
             gameOverAt = -1.f;
             frames = 0;
             reconnectingShown = false;
+            resultReported = false;
             seat = -1;
             frameMillis.clear();
         } else if (!pictureLastFrame) {
@@ -153,6 +174,10 @@ struct TableRun {
             gameOverAt = seconds;
             autoplay.report("the game-over popup is up");
         }
+        if (gameOverAt >= 0.f && !resultReported && seconds - gameOverAt >= kGameOverHoldSeconds / 2) {
+            resultReported = true;
+            reportResult(autoplay);
+        }
         if (gameOverAt < 0.f || seconds - gameOverAt < kGameOverHoldSeconds) return Autoplay::Verdict::CONTINUE;
         return end(autoplay, seconds);
     }
@@ -185,7 +210,9 @@ struct TableRun {
             autoplay.finish(Autoplay::Verdict::FAILED, "a picture of the table came out blank");
             return Autoplay::Verdict::FAILED;
         }
-        autoplay.finish(Autoplay::Verdict::FINISHED, "a whole game against the computer ended at the game-over popup");
+        autoplay.finish(Autoplay::Verdict::FINISHED,
+                        options.online ? "a whole online game ended at the game-over popup"
+                                       : "a whole game against the computer ended at the game-over popup");
         return Autoplay::Verdict::FINISHED;
     }
 };
@@ -201,7 +228,8 @@ void TableAutoplayDriver::install(Autoplay& autoplay, const TableAutoplayOptions
     const EGameId gameId = options.gameId;
     autoplay.setTableStart([players, gameId] { startComputerGame(players, gameId); });
     // The menu's computer button plays the classic game; the powers variant starts directly.
-    autoplay.setMenuGame(players, gameId != EGameId::LUDO);
+    autoplay.setMenuGame(players, gameId != EGameId::LUDO && !options.online);
+    autoplay.setMenuMode(options.online ? "online_multiplayer" : "vs_computer");
 }
 
 void TableAutoplayDriver::startComputerGame(int players, EGameId gameId) {
