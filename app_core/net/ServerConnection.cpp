@@ -21,6 +21,11 @@ constexpr int kHandshakeRetries = 3;
 // How often a wait on a set clock (a headless run's frame clock, a test's clock) looks at it again.
 constexpr int kAppClockLookMs = 2;
 
+int64_t realSteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
+
 // Client lines go to the device log.
 void clientLog(const std::string& text) { Log::device(text); }
 
@@ -130,7 +135,18 @@ void ServerConnection::setReasonOnce(int reason) {
     m_disconnectReason.compare_exchange_strong(expected, reason);
 }
 
-void ServerConnection::refreshReceiveTime() { m_lastReceiveTime.store(Utils::getSteadyTimeInMillis()); }
+void ServerConnection::refreshReceiveTime() {
+    m_lastReceiveTime.store(Utils::getSteadyTimeInMillis());
+    m_lastReceiveRealTime.store(realSteadyMillis());
+}
+
+bool ServerConnection::isSilentTooLong() {
+    // The server may keep its time on the app's clock (the in-app one) or on the real one (a remote
+    // one, while the app's clock follows the frames): silent only when it is on both.
+    const int64_t limit = m_timing.silenceTimeoutMs;
+    return Utils::getSteadyTimeInMillis() - m_lastReceiveTime.load() > limit &&
+           realSteadyMillis() - m_lastReceiveRealTime.load() > limit;
+}
 
 void ServerConnection::registerForOnServerResponse(ServerResponseHandler* handler) {
     std::lock_guard<std::recursive_mutex> guard(m_handlerLock);
@@ -396,8 +412,7 @@ void ServerConnection::sendPingLoop() {
                         clientLog("ServerConnection: sendPingLoop() error : disconnecting because of sendExact Error!");
                         break;
                     }
-                    if (m_remote.load() &&
-                        Utils::getSteadyTimeInMillis() - m_lastReceiveTime.load() > m_timing.silenceTimeoutMs) {
+                    if (m_remote.load() && isSilentTooLong()) {
                         setReasonOnce(DISCONNECT_PING_TIMEOUT);
                         clientLog("sendPingLoop() :: disconnecting due to ping timeout!");
                         break;
