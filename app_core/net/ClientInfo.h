@@ -69,8 +69,8 @@ public:
     void setClientState(int state);
     std::string getCDNProfilePicID() const { return cdnProfilePicId; }
 
-    // full: with the reconnecting flag, the app version and the reconnect key (message 12); short form
-    // inside lists.
+    // full: with the reconnecting flag, the app version and the reconnect key (message 12, between
+    // the player's app and the server); the short form inside lists, which every player receives.
     flatbuffers::Offset<FBSClientInfo> serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& builder, bool full);
     // Finished table copied to out; returns its length. out must hold serializedSize(full) bytes.
     int serializeToBuffer(char* out, bool full);
@@ -78,9 +78,9 @@ public:
     int serializedSize(bool full);
     bool deserializeFromBuffer(const FBSClientInfo* table);
     // The server's identity step of message 12: takes what a client states about itself (user id,
-    // money, name, Facebook id, picture, game, level, VIP, app version, display name, reconnect key), each text cut
-    // to maxTextBytes at a character boundary. Session id, room, CDN picture and the reconnecting
-    // flag stay the record's own.
+    // money, name, Facebook id, picture, game, level, VIP, app version, display name, reconnect
+    // key), each text cut to maxTextBytes at a character boundary (the key to its own limit).
+    // Session id, room, CDN picture and the reconnecting flag stay the record's own.
     void takeIdentity(const FBSClientInfo& table, size_t maxTextBytes);
 
     static constexpr size_t kMaxCdnProfilePicIdLength = 30;
