@@ -1,9 +1,9 @@
 // A guest's game against the computer, started from the second main menu's buttons, whose
 // connection to the in-app server is lost in the middle of the game: the app shows the reconnecting
-// sign, the server gives the same seat back, and the game plays on from it. The
-// app's clock follows the frames as in a headless run of the program (three sixtieths of a second
-// a frame, at most fifteen times real time), and the loss is the kernel destroying the app's socket,
-// as a lost network does.
+// sign, the server gives the same seat back, and the game plays on from it. The app's clock follows
+// the frames as in a headless run of the program (three sixtieths of a second a frame, here at most
+// four times real time), and the loss is the kernel destroying the app's socket, as a lost network
+// does.
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -68,7 +68,9 @@ bool destroyConnection(int fd) {
 }
 
 constexpr float kFrameSeconds = 3.f / 60.f;
-constexpr double kMaxClockRatio = 15.0;
+// At most this many times real time: the seat is held while its turns run out on the app's clock,
+// and a reconnection on a busy machine takes a second or two of real time.
+constexpr double kMaxClockRatio = 4.0;
 
 class Reconnection : public ShellTest {
 protected:
