@@ -1,7 +1,7 @@
 // The app: a window where a display exists, an off-screen frame otherwise.
 //   ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay] [--fast-start]
 //        [--server-port N] [--assets DIR] [--players N] [--game 400|500] [--seed N]
-//        [--screenshot-every N DIR] [--game-speed F] [--bot-pace F]
+//        [--screenshot-every N DIR] [--game-speed F] [--bot-pace F] [--mode computer|online]
 // It launches as on a phone of that screen size (the design size follows the frame's shape), shows
 // the loading screen with its start-up steps (which start the in-app game server on loopback), and
 // goes on to the login screen or the main menu. With --autoplay it plays on by itself: as a guest,
@@ -62,7 +62,7 @@ void usage(std::FILE* out) {
                  "usage: ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay]\n"
                  "            [--fast-start] [--server-port N] [--assets DIR] [--players N] [--game 400|500]\n"
                  "            [--seed N] [--screenshot-every N DIR] [--game-speed F]\n"
-                 "            [--bot-pace F]\n"
+                 "            [--bot-pace F] [--mode computer|online]\n"
                  "  --headless          draw off-screen even when a display exists\n"
                  "  --size WxH          the screen in pixels (default %dx%d, scaled to fit the desktop)\n"
                  "  --screenshot FILE   after SECONDS of the app's clock, write the screen to FILE (PNG) and exit\n"
@@ -80,7 +80,9 @@ void usage(std::FILE* out) {
                  "                      game-over popup (a blank picture fails the run)\n"
                  "  --game-speed F      headless autoplay: each frame is F sixtieths of a second of the app's clock\n"
                  "                      (1 to 10, default 1; quick runs in tests)\n"
-                 "  --bot-pace F        the computer players take F times their usual time over a turn (0.05 to 1)\n",
+                 "  --bot-pace F        the computer players take F times their usual time over a turn (0.05 to 1)\n"
+                 "  --mode M            autoplay: computer (default) plays against the computer on the in-app server;\n"
+                 "                      online taps ONLINE, then PLAY, and plays at the configured game server\n",
                  kPhoneWidth, kPhoneHeight);
 }
 
@@ -124,7 +126,7 @@ int parse(int argc, char** argv, Options& options) {
         }
         const bool takesValue = arg == "--size" || arg == "--screenshot" || arg == "--after" ||
                                 arg == "--server-port" || arg == "--assets" || arg == "--players" || arg == "--game" ||
-                                arg == "--seed" || arg == "--game-speed" || arg == "--bot-pace";
+                                arg == "--seed" || arg == "--game-speed" || arg == "--bot-pace" || arg == "--mode";
         if (!takesValue) {
             std::fprintf(stderr, "ludo: unknown option '%s'\n", arg.c_str());
             usage(stderr);
@@ -174,6 +176,12 @@ int parse(int argc, char** argv, Options& options) {
                 std::fprintf(stderr, "ludo: --game-speed needs a whole number from 1 to 10, not '%s'\n", value.c_str());
                 return 2;
             }
+        } else if (arg == "--mode") {
+            if (value != "computer" && value != "online") {
+                std::fprintf(stderr, "ludo: --mode needs computer or online, not '%s'\n", value.c_str());
+                return 2;
+            }
+            options.table.online = value == "online";
         } else if (arg == "--bot-pace") {
             char* end = nullptr;
             options.botPace = std::strtod(value.c_str(), &end);
