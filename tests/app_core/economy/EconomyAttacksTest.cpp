@@ -257,6 +257,21 @@ void calendarClaimThenPowerCut(EconomyAttacks& t) {
     EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins + 2000);
 }
 
+// A prize of powers (as leaderboard prizes give), then the power is pulled before the disk has
+// everything, then a restart. Gets: the powers, once (a prize lost is no better than one paid twice).
+void powerPrizeThenPowerCut(EconomyAttacks& t) {
+    const int64_t before = UserCollectables::inst()->getPowerCount(EPiecePower_FREEZE);
+    PowerCut power;
+    RewardClaimJournal::Claim claim;
+    claim.kind = RewardClaimJournal::EKind::XP_LEVEL;
+    claim.key = 7;
+    RewardClaimJournal::addPower(claim, EPiecePower_FREEZE, 3);
+    RewardClaimJournal::run(claim);
+    power.cut();
+    t.newRun();
+    EXPECT_EQ(UserCollectables::inst()->getPowerCount(EPiecePower_FREEZE), before + 3);
+}
+
 // One store transaction reported again and again: a repeated success, a restore after a restart,
 // and a second purchase killed between its credit and the record of its transaction, then reported
 // again. Gets: each pack once, and one purchase record for each.
@@ -293,6 +308,7 @@ const Attack kAttacks[] = {
         {"FreeGemKilledBeforeItsWaitEnds", freeGemKilledBeforeItsWaitEnds},
         {"SpinKilledWhileTheWheelTurns", spinKilledWhileTurning},
         {"CalendarClaimThenAPowerCut", calendarClaimThenPowerCut},
+        {"PowerPrizeThenAPowerCut", powerPrizeThenPowerCut},
         {"StoreTransactionReportedAgain", storeTransactionReportedAgain},
 };
 
