@@ -19,6 +19,7 @@
 #include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/SpinWheelPopup.h"
 #include "app_core/foundation/UserDetailManager.h"
+#include "app_core/online/GameHttpHelper.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "engine/platform/FileUtils.h"
 
@@ -102,6 +103,7 @@ public:
     using EconomyTest::setTimeZone;
     using EconomyTest::wallet;
     using OnlineTest::m_backend;
+    using OnlineTest::pumpFor;
     using OnlineTest::pumpUntil;
     using ScreenTest::director;
     using ScreenTest::m_clock;
@@ -199,6 +201,10 @@ void restoredXP(EconomyAttacks& t) {
     const long toNextLevel = t.wallet()->getUserLevel(XP)->getMax() - 117600 + 1;
     t.wallet()->changeUserBalance(XP, toNextLevel, UNKOWN);
     EXPECT_EQ(EconomyAttacks::queuedLevels(), 1u);
+    // The reports these balances set off are answered before the row's engine goes: the REST queue
+    // sends its next request only once the last reply was dispatched.
+    t.pumpUntil([] { return GameHttpHelper::inst()->queuedRestCount() == 0; });
+    t.pumpFor(200);
 }
 
 // The free gem of the wheel: killed between the gem and the end of its wait, he restarts, spends
