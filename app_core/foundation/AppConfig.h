@@ -56,8 +56,13 @@ public:
 
     // Applies one key; an unknown key (case included) changes nothing.
     virtual void setValueForKey(std::string key, std::string value);
-    // Applies every pair in ascending key order (a key precedes its own "_appversions" key).
+    // Applies every pair in ascending key order (a key precedes its own "_appversions" key), except
+    // those a reply may not set (mayConfigReplySet), which keep their values.
     void onConfigFromServer(std::map<std::string, std::string> config);
+    // False for the in-app server's address off loopback and its port, the preference cipher key and
+    // the handshake version (the transport every game connection uses).
+    static bool mayConfigReplySet(const std::string& key, const std::string& value);
+    static bool isLoopbackHost(const std::string& host);
 
     // True when the running app version is in a list such as "120-125,130".
     bool isCurrentVersionInVersionRangeStr(std::string versions);

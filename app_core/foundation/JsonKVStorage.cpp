@@ -69,7 +69,10 @@ std::string JsonKVStorage::getJsonString() const {
 }
 
 bool JsonKVStorage::flushToFile() {
-    if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath())) {
+    // Synced: what these files hold (the power counts) is credited by reward claims, and a claim's
+    // journal entry goes once its credits are saved; a count lost to a power cut after that is a
+    // prize lost.
+    if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath(), true)) {
         Log::device("fopen failed");
         return false;
     }

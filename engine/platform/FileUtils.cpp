@@ -204,8 +204,32 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
 }
 
+namespace {
+
+std::mutex& writeObserverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+FileUtils::WriteObserver& writeObserver() {
+    static FileUtils::WriteObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void FileUtils::setWriteObserverForTests(WriteObserver observer) {
+    std::lock_guard lock(writeObserverMutex());
+    writeObserver() = std::move(observer);
+}
+
 bool FileUtils::writeDataToFile(const void* bytes, size_t size, const std::string& fullPath, bool durable) const {
     if (fullPath.empty()) return false;
+    {
+        std::lock_guard lock(writeObserverMutex());
+        if (writeObserver())
+            writeObserver()(fullPath, std::string_view(static_cast<const char*>(bytes), size), durable);
+    }
     fs::path target(fullPath);
     if (target.has_parent_path()) createDirectory(target.parent_path().string());
     // A name of its own per writer, so two threads writing the same file never share a temporary.

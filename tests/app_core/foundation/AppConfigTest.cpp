@@ -309,3 +309,62 @@ TEST(AppConfigShippedFiles, PackagedIniFilesLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A configuration reply from the backend, key by key: the in-app server stays on this device, the
+// stored preferences keep their cipher and the game connections keep the handshake (and with it the
+// transport) the packaged files chose. The remote game servers' addresses are the backend's to set.
+TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTransport) {
+    write("appconfig.base.ini",
+          "protocol_major_version=1\nprotocol_minor_version=2\nlocal_quarn_server_ip=127.0.0.1\n"
+          "local_quarn_server_port=5003\nremote_quarn_server_ip=games.example\nremote_quarn_server_port=5003\n");
+    const struct {
+        const char* what;
+        const char* key;
+        const char* value;
+        bool applied;
+    } rows[] = {
+            {"the in-app server moved to another host", "local_quarn_server_ip", "203.0.113.7", false},
+            {"the in-app server moved to a name", "local_quarn_server_ip", "127.0.0.1.example.com", false},
+            {"the in-app server moved to another port", "local_quarn_server_port", "6000", false},
+            {"the preference cipher changed", "preference_cipher_key", "attacker", false},
+            {"the handshake lowered to the one without encryption", "protocol_minor_version", "1", false},
+            {"the handshake of another major version", "protocol_major_version", "2", false},
+            {"the in-app server's loopback written another way", "local_quarn_server_ip", "127.0.0.2", true},
+            {"a remote game server moved", "remote_quarn_server_ip", "other.example", true},
+            {"a remote game server's port moved", "remote_quarn_server_port", "7000", true},
+    };
+    for (const auto& row : rows) {
+        AppConfig config;
+        config.load();
+        const ConnectionSettings before = config.getConnectionSettings();
+        const std::string cipherBefore = config.preference_cipher_key;
+        config.onConfigFromServer({{row.key, row.value}});
+        const ConnectionSettings after = config.getConnectionSettings();
+        const std::string key = row.key;
+        const auto text = [&](const ConnectionSettings& s) -> std::string {
+            if (key == "local_quarn_server_ip") return s.local_quarn_server_ip;
+            if (key == "local_quarn_server_port") return std::to_string(s.local_quarn_server_port);
+            if (key == "protocol_minor_version") return std::to_string(s.protocol_minor_version);
+            if (key == "protocol_major_version") return std::to_string(s.protocol_major_version);
+            if (key == "remote_quarn_server_ip") return s.remote_quarn_server_ip;
+            if (key == "remote_quarn_server_port") return std::to_string(s.remote_quarn_server_port);
+            return std::string();
+        };
+        if (key == "preference_cipher_key") {
+            EXPECT_EQ(config.preference_cipher_key, cipherBefore) << row.what;
+        } else {
+            EXPECT_EQ(text(after), row.applied ? row.value : text(before)) << row.what;
+        }
+        // The packaged files still set every key.
+        config.setValueForKey(row.key, row.value);
+        if (key == "preference_cipher_key") {
+            EXPECT_EQ(config.preference_cipher_key, row.value) << row.what;
+        } else {
+            EXPECT_EQ(text(config.getConnectionSettings()), row.value) << row.what;
+        }
+    }
+}
+
+}  // namespace
