@@ -163,6 +163,8 @@ void RewardClaimJournal::finish(const Claim& claim) {
                 ServerUserPreferencesManager::getInstance()->setInt64ForKey(claim.markName,
                                                                             static_cast<long>(claim.key));
             break;
+        case EKind::GAME_OVER:
+            break;
     }
     prefs()->setStringForKey(kPreferenceKey, "");
 }

@@ -21,6 +21,8 @@ public:
         XP_LEVEL = 2,      // key: the level
         // key: the value the server-synced preference `markName` is set to (a finished board's end)
         SERVER_PREFERENCE_MARK = 3,
+        // key: the local player's session id at the table; the credits are the whole mark
+        GAME_OVER = 4,
     };
 
     struct Credit {
