@@ -196,61 +196,112 @@ TEST_F(BrokenPackage, TheInAppServerListensOnLoopbackWhateverItsFileSays) {
     }
 }
 
-// A directory where the app expects a file, packaged or in the writable folder: an error naming the
-// file, then the app ends with that error or goes on without the file; never an abort. (The
-// packaged rows start from the files the app needs to start; the others are missing, as in the
-// tests above.)
-TEST_F(BrokenPackage, ADirectoryInPlaceOfAFileIsNamedAndTheAppEndsOrGoesOn) {
-    struct Row {
-        std::string file;
+// Every file the app reads at start, damaged in each way (cut short, garbage, empty, a directory in
+// its place, unreadable), packaged or in the writable folder: an error naming the file, then the app
+// ends with that error or goes on without the file; never an abort. A store of the writable folder
+// is kept aside whole, and a new one is written in its place. (The packaged rows start from the
+// files the app needs to start; the others are missing, as in the tests above.)
+TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGoesOn) {
+    struct File {
+        std::string name;
         bool packaged;  // else in the writable folder
-        bool ends;      // the app stops with an error; else it reaches the login screen
+        bool ends;      // a damaged one stops the app with an error; else it reaches the login screen
     };
-    for (const Row& row : {
-                 // First: the layout loader keeps what it read by full path for the whole process.
-                 Row{"csd_resources/LoginLayer.csb", true, false},
-                 Row{"appconfig.base.ini", true, true},
-                 Row{kDatabase, true, true},
-                 Row{kServerConfig, true, false},
-                 Row{"csd_resources/ui/login_layer/loading_bg.png", true, false},
-                 Row{"sounds/tap.mp3", true, false},
-                 Row{"translations/english.json", true, false},
-                 Row{"csd_resources/fonts/Roboto-Regular.ttf", true, false},
-                 Row{eng::UserDefault::kFileName, false, false},
-                 Row{"user_collectables.json", false, false},
-         }) {
-        SCOPED_TRACE(row.file);
-        // The packaged files the app needs to start, with a directory in the file's place.
-        m_searchPaths = {LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR};
-        const auto place = row.packaged ? packagedCopy(allBut(row.file)) / row.file : m_dir / row.file;
-        std::filesystem::remove_all(place);
-        std::filesystem::create_directories(place / "inside");
-        LogCapture log;
-        if (launch()) {
-            if (row.ends) {
-                EXPECT_TRUE(runUntil([] { return director()->isEnding(); }, 3.f));
-            } else {
-                EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
-                step(30);
+    enum class Damage {
+        CUT_SHORT,
+        GARBAGE,
+        EMPTY,
+        DIRECTORY,
+        UNREADABLE
+    };
+    const std::pair<Damage, const char*> damages[] = {{Damage::CUT_SHORT, "cut short"},
+                                                      {Damage::GARBAGE, "garbage"},
+                                                      {Damage::EMPTY, "empty"},
+                                                      {Damage::DIRECTORY, "a directory"},
+                                                      {Damage::UNREADABLE, "unreadable"}};
+    const File files[] = {
+            // First: the layout loader keeps what it read by full path for the whole process.
+            {"csd_resources/LoginLayer.csb", true, false},
+            {"appconfig.base.ini", true, true},
+            {"appconfig.5.prod.ini", true, true},
+            {kDatabase, true, true},
+            {kServerConfig, true, false},
+            {"csd_resources/ui/login_layer/loading_bg.png", true, false},
+            {"sounds/tap.mp3", true, false},
+            {"translations/english.json", true, false},
+            {eng::UserDefault::kFileName, false, false},
+            {"user_collectables.json", false, false},
+    };
+    auto packagedText = [](const std::string& name) {
+        for (const char* root : {LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR}) {
+            std::ifstream in(std::filesystem::path(root) / name, std::ios::binary);
+            if (in) return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return std::string();
+    };
+    for (const File& file : files) {
+        for (const auto& [damage, how] : damages) {
+            SCOPED_TRACE(file.name + ": " + how);
+            m_searchPaths = {LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR};
+            // A good store to cut short: what an earlier start wrote.
+            const std::string good = file.packaged ? packagedText(file.name) : "{\"KEY_APP_LAUNCH_COUNT\":\"3\"}";
+            const auto place = file.packaged ? packagedCopy(allBut(file.name)) / file.name : m_dir / file.name;
+            std::filesystem::remove_all(place);
+            std::filesystem::create_directories(place.parent_path());
+            switch (damage) {
+                case Damage::CUT_SHORT:
+                    write(place, good.substr(0, good.size() / 3));
+                    break;
+                case Damage::GARBAGE:
+                    write(place, std::string("\x7f"
+                                             "ELF\0\1\2 not what it should be \xff\xfe",
+                                             34));
+                    break;
+                case Damage::EMPTY:
+                    write(place, "");
+                    break;
+                case Damage::DIRECTORY:
+                    std::filesystem::create_directories(place / "inside");
+                    break;
+                case Damage::UNREADABLE:
+                    std::filesystem::create_symlink(place.filename(), place);  // a loop: even root cannot open it
+                    break;
             }
+            LogCapture log;
+            // An ini cut short may still hold whole lines and every key the check asks for: it reads
+            // on, or ends the app naming itself.
+            const bool ini = file.name.ends_with(".ini");
+            const bool either = ini && damage == Damage::CUT_SHORT;
+            if (launch()) {
+                if (file.ends && !either) {
+                    EXPECT_TRUE(runUntil([] { return director()->isEnding(); }, 3.f));
+                } else if (!file.ends) {
+                    EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
+                    step(30);
+                }
+            }
+            const bool ended = m_app->getExitCode() != 0;
+            if (file.ends && (!either || ended)) {
+                EXPECT_EQ(m_app->getExitCode(), 1);
+                EXPECT_NE(m_app->getFatalError().find(std::filesystem::path(file.name).filename().string()),
+                          std::string::npos)
+                        << m_app->getFatalError();
+            } else if (!file.ends) {
+                EXPECT_EQ(m_app->getExitCode(), 0) << m_app->getFatalError();
+            }
+            if (!either || ended) {
+                EXPECT_TRUE(log.contains(file.name)) << log.all();
+            }
+            if (!file.packaged) {
+                const auto aside = m_dir / (file.name + ".damaged");
+                EXPECT_NE(std::filesystem::symlink_status(aside).type(), std::filesystem::file_type::not_found);
+                if (damage == Damage::DIRECTORY) EXPECT_TRUE(std::filesystem::is_directory(aside / "inside"));
+            }
+            restart();
+            std::filesystem::remove_all(m_dir / "packaged");
+            std::filesystem::remove_all(m_dir / (file.name + ".damaged"));
+            std::filesystem::remove_all(place);
         }
-        if (row.ends) {
-            EXPECT_EQ(m_app->getExitCode(), 1);
-            EXPECT_NE(m_app->getFatalError().find(std::filesystem::path(row.file).filename().string()),
-                      std::string::npos)
-                    << m_app->getFatalError();
-        } else {
-            EXPECT_EQ(m_app->getExitCode(), 0) << m_app->getFatalError();
-        }
-        EXPECT_TRUE(log.contains(row.file)) << log.all();
-        // A store in the writable folder was kept aside whole, and a new one written in its place.
-        if (!row.packaged) {
-            EXPECT_TRUE(std::filesystem::is_directory(m_dir / (row.file + ".damaged") / "inside"));
-        }
-        restart();
-        std::filesystem::remove_all(m_dir / "packaged");
-        std::filesystem::remove_all(m_dir / (row.file + ".damaged"));
-        std::filesystem::remove_all(place);
     }
 }
 
