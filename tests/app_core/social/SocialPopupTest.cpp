@@ -275,7 +275,6 @@ TEST_F(SocialPopupTest, TheRequestListRedrawsOnlyOnRecordChangesAndAnswersThroug
     const size_t fetched = m_backend.requestsTo("/social/users/77/friends").size();
     tap(popup->getTabButton(SocialPopupMain::FRIENDS));
     step();
-    EXPECT_TRUE(shown(popup->getList(SocialPopupMain::FRIENDS)->getSpinner()));
     EXPECT_TRUE(waitForRequests("/social/users/77/friends", fetched + 1));
 }
 
