@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/AdsHelper.h"
 #include "app_core/economy/CalendarDailyBonus.h"
 #include "app_core/economy/CalendarDailyBonusPopup.h"
@@ -36,6 +35,7 @@
 #include "app_core/ui_core/GenericPopups.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/SimpleSceneManager.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/ToastLayer.h"
