@@ -277,7 +277,8 @@ TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGo
                     EXPECT_TRUE(runUntil([] { return director()->isEnding(); }, 3.f));
                 } else if (!file.ends) {
                     EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
-                    step(30);
+                    // Sounds load on the audio engine's own time: its line may come a little later.
+                    runUntil([&] { return log.contains(file.name); }, 3.f);
                 }
             }
             const bool ended = m_app->getExitCode() != 0;
@@ -295,7 +296,9 @@ TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGo
             if (!file.packaged) {
                 const auto aside = m_dir / (file.name + ".damaged");
                 EXPECT_NE(std::filesystem::symlink_status(aside).type(), std::filesystem::file_type::not_found);
-                if (damage == Damage::DIRECTORY) EXPECT_TRUE(std::filesystem::is_directory(aside / "inside"));
+                if (damage == Damage::DIRECTORY) {
+                    EXPECT_TRUE(std::filesystem::is_directory(aside / "inside"));
+                }
             }
             restart();
             std::filesystem::remove_all(m_dir / "packaged");
