@@ -1,8 +1,11 @@
 # Sounds: each effect is synthesised by sox from the recipe of its name in sounds/recipes.txt
 # ("name: sox synth arguments [| effects]"), so every file sounds like what it stands for and no two
-# are alike. MP3 is what the sound manager plays.
+# are alike. MP3 is what the sound manager plays. -R seeds the noise generators alike on every build,
+# so a noise recipe gives the same file (and the same loudness) each time.
 find_program(LUDO_SOX sox REQUIRED)
 set(ludo_sound_recipes ${CMAKE_CURRENT_SOURCE_DIR}/sounds/recipes.txt)
+# The recipes become the build's commands when CMake runs: a changed recipe must run it again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ludo_sound_recipes})
 file(STRINGS ${ludo_sound_recipes} ludo_recipe_lines REGEX "^[a-z0-9_]+:")
 set(ludo_sound_outputs)
 foreach(line IN LISTS ludo_recipe_lines)
@@ -21,7 +24,7 @@ foreach(line IN LISTS ludo_recipe_lines)
   set(out ${LUDO_GENERATED_ASSETS_DIR}/sounds/${name}.mp3)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUDO_GENERATED_ASSETS_DIR}/sounds
-    COMMAND ${LUDO_SOX} -q -n -r 44100 -c 1 -C 128 ${out} synth ${synth_args} ${effect_args}
+    COMMAND ${LUDO_SOX} -R -q -n -r 44100 -c 1 -C 128 ${out} synth ${synth_args} ${effect_args}
     DEPENDS ${ludo_sound_recipes}
     COMMENT "sound ${name}.mp3"
     VERBATIM)

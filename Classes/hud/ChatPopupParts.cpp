@@ -1,5 +1,7 @@
 #include "Classes/hud/ChatPopupParts.h"
 
+#include <algorithm>
+
 #include "Classes/hud/ChatUIHelper.h"
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/HudText.h"
@@ -78,7 +80,20 @@ void sendEmoji(long id) {
 }
 
 void placePanel(eng::Node* panel, float x, float lift) {
-    if (panel != nullptr) panel->setPosition(x, wzui::visibleSize().height / 2 + lift);
+    if (panel == nullptr) return;
+    const float screenHeight = wzui::visibleSize().height;
+    const float centre = screenHeight / 2;
+    if (lift > 0.f) {
+        // How far the panel and its children reach above its position.
+        float top = panel->getBoundingBox().getMaxY() - panel->getPositionY();
+        const eng::AffineTransform& toParent = panel->getNodeToParentTransform();
+        for (const eng::Node* child : panel->getChildren()) {
+            if (!child->isVisible()) continue;
+            top = std::max(top, toParent.applyToRect(child->getBoundingBox()).getMaxY() - panel->getPositionY());
+        }
+        lift = std::clamp(screenHeight - centre - top, 0.f, lift);
+    }
+    panel->setPosition(x, centre + lift);
 }
 
 }  // namespace chatpopup

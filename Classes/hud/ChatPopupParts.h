@@ -28,7 +28,9 @@ bool emojisOnOrSaySo();
 void sendPresetKey(const std::string& text);
 // An emoji to the whole table, announced as sent.
 void sendEmoji(long id);
-// The panel at the middle of the screen, raised by lift.
+// The panel at the middle of the screen, raised by lift, but never so far that any of it (its
+// frame, its close button) leaves the top of the screen: on a screen too short for the whole lift
+// the panel rises as far as it stays whole.
 void placePanel(eng::Node* panel, float x, float lift);
 
 }  // namespace chatpopup

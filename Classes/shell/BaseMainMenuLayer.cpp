@@ -79,6 +79,32 @@ void BaseMainMenuLayer::bindTopBarLabels() {
     m_coinLabel = m_topBar->getChildByName<eng::ui::Text*>("coin_label");
     m_gemsLabel = m_topBar->getChildByName<eng::ui::Text*>("gems_label");
     m_xpLabel = m_topBar->getChildByName<eng::ui::Text*>("xp_label");
+    auto slot = [this](eng::ui::Text* label, const char* icon, const char* plus, const char* next) {
+        AmountSlot s;
+        s.label = label;
+        s.icon = m_topBar->getChildByName(icon);
+        s.limit = m_topBar->getChildByName(plus);
+        if (s.limit == nullptr && next != nullptr) s.limit = m_topBar->getChildByName(next);
+        if (label != nullptr) s.scale = label->getScaleX();
+        return s;
+    };
+    m_coinSlot = slot(m_coinLabel, "coin_icon", "coin_plus_button", "gem_icon");
+    m_gemsSlot = slot(m_gemsLabel, "gem_icon", "gem_plus_button", nullptr);
+}
+
+void BaseMainMenuLayer::fitAmount(const AmountSlot& slot) {
+    if (slot.label == nullptr || slot.icon == nullptr || slot.limit == nullptr) return;
+    // A little air on either side of the text, in the top bar's units.
+    constexpr float kMargin = 6.f;
+    const float from = slot.icon->getBoundingBox().getMaxX() + kMargin;
+    const float to = slot.limit->getBoundingBox().getMinX() - kMargin;
+    if (to <= from) return;
+    const float width = slot.label->getAutoRenderSize().width * slot.scale;
+    const float k = width > to - from ? (to - from) / width : 1.f;
+    slot.label->setScale(slot.scale * k);
+    // Centred in the room, whatever the label's anchor.
+    const float anchor = slot.label->getAnchorPoint().x;
+    slot.label->setPositionX(from + (to - from) / 2.f + (anchor - 0.5f) * width * k);
 }
 
 void BaseMainMenuLayer::addProfileElements() {
@@ -144,11 +170,15 @@ void BaseMainMenuLayer::updateXPLabel() {
 }
 
 void BaseMainMenuLayer::updateGemsLabel() {
-    if (m_gemsLabel != nullptr) m_gemsLabel->setString(balanceText(balanceOf(GEMS)));
+    if (m_gemsLabel == nullptr) return;
+    m_gemsLabel->setString(balanceText(balanceOf(GEMS)));
+    fitAmount(m_gemsSlot);
 }
 
 void BaseMainMenuLayer::updateCoinLabel() {
-    if (m_coinLabel != nullptr) m_coinLabel->setString(balanceText(m_displayedCoins));
+    if (m_coinLabel == nullptr) return;
+    m_coinLabel->setString(balanceText(m_displayedCoins));
+    fitAmount(m_coinSlot);
 }
 
 void BaseMainMenuLayer::updateCoinBar(float dt, bool immediate) {

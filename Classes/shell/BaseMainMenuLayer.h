@@ -70,6 +70,16 @@ protected:
     eng::Node* loadMenuLayout(const char* file);
     void bindTopBarLabels();
     void disconnectSignals();
+    // An amount as wide as the room between its currency icon and the next thing on its row (its
+    // "+" button, else the next icon) allows: it is centred there and, when its text is wider,
+    // drawn smaller. Amounts up to the longest balance text ("9,999,999,999") fit that way.
+    struct AmountSlot {
+        eng::ui::Text* label = nullptr;
+        eng::Node* icon = nullptr;
+        eng::Node* limit = nullptr;
+        float scale = 1.f;  // the label's scale in the layout
+    };
+    void fitAmount(const AmountSlot& slot);
 
     int64_t m_displayedCoins = -1;
     float m_countUpTimeLeft = 0.f;
@@ -84,5 +94,6 @@ protected:
     eng::Node* m_topBar = nullptr;
     eng::Node* m_centreNode = nullptr;
     eng::ui::Text* m_nameLabel = nullptr;
+    AmountSlot m_coinSlot, m_gemsSlot;
     boost::signals2::scoped_connection m_connections[7];
 };

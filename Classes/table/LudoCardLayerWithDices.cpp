@@ -8,6 +8,7 @@
 #include "Classes/table/LudoPositionHelper.h"
 #include "Classes/table/NodeNameHelper.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "app_core/ui_core/WzSprite.h"
@@ -120,8 +121,12 @@ void LudoCardLayerWithDices::pointToDiceForUserAction(const LudoGameSetup& setup
                 localTurn && state.state == LUDO_STATE_REVEAL_DICE && !m_moveSent && dieLeft && sid == state.sidOnTurn;
         if (point) {
             if (button->getChildByName(kPointerName) == nullptr) {
-                if (eng::Sprite* arrow = WzAnimationUtils::addArrowPointerToNode(button, eng::Vec2(0.f, 0.5f),
-                                                                                 eng::Size(100, 100))) {
+                // The arrow comes in from the die's side away from the seat's avatar: from the
+                // other side it would lie over the player's face.
+                const ProfilePicSprite* avatar = getProfilePicWithHandId(sid);
+                const bool avatarOnLeft = avatar != nullptr && avatar->getPositionX() < button->getPositionX();
+                const eng::Vec2 from(avatarOnLeft ? 1.f : 0.f, 0.5f);
+                if (eng::Sprite* arrow = WzAnimationUtils::addArrowPointerToNode(button, from, eng::Size(100, 100))) {
                     arrow->setName(kPointerName);
                 }
             }

@@ -1,6 +1,9 @@
 // art_tool pack SHEET.plist SHEET.png [--root DIR] FRAME.png... : packs the pictures into one sheet,
-//   in rows by decreasing height, with a 2-pixel gap, and writes the frame file that names each
-//   frame by its file name ("dice1.png"), or by its path below DIR ("cards/d1.png").
+//   in rows by decreasing height, each in a 1-pixel border that repeats its own edge pixels, and
+//   writes the frame file that names each frame by its file name ("dice1.png"), or by its path below
+//   DIR ("cards/d1.png"). The border is what a filtering sampler reads just outside a frame: the
+//   frame's own colours, never a neighbour's, so a frame drawn scaled (a nine-slice's edge piece
+//   above all) shows no line of another picture or of the sheet's empty ground along its edge.
 // art_tool jpeg IN.png OUT.jpg : writes a JPEG copy of a PNG (quality 92), on a white ground.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,6 +26,21 @@ struct Frame {
 int fail(const std::string& text) {
     std::fprintf(stderr, "art_tool: %s\n", text.c_str());
     return 1;
+}
+
+// Copies the frame's outermost rows and columns (and corners) into the border around it.
+void extrudeEdges(SDL_Surface* sheet, const Frame& f) {
+    auto* px = static_cast<unsigned char*>(sheet->pixels);
+    auto at = [&](int x, int y) { return px + y * sheet->pitch + x * 4; };
+    const int w = f.surface->w, h = f.surface->h;
+    for (int y = -1; y <= h; ++y) {
+        const int sy = std::clamp(y, 0, h - 1);
+        for (int x = -1; x <= w; ++x) {
+            if (y >= 0 && y < h && x >= 0 && x < w) continue;
+            const int sx = std::clamp(x, 0, w - 1);
+            std::copy_n(at(f.x + sx, f.y + sy), 4, at(f.x + x, f.y + y));
+        }
+    }
 }
 
 int pack(const std::string& sheetFile, const std::string& pngFile, std::vector<std::string> inputs) {
@@ -74,6 +92,7 @@ int pack(const std::string& sheetFile, const std::string& pngFile, std::vector<s
         SDL_SetSurfaceBlendMode(f.surface, SDL_BLENDMODE_NONE);
         SDL_Rect at{f.x, f.y, f.surface->w, f.surface->h};
         SDL_BlitSurface(f.surface, nullptr, sheet, &at);
+        if (f.surface->w > 0 && f.surface->h > 0) extrudeEdges(sheet, f);
     }
     if (IMG_SavePNG(sheet, pngFile.c_str()) != 0) return fail("cannot write " + pngFile);
     std::ofstream out(sheetFile);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/2d/NineSlice.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -146,46 +147,8 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
                                    m_blend, m_flipX, m_flipY);
         return;
     }
-    Rect in = effectiveInsets();
-    float right = m_rect.size.width - in.origin.x - in.size.width;
-    float bottom = m_rect.size.height - in.origin.y - in.size.height;
-    // Caps are drawn at their size in design units.
-    float f = contentScale();
-    float capL = in.origin.x / f, capT = in.origin.y / f, capR = right / f, capB = bottom / f;
-    // Source columns and rows in texture pixels (rows top to bottom).
-    float sx[4] = {m_rect.getMinX(), m_rect.getMinX() + in.origin.x, m_rect.getMinX() + in.origin.x + in.size.width,
-                   m_rect.getMaxX()};
-    float sy[4] = {m_rect.getMinY(), m_rect.getMinY() + in.origin.y, m_rect.getMinY() + in.origin.y + in.size.height,
-                   m_rect.getMaxY()};
-    // Destination in node space; caps shrink together when the size is smaller than both caps.
-    float W = m_contentSize.width, H = m_contentSize.height;
-    float capW = capL + capR, capH = capT + capB;
-    float kx = capW > W && capW > 0 ? W / capW : 1.f;
-    float ky = capH > H && capH > 0 ? H / capH : 1.f;
-    float dx[4] = {0, capL * kx, W - capR * kx, W};
-    float dyTop[4] = {H, H - capT * ky, capB * ky, 0};  // node y for each source row edge
-    Vertex v[16];
-    for (int r = 0; r < 4; ++r)
-        for (int col = 0; col < 4; ++col) {
-            float nx = m_flipX ? W - dx[col] : dx[col];
-            float ny = m_flipY ? H - dyTop[r] : dyTop[r];
-            Vec2 p = t.apply({nx, ny});
-            v[r * 4 + col] = {p.x, p.y, c, sx[col] / static_cast<float>(m_texture->getPixelsWide()),
-                              sy[r] / static_cast<float>(m_texture->getPixelsHigh())};
-        }
-    int idx[54];
-    int n = 0;
-    for (int r = 0; r < 3; ++r)
-        for (int col = 0; col < 3; ++col) {
-            int a = r * 4 + col, b = a + 1, cc = a + 4, d = cc + 1;
-            idx[n++] = a;
-            idx[n++] = b;
-            idx[n++] = cc;
-            idx[n++] = cc;
-            idx[n++] = b;
-            idx[n++] = d;
-        }
-    renderer->drawTriangles(m_texture, v, 16, idx, n, m_blend);
+    drawNineSlice(renderer, t, NineSlicePicture{m_texture, m_rect, effectiveInsets()},
+                  Rect(0, 0, m_contentSize.width, m_contentSize.height), contentScale(), c, m_blend, m_flipX, m_flipY);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/NineSlice.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -115,42 +116,8 @@ void ImagePart::drawNineSlice(Renderer* renderer, const AffineTransform& transfo
     Rect insets = m_capInsets;
     if (insets.size.width <= 0.f || insets.size.height <= 0.f || insets.getMaxX() > tw || insets.getMaxY() > th)
         insets = Rect(tw / 3.f, th / 3.f, tw / 3.f, th / 3.f);
-    // Source columns and rows (texture pixels, rows from the top).
-    const float sx[4] = {0.f, insets.getMinX(), insets.getMaxX(), tw};
-    const float sy[4] = {0.f, insets.getMinY(), insets.getMaxY(), th};
-    // Destination columns (left to right) and rows (top to bottom, node space is y up): the caps are
-    // as wide in design units as their pixels make them, and shrink together when the destination
-    // is smaller than both caps.
-    const float f = contentScale();
-    float left = sx[1] / f, right = (tw - sx[2]) / f, top = sy[1] / f, bottom = (th - sy[2]) / f;
-    if (left + right > dest.size.width && left + right > 0.f) {
-        const float k = dest.size.width / (left + right);
-        left *= k;
-        right *= k;
-    }
-    if (top + bottom > dest.size.height && top + bottom > 0.f) {
-        const float k = dest.size.height / (top + bottom);
-        top *= k;
-        bottom *= k;
-    }
-    float dx[4] = {dest.getMinX(), dest.getMinX() + left, dest.getMaxX() - right, dest.getMaxX()};
-    float dy[4] = {dest.getMaxY(), dest.getMaxY() - top, dest.getMinY() + bottom, dest.getMinY()};
-    // The nine pieces are drawn one by one and each is rounded to whole pixels on its own; on an
-    // unrotated picture the seams are put on whole pixels first, so no gap opens between pieces.
-    if (transform.b == 0.f && transform.c == 0.f && transform.a != 0.f && transform.d != 0.f) {
-        for (float& x : dx) x = (std::round(transform.a * x + transform.tx) - transform.tx) / transform.a;
-        for (float& y : dy) y = (std::round(transform.d * y + transform.ty) - transform.ty) / transform.d;
-    }
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const float w = dx[col + 1] - dx[col], h = dy[row] - dy[row + 1];
-            const float sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
-            if (w <= 0.f || h <= 0.f || sw <= 0.f || sh <= 0.f) continue;
-            const Rect rect(dx[col], dy[row + 1], w, h);
-            const Rect tex(m_texRect.origin.x + sx[col], m_texRect.origin.y + sy[row], sw, sh);
-            renderer->drawTexturedQuad(transform, m_texture, rect, tex, color, BlendMode::Alpha);
-        }
-    }
+    eng::drawNineSlice(renderer, transform, NineSlicePicture{m_texture, m_texRect, insets}, dest, contentScale(), color,
+                       BlendMode::Alpha);
 }
 
 }  // namespace eng::ui

@@ -96,26 +96,49 @@ TEST_F(Chat, ARowShowsKnownTranslationsInThePlayersLanguageAndWrapsLongText) {
     EXPECT_FLOAT_EQ(wrapped->getFontSize(), 25.f);  // taller than its row at 38
 }
 
-TEST_F(Chat, TheKeyboardLiftsThePanelAndTheCloseButtonPutsItAway) {
-    ChatListPopup* popup = ChatListPopup::create();
-    popups()->addPopup(popup);
-    step();
-    const float restingY = popup->getPanel()->getPositionY();
-    tap(popup->getSendButton());  // the keyboard is not up: nothing happens
-    step();
-    EXPECT_FALSE(popup->markedToClose());
-    EXPECT_EQ(countPopups<ChatListPopup>(), 1);
+TEST_F(Chat, TheKeyboardLiftsThePanelWholeOnScreenAndTheCloseButtonPutsItAway) {
+    struct Screen {
+        const char* label;
+        float designHeight;
+        bool wholeLift;  // room enough above the panel for the keyboard's whole lift
+    };
+    // The design is as wide on every phone and taller on taller ones.
+    const Screen screens[] = {{"9:16", kH, false}, {"9:19.5", 1976.f, true}};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.label);
+        director()->setDesignResolutionSize(kW, screen.designHeight);
+        ChatListPopup* popup = ChatListPopup::create();
+        popups()->addPopup(popup);
+        step();
+        tap(popup->getSendButton());  // the keyboard is not up: nothing happens
+        step();
+        EXPECT_FALSE(popup->markedToClose());
+        EXPECT_EQ(countPopups<ChatListPopup>(), 1);
 
-    tap(popup->getTextFieldButton());
-    EXPECT_TRUE(popup->isKeyboardOpen());
-    EXPECT_TRUE(popup->getTextField()->isAttachedWithIME());
-    EXPECT_FLOAT_EQ(popup->getPanel()->getPositionY(), restingY + ChatListPopup::kKeyboardLift);
+        tap(popup->getTextFieldButton());
+        EXPECT_TRUE(popup->isKeyboardOpen());
+        EXPECT_TRUE(popup->getTextField()->isAttachedWithIME());
+        // Lifted from the middle of the screen.
+        const float lift = popup->getPanel()->getPositionY() - screen.designHeight / 2;
+        if (screen.wholeLift)
+            EXPECT_FLOAT_EQ(lift, ChatListPopup::kKeyboardLift);
+        else
+            EXPECT_GT(lift, 100.f);
+        // Every visible part of the panel lies on the screen.
+        step();
+        for (const eng::Node* part : popup->getPanel()->getChildren()) {
+            if (!part->isVisible()) continue;
+            const eng::Rect box = part->getParent()->getNodeToWorldTransform().applyToRect(part->getBoundingBox());
+            EXPECT_LE(box.getMaxY(), screen.designHeight + 0.5f) << part->getName();
+            EXPECT_GE(box.getMinY(), -0.5f) << part->getName();
+        }
 
-    tap(popup->getCloseButton());
-    EXPECT_FALSE(popup->isKeyboardOpen());
-    EXPECT_FALSE(popup->getTextField()->isAttachedWithIME());
-    step(2);
-    EXPECT_EQ(countPopups<ChatListPopup>(), 0);
+        tap(popup->getCloseButton());
+        EXPECT_FALSE(popup->isKeyboardOpen());
+        EXPECT_FALSE(popup->getTextField()->isAttachedWithIME());
+        step(2);
+        EXPECT_EQ(countPopups<ChatListPopup>(), 0);
+    }
 }
 
 // ---- the quick-chat popup

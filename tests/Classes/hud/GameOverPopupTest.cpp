@@ -1,10 +1,15 @@
 // The results of a table: the rank tiles filled from the room statistics and the session's players,
 // the local player's tile, the win counted, the rewards and points, and the way home.
+#include <algorithm>
+#include <cmath>
+
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "HudTestSupport.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/ProfilePicSprite.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 
 using namespace hudtest;
 
@@ -83,6 +88,51 @@ TEST_F(GameOver, TwoPlayersFillTwoTilesAndTheWinnersIsTintedAndCounted) {
     EXPECT_EQ(amount(second, "coin_reward_tile"), "+0");
     // Tiles stand in rank order, top to bottom.
     EXPECT_GT(first->getPositionY(), second->getPositionY());
+}
+
+// The contrast ratio of two colours as readability guidelines define it: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker; 4.5 is the least for normal text.
+double luminance(const eng::Color4B& c) {
+    auto channel = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(const eng::Color4B& a, const eng::Color4B& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(GameOver, TheTitleReadsAgainstEverythingDrawnBehindIt) {
+    auto session = table(TABLE_MODE_VS_COMPUTER, {tabletest::player(900, 31, "Asha")});
+    LudoGameOverPopup* popup = show({{sidOf(*session), tabletest::kLocalUserId, 2, 0}, {900, 31, 1, 2000}});
+    ASSERT_NE(popup, nullptr);
+    eng::ui::Text* title = popup->getTitleLabel();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Your Rank : 2");
+    const eng::Color4B ink = title->getTextColor();
+    // What lies behind the title, drawn without it, as the sunburst turns through a whole turn.
+    title->setVisible(false);
+    double worst = 100.0;
+    eng::Color4B worstGround;
+    for (int turn = 0; turn < 8; ++turn) {
+        run(15.f / 8.f);
+        director()->drawScene();
+        const eng::Rect box = title->getParent()->getNodeToWorldTransform().applyToRect(title->getBoundingBox());
+        const eng::Vec2 a = director()->convertToUI(eng::Vec2(box.getMinX(), box.getMaxY()));
+        const eng::Vec2 b = director()->convertToUI(eng::Vec2(box.getMaxX(), box.getMinY()));
+        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
+                const eng::Color4B ground = director()->getRenderer()->readPixel(x, y);
+                if (contrast(ink, ground) < worst) {
+                    worst = contrast(ink, ground);
+                    worstGround = ground;
+                }
+            }
+    }
+    EXPECT_GE(worst, 4.5) << "against (" << int(worstGround.r) << ", " << int(worstGround.g) << ", "
+                          << int(worstGround.b) << ")";
 }
 
 TEST_F(GameOver, ALocalUserOutsideTheStatisticsIsNeitherTintedNorCounted) {

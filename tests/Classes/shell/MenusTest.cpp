@@ -308,6 +308,54 @@ TEST_F(Menus, TheTopBarCountsCoinsUpShowsBalancesAndTheLevel) {
     EXPECT_EQ(second->getCoinLabel()->getString(), "5,000");
 }
 
+TEST_F(Menus, TheTopBarFitsEveryAmountBesideItsPlusButtonAndShowsTheXPBarsTrack) {
+    // The first-run balance, the longest full text and a short form.
+    const int64_t amounts[] = {20'000, 9'999'999'999LL, 123'456'789'012LL};
+    UserCurrencyManager* currencies = UserCurrencyManager::getInstance();
+    for (int64_t amount : amounts) {
+        SCOPED_TRACE(amount);
+        currencies->setUserBalance(COIN, amount, UNKOWN);
+        currencies->setUserBalance(GEMS, amount, UNKOWN);
+        ASSERT_TRUE(openScene(SceneManager::SCENE_MAIN_MENU_2));
+        runFor(4.5f);  // the count-up ends on the balance
+        auto* menu = menu2();
+        ASSERT_NE(menu, nullptr);
+        eng::Node* bar = menu->getCoinLabel()->getParent();
+        struct Row {
+            eng::ui::Text* label;
+            const char* icon;
+            const char* plus;
+        };
+        for (const Row& row : {Row{menu->getCoinLabel(), "coin_icon", "coin_plus_button"},
+                               Row{menu->getGemsLabel(), "gem_icon", "gem_plus_button"}}) {
+            SCOPED_TRACE(row.plus);
+            EXPECT_EQ(row.label->getString(), BaseMainMenuLayer::balanceText(amount));
+            const eng::Rect text = row.label->getBoundingBox();
+            ASSERT_NE(bar->getChildByName(row.icon), nullptr);
+            ASSERT_NE(bar->getChildByName(row.plus), nullptr);
+            EXPECT_GE(text.getMinX(), bar->getChildByName(row.icon)->getBoundingBox().getMaxX());
+            EXPECT_LE(text.getMaxX(), bar->getChildByName(row.plus)->getBoundingBox().getMinX());
+            // Shrunk no more than it must be: still readable.
+            EXPECT_GT(text.size.height, 15.f);
+        }
+    }
+    // The bar lies on a visible track as long as the bar at its fullest.
+    auto* menu = menu2();
+    const eng::Node* track = menu->getXPBar()->getParent()->getChildByName("xp_progress_track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->isVisible());
+    const eng::Node* xp = menu->getXPBar();
+    EXPECT_TRUE(
+            track->getLocalZOrder() < xp->getLocalZOrder() ||
+            (track->getLocalZOrder() == xp->getLocalZOrder() && track->getOrderOfArrival() < xp->getOrderOfArrival()))
+            << "the track is drawn over the bar";
+    const eng::Rect behind = track->getBoundingBox(), fill = menu->getXPBar()->getBoundingBox();
+    EXPECT_LE(behind.getMinX(), fill.getMinX());
+    EXPECT_GE(behind.getMaxX(), fill.getMaxX());
+    EXPECT_LE(behind.getMinY(), fill.getMinY());
+    EXPECT_GE(behind.getMaxY(), fill.getMaxY());
+}
+
 TEST_F(Menus, AFacebookIdOfFourCharactersOrMoreUsesTheFacebookPicture) {
     prefs()->setIntegerForKey(GameUserPreferencesKeys::KEY_PROFILE_PIC_ID, 7);
     prefs()->setStringForKey(GameUserPreferencesKeys::KEY_FACEBOOK_ID, "123");

@@ -10,6 +10,7 @@
 #include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/WzSprite.h"
 #include "engine/2d/ClippingNode.h"
+#include "support/LogCapture.h"
 
 using namespace boardtest;
 
@@ -312,7 +313,10 @@ TEST_F(BoardPresentation, APowerAwaitingItsTargetHighlightsTargetsOnEveryDeviceB
     EXPECT_FALSE(sprite(4)->getButton()->isEnabled());
 }
 
+// The cue vibrates too (vibration is on by default), which a game does on every turn of its
+// player: that prints nothing.
 TEST_F(BoardPresentation, AvatarsSitBesideTheirDiceAndTheTurnTimerRunsFromTheTimeOut) {
+    LogCapture log;
     start();
     ASSERT_TRUE(present(m_state));
     ASSERT_EQ(m_board->getProfilePics().size(), 2u);
@@ -333,6 +337,7 @@ TEST_F(BoardPresentation, AvatarsSitBesideTheirDiceAndTheTurnTimerRunsFromTheTim
     next().sidOnTurn = kLocal;
     ASSERT_TRUE(present(m_state));
     EXPECT_EQ(soundCount("sounds/your_turn.mp3"), 2u);
+    EXPECT_FALSE(log.contains("vibrate")) << log.all();
 }
 
 TEST_F(BoardPresentation, AStateThatDropsAPieceLosesItsSprite) {
@@ -371,6 +376,47 @@ TEST_F(BoardPresentation, TheArrowPointsAtTheLocalDieWhileADieOfTheChainIsLeft) 
     ASSERT_TRUE(present(m_state));
     EXPECT_EQ(mine->getOpacity(), 150);
     EXPECT_EQ(theirs->getOpacity(), 150);
+}
+
+TEST_F(BoardPresentation, TheArrowLiesBesideTheAvatarOfEverySeatNeverOverIt) {
+    struct Case {
+        const char* label;
+        int players;
+        int localPlayers;
+    };
+    // One local seat of two or of four, and pass and play, where the top seats are local too.
+    const Case cases[] = {{"one local seat of two", 2, 1}, {"one local seat of four", 4, 1}, {"pass and play", 4, 4}};
+    const long sids[] = {kLocal, kRemote, 11, 13};
+    auto worldBox = [](const eng::Node* node) {
+        return node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* board = addBoard(LudoCardLayerWithDices::create(),
+                               TableFixture::choices(c.localPlayers, c.players, 1000, c.localPlayers == 1));
+        for (int i = 0; i < c.localPlayers; ++i) confirmSeat(static_cast<size_t>(i), sids[i]);
+        auto setup = LudoGameSetup::createShared(EGameId::LUDO, 1, static_cast<signed char>(c.players), 4, 10000);
+        setup->initializePockets(std::vector<long>(sids, sids + c.players));
+        sendSetup(*setup);
+        LudoGameState state = startState(*setup);
+        state.dice.numbers = {6, 2};
+        state.dice.currentIndex = 0;
+        for (int i = 0; i < c.localPlayers; ++i) {
+            const long sid = sids[i];
+            SCOPED_TRACE(sid);
+            state.sidOnTurn = sid;
+            ++state.changeCounter;
+            ASSERT_TRUE(present(state));
+            const eng::Node* arrow = board->getDiceButton(sid)->getChildByName(LudoCardLayerWithDices::kPointerName);
+            const ProfilePicSprite* avatar = board->getProfilePicWithHandId(sid);
+            ASSERT_NE(arrow, nullptr);
+            ASSERT_NE(avatar, nullptr);
+            const eng::Rect a = worldBox(arrow), face = worldBox(avatar);
+            EXPECT_FALSE(a.intersectsRect(face)) << "arrow x " << a.getMinX() << ".." << a.getMaxX() << ", avatar x "
+                                                 << face.getMinX() << ".." << face.getMaxX();
+        }
+        dropBoard();
+    }
 }
 
 TEST_F(BoardPresentation, ARevealedDieRollsForHalfASecondAndThenShowsItsValue) {
