@@ -353,6 +353,8 @@ TEST(PackagedNames, EveryFileTheCodeAndTheLayoutsNameIsPackaged) {
         for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
             // The layouts of the layout loader's own tests name missing files on purpose.
             if (entry.path().parent_path() == source / "assets/layouts/test") continue;
+            // The autoplay names the pictures it writes of the table, not files it reads.
+            if (entry.path().filename() == "TableAutoplayDriver.cpp") continue;
             const std::string ext = entry.path().extension().string();
             if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
             const std::string text = readAll(entry.path());
@@ -375,8 +377,6 @@ TEST(PackagedNames, EveryFileTheCodeAndTheLayoutsNameIsPackaged) {
         named.emplace("dice" + std::to_string(v) + ".png", "the dice faces");
         named.emplace("diceroll" + std::to_string(v) + ".png", "the indicator's spin");
     }
-    // Files the programs write, not read.
-    named.erase("table_game_over.png");
 
     std::vector<std::string> missing;
     for (const auto& [name, where] : named) {
