@@ -243,6 +243,8 @@ void RewardClaimJournal::finish(const Claim& claim) {
         case EKind::STORE_PURCHASE:
             if (!claim.markName.empty()) rememberTransaction(claim.markName);
             break;
+        case EKind::GAME_OVER:
+            break;
     }
     prefs()->setStringForKey(kPreferenceKey, "");
 }

@@ -21,6 +21,8 @@ public:
         XP_LEVEL = 2,      // key: the level
         // key: the value the server-synced preference `markName` is set to (a finished board's end)
         SERVER_PREFERENCE_MARK = 3,
+        // key: the local player's session id at the table; the credits are the whole mark
+        GAME_OVER = 4,
         // A wheel spin: its gem at the press, its prize at the stop; key: the spin's number. Nothing
         // to mark: the claim's end is the spin's end.
         SPIN_WHEEL = 10,

@@ -72,6 +72,14 @@ public:
         return writeDataToFile(text.data(), text.size(), fullPath, durable);
     }
 
+    // A store file the app could not read, renamed to "<path>.damaged" (".damaged.2" and on when that is
+    // taken) so that the next write starts afresh without losing what was there. The name it now has, or
+    // empty when it could not be moved.
+    std::string keepDamagedAside(const std::string& fullPath) const;
+    // Removes the temporaries that writes of this file stopped half way (a killed process) left; the
+    // number removed.
+    int removeLeftoverTemporaries(const std::string& fullPath) const;
+
     void purgeCachedEntries();
 
     // Hears every whole-file write just before it starts (the full path, the new bytes, whether it is
