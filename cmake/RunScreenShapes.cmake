@@ -1,0 +1,15 @@
+# Runs PROGRAM with ARGS (a list; @SCRATCH@ stands for the scratch folder) in a fresh scratch folder
+# that is also its writable folder, prints the lines about shapes and fails with the program.
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}/writable")
+string(REPLACE "@SCRATCH@" "${SCRATCH}" args "${ARGS}")
+set(ENV{LUDO_WRITABLE_PATH} "${SCRATCH}/writable/")
+execute_process(COMMAND "${PROGRAM}" ${args} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX MATCHALL "(shape|autoplay): [^\n]*" lines "${out}\n${err}")
+foreach(line IN LISTS lines)
+  message("${line}")
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
