@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # from the including folder to that folder. Fails when
 # - two folders include each other, directly or through others (a cycle);
 # - engine/ includes anything but engine/;
+# - app_core/, the game-independent core, includes anything of the game (Classes/);
 # - the engine-free core (the model, snakes and ladders, the protocol, the server core, the rooms
 #   and the foundation's core files) includes the engine, the platform layer, the online client or
 #   the rest of the foundation.
@@ -45,6 +46,9 @@ foreach(file IN LISTS files)
       continue()
     endif()
     set(target ${CMAKE_MATCH_1})
+    if(file MATCHES "^app_core/" AND target MATCHES "^Classes/")
+      list(APPEND problems "app_core includes the game: ${file} -> ${target}")
+    endif()
     unit_of(${target} to)
     if(NOT to)
       continue()
@@ -66,6 +70,15 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES units)
+
+# The core's libraries link none of the game's either.
+file(GLOB core_lists RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/app_core/*/CMakeLists.txt)
+foreach(list_file IN LISTS core_lists)
+  file(STRINGS ${SOURCE_DIR}/${list_file} game_links REGEX "classes_")
+  if(game_links)
+    list(APPEND problems "app_core links the game: ${list_file}")
+  endif()
+endforeach()
 
 # What each unit reaches, grown until nothing changes; a unit that reaches itself is on a cycle.
 foreach(unit IN LISTS units)

@@ -1,6 +1,5 @@
 #include "Classes/hud/LudoGameOverPopup.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/HudWidgets.h"
 #include "Classes/server/LudoGameRoom.h"
@@ -17,6 +16,7 @@
 #include "app_core/ui_core/BaseSceneManager.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "engine/actions/Actions.h"

@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/DiceResult.h"
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/GameState.h"
+#include "app_core/net/BoardGameRecords.h"
 
 class BoardGameState : public GameState {
 public:

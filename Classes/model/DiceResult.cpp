@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Classes/model/BoardGameRecords_generated.h"
 #include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 
 void DiceResult::clear() {
     numbers.clear();

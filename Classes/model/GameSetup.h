@@ -6,8 +6,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "app_core/foundation/EGameId.h"
+#include "app_core/net/BoardGameRecords.h"
 
 class GameSetup {
 public:
@@ -64,13 +64,4 @@ public:
     std::vector<long> coinPrizePerRank;
     std::vector<long> gemPrizePerRank;
     bool oneDieAtATime = false;
-};
-
-class BuyInLimitsManager {
-public:
-    static const long s_buyInLimits[7];
-
-    static std::pair<long, long> getBuyInLimitsForAmount(long amount);
-    static std::vector<long> getAllLimits();
-    static void testLimits() {}
 };

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/GameSetup.h"
+#include "app_core/net/BoardGameRecords.h"
 
 namespace ludo_rules {
 

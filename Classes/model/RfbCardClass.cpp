@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Classes/model/BoardGameRecords_generated.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 
 RfbCardClass::RfbCardClass(int id) : cardId(static_cast<int16_t>(id)) {}
 

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/server/LudoGameRoom.h"
@@ -10,6 +9,8 @@
 #include "Classes/server/SNLGameRoom.h"
 #include "Classes/snl/SNLGameSetup.h"
 #include "Classes/snl/SNLUserGameChoicesValidator.h"
+#include "app_core/net/BoardGameRecords.h"
+#include "app_core/net/BuyInLimits.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoFlatBufferValidator.h"
 #include "app_core/net/LudoUserGameChoices.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/shell/MenuHooks.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ShellServices.h"
@@ -18,6 +17,7 @@
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/FacebookHelper.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "engine/base/Log.h"

@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "Classes/shell/SceneManager.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/EngineThread.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/ui_core/ToastUtils.h"
 #include "engine/base/Log.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/table/ClientConnectionPrefrences.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 
 namespace menus {

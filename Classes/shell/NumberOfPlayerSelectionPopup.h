@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "engine/ui/CheckBox.h"

@@ -1,11 +1,11 @@
 #include "Classes/shell/ProfilePicSelectionPopup.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/GameSoundManager.h"
 #include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/SignalManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/ScrollView.h"
 

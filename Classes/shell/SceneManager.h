@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "Classes/shell/ScreenFactories.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/ui_core/BaseSceneManager.h"
 
 class GameManager;

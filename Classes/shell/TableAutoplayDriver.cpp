@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Classes/hud/LudoGameOverPopup.h"
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/shell/Autoplay.h"
 #include "Classes/shell/SceneManager.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/TableAutoplay.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/net/BoardGameRecords.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/UiCore.h"

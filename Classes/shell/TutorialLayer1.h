@@ -6,8 +6,8 @@
 // reached its goal. After step 9 the tutorial ends in the first main menu.
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/table/BoardServices.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "app_core/ui_core/WzLayer.h"
 
 class PieceSprite;

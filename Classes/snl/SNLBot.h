@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/LudoBot.h"
 #include "Classes/snl/SNLGameSetup.h"
 #include "Classes/snl/SNLGameState.h"
+#include "app_core/net/BoardGameRecords.h"
 
 // One node of the search: the moves so far and the state they lead to, with its metrics and score.
 struct SNLPieceMoveSequence {

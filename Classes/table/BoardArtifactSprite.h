@@ -2,7 +2,7 @@
 // The picture of one board artifact (a pick-up or a land mine lying on a cell). It keeps its own
 // copy of the artifact so that the board can compare it with the artifacts of later states.
 
-#include "Classes/model/BoardGameRecords.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "engine/2d/Sprite.h"
 
 class BoardArtifactSprite : public eng::Sprite {

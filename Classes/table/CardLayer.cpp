@@ -1,12 +1,12 @@
 #include "Classes/table/CardLayer.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/table/BoardServices.h"
 #include "Classes/table/EngineThread.h"
 #include "Classes/table/GameManager.h"
 #include "app_core/economy/ProfilePicBorderNode.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/UserGameChoices.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "app_core/ui_core/WzSprite.h"

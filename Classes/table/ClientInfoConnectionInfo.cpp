@@ -4,12 +4,12 @@
 
 #include <system_error>
 
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/ServerResponseHandlerWithSender.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
 #include "app_core/net/HandShake.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
 #include "Classes/server/RoomStats.h"
@@ -20,6 +19,7 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/UserGameChoices.h"
 #include "app_core/ui_core/GenericPopups.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "app_core/ui_core/WzSprite.h"

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/table/BoardArtifactSprite.h"
 #include "Classes/table/CardLayer.h"
 #include "Classes/table/PocketPowerPanel.h"
 #include "Classes/table/TokenSprite.h"
 #include "Classes/table/TwoButtonCallout.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "app_core/ui_core/GenericPopups.h"
 #include "engine/2d/Sprite.h"
 

@@ -4,8 +4,8 @@
 // server (whose echo of the same change the queue then drops), and the readers of the Ludo state,
 // setup and room statistics.
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/table/GameManager.h"
+#include "app_core/net/BoardGameRecords.h"
 
 class LudoGameManager : public GameManager {
 public:

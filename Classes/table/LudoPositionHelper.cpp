@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "engine/base/Director.h"
 
 namespace {

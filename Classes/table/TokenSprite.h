@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "engine/2d/Node.h"
 #include "engine/ui/Widget.h"
 

@@ -1,8 +1,5 @@
 #include "app_core/economy/Currency.h"
 
-#include "app_core/foundation/AppConfig.h"
-#include "app_core/foundation/Utils.h"
-
 std::string ECurrencySource_toString(ECurrencySource source) {
     switch (source) {
         case UNKOWN:
@@ -85,26 +82,4 @@ ECurrency ECurrency_fromString_ForSerialization(const std::string& name) {
     for (const auto& names : kCurrencyNames)
         if (name == names.serialized) return names.currency;
     return COIN;
-}
-
-std::string Ecurrency_getSymbol(ECurrency currency) {
-    switch (currency) {
-        case COIN: {
-            const AppConfig* config = AppConfig::Ins();
-            return config && config->app_id == 9 ? "Rs " : "$";
-        }
-        case XP:
-            return "XP";
-        case GEMS:
-            return "GEMS";
-        default:
-            return "N/A";
-    }
-}
-
-std::string Ecurrency_amountToShortString(int64_t amount, ECurrency currency) {
-    if (currency != COIN) return Ecurrency_getSymbol(currency);
-    const AppConfig* config = AppConfig::Ins();
-    const ENumericSystem system = config ? config->getNumericSystem() : INTERNATIONAL;
-    return Ecurrency_getSymbol(COIN) + Utils::getShortStringFromInt64(static_cast<long>(amount), 5, system);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app_core/foundation/CurrencyText.h"
 #include "app_core/foundation/ECurrency.h"
 
 // Why a balance changed; its text is what the backend receives with the balance report.
@@ -38,8 +39,3 @@ std::string ECurrency_toString_singular(ECurrency currency);
 std::string ECurrency_toString_plural(ECurrency currency);
 // Exact and case-sensitive; any text without a currency gives COIN.
 ECurrency ECurrency_fromString_ForSerialization(const std::string& name);
-
-// "Rs " for coins when the app id is 9, else "$"; "XP", "GEMS"; "N/A" for anything else.
-std::string Ecurrency_getSymbol(ECurrency currency);
-// Coins: the symbol and the shortened amount; the other currencies give their symbol alone.
-std::string Ecurrency_amountToShortString(int64_t amount, ECurrency currency);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "app_core/foundation/JsonKVStorage.h"
+#include "app_core/net/BoardGameRecords.h"
 
 class UserCollectables {
 public:

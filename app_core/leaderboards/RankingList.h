@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/online/RestResponseModels.h"
 #include "app_core/ui_core/BaseScrollViewWithSpinner.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"

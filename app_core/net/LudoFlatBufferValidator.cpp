@@ -1,6 +1,6 @@
 #include "app_core/net/LudoFlatBufferValidator.h"
 
-#include "BoardGameRecords_generated.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/LudoUserGameChoices_generated.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/model/BoardGameRecords.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "app_core/net/UserGameChoices.h"
 
 struct FBSLudoUserGameChoices;

@@ -1,6 +1,5 @@
 #include "app_core/social/NearbyPlayers.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/ProfilePicBorderNode.h"
 #include "app_core/foundation/AppSettings.h"
@@ -16,6 +15,7 @@
 #include "app_core/social/SpamEventManager.h"
 #include "app_core/ui_core/ActivityIndicator.h"
 #include "app_core/ui_core/BaseSceneManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/ToastLayer.h"
 #include "app_core/ui_core/ToastUtils.h"
 #include "app_core/ui_core/WzUI.h"

@@ -1,6 +1,5 @@
 #include "app_core/social/PrivateRoomCreationManager.h"
 
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/LocalizationManager.h"
@@ -8,6 +7,7 @@
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/ui_core/ActivityIndicator.h"
 #include "app_core/ui_core/Popup.h"
 #include "app_core/ui_core/SlideInPopup.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Classes/model/GameSetup.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/BuyInLimits.h"
 #include "app_core/online/WebSocketHandler.h"
 #include "app_core/social/RelayUserInfoTile.h"
 #include "app_core/social/RoomInvitations.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/WebSocketHandler.h"
 #include "app_core/social/SocialScreenParts.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 RelayUserInfoTile* RelayUserInfoTile::create(eng::ui::ImageView* templateView) {
     auto* tile = new (std::nothrow) RelayUserInfoTile();

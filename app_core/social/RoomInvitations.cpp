@@ -1,6 +1,5 @@
 #include "app_core/social/RoomInvitations.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/PurchasePopup.h"
 #include "app_core/foundation/AppConfig.h"
@@ -8,6 +7,7 @@
 #include "app_core/online/WebSocketHandler.h"
 #include "app_core/social/PrivateRoomCreationManager.h"
 #include "app_core/social/SocialScreenParts.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "engine/actions/Actions.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/ProfilePicBorderNode.h"
 #include "app_core/foundation/SignalManager.h"
@@ -13,6 +12,7 @@
 #include "app_core/social/SocialScreenParts.h"
 #include "app_core/social/SocialUserInfoPopup.h"
 #include "app_core/social/SpamEventManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/WzUI.h"
 
 namespace {

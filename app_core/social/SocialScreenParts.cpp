@@ -1,11 +1,11 @@
 #include "app_core/social/SocialScreenParts.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/RestResponseModels.h"
 #include "app_core/social/SpamEventManager.h"
 #include "app_core/ui_core/BaseSceneManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/ToastLayer.h"
 #include "app_core/ui_core/ToastUtils.h"
 #include "app_core/ui_core/WzAnimationUtils.h"

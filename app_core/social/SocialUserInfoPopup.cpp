@@ -1,6 +1,5 @@
 #include "app_core/social/SocialUserInfoPopup.h"
 
-#include "Classes/ProfilePicSprite.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/economy/ProfilePicBorderNode.h"
 #include "app_core/economy/UserCurrencyManager.h"
@@ -20,6 +19,7 @@
 #include "app_core/social/ReportAbuseData.h"
 #include "app_core/social/SocialScreenParts.h"
 #include "app_core/ui_core/BaseSceneManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "app_core/ui_core/WzWidgets.h"

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameSetup.h"
 #include "Classes/model/LudoGameState.h"
 #include "Classes/server/RoomStats_generated.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/NetMessages_generated.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/shell/DesignResolution.h"
 #include "Classes/shell/NumberOfPlayerSelectionPopup.h"
 #include "app_core/economy/AdsHelper.h"
@@ -38,6 +37,7 @@
 #include "app_core/ui_core/GenericPopups.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/ScreenShapeCheck.h"
 #include "app_core/ui_core/SimpleSceneManager.h"
 #include "app_core/ui_core/SlideInPopup.h"

@@ -1,10 +1,10 @@
 // The results of a table: the rank tiles filled from the room statistics and the session's players,
 // the local player's tile, the win counted, the rewards and points, and the way home.
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "HudTestSupport.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
 #include "app_core/ui_core/LayoutkitTile.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 using namespace hudtest;
 

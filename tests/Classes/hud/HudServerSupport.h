@@ -6,13 +6,13 @@
 #include <mutex>
 #include <thread>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/hud/ChatUIHelper.h"
 #include "Classes/server/LudoGameServer.h"
 #include "Classes/table/TableServerSupport.h"
 #include "HudTestSupport.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/server/ServerClientInfoManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "support/ClockDriver.h"
 
 namespace hudtest {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/model/BoardGameRecords_generated.h"
 #include "Classes/model/RfbCardClass.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 
 TEST(Cards, Ranks) {
     struct Case {

@@ -78,22 +78,6 @@ TEST(BoardSetup, LookupsBySidAndSubstitution) {
     EXPECT_EQ(copy.pockets, setup->pockets);
 }
 
-TEST(BuyIn, Bands) {
-    struct Case {
-        long amount, low, high;
-    } cases[] = {{0, 0, 1000},
-                 {999, 0, 1000},
-                 {1000, 1000, 5000},
-                 {49999, 30000, 50000},
-                 {50000, 50000, 50000},
-                 {1000000000000L, 50000, 50000},
-                 {-1, 0, 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(BuyInLimitsManager::getBuyInLimitsForAmount(c.amount), std::make_pair(c.low, c.high)) << c.amount;
-    }
-    EXPECT_EQ(BuyInLimitsManager::getAllLimits(), (std::vector<long>{0, 1000, 5000, 10000, 20000, 30000, 50000}));
-}
-
 TEST(GameStateBase, CountersAndSubstitution) {
     LudoGameState s;
     EXPECT_EQ(s.state, 0);

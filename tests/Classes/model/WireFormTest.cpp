@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/model/BoardGameRecords_generated.h"
 #include "Classes/model/DiceResult.h"
 #include "Classes/model/LudoGameSetup_generated.h"
 #include "Classes/model/LudoGameState_generated.h"
 #include "LudoTestSupport.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 
 using namespace ludotest;
 

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <thread>
 
-#include "Classes/model/BoardGameRecords.h"
 #include "Classes/server/KafkaLogger.h"
 #include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/LudoGameServer.h"
@@ -18,6 +17,7 @@
 #include "RoomTestSupport.h"
 #include "ScriptedPlayersSupport.h"
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/BoardGameRecords.h"
 #include "app_core/net/ClientInfo.h"
 #include "apps/ludo_loadbench/LudoPlayerClient.h"
 #include "support/ClockDriver.h"

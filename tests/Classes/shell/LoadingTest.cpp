@@ -3,8 +3,8 @@
 #include <map>
 
 #include "Classes/shell/ShellTestSupport.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "app_core/economy/DailyBonusData.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/ServerAddressProvider.h"
 #include "app_core/net/ServerConnection.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/shell/ConsentPopups.h"
 #include "Classes/shell/MenuTestSupport.h"
 #include "Classes/shell/NumberOfPlayerSelectionPopup.h"
@@ -16,6 +15,7 @@
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/FacebookHelper.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 
 namespace shelltest {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/shell/ConsentPopups.h"
 #include "Classes/shell/MenuTestSupport.h"
 #include "Classes/shell/NumberOfPlayerSelectionPopup.h"
@@ -17,6 +16,7 @@
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/social/PrivateRoomPopups.h"
 #include "app_core/social/SocialPopupMain.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "engine/ui/LoadingBar.h"
 

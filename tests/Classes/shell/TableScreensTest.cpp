@@ -9,10 +9,10 @@
 #include "Classes/hud/HudTableServices.h"
 #include "Classes/hud/LudoHUDLayer.h"
 #include "Classes/shell/ShellTestSupport.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/LudoTutorialLayer.h"
 #include "Classes/table/TableServices.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "engine/2d/Label.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "BoardTestSupport.h"
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/table/LudoPositionHelper.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/WzSprite.h"
 #include "engine/2d/ClippingNode.h"
 

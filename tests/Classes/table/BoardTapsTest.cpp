@@ -5,10 +5,10 @@
 // and gift flights, and the tutorial board's tap filter.
 
 #include "BoardTestSupport.h"
-#include "Classes/ProfilePicSprite.h"
 #include "Classes/table/LudoTutorialLayer.h"
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/net/NetMessages_generated.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 using namespace boardtest;
 

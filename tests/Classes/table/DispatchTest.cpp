@@ -1,4 +1,4 @@
-// What the m_session does with each server message and connection event: which layer or service
+// What the session does with each server message and connection event: which layer or service
 // hears of it, on the engine thread, with which values. Messages are handed in as the connections
 // would hand them; the test steps the engine thread.
 
@@ -79,7 +79,7 @@ TEST_F(Dispatch, ChatIsCutAtAHundredBytesWithoutSplittingACharacter) {
     const Case cases[] = {
             {"150 ASCII characters", std::string(150, 'x'), std::string(100, 'x') + "..."},
             {"exactly 100 bytes", hundred, hundred},
-            {"two-byte characters: the m_first 100 characters", accented, accentedCut + "..."},
+            {"two-byte characters: the first 100 characters", accented, accentedCut + "..."},
             {"an empty text", "", ""},
     };
     for (const Case& c : cases) {
@@ -260,7 +260,7 @@ TEST_F(Dispatch, EventsHandledAfterUnregisteringOnlyExplainThemselves) {
     ASSERT_EQ(m_services.popups.size(), 1u);
     EXPECT_EQ(m_services.popups[0].first, "Connection Problem!");
 
-    // Nothing the connection receives reaches the m_session any more.
+    // Nothing the connection receives reaches the session any more.
     confirm(*m_first, kMe);
     flatbuffers::FlatBufferBuilder b(1024);
     b.Finish(CreateFBSChatMessage(b, kFriend, -1, b.CreateString("late")));
@@ -341,7 +341,7 @@ TEST_F(Dispatch, SeatsOfPlayersSharingThePhone) {
             EXPECT_EQ(info.appVersion, 330);
             EXPECT_EQ(info.gameId, 400);
         }
-        // Every seat gets a m_session id of its own.
+        // Every seat gets a session id of its own.
         if (c.localPlayers > 1) {
             EXPECT_NE(infos[0]->sid, infos[1]->sid);
         }

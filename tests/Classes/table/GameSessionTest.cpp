@@ -220,7 +220,7 @@ TEST_F(GameSession, SendersReachTheTableAndComeBack) {
     ASSERT_EQ(m_services.history.size(), 1u);
     EXPECT_EQ(m_services.history[0].name, kLocalUserName);
 
-    // Going to the background with a m_board pauses, coming back resumes.
+    // Going to the background with a board pauses, coming back resumes.
     session->applicationDidEnterBackground();
     session->applicationWillEnterForeground();
     auto pauses = [&] {
@@ -417,7 +417,7 @@ TEST_F(GameSession, ReleasingTheSessionEndsAReconnectThatIsStillTrying) {
     const long sid = static_cast<long>(connection->getClientInfo()->sid);
 
     // Game time stands still from here, so a reconnect would go on trying for ever; the server
-    // stops taking connections and drops the m_player.
+    // stops taking connections and drops the player.
     m_driver->stop();
     m_server->stopServer();
     const size_t signsBefore = m_commonHUD.signs.size();

@@ -1,6 +1,6 @@
 // The Ludo senders' predictions on the state queue: a roll or a move shows at once, the server's
 // echo of the same change is dropped, and a server state that goes further replaces the guess.
-// No server here: the m_connection is confirmed by hand and has no transport, so nothing leaves.
+// No server here: the connection is confirmed by hand and has no transport, so nothing leaves.
 
 #include "TableTestSupport.h"
 
@@ -35,7 +35,7 @@ protected:
         return state;
     }
 
-    // The server's side: m_setup and state as messages, then the presentation cycle played out.
+    // The server's side: setup and state as messages, then the presentation cycle played out.
     void serverSends(LudoGameState state) {
         deliverState(*m_session, m_connection.get(), state);
         frames(3);
@@ -129,7 +129,7 @@ TEST_F(Prediction, WhatIsNotPredicted) {
              [](LudoGameManager& m) { m.sendPieceMoveMsg(kLocalSid, 4, 3, 0); }},
             {"a power the state does not allow", true, true,
              [](LudoGameManager& m) { m.sendPowerActivateMsg(kLocalSid, EPiecePower_REROLL); }},
-            {"an answer on a m_board artifact", true, true,
+            {"an answer on a board artifact", true, true,
              [](LudoGameManager& m) {
                  m.sendActionOnBoardArtifact(kLocalSid, ActionOnBoardArtifact(ActionOnBoardArtifact::ACCEPT, 1, 4));
              }},

@@ -1,6 +1,6 @@
-// The state queue and its three presentation phases, frame by frame, with a m_board whose idle flag
-// the test holds. States carry only their change counters here; the m_setup comes in as message 40
-// from the m_first local connection.
+// The state queue and its three presentation phases, frame by frame, with a board whose idle flag
+// the test holds. States carry only their change counters here; the setup comes in as message 40
+// from the first local connection.
 
 #include "TableTestSupport.h"
 
@@ -24,7 +24,7 @@ std::shared_ptr<GameState> counted(long counter, bool forceFrame = false, EGameI
     return state;
 }
 
-// What one frame should hand the m_board: nothing (phase -1), or one phase of (new, previous).
+// What one frame should hand the board: nothing (phase -1), or one phase of (new, previous).
 struct Expected {
     int phase;
     long newCounter = -1;
@@ -48,7 +48,7 @@ protected:
         for (long c : counters) m_session->pushGameStateToQueue(counted(c));
     }
 
-    // Steps one frame per row and checks what the m_board got in it.
+    // Steps one frame per row and checks what the board got in it.
     void expectFrames(const std::vector<Expected>& rows) {
         for (size_t i = 0; i < rows.size(); ++i) {
             const size_t before = m_board.presentations.size();
@@ -83,7 +83,7 @@ TEST_F(StateQueue, KeepsOnlyStatesNewerThanTheLastOrForcingAFrame) {
         bool kept;
     };
     const Push pushes[] = {
-            {"the m_first state", 5, false, true},
+            {"the first state", 5, false, true},
             {"the same counter again", 5, false, false},
             {"the same counter forcing a frame", 5, true, true},
             {"an older counter", 4, false, false},
@@ -164,7 +164,7 @@ TEST_F(StateQueue, WithoutASetupNothingIsPresented) {
     EXPECT_TRUE(m_board.presentations.empty());
     EXPECT_EQ(m_board.idleQueries, 0);
     EXPECT_EQ(m_session->getQueuedStateCount(), 8u);
-    // The m_setup arriving opens the gate.
+    // The setup arriving opens the gate.
     giveSetup();
     expectFrames({{0, 2, 1}});
 }
@@ -215,7 +215,7 @@ TEST_F(StateQueue, RoomStatisticsWithNothingNewReachTheHUDOnTheNextFrame) {
     EXPECT_EQ(m_hud.statsCalls[0].stats->roomId, 3);
     frames(3);
     EXPECT_EQ(m_hud.statsCalls.size(), 1u);
-    // The m_board gets the statistics with every later presentation.
+    // The board gets the statistics with every later presentation.
     push({2});
     frames(1);
     EXPECT_TRUE(m_board.presentations.back().hadStats);
@@ -246,7 +246,7 @@ TEST_F(StateQueue, OnlyTheFirstConnectionFeedsTheQueue) {
     LudoRoomStats stats(EGameId::LUDO, 3, 1000, 4999, "", "", false, false, false);
     deliverStats(*two, second, stats);
     EXPECT_EQ(two->getQueuedStateCount(), 0u);
-    // From the m_first connection the same messages are taken.
+    // From the first connection the same messages are taken.
     void* firstOfTwo = two->getConnections()[0].get();
     deliverSetup(*two, firstOfTwo, *m_setup);
     deliverState(*two, firstOfTwo, state);
@@ -270,7 +270,7 @@ TEST_F(StateQueue, PayloadsThatDoNotReadAreDropped) {
             rfbClientToServerMsg::make(RfbMsg::kGameState, static_cast<uint16_t>(builder.GetSize() / 2)),
             bytesOf(builder), m_first);
     EXPECT_EQ(m_session->getQueuedStateCount(), 0u);
-    // Without a m_setup from those, nothing is presented.
+    // Without a setup from those, nothing is presented.
     push({1});
     frames(3);
     EXPECT_TRUE(m_board.presentations.empty());

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "BoardGameRecords_generated.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 #include "app_core/net/LudoFlatBufferValidator.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/LudoUserGameChoices_generated.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/BuyInLimits.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/NetMessages_generated.h"
@@ -227,4 +228,20 @@ TEST(RfbChatMsgClass, RawLayout) {
     std::memcpy(buf + 20, &huge, 4);
     EXPECT_EQ(back.parseFromBuff(buf, sizeof(buf)), 0);
     EXPECT_EQ(msg.getInBuff(buf, 10), 0);
+}
+
+TEST(BuyIn, Bands) {
+    struct Case {
+        long amount, low, high;
+    } cases[] = {{0, 0, 1000},
+                 {999, 0, 1000},
+                 {1000, 1000, 5000},
+                 {49999, 30000, 50000},
+                 {50000, 50000, 50000},
+                 {1000000000000L, 50000, 50000},
+                 {-1, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BuyInLimitsManager::getBuyInLimitsForAmount(c.amount), std::make_pair(c.low, c.high)) << c.amount;
+    }
+    EXPECT_EQ(BuyInLimitsManager::getAllLimits(), (std::vector<long>{0, 1000, 5000, 10000, 20000, 30000, 50000}));
 }

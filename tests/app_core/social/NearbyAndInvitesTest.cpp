@@ -2,7 +2,6 @@
 // room invitations (the popup, its buttons, acceptance, the list), against the relay fake.
 #include <gtest/gtest.h>
 
-#include "Classes/ProfilePicSprite.h"
 #include "SocialScreenTestSupport.h"
 #include "app_core/economy/PurchasePopup.h"
 #include "app_core/foundation/GDPRHelper.h"
@@ -13,6 +12,7 @@
 #include "app_core/social/SocialScreenParts.h"
 #include "app_core/social/SocialUserInfoPopup.h"
 #include "app_core/ui_core/ActivityIndicator.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 using namespace socialtest;
 using RelayServer::RoomInfo;

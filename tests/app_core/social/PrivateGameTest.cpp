@@ -11,8 +11,8 @@
 #include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/RoomManager.h"
 #include "Classes/server/ScriptedPlayersSupport.h"
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/social/PrivateRoomCreationManager.h"
 
 namespace {

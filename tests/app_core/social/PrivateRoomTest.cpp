@@ -3,11 +3,11 @@
 // step that host and invitees run alike; the waiting room following its room to the start.
 #include <boost/signals2.hpp>
 
-#include "Classes/table/ClientConnectionPrefrences.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/SignalManager.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/online/OnlineTestSupport.h"
 #include "app_core/online/RelayFake.h"
 #include "app_core/online/WebSocketHandler.h"

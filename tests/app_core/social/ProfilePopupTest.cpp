@@ -2,12 +2,12 @@
 // statistics tiles, report, chat block, friend requests and the editing of the own name.
 #include <gtest/gtest.h>
 
-#include "Classes/ProfilePicSprite.h"
 #include "SocialScreenTestSupport.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/leaderboards/ProfileStatsFromRankings.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/social/SocialUserInfoPopup.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 using namespace socialtest;
 

@@ -2,13 +2,13 @@
 // cache (the request answers go to the REST fake).
 #include <gtest/gtest.h>
 
-#include "Classes/ProfilePicSprite.h"
 #include "SocialScreenTestSupport.h"
 #include "app_core/social/NearbyPlayers.h"
 #include "app_core/social/RoomInvitations.h"
 #include "app_core/social/SocialLists.h"
 #include "app_core/social/SocialPopupMain.h"
 #include "app_core/social/SocialUserInfoPopup.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 using namespace socialtest;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "BoardGameRecords_generated.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/HandShake.h"

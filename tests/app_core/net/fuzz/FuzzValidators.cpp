@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BoardGameRecords_generated.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 #include "app_core/net/ChatMessages.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoFlatBufferValidator.h"

@@ -1,4 +1,4 @@
-#include "Classes/table/ClientConnectionPrefrences.h"
+#include "app_core/net/ClientConnectionPrefrences.h"
 
 std::shared_ptr<ClientConnectionPrefrences> ClientConnectionPrefrences::create(EConnectionMode mode, EGameId gameId) {
     auto prefs = std::make_shared<ClientConnectionPrefrences>();

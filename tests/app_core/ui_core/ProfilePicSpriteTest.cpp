@@ -1,8 +1,8 @@
 // The avatar: which picture it shows, its ring colours, the name cut and the money label.
 #include <gtest/gtest.h>
 
-#include "Classes/ProfilePicSprite.h"
 #include "ToolkitTestSupport.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 using namespace uicoretest;
 

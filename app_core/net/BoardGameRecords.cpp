@@ -1,8 +1,8 @@
-#include "Classes/model/BoardGameRecords.h"
+#include "app_core/net/BoardGameRecords.h"
 
 #include <cstdint>
 
-#include "Classes/model/BoardGameRecords_generated.h"
+#include "app_core/net/BoardGameRecords_generated.h"
 
 namespace {
 

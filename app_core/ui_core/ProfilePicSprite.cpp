@@ -1,9 +1,9 @@
-#include "Classes/ProfilePicSprite.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 
 #include <cstdlib>
 
-#include "app_core/economy/Currency.h"
 #include "app_core/foundation/AppConfig.h"
+#include "app_core/foundation/CurrencyText.h"
 #include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/UiCore.h"
