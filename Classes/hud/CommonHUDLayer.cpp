@@ -105,7 +105,8 @@ void CommonHUDLayer::addTopButtons() {
         ground->setPosition(s.width / 2, s.height / 2);
         m_reconnectingSign->addChild(ground, -1);
     }
-    m_reconnectingSign->setPosition(screen.width / 2, screen.height - s.height / 2 - 15.f);
+    // Under the home and settings buttons, which stay free to tap while the connection comes back.
+    m_reconnectingSign->setPosition(screen.width / 2, screen.height - t.height - 30.f - s.height / 2 - 15.f);
     m_reconnectingSign->setVisible(false);
     addChild(m_reconnectingSign);
 }
