@@ -1,8 +1,10 @@
-# Runs PROGRAM with ARGS (a list; @SCRATCH@ stands for the scratch folder) in a fresh scratch folder
-# that is also its writable folder, prints the lines about shapes and fails with the program.
+cmake_minimum_required(VERSION 3.25)
+# cmake -DPROGRAM=<program> -DARGS="<arguments, space-separated>" -DSCRATCH=<folder> -P RunScreenShapes.cmake
+# Runs the program in a fresh scratch folder that is also its writable folder, prints its lines about
+# shapes and its autoplay's progress, and fails when the program does.
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/writable")
-string(REPLACE "@SCRATCH@" "${SCRATCH}" args "${ARGS}")
+separate_arguments(args UNIX_COMMAND "${ARGS}")
 set(ENV{LUDO_WRITABLE_PATH} "${SCRATCH}/writable/")
 execute_process(COMMAND "${PROGRAM}" ${args} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCHALL "(shape|autoplay): [^\n]*" lines "${out}\n${err}")
@@ -11,5 +13,5 @@ foreach(line IN LISTS lines)
 endforeach()
 file(REMOVE_RECURSE "${SCRATCH}")
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+  message(FATAL_ERROR "${PROGRAM} ${ARGS} ended with ${result}")
 endif()
