@@ -269,7 +269,9 @@ void AppConfig::setScreenSizeRelatedConfigs() {
     eng::Size size = eng::Director::getInstance()->getFrameSize();
     Log::devicef("frameSize = %fx%f", static_cast<double>(size.width), static_cast<double>(size.height));
     isLargeScreen = size.width == 500.f || size.width > 1200.f;
-    fontScale = std::min(2.f, std::pow(size.height / 640.f, 0.7f));
+    const eng::Size design = eng::Director::getInstance()->getVisibleSize();
+    referenceHeight = design.width > 0.f ? design.height * kReferenceFrameWidth / design.width : size.height;
+    fontScale = std::min(2.f, std::pow(referenceHeight / 640.f, 0.7f));
     highResSpriteScale = fontScale * 0.5f;
     highResAssetFolder = "assets_highres/";
     frameSize = {size.width, size.height};
@@ -388,7 +390,7 @@ float AppConfig::getAbsoluteFontSize(FontSize size) const {
     return kBaseSizes[index] * fontScale;
 }
 
-float AppConfig::getDefaultPad() const { return frameSize.height * 5.f / 320.f; }
+float AppConfig::getDefaultPad() const { return referenceHeight * 5.f / 320.f; }
 
 ENumericSystem AppConfig::getNumericSystem() const { return app_id == 9 ? INDIAN : INTERNATIONAL; }
 

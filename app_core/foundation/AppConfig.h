@@ -91,6 +91,11 @@ public:
     static std::string getRunningAppVersionText();
 
     // ---- fields without a key
+    // Texts and paddings are sized in design units, as every layout is: they follow the design area
+    // (the height it would have on a phone 1080 pixels across), never the frame's pixel count, so a
+    // screen keeps its proportions on a small phone and a large one of the same shape.
+    static constexpr float kReferenceFrameWidth = 1080.f;
+    float referenceHeight = 640.f;
     float fontScale = 1.f;
     float highResSpriteScale = 0.5f;
     bool isLargeScreen = false;

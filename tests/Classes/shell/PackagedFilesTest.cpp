@@ -19,26 +19,30 @@ namespace {
 struct DesignCase {
     float frameWidth, frameHeight;
     float height;  // the width is always 912
+    bool wholeBetweenBars;
     float contentScale;
 };
 
-TEST(DesignResolutionTest, TheDesignAreaFollowsTheScreensShapeBetweenTheRatiosOfTheTable) {
-    const float tall = 1560.f / 912.f;
+TEST(DesignResolutionTest, TheDesignAreaFollowsTheScreensShapeAndIsNeverStretchedOutOfIt) {
     for (const DesignCase& c : {
-                 DesignCase{1080, 1920, 912.f / 0.5625f, 1.f},  // 0.5625: 912 x 1621.33
-                 DesignCase{1080, 2340, 1976.f, 1.f},           // 0.4615
-                 DesignCase{800, 1280, 1459.2f, 1.f},           // 0.625: wider, a shorter area
-                 DesignCase{1536, 2048, 1560.f, tall},          // 0.75: kept and stretched
-                 DesignCase{912, 1560, 1560.f, tall},           // the design's own ratio
-                 DesignCase{920, 1560, 1560.f, tall},           // within 0.01 of it
-                 DesignCase{400, 1000, 1560.f, tall},           // 0.4 itself is outside the band
-                 DesignCase{650, 1000, 1560.f, tall},           // so is 0.65
-                 DesignCase{240, 320, 1560.f, -1.f},            // a small frame keeps its scale
+                 DesignCase{1080, 1920, 912.f / 0.5625f, false, 1.f},  // 0.5625: 912 x 1621.33
+                 DesignCase{540, 960, 912.f / 0.5625f, false, 1.f},    // the same shape, fewer pixels
+                 DesignCase{1080, 2340, 1976.f, false, 1.f},           // 0.4615
+                 DesignCase{1080, 2400, 2026.67f, false, 1.f},         // 0.45
+                 DesignCase{800, 1280, 1459.2f, false, 1.f},           // 0.625: wider, a shorter area
+                 DesignCase{1536, 2048, 1560.f, true, 1.f},            // 0.75: kept whole, bars beside
+                 DesignCase{768, 1024, 1560.f, true, 1.f},             // the same tablet shape
+                 DesignCase{912, 1560, 1560.f, false, 1.f},            // the design's own ratio
+                 DesignCase{920, 1560, 1560.f, false, 1.f},            // within 0.01 of it
+                 DesignCase{400, 1000, 1560.f, true, 1.f},             // 0.4 itself: bars above and below
+                 DesignCase{650, 1000, 1560.f, true, 1.f},             // 0.65 itself
+                 DesignCase{240, 320, 1560.f, true, -1.f},             // a small frame keeps its scale
          }) {
         SCOPED_TRACE(std::to_string(c.frameWidth) + "x" + std::to_string(c.frameHeight));
         const DesignResolution design = DesignResolution::forFrame(c.frameWidth, c.frameHeight);
         EXPECT_FLOAT_EQ(design.width, 912.f);
         EXPECT_NEAR(design.height, c.height, 0.01f);
+        EXPECT_EQ(design.policy == eng::ResolutionPolicy::SHOW_ALL, c.wholeBetweenBars);
         EXPECT_FLOAT_EQ(design.contentScaleFactor, c.contentScale);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -43,25 +44,47 @@ TEST_F(AppConfigTest, ScreenDerivedValues) {
         float width;
         bool large;
     } widths[] = {{499, false}, {500, true}, {501, false}, {1200, false}, {1201, true}};
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size savedDesign = director->getWinSize();
     for (const auto& w : widths) {
-        eng::Director::getInstance()->setFrameSize(w.width, 640);
+        director->setFrameSize(w.width, 640);
         AppConfig config;
         EXPECT_EQ(config.isLargeScreen, w.large) << w.width;
-        EXPECT_FLOAT_EQ(config.fontScale, 1.f);
         EXPECT_FLOAT_EQ(config.frameSize.width, w.width);
     }
-    eng::Director::getInstance()->setFrameSize(1440, 2560);
+    // Texts and paddings follow the design area, whatever the pixels: a 540 x 960 phone and a
+    // 1080 x 1920 one (the same design area) size them alike.
+    struct Case {
+        float frameWidth, frameHeight, designHeight;
+        float fontScale, pad;
+    };
+    for (const Case& c : {
+                 Case{1080, 1920, 1621.33f, 2.f, 30.f},  // 1920 reference pixels: the cap
+                 Case{540, 960, 1621.33f, 2.f, 30.f},
+                 Case{1536, 2048, 1560.f, 2.f, 28.87f},  // the design area shown whole
+                 Case{1080, 2340, 1976.f, 2.f, 36.56f},
+                 Case{912, 640, 540.f, 1.f, 9.99f},  // a design area 640 reference pixels high
+         }) {
+        SCOPED_TRACE(std::to_string(c.frameWidth) + "x" + std::to_string(c.frameHeight));
+        director->setFrameSize(c.frameWidth, c.frameHeight);
+        director->setDesignResolutionSize(912.f, c.designHeight);
+        AppConfig config;
+        EXPECT_NEAR(config.fontScale, c.fontScale, 1e-3);
+        EXPECT_NEAR(config.getDefaultPad(), c.pad, 0.01f);
+        EXPECT_FLOAT_EQ(config.frameSize.height, c.frameHeight);
+    }
+    director->setFrameSize(1440, 2560);
+    director->setDesignResolutionSize(912.f, 1621.33f);
     AppConfig config;
     EXPECT_FLOAT_EQ(config.fontScale, 2.f);
     EXPECT_FLOAT_EQ(config.highResSpriteScale, 1.f);
     EXPECT_FLOAT_EQ(config.getAbsoluteFontSize(FontSize::LARGE), 68.f);
     EXPECT_FLOAT_EQ(config.getAbsoluteFontSize(30.f), 60.f);
-    EXPECT_FLOAT_EQ(config.getDefaultPad(), 40.f);
     EXPECT_EQ(config.highResAssetFolder, "assets_highres/");
-    eng::Director::getInstance()->setFrameSize(720, 1280);
+    director->setDesignResolutionSize(912.f, 912.f);  // 1080 reference pixels
     config.setScreenSizeRelatedConfigs();
-    EXPECT_FLOAT_EQ(config.frameSize.height, 1280.f);
-    EXPECT_NEAR(config.fontScale, 1.6245f, 1e-3);
+    EXPECT_NEAR(config.fontScale, std::pow(1080.f / 640.f, 0.7f), 1e-3);
+    director->setDesignResolutionSize(savedDesign.width, savedDesign.height);
 }
 
 TEST_F(AppConfigTest, KeyConversions) {
