@@ -5,7 +5,8 @@
 #                                    frame "<frame>.png" for each SVG of the folder
 #   art/templates/*.svg.in       -> families of pictures made from one drawing (see below)
 #   art/board/<name>.png.svg     -> <generated>/ui/pieces/<name>.png, the board's own pictures (with
-#                                   the power particle effect beside them)
+#                                   the power particle effect beside them), and the same under
+#                                   csd_resources/ui/pieces/ for the start-up's preload
 # assets/art/README.md holds the palette and the conventions every picture follows.
 find_program(LUDO_RSVG rsvg-convert REQUIRED)
 set(ludo_art_root ${CMAKE_CURRENT_SOURCE_DIR}/art)
@@ -76,6 +77,13 @@ foreach(svg IN LISTS ludo_board_art)
   get_filename_component(name ${svg} NAME)
   string(REGEX REPLACE "\\.svg$" "" name ${name})
   ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/ui/pieces/${name})
+  # The start-up's texture preload names them in the toolkit's pieces folder as well.
+  ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/csd_resources/ui/pieces/${name})
+endforeach()
+# So are the first three power icons.
+foreach(power 1 2 3)
+  ludo_render_svg(${ludo_art_root}/pictures/csd_resources/ui/powers/power_${power}.png.svg
+                  ${LUDO_GENERATED_ASSETS_DIR}/csd_resources/ui/pieces/power_${power}.png)
 endforeach()
 set(ludo_power_particle ${LUDO_GENERATED_ASSETS_DIR}/ui/pieces/ludo_piece_power_particle_3.plist)
 add_custom_command(OUTPUT ${ludo_power_particle}

@@ -1,6 +1,27 @@
 #include "platform/StoreBridge.h"
 
+#include <chrono>
+#include <cstdint>
+
 namespace plat {
+
+namespace {
+
+// The moment this process first sold something, in microseconds since the epoch.
+int64_t runStamp() {
+    static const int64_t stamp =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+    return stamp;
+}
+
+// Not reset with the script: a transaction id stays unique within the process as well.
+uint64_t& soldInThisRun() {
+    static uint64_t sold = 0;
+    return sold;
+}
+
+}  // namespace
 
 StoreBridge& StoreBridge::getInstance() {
     static StoreBridge* instance = new StoreBridge();
@@ -97,7 +118,9 @@ void StoreBridge::purchase(const std::string& productName) {
         }
         if (sold && (next.outcome == Outcome::SUCCESS || next.outcome == Outcome::RESTORED)) {
             ++m_transactions;
-            product.transactionId = "desktop-txn-" + std::to_string(m_transactions);
+            // A real store never repeats a transaction id, not even across runs; neither does this one.
+            product.transactionId =
+                    "desktop-txn-" + std::to_string(runStamp()) + "-" + std::to_string(++soldInThisRun());
             product.receipt = "desktop-receipt-" + std::to_string(m_transactions) + "-" + productName;
         }
     }

@@ -20,6 +20,7 @@ PACKAGES=(
   fonts-roboto fonts-croscore fonts-noto-core fonts-roboto-slab
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  iproute2  # ss: a test cuts a connection as a lost network would
 )
 
 missing=()

@@ -67,6 +67,11 @@ bool CommonHUDLayer::init() {
     return true;
 }
 
+namespace {
+// The least room between the reconnecting sign and the buttons beside it, in design units.
+constexpr float kSignGap = 12.f;
+}  // namespace
+
 void CommonHUDLayer::addTopButtons() {
     const eng::Size screen = wzui::visibleSize();
     auto button = [this](const std::string& icon, float scale) {
@@ -107,7 +112,12 @@ void CommonHUDLayer::addTopButtons() {
         ground->setPosition(s.width / 2, s.height / 2);
         m_reconnectingSign->addChild(ground, -1);
     }
-    m_reconnectingSign->setPosition(screen.width / 2, screen.height - s.height / 2 - 15.f);
+    // Level with the home and settings buttons, between them and the corner across, so that every
+    // button stays free to tap while the connection comes back: drawn smaller where it is too wide.
+    const float ground = s.width + 100.f;
+    const float room = 2.f * (screen.width - t.width - 10.f - kSignGap - screen.width / 2);
+    if (ground > room && room > 0.f) m_reconnectingSign->setScale(room / ground);
+    m_reconnectingSign->setPosition(screen.width / 2, screen.height - t.height / 2 - 15.f);
     m_reconnectingSign->setVisible(false);
     addChild(m_reconnectingSign);
 }

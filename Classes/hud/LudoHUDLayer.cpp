@@ -12,6 +12,7 @@
 #include "Classes/server/LudoGameRoom.h"
 #include "Classes/server/RoomStats.h"
 #include "Classes/table/GameManager.h"
+#include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/AssetPathHelper.h"
 #include "app_core/net/ClientInfo.h"
@@ -122,7 +123,6 @@ void LudoHUDLayer::onRoomStatsFromServer(std::shared_ptr<BaseRoomStats> stats, s
     const bool oneLocalPlayer = locals.size() == 1;
     const RFBClientListClass& clients = session->getClientList();
     const eng::Size screen = wzui::visibleSize();
-    UserCurrencyManager* wallet = UserCurrencyManager::getInstance();
     int delay = 0;
 
     for (const auto& [sid, entry] : stats->getUsersRoomStatsMap()) {
@@ -153,13 +153,18 @@ void LudoHUDLayer::onRoomStatsFromServer(std::shared_ptr<BaseRoomStats> stats, s
         // The local player's prize and XP, once per table and only for a single player on this device.
         const bool creditable = local && rank >= 1 && !m_prizeCredited && oneLocalPlayer;
         if (creditable && !leftTable) {
+            // The XP and the prize are one claim: a kill between their writes is finished by the next start.
+            RewardClaimJournal::Claim claim;
+            claim.kind = RewardClaimJournal::EKind::GAME_OVER;
+            claim.key = sid;
             if (!m_xpCredited &&
                 (mode == TABLE_MODE_VS_COMPUTER || mode == TABLE_MODE_ONLINE || mode == TABLE_MODE_PRIVATE_ROOM)) {
-                wallet->changeUserBalance(XP, kXPPerRankedGame, static_cast<ECurrencySource>(0));
+                RewardClaimJournal::addCurrency(claim, XP, kXPPerRankedGame, static_cast<ECurrencySource>(0));
                 m_xpCredited = true;
             }
+            if (prize >= 1) RewardClaimJournal::addCurrency(claim, COIN, prize, static_cast<ECurrencySource>(0));
+            if (!claim.credits.empty()) RewardClaimJournal::run(claim);
             if (prize >= 1) {
-                wallet->changeUserBalance(COIN, prize, static_cast<ECurrencySource>(0));
                 sceneToast(hudtext::tr("Reward Credited!"), 3.f, 0.f, TOAST_STYLE_HEAVY_BOX, true, eng::Vec2::ZERO,
                            TOAST_ANIM_NONE);
                 m_prizeCredited = true;

@@ -177,9 +177,10 @@ GameRoom* RoomManager::findFreeRoomAndAddPlayer(std::shared_ptr<ClientInfo> clie
                 // hacker isolation. Another request is refused: a second table would take the key
                 // over, and the friends who come later would land there.
                 if (!keyed->isCompatibleWithJoiningRequest(client)) {
-                    ServerLog::log(LOGLEVEL_INFO, "join request refused: the table of private key " +
-                                                          std::to_string(choices->getPrivateRoomKey()) +
-                                                          " cannot seat it, SID " + std::to_string(client->sid));
+                    // The key admits to the table: the log names the room, never the key.
+                    ServerLog::log(LOGLEVEL_INFO, "join request refused: the private table of room " +
+                                                          std::to_string(keyed->getId()) + " cannot seat it, SID " +
+                                                          std::to_string(client->sid));
                     return nullptr;
                 }
                 room = keyed;

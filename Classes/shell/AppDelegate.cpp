@@ -38,6 +38,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Renderer.h"
 
 namespace {
 AppDelegate* g_app = nullptr;
@@ -126,7 +127,9 @@ void AppDelegate::initGraphics() {
     const eng::Size frame = director->getFrameSize();
     const DesignResolution design = DesignResolution::forFrame(frame.width, frame.height);
     if (design.contentScaleFactor > 0.f) director->setContentScaleFactor(design.contentScaleFactor);
-    director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::EXACT_FIT);
+    director->setDesignResolutionSize(design.width, design.height, design.policy);
+    // The bars beside a design area shown whole take the night ground of the screens.
+    if (director->getRenderer() != nullptr) director->getRenderer()->setClearColor(eng::Color4B(27, 35, 64, 255));
     // Texts in scripts the label's own font lacks are drawn with the first of these that has them.
     eng::Label::setFontFallbackChain({"csd_resources/fonts/NotoSans-Regular-hindi.ttf",
                                       "csd_resources/fonts/NotoSans-Regular-gujarati.ttf",

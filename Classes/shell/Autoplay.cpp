@@ -92,9 +92,11 @@ Autoplay::SceneDriver secondMainMenu() {
             *playTapped = true;
             return Autoplay::Verdict::CONTINUE;
         }
-        if (autoplay.findVisible("vs_computer") != nullptr) {
-            if (autoplay.findVisible("play_button") == nullptr && autoplay.tap("vs_computer"))
-                autoplay.report("the second main menu: vs computer");
+        const std::string& mode = autoplay.menuMode();
+        if (autoplay.findVisible(mode) != nullptr) {
+            if (autoplay.findVisible("play_button") == nullptr && autoplay.tap(mode))
+                autoplay.report(mode == "vs_computer" ? "the second main menu: vs computer"
+                                                      : "the second main menu: " + mode);
             return Autoplay::Verdict::CONTINUE;
         }
         if (seconds > 1.f) {

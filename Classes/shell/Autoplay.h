@@ -42,6 +42,10 @@ public:
         m_menuPlayers = players;
         m_startTableDirectly = startTableDirectly;
     }
+    // The play-mode button the second main menu's driver taps before the pre-game popup's play
+    // button (the computer game's by default).
+    void setMenuMode(const std::string& buttonName) { m_menuMode = buttonName; }
+    const std::string& menuMode() const { return m_menuMode; }
     int menuPlayers() const { return m_menuPlayers; }
     bool startsTableDirectly() const { return m_startTableDirectly; }
     // Starts the table the installed way; false when none is installed.
@@ -86,6 +90,7 @@ private:
     std::function<void()> m_tableStart;
     int m_menuPlayers = 2;
     bool m_startTableDirectly = false;
+    std::string m_menuMode = "vs_computer";
     std::function<void(int)> m_onEnd;
     bool m_running = false;
     int m_sceneId = -1;

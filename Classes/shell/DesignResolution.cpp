@@ -1,20 +1,18 @@
 #include "Classes/shell/DesignResolution.h"
 
-#include <algorithm>
+#include <cmath>
 
 DesignResolution DesignResolution::forFrame(float frameWidth, float frameHeight) {
     DesignResolution result;
     if (frameWidth <= 0.f || frameHeight <= 0.f) return result;
     const float ratio = frameWidth / frameHeight;
     const float designRatio = kWidth / kHeight;
-    if (ratio > 0.4f && ratio < designRatio - 0.01f) {
-        result.height = kWidth / ratio;
-        result.contentScaleFactor = 1.f;
-    } else if (ratio < 0.65f && ratio > designRatio + 0.01f) {
-        result.height = kWidth / std::min(ratio, 0.65f);
-        result.contentScaleFactor = 1.f;
-    } else if (frameHeight > 320.f) {
-        result.contentScaleFactor = kHeight / kWidth;
+    if (frameHeight > 320.f) result.contentScaleFactor = 1.f;
+    if (std::fabs(ratio - designRatio) <= 0.01f) return result;
+    if (ratio >= kWidestRatio || ratio <= kNarrowestRatio) {
+        result.policy = eng::ResolutionPolicy::SHOW_ALL;
+        return result;
     }
+    result.height = kWidth / ratio;
     return result;
 }

@@ -289,9 +289,9 @@ void LoadingLayer::startServers() {
 }
 
 void LoadingLayer::loadSpriteFrameCache() {
-    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("csd_resources/ui/login_layer/main_menu.plist");
-    frames->addSpriteFramesWithFile("ui/pieces/blast_fire.plist");
+    // The dice sheet holds the frames the busy indicator spins, and an indicator can show on any
+    // screen before the first table. The blast's fire and the menus draw from single pictures.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/dice/game.plist");
 }
 
 void LoadingLayer::cacheTextures() {

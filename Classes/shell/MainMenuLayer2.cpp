@@ -31,6 +31,7 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "app_core/online/WebSocketHandler.h"
+#include "app_core/ui_core/ScreenShapeCheck.h"
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "engine/base/Log.h"
@@ -86,6 +87,17 @@ void MainMenuLayer2::initializeUI() {
     scheduleUpdate();
 }
 
+void MainMenuLayer2::placeTitle(eng::Node* title) const {
+    // The play modes follow the screen's height and the top bar its top edge, so the title, fixed
+    // in the layout, would sink behind the modes on a tall screen: it goes midway between the two.
+    if (title == nullptr || m_topBar == nullptr || m_computerButton == nullptr) return;
+    eng::Node* bar = m_topBar->getChildByName("bar");
+    const float barBottom = bar != nullptr ? wzui::worldBox(bar).getMinY() : wzui::visibleSize().height - 200.f;
+    const float modesTop = wzui::worldBox(m_computerButton).getMaxY();
+    if (barBottom <= modesTop) return;
+    title->setPosition(title->getPositionX(), (barBottom + modesTop) / 2.f);
+}
+
 void MainMenuLayer2::populateFromCSBFile() {
     eng::Node* root = loadMenuLayout(kLayoutFile);
     const eng::Size screen = wzui::visibleSize();
@@ -114,6 +126,7 @@ void MainMenuLayer2::populateFromCSBFile() {
     m_localButton = playMode(m_centreNode, "local_multiplayer");
     m_onlineButton = playMode(m_centreNode, "online_multiplayer");
     m_withFriendsButton = playMode(m_centreNode, "with_friends");
+    placeTitle(root->getChildByName("title_text"));
     bindTopBarLabels();
     m_settingsButton = listen(m_topBar, "settings_button", -0.2f);
     m_friendsButton = listen(m_topBar, "friends_button", -0.2f);

@@ -66,6 +66,8 @@ public:
     eng::ui::Button* getLeaderboardButton() const { return m_leaderboardButton; }
 
 private:
+    // Midway between the top bar and the play modes, whatever the screen's height.
+    void placeTitle(eng::Node* title) const;
     void startGame(menus::EPlayMode mode, signed char players, long entry, EJoinAS joinMode,
                    const std::vector<EPiecePower>& powers);
     void setBadge(eng::Node* badge, eng::Node* label, bool visible);

@@ -22,7 +22,11 @@ std::string readIniFile(const std::string& name, std::map<std::string, std::stri
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(name);
     if (path.empty()) return "the packaged configuration " + name + " is missing";
-    const std::string problem = PackagedFiles::checkIniText(files->getStringFromFile(path), values);
+    const eng::Data data = files->getDataFromFile(path);
+    if (data.isNull()) return "the packaged configuration " + name + " cannot be read";
+    if (data.getSize() == 0) return "the packaged configuration " + name + " is damaged: it is empty";
+    const std::string text(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+    const std::string problem = PackagedFiles::checkIniText(text, values);
     if (!problem.empty()) return "the packaged configuration " + name + " is damaged: " + problem;
     return std::string();
 }

@@ -17,10 +17,12 @@
 #include "Classes/shell/Autoplay.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/TableScreens.h"
+#include "Classes/table/ClientInfoConnectionInfo.h"
 #include "Classes/table/GameManager.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/TableAutoplay.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/foundation/UserDetailManager.h"
 #include "app_core/net/BoardGameRecords.h"
 #include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
@@ -30,6 +32,7 @@
 #include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -277,6 +280,49 @@ struct TableRun {
     NodeCounter emojiBubbles{TableScreens::kEmojiBubbleName, "table_emoji_bubble.png"};
     NodeCounter giftFlights{TableScreens::kGiftFlightName, "table_gift.png"};
     float playedSince = -1.f;
+    bool reconnectingShown = false;
+    bool resultReported = false;
+    int64_t seat = -1;  // the session id the server confirmed for the local player
+
+    // The game-over popup's result: the name on the first rank's tile (apps at one table each name
+    // the same winner) and the local player's.
+    void reportResult(Autoplay& autoplay) {
+        PopupManager* popups = PopupManager::getInstance();
+        if (popups == nullptr) return;
+        for (Popup* popup : popups->getOpenPopups()) {
+            auto* over = dynamic_cast<LudoGameOverPopup*>(popup);
+            if (over == nullptr) continue;
+            eng::Node* first = over->getRankTile(1);
+            auto* name = first ? first->getChildByName<eng::ui::Text*>("name_label") : nullptr;
+            const std::string me = UserDetailManager::inst() ? UserDetailManager::inst()->getName() : std::string();
+            autoplay.report("the game-over popup: the winner '" + (name ? name->getString() : std::string()) +
+                            "', this player '" + me + "'");
+            return;
+        }
+    }
+
+    // The local player's seat as the server confirmed it, and the common HUD's reconnecting sign,
+    // each reported when it changes: a dropped connection shows the sign, and the seat that comes
+    // back after it is the same one.
+    void watchConnection(Autoplay& autoplay) {
+        SceneManager* scenes = SceneManager::getInst();
+        if (auto* hud = dynamic_cast<CommonHUDLayer*>(scenes->getCommonHUDLayer())) {
+            const bool shown = hud->getReconnectingSign() != nullptr && hud->getReconnectingSign()->isVisible();
+            if (shown != reconnectingShown) {
+                reconnectingShown = shown;
+                autoplay.report(shown ? "the reconnecting sign is up" : "the reconnecting sign is gone");
+            }
+        }
+        const std::shared_ptr<GameManager> session = scenes->getGameManager();
+        if (!session || session->getConnections().empty()) return;
+        const auto& connection = session->getConnections().front();
+        const std::shared_ptr<ClientInfo> info = connection->getClientInfo();
+        if (!connection->isClientInfoConfirmed() || !info || info->sid == seat) return;
+        autoplay.report(
+                (seat < 0 ? "the server seated the player as session " : "the player's seat changed to session ") +
+                std::to_string(info->sid));
+        seat = info->sid;
+    }
 
     void picture(const std::string& name) {
         std::error_code ec;
@@ -295,6 +341,9 @@ struct TableRun {
             boardNode = nullptr;
             gameOverAt = -1.f;
             frames = 0;
+            reconnectingShown = false;
+            resultReported = false;
+            seat = -1;
             frameMillis.clear();
             social = SocialScript();
             for (NodeCounter* counter : {&chatBubbles, &emojiBubbles, &giftFlights}) counter->reset();
@@ -310,6 +359,7 @@ struct TableRun {
         lastCpuMillis = cpuMillis;
         ++frames;
 
+        watchConnection(autoplay);
         eng::Node* board = SceneManager::getInst()->getBoardLayer();
         if (board != boardNode) {
             boardNode = board;
@@ -358,6 +408,10 @@ struct TableRun {
             gameOverAt = seconds;
             autoplay.report("the game-over popup is up");
         }
+        if (gameOverAt >= 0.f && !resultReported && seconds - gameOverAt >= kGameOverHoldSeconds / 2) {
+            resultReported = true;
+            reportResult(autoplay);
+        }
         if (gameOverAt < 0.f || seconds - gameOverAt < kGameOverHoldSeconds) return Autoplay::Verdict::CONTINUE;
         return end(autoplay, seconds);
     }
@@ -397,7 +451,9 @@ struct TableRun {
             autoplay.finish(Autoplay::Verdict::FAILED, "a picture of the table came out blank");
             return Autoplay::Verdict::FAILED;
         }
-        autoplay.finish(Autoplay::Verdict::FINISHED, "a whole game against the computer ended at the game-over popup");
+        autoplay.finish(Autoplay::Verdict::FINISHED,
+                        options.online ? "a whole online game ended at the game-over popup"
+                                       : "a whole game against the computer ended at the game-over popup");
         return Autoplay::Verdict::FINISHED;
     }
 };
@@ -413,7 +469,8 @@ void TableAutoplayDriver::install(Autoplay& autoplay, const TableAutoplayOptions
     const EGameId gameId = options.gameId;
     autoplay.setTableStart([players, gameId] { startComputerGame(players, gameId); });
     // The menu's computer button plays the classic game; the powers variant starts directly.
-    autoplay.setMenuGame(players, gameId != EGameId::LUDO);
+    autoplay.setMenuGame(players, gameId != EGameId::LUDO && !options.online);
+    autoplay.setMenuMode(options.online ? "online_multiplayer" : "vs_computer");
 }
 
 void TableAutoplayDriver::startComputerGame(int players, EGameId gameId) {

@@ -18,6 +18,7 @@ struct TableAutoplayOptions {
     uint32_t seed = 1;
     int screenshotEvery = 0;  // frames between pictures; 0: none
     std::string screenshotDir;
+    bool online = false;  // the second main menu's online game at the configured server
 };
 
 class TableAutoplayDriver {

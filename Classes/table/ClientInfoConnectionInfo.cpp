@@ -46,6 +46,7 @@ void ClientInfoConnectionInfo::init(std::shared_ptr<ClientConnectionPrefrences> 
     m_userName = name;
     m_facebookId = facebookId;
     m_profilePicId = profilePicId;
+    m_reconnectKey = ClientInfo::drawReconnectKey();
     {
         std::lock_guard<std::mutex> guard(m_responseLock);
         m_responseReceiver = nullptr;
@@ -66,6 +67,7 @@ void ClientInfoConnectionInfo::initializeClientInfo() {
     info->money = entry < 2 ? 1 : entry;
     info->level = UserCurrencyManager::getInstance()->getUserLevelNumber(XP);
     info->gameId = m_connectionPrefs ? static_cast<int32_t>(m_connectionPrefs->gameId) : -1;
+    info->reconnectKey = m_reconnectKey;
     std::lock_guard<std::mutex> guard(m_memberLock);
     m_clientInfo = std::move(info);
 }
@@ -248,6 +250,7 @@ void ClientInfoConnectionInfo::OnServerResponse(rfbClientToServerMsg header, cha
         Log::out(">>> received client-info from server");
         auto info = ClientInfo::createNew(nullptr);
         info->deserializeFromBuffer(flatbuffers::GetRoot<FBSClientInfo>(payload));
+        info->reconnectKey = m_reconnectKey;  // ours, whatever the server's copy says
         {
             std::lock_guard<std::mutex> members(m_memberLock);
             m_clientInfo = std::move(info);

@@ -94,6 +94,9 @@ private:
     std::string m_userName;
     std::string m_facebookId;
     int m_profilePicId = -1;
+    // Drawn once for the visit; every message 12 of this seat carries it, so that a server that
+    // takes guests back can tell this seat's new connection from anyone else's.
+    std::string m_reconnectKey;
 
     std::mutex m_threadLock;
     std::vector<ConnectThread> m_connectThreads;

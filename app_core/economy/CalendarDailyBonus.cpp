@@ -160,9 +160,11 @@ int CDBDataManager::todaysIndex() {
     if (serverTimeMs() < 0) return -1;
     const std::tm today = getTimeNow();
     const int64_t month = monthKeyOf(today);
-    if (m_userData->currentMonth != month) {
-        // A record of an unknown month (written before months were kept) is taken as this month's,
-        // so no day it holds is paid again; a record of another month starts afresh.
+    // A record of an unknown month (written before months were kept) is taken as this month's, so no
+    // day it holds is paid again. Only a later month starts afresh: the zone can put "today" back
+    // into the month before (a device switched from UTC+2 to UTC at midnight on the 1st), and a
+    // record cleared then would pay that month's days a second time.
+    if (m_userData->currentMonth == -1 || month > m_userData->currentMonth) {
         if (m_userData->currentMonth != -1) {
             m_userData->daysCollected.clear();
             m_userData->grandPrizesCollected.clear();
@@ -173,9 +175,12 @@ int CDBDataManager::todaysIndex() {
     return today.tm_mday - 1;
 }
 
+bool CDBDataManager::isRecordAhead() const { return m_userData->currentMonth > monthKeyOf(getTimeNow()); }
+
 bool CDBDataManager::isTodaysPrizeCollected() {
     const int today = todaysIndex();
-    return today < 0 || m_userData->isDayPrizeCollected(today);
+    // A month the player has left is over: nothing of it is paid any more.
+    return today < 0 || isRecordAhead() || m_userData->isDayPrizeCollected(today);
 }
 
 DayPrize CDBDataManager::getTodaysPrize() {
@@ -186,7 +191,7 @@ DayPrize CDBDataManager::getTodaysPrize() {
 
 void CDBDataManager::onTodaysPrizeCollected() {
     const int today = todaysIndex();
-    if (today < 0) return;
+    if (today < 0 || isRecordAhead()) return;
     m_userData->setDayPrizeCollected(today);
     saveUserData();
 }
@@ -195,7 +200,9 @@ bool CDBDataManager::saveUserData() {
     if (!m_userData) return false;
     const std::string text = m_userData->getJsonString();
     if (text.empty()) return false;
-    if (!eng::FileUtils::getInstance()->writeStringToFile(text, userDataPath())) {
+    // Synced: a claim's journal entry goes once its mark is saved, and a mark lost to a power cut
+    // after that would leave the day to be claimed again.
+    if (!eng::FileUtils::getInstance()->writeStringToFile(text, userDataPath(), true)) {
         eng::log("fopen failed");
         return false;
     }
@@ -221,6 +228,7 @@ EClaimResult CDBDataManager::claimTodaysPrize() {
 
 ETileState CDBDataManager::getTileState(int tileDay) {
     const int today = todaysIndex();
+    if (today >= 0 && isRecordAhead()) return tileStateFor(tileDay, today, tileDay == today);
     return tileStateFor(tileDay, today, m_userData->isDayPrizeCollected(tileDay));
 }
 

@@ -2,7 +2,8 @@
 // The calendar daily bonus: one prize per day of the month by a fixed table, the record of the days
 // the player collected this month, and the file that keeps it. "Today" is the server time estimate in
 // the device's time zone, never the device clock; the day index is the day of the month minus 1.
-// The record starts afresh when the calendar month changes. Engine thread only.
+// The record starts afresh when the calendar month moves forward; while the time zone puts today
+// in a month before the record's, today counts as collected. Engine thread only.
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -112,8 +113,11 @@ public:
 
 private:
     CDBDataManager();
-    // Today's day index, after starting a new record when the month changed; -1 without server time.
+    // Today's day index, after starting a new record when the month moved forward; -1 without
+    // server time.
     int todaysIndex();
+    // The record belongs to a later month than today's (the zone moved today back across a month's end).
+    bool isRecordAhead() const;
 
     std::unique_ptr<CDBUserData> m_userData;
     std::unique_ptr<CDBStaticData> m_staticData;

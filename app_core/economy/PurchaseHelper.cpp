@@ -2,6 +2,7 @@
 
 #include "app_core/economy/EconomyRestCalls.h"
 #include "app_core/economy/InAppItem.h"
+#include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -64,10 +65,29 @@ void PurchaseHelper::creditPurchase(const plat::StoreProduct& product) {
         eng::log("PurchaseHelper ERROR after purchase successful item = nullptr");
         return;
     }
+    // A store reports a transaction again (a restore, a repeated success, a retry after a restart):
+    // it is credited the first time only. The receipt stands for a store that gives no transaction id.
+    const std::string transaction = !product.transactionId.empty() ? product.transactionId : product.receipt;
+    if (transaction.empty()) {
+        eng::log("PurchaseHelper ERROR a purchase without a transaction is not credited, name = %s",
+                 product.name.c_str());
+        return;
+    }
+    const std::string digest = RewardClaimJournal::transactionDigest(transaction);
+    RewardClaimJournal::recoverInterruptedClaim();
+    if (RewardClaimJournal::isTransactionCredited(digest)) {
+        eng::log("PurchaseHelper a transaction credited before is not credited again, name = %s", product.name.c_str());
+        return;
+    }
     EconomyRestCalls::get()->sendPurchaseEventOnServer(product.receipt);
-    // Always the catalogue's amount for what was bought, never a figure from the store.
-    UserCurrencyManager::getInstance()->changeUserBalance(item->currency, item->amount,
-                                                          item->type == RAGULAR ? RAGULAR_INAPP : SALE_INAPP);
+    // Always the catalogue's amount for what was bought, never a figure from the store. The credit and
+    // the record of its transaction are one claim, so a kill between them neither loses nor repeats it.
+    RewardClaimJournal::Claim claim;
+    claim.kind = RewardClaimJournal::EKind::STORE_PURCHASE;
+    claim.markName = digest;
+    RewardClaimJournal::addCurrency(claim, item->currency, item->amount,
+                                    item->type == RAGULAR ? RAGULAR_INAPP : SALE_INAPP);
+    RewardClaimJournal::run(claim);
 }
 
 void PurchaseHelper::onFailure(const plat::StoreProduct& product, const std::string&) {

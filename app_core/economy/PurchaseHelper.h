@@ -1,7 +1,8 @@
 #pragma once
 // Connects the catalogue to the store's in-app billing: puts the store's localised prices into the
 // catalogue, starts purchases, and on a successful purchase sends the purchase record to the backend
-// and credits the catalogue's amount. The store may call back on a thread of its own; the work is
+// and credits the catalogue's amount, once per store transaction (across restarts). The store may
+// call back on a thread of its own; the work is
 // handed to the engine thread. Receipts and transaction ids are never logged.
 #include <string>
 #include <vector>

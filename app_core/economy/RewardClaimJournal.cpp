@@ -1,11 +1,16 @@
 #include "app_core/economy/RewardClaimJournal.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app_core/economy/CalendarDailyBonus.h"
+#include "app_core/economy/SpinWheel.h"
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/economy/XPPrizes.h"
 #include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/ServerUserPreferencesManager.h"
+#include "rapidjson/document.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
 
@@ -87,6 +92,36 @@ std::optional<RewardClaimJournal::Claim> fromJson(const std::string& text) {
     }
 }
 
+std::vector<std::string> creditedTransactions() {
+    std::vector<std::string> list;
+    const std::string text = prefs()->getStringForKey(RewardClaimJournal::kCreditedTransactionsKey, "");
+    if (text.empty()) return list;
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsArray()) return list;
+    for (const auto& element : document.GetArray()) {
+        if (element.IsString()) list.emplace_back(element.GetString(), element.GetStringLength());
+    }
+    return list;
+}
+
+void rememberTransaction(const std::string& digest) {
+    std::vector<std::string> list = creditedTransactions();
+    if (std::find(list.begin(), list.end(), digest) != list.end()) return;
+    list.push_back(digest);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const auto& item : list) writer.String(item.c_str(), static_cast<rapidjson::SizeType>(item.size()));
+    writer.EndArray();
+    prefs()->setStringForKey(RewardClaimJournal::kCreditedTransactionsKey,
+                             std::string(buffer.GetString(), buffer.GetSize()));
+}
+
+bool sameClaim(const RewardClaimJournal::Claim& a, const RewardClaimJournal::Claim& b) {
+    return a.kind == b.kind && a.key == b.key && a.markName == b.markName;
+}
+
 }  // namespace
 
 void RewardClaimJournal::addCurrency(Claim& claim, ECurrency currency, int64_t amount, ECurrencySource source) {
@@ -133,6 +168,40 @@ void RewardClaimJournal::run(Claim claim) {
     finish(claim);
 }
 
+void RewardClaimJournal::begin(Claim& claim, size_t now) {
+    recoverInterruptedClaim();
+    writeDown(claim);
+    for (size_t i = 0; i < now && i < claim.credits.size(); ++i) apply(claim.credits[i]);
+}
+
+bool RewardClaimJournal::complete(const Claim& claim, size_t from) {
+    const std::optional<Claim> pending = pendingClaim();
+    if (!pending || !sameClaim(*pending, claim)) return false;
+    for (size_t i = from; i < claim.credits.size(); ++i) apply(claim.credits[i]);
+    finish(claim);
+    return true;
+}
+
+std::string RewardClaimJournal::transactionDigest(const std::string& transaction) {
+    // FNV-1a, 64 bits: stable from build to build, unlike std::hash.
+    uint64_t hash = 14695981039346656037ULL;
+    for (unsigned char c : transaction) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool RewardClaimJournal::isTransactionCredited(const std::string& digest) {
+    const std::vector<std::string> list = creditedTransactions();
+    if (std::find(list.begin(), list.end(), digest) != list.end()) return true;
+    // Written down and not yet finished is credited as well: its recovery pays it.
+    const std::optional<Claim> pending = pendingClaim();
+    return pending && pending->kind == EKind::STORE_PURCHASE && pending->markName == digest;
+}
+
 bool RewardClaimJournal::recoverInterruptedClaim() {
     const std::string text = prefs()->getStringForKey(kPreferenceKey, "");
     if (text.empty()) return false;
@@ -162,6 +231,19 @@ void RewardClaimJournal::finish(const Claim& claim) {
             if (!claim.markName.empty())
                 ServerUserPreferencesManager::getInstance()->setInt64ForKey(claim.markName,
                                                                             static_cast<long>(claim.key));
+            break;
+        case EKind::SPIN_WHEEL:
+            break;
+        case EKind::FREE_SPIN_GEM: {
+            // Only the wait this gem ended: one started since then is left running.
+            auto wheel = SpinWheelPrizeManager::getInstance()->getPrizes();
+            if (wheel->getFreeSpinTimeStartMillis() == claim.key) wheel->resetTimerOnFreeSpinClaimed();
+            break;
+        }
+        case EKind::STORE_PURCHASE:
+            if (!claim.markName.empty()) rememberTransaction(claim.markName);
+            break;
+        case EKind::GAME_OVER:
             break;
     }
     prefs()->setStringForKey(kPreferenceKey, "");

@@ -21,6 +21,15 @@ public:
         XP_LEVEL = 2,      // key: the level
         // key: the value the server-synced preference `markName` is set to (a finished board's end)
         SERVER_PREFERENCE_MARK = 3,
+        // key: the local player's session id at the table; the credits are the whole mark
+        GAME_OVER = 4,
+        // A wheel spin: its gem at the press, its prize at the stop; key: the spin's number. Nothing
+        // to mark: the claim's end is the spin's end.
+        SPIN_WHEEL = 10,
+        // The free gem of the wheel; key: the start of the wait it ends (the mark clears that wait).
+        FREE_SPIN_GEM = 11,
+        // A store purchase; markName: the digest of its transaction (the mark remembers it as credited).
+        STORE_PURCHASE = 12,
     };
 
     struct Credit {
@@ -38,7 +47,7 @@ public:
     struct Claim {
         EKind kind = EKind::CALENDAR_DAY;
         int64_t key = 0;
-        std::string markName;  // SERVER_PREFERENCE_MARK only
+        std::string markName;  // SERVER_PREFERENCE_MARK and STORE_PURCHASE only
         std::vector<Credit> credits;
     };
 
@@ -56,6 +65,18 @@ public:
 
     // The first step of run(), on its own: a claim written down whose credits a crash stopped.
     static void writeDown(Claim& claim);
+
+    // A claim paid in two moments. begin() finishes a left-over claim, writes this one down and
+    // applies its first `now` credits; complete() applies the others and forgets it. False when the
+    // claim is no longer written down: a recovery (another claim's, or a start-up's) finished it
+    // meanwhile, and nothing is applied twice.
+    static void begin(Claim& claim, size_t now);
+    static bool complete(const Claim& claim, size_t from);
+
+    // Store transactions credited so far, as digests (the list only has to recognise one again).
+    static constexpr const char* kCreditedTransactionsKey = "CREDITED_STORE_TRANSACTIONS";
+    static std::string transactionDigest(const std::string& transaction);
+    static bool isTransactionCredited(const std::string& digest);
 
 private:
     static void apply(const Credit& credit);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app_core/economy/EconomyContext.h"
+#include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/GameUserPreferences.h"
 
@@ -88,8 +89,16 @@ void creditFreeSpinAndStartTimer() {
         return;
     }
     if (start + wheel->freeSpinIntervalMs - SpinWheelPrizesResponse::getServerTimeNowInMillis() < 1) {
-        UserCurrencyManager::getInstance()->changeUserBalance(GEMS, 1, FREE_SPIN_WHEEL);
-        wheel->resetTimerOnFreeSpinClaimed();
+        // While a claim is written down (a spin turning, or one a kill cut short that the start-up
+        // finishes) the balance is not yet what it will be: the gem waits for the next check.
+        if (RewardClaimJournal::pendingClaim()) return;
+        // The gem and the end of its wait are one claim: a kill between them finishes the claim at the
+        // next start (the gem counted as paid, the wait cleared), so the wait cannot pay a second gem.
+        RewardClaimJournal::Claim claim;
+        claim.kind = RewardClaimJournal::EKind::FREE_SPIN_GEM;
+        claim.key = start;
+        RewardClaimJournal::addCurrency(claim, GEMS, 1, FREE_SPIN_WHEEL);
+        RewardClaimJournal::run(claim);
     }
 }
 
@@ -105,7 +114,9 @@ int64_t checkAndSetFreeSpinTimer() {
     if (start < 0 || now <= 0) return -1;
     const int64_t remaining = start + wheel->freeSpinIntervalMs - now;
     if (remaining >= 1) return remaining;
-    // The wait is over: the next check grants the gem.
+    // The wait is over: the next check grants the gem, unless a claim written down holds it back
+    // for now.
+    if (RewardClaimJournal::pendingClaim()) return 0;
     return checkAndSetFreeSpinTimer();
 }
 

@@ -67,8 +67,7 @@ int sliceIndexForRotation(float rotationDegrees);
 int sliceIndexForRandom(int randomValue);
 
 // Gives a player who has no gem left one gem (FREE_SPIN_WHEEL) once the 12-hour wait is over, and
-// starts the wait when none runs. The gem is credited before the wait is cleared; a crash in between
-// leaves a player with a gem, whom the rule never pays again.
+// starts the wait when none runs. The gem and the clearing of its wait are one reward-journal claim.
 void creditFreeSpinAndStartTimer();
 // The countdown's check: the free gem when due; a player who can pay a spin has any wait cleared.
 // The time left in milliseconds, or -1 when no wait runs (or no server time is known).

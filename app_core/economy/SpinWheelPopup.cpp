@@ -357,7 +357,7 @@ void SpinWheelPopup::onExit() {
     m_balanceConnection.disconnect();
     // Taken off the screen mid-spin (a change of scene): the gem is spent, so the prize the spin was
     // going to stop on is still paid.
-    if (m_prizeOwed && m_wheel != nullptr) creditOwedPrize(getAmountForIndex(m_wheel->getTargetSliceIndex()));
+    creditOwedPrize();
     WzLayer::onExit();
 }
 
@@ -377,9 +377,19 @@ void SpinWheelPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) {
             // A spin is never free: the balance is read when the button is pressed, whatever the
             // buttons showed a moment ago.
             if (canRotate()) {
-                UserCurrencyManager::getInstance()->changeUserBalance(GEMS, -m_spinCost, SPIN_WHEEL_TICKET);
-                m_prizeOwed = true;
+                // Where the wheel stops is drawn at the press, so the gem and the prize it buys are
+                // written down together before the gem leaves: a kill during the 9 s of the turn
+                // is finished at the next start with the prize paid.
                 m_wheel->startRotation();
+                const SpinWheelPrize prize = getAmountForIndex(m_wheel->getTargetSliceIndex());
+                RewardClaimJournal::Claim claim;
+                claim.kind = RewardClaimJournal::EKind::SPIN_WHEEL;
+                claim.key = Utils::getTimeInMillis();
+                RewardClaimJournal::addCurrency(claim, GEMS, -m_spinCost, SPIN_WHEEL_TICKET);
+                if (prize.type == 0 && prize.amount >= 1)
+                    RewardClaimJournal::addCurrency(claim, prize.currency, prize.amount, SPIN_WHEEL);
+                RewardClaimJournal::begin(claim, 1);
+                m_spinClaim = claim;
                 checkAndDisableSpinButton();
                 GameSpecificUserPreferences::incrementNumOfWheelRotated();
             } else {
@@ -394,18 +404,18 @@ void SpinWheelPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 
 void SpinWheelPopup::onSpinStart() { SignalManager::onAssetDownloadApportunity(); }
 
-bool SpinWheelPopup::creditOwedPrize(const SpinWheelPrize& prize) {
-    if (!m_prizeOwed) return false;
-    m_prizeOwed = false;
-    if (prize.type == 0 && prize.amount >= 1) {
-        UserCurrencyManager::getInstance()->changeUserBalance(prize.currency, prize.amount, SPIN_WHEEL);
-    }
+bool SpinWheelPopup::creditOwedPrize() {
+    if (!m_spinClaim) return false;
+    const RewardClaimJournal::Claim claim = std::move(*m_spinClaim);
+    m_spinClaim.reset();
+    // False when another claim's recovery finished this one meanwhile: the prize is paid already.
+    RewardClaimJournal::complete(claim, 1);
     return true;
 }
 
 void SpinWheelPopup::onSpinComplete() {
     const SpinWheelPrize prize = getAmountForIndex(m_wheel->getCurrentSliceIndex());
-    if (!creditOwedPrize(prize)) return;  // a stop without a paid spin shows and pays nothing
+    if (!creditOwedPrize()) return;  // a stop without a paid spin shows and pays nothing
     wzui::GenericTwoButtonPopupV2* result = nullptr;
     if (prize.amount >= 1) {
         wzui::playEffect(kWinSound);

@@ -2,15 +2,18 @@
 // The spin wheel on screen. SpinWheelWidgetV2 is the wheel: its pictures, eight slice labels and
 // icons on a rotating container, the random spin of 9 s and the ticking pointer. SpinWheelPopup pays
 // 1 gem per spin (checked when the spin button is pressed, taken once), credits the prize of the
-// slice the spin stops on once (also when the popup is taken away mid-spin), shows the result and
+// slice the spin stops on once (also when the popup is taken away mid-spin, and at the next start
+// when the app is killed mid-spin: the gem and the prize are one reward-journal claim), shows the result and
 // refuses to close while the wheel turns. A player without gems sees the store's buy button and the
 // countdown to the free gem of SpinWheelRules. Engine thread only.
 #include <boost/signals2/connection.hpp>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/SpinWheel.h"
 #include "app_core/ui_core/Popup.h"
 #include "engine/2d/Sprite.h"
@@ -129,8 +132,8 @@ public:
     bool isQuitWarningShown() const { return m_quitWarningShown; }
 
 private:
-    // Credits the prize of the slice the spin stops on, once per paid spin; false when nothing was owed.
-    bool creditOwedPrize(const SpinWheelPrize& prize);
+    // Credits the prize of the spin's claim, once per paid spin; false when nothing was owed.
+    bool creditOwedPrize();
 
     eng::Node* m_bg = nullptr;
     eng::Node* m_bg2 = nullptr;
@@ -144,7 +147,8 @@ private:
     int64_t m_spinCost = SpinWheelRules::kSpinCostGems;
     float m_timerAccumulator = 0.f;
     bool m_quitWarningShown = false;
-    // A gem was taken for a spin whose prize is not credited yet.
-    bool m_prizeOwed = false;
+    // A gem was taken for a spin whose prize is not credited yet: the claim of both, written down at
+    // the press.
+    std::optional<RewardClaimJournal::Claim> m_spinClaim;
     boost::signals2::scoped_connection m_balanceConnection;
 };

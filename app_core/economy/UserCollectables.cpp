@@ -19,7 +19,9 @@ std::string UserCollectables::getKeyForPower(EPiecePower power) {
 }
 
 void UserCollectables::initialize() {
-    if (!m_powerStorage.isFileExist()) {
+    // A damaged file has been moved aside by the load; the counts start again as on a new install
+    // rather than as zeros written over what it held.
+    if (m_powerStorage.loadFromFile() != JsonKVStorage::ELoad::LOADED) {
         // The first-run gift, in the order a new install has always written it.
         m_powerStorage.setInt64ForKey(getKeyForPower(EPiecePower_SEND_HOME), 2);
         m_powerStorage.setInt64ForKey(getKeyForPower(EPiecePower_KEEP_DIE), 3);
@@ -27,7 +29,6 @@ void UserCollectables::initialize() {
         m_powerStorage.setInt64ForKey(getKeyForPower(EPiecePower_REROLL), 14);
         m_powerStorage.setInt64ForKey(getKeyForPower(EPiecePower_SUPER_SIX), 0);
     }
-    m_powerStorage.loadFromFile();
     m_initialized = true;
 }
 

@@ -74,7 +74,10 @@ void XPPrizeManager::resetForTests() {
 void XPPrizeManager::initialize(std::unique_ptr<IXPDataProvider> provider) {
     m_provider = std::move(provider);
     m_balanceConnection = SignalManager::currencyBalanceChangedSignal.connect(
-            [this](ECurrency currency, long, long, int oldLevel, int newLevel, ECurrencySource) {
+            [this](ECurrency currency, long, long, int oldLevel, int newLevel, ECurrencySource source) {
+                // XP the backend gives back (a reinstall, a new device) was earned, and its levels
+                // paid, before: only levels reached here are prized.
+                if (source == RETRIEVED_FROM_SERVER_ON_CREATE) return;
                 if (currency == XP && newLevel > oldLevel) onXPLevelUP(oldLevel, newLevel);
             });
     loadQueue();

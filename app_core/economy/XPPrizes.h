@@ -37,7 +37,8 @@ public:
 
     static XPPrizeManager* getInstance();
 
-    // Takes the table and listens to balance changes; the queue of an earlier run is read back.
+    // Takes the table and listens to balance changes (a balance restored from the backend queues
+    // nothing); the queue of an earlier run is read back.
     // Calling it again replaces the table and the listener (never a second listener).
     void initialize(std::unique_ptr<IXPDataProvider> provider);
     // Queues the prize of every level from fromLevel + 1 to toLevel that gives something.

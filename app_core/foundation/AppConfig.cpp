@@ -269,7 +269,9 @@ void AppConfig::setScreenSizeRelatedConfigs() {
     eng::Size size = eng::Director::getInstance()->getFrameSize();
     Log::devicef("frameSize = %fx%f", static_cast<double>(size.width), static_cast<double>(size.height));
     isLargeScreen = size.width == 500.f || size.width > 1200.f;
-    fontScale = std::min(2.f, std::pow(size.height / 640.f, 0.7f));
+    const eng::Size design = eng::Director::getInstance()->getVisibleSize();
+    referenceHeight = design.width > 0.f ? design.height * kReferenceFrameWidth / design.width : size.height;
+    fontScale = std::min(2.f, std::pow(referenceHeight / 640.f, 0.7f));
     highResSpriteScale = fontScale * 0.5f;
     highResAssetFolder = "assets_highres/";
     frameSize = {size.width, size.height};
@@ -313,8 +315,39 @@ bool AppConfig::applyKnownKey(const std::string& key, const std::string& value) 
 
 void AppConfig::setValueForKey(std::string key, std::string value) { applyKnownKey(key, value); }
 
+bool AppConfig::isLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "::1" || host == "[::1]") return true;
+    // 127.0.0.0/8 written as four decimal parts.
+    std::vector<std::string> parts = Utils::split(host, '.');
+    if (parts.size() != 4 || parts[0] != "127") return false;
+    for (const std::string& part : parts) {
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        if (std::stoi(part) > 255) return false;
+    }
+    return true;
+}
+
+bool AppConfig::mayConfigReplySet(const std::string& key, const std::string& value) {
+    // The in-app server is this app's own: games against the computer and on one phone never leave
+    // the device, so a reply cannot point them at another host or at another program's port.
+    if (key == "local_quarn_server_ip") return isLoopbackHost(value);
+    if (key == "local_quarn_server_port") return false;
+    // The cipher of the stored preferences: a new key would make every stored value unreadable.
+    if (key == "preference_cipher_key") return false;
+    // The handshake version chooses the transport (1.1 has no key agreement and sends in the clear);
+    // the remote addresses a reply sets are reached only over the one the packaged files chose.
+    if (key == "protocol_major_version" || key == "protocol_minor_version") return false;
+    return true;
+}
+
 void AppConfig::onConfigFromServer(std::map<std::string, std::string> config) {
     for (const auto& [key, value] : config) {
+        if (!mayConfigReplySet(key, value)) {
+            Log::devicef("configuration reply: %s is not the backend's to set; kept", key.c_str());
+            continue;
+        }
         setValueForKey(key, value);
     }
 }
@@ -357,7 +390,7 @@ float AppConfig::getAbsoluteFontSize(FontSize size) const {
     return kBaseSizes[index] * fontScale;
 }
 
-float AppConfig::getDefaultPad() const { return frameSize.height * 5.f / 320.f; }
+float AppConfig::getDefaultPad() const { return referenceHeight * 5.f / 320.f; }
 
 ENumericSystem AppConfig::getNumericSystem() const { return app_id == 9 ? INDIAN : INTERNATIONAL; }
 

@@ -56,8 +56,13 @@ public:
 
     // Applies one key; an unknown key (case included) changes nothing.
     virtual void setValueForKey(std::string key, std::string value);
-    // Applies every pair in ascending key order (a key precedes its own "_appversions" key).
+    // Applies every pair in ascending key order (a key precedes its own "_appversions" key), except
+    // those a reply may not set (mayConfigReplySet), which keep their values.
     void onConfigFromServer(std::map<std::string, std::string> config);
+    // False for the in-app server's address off loopback and its port, the preference cipher key and
+    // the handshake version (the transport every game connection uses).
+    static bool mayConfigReplySet(const std::string& key, const std::string& value);
+    static bool isLoopbackHost(const std::string& host);
 
     // True when the running app version is in a list such as "120-125,130".
     bool isCurrentVersionInVersionRangeStr(std::string versions);
@@ -86,6 +91,11 @@ public:
     static std::string getRunningAppVersionText();
 
     // ---- fields without a key
+    // Texts and paddings are sized in design units, as every layout is: they follow the design area
+    // (the height it would have on a phone 1080 pixels across), never the frame's pixel count, so a
+    // screen keeps its proportions on a small phone and a large one of the same shape.
+    static constexpr float kReferenceFrameWidth = 1080.f;
+    float referenceHeight = 640.f;
     float fontScale = 1.f;
     float highResSpriteScale = 0.5f;
     bool isLargeScreen = false;

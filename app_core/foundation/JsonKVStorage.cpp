@@ -1,5 +1,6 @@
 #include "app_core/foundation/JsonKVStorage.h"
 
+#include <filesystem>
 
 #include "app_core/foundation/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -22,13 +23,25 @@ std::string JsonKVStorage::getFileContent() const {
     return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
 }
 
-void JsonKVStorage::loadFromFile() {
-    const std::string content = getFileContent();
-    if (content.empty()) return;
+JsonKVStorage::ELoad JsonKVStorage::loadFromFile() {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string path = getFullPath();
+    files->removeLeftoverTemporaries(path);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+        return ELoad::MISSING;
+    }
+    const eng::Data data = files->getDataFromFile(path);
     rapidjson::Document doc;
-    doc.Parse(content.c_str(), content.size());
-    if (doc.HasParseError()) return;
+    if (!data.isNull() && data.getSize() > 0) doc.Parse(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+    if (data.isNull() || data.getSize() == 0 || doc.HasParseError() || !doc.IsObject()) {
+        const std::string aside = files->keepDamagedAside(path);
+        Log::device("JsonKVStorage: " + path + " is empty, unreadable or damaged; kept as " +
+                    (aside.empty() ? std::string("(could not be moved)") : aside));
+        return ELoad::DAMAGED;
+    }
     loadFromJsonObject(doc);
+    return ELoad::LOADED;
 }
 
 void JsonKVStorage::loadFromJsonObject(const rapidjson::Value& value) {
@@ -69,7 +82,10 @@ std::string JsonKVStorage::getJsonString() const {
 }
 
 bool JsonKVStorage::flushToFile() {
-    if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath())) {
+    // Synced: what these files hold (the power counts) is credited by reward claims, and a claim's
+    // journal entry goes once its credits are saved; a count lost to a power cut after that is a
+    // prize lost.
+    if (!eng::FileUtils::getInstance()->writeStringToFile(getJsonString(), getFullPath(), true)) {
         Log::device("fopen failed");
         return false;
     }

@@ -15,7 +15,16 @@ public:
     std::string getFullPath() const;
     bool isFileExist() const;
     std::string getFileContent() const;
-    void loadFromFile();
+    enum class ELoad {
+        MISSING,
+        LOADED,
+        DAMAGED
+    };
+    // Reads the file's values into memory. A file that is there but is not a JSON object (empty, cut
+    // short, garbage, a directory, unreadable) is reported by name and moved aside to "<name>.damaged",
+    // so that the next write does not replace what it held; the values in memory stay as they were.
+    // Temporaries that a killed write left next to the file are removed.
+    ELoad loadFromFile();
     void loadFromJsonObject(const rapidjson::Value& value);
     void getJsonObject(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) const;
     std::string getJsonString() const;

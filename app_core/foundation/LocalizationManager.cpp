@@ -40,13 +40,13 @@ void LocalizationManager::setCurrentLanguageAndLoadData(ELanguage language) {
 
 void LocalizationManager::loadTranslationsForLanguage(ELanguage language, bool inverse) {
     m_tables.clear();
-    const std::string content =
-            eng::FileUtils::getInstance()->getStringFromFile(ELanguage_getTranslationFile(language));
+    const std::string file = ELanguage_getTranslationFile(language);
+    const std::string content = eng::FileUtils::getInstance()->getStringFromFile(file);
     std::map<std::string, std::string> table;
     rapidjson::Document doc;
     doc.Parse(content.c_str(), content.size());
     if (doc.HasParseError()) {
-        Log::device("Language file parsing error!");
+        Log::device("Language file parsing error! (" + file + ")");
     } else if (doc.IsObject()) {
         for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
             // An entry whose value is not a text is a fault of the file; it is skipped so the rest still translates.

@@ -2,10 +2,13 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "app_core/foundation/Utils.h"
+#include "app_core/net/EncryptionUtils.h"
 #include "app_core/net/NetMessages_generated.h"
 
 // ---- ClientMsgHistory ---------------------------------------------------------------------------
@@ -95,6 +98,9 @@ flatbuffers::Offset<FBSClientInfo> ClientInfo::serializeToFlatBuffer(flatbuffers
     auto fbIdOffset = builder.CreateString(fbId);
     auto cdnOffset = builder.CreateString(cdnProfilePicId.substr(0, kMaxCdnProfilePicIdLength));
     auto displayNameOffset = builder.CreateString(displayName);
+    // The key only ever travels between the player's own app and the server, never in a list.
+    flatbuffers::Offset<flatbuffers::String> keyOffset;
+    if (full && !reconnectKey.empty()) keyOffset = builder.CreateString(reconnectKey);
     FBSClientInfoBuilder table(builder);
     table.add_sid(sid);
     table.add_room_id(roomId);
@@ -112,6 +118,7 @@ flatbuffers::Offset<FBSClientInfo> ClientInfo::serializeToFlatBuffer(flatbuffers
     }
     table.add_cdn_profile_pic_id(cdnOffset);
     table.add_display_name(displayNameOffset);
+    if (!keyOffset.IsNull()) table.add_reconnect_key(keyOffset);
     return table.Finish();
 }
 
@@ -150,7 +157,23 @@ bool ClientInfo::deserializeFromBuffer(const FBSClientInfo* table) {
     appVersion = table->app_version();
     cdnProfilePicId = readString(table->cdn_profile_pic_id()).substr(0, kMaxCdnProfilePicIdLength);
     displayName = readString(table->display_name());
+    reconnectKey = readString(table->reconnect_key()).substr(0, kMaxReconnectKeyLength);
     return true;
+}
+
+std::string ClientInfo::drawReconnectKey() {
+    std::string key;
+    try {
+        char part[17];
+        while (key.size() < kMinReconnectKeyLength) {
+            std::snprintf(part, sizeof part, "%016llx",
+                          static_cast<unsigned long long>(EncryptionUtils::randomint64()));
+            key += part;
+        }
+    } catch (const std::runtime_error&) {
+        key.clear();  // no key rather than a guessable one: the seat is then not held for a guest
+    }
+    return key.substr(0, kMinReconnectKeyLength);
 }
 
 void ClientInfo::takeIdentity(const FBSClientInfo& table, size_t maxTextBytes) {
@@ -167,6 +190,7 @@ void ClientInfo::takeIdentity(const FBSClientInfo& table, size_t maxTextBytes) {
     isVip = table.is_vip();
     appVersion = table.app_version();
     displayName = text(table.display_name());
+    reconnectKey = readString(table.reconnect_key()).substr(0, kMaxReconnectKeyLength);
 }
 
 // ---- RFBClientListClass -------------------------------------------------------------------------

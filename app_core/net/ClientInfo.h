@@ -69,7 +69,8 @@ public:
     void setClientState(int state);
     std::string getCDNProfilePicID() const { return cdnProfilePicId; }
 
-    // full: with the reconnecting flag and the app version (message 12); short form inside lists.
+    // full: with the reconnecting flag, the app version and the reconnect key (message 12, between
+    // the player's app and the server); the short form inside lists, which every player receives.
     flatbuffers::Offset<FBSClientInfo> serializeToFlatBuffer(flatbuffers::FlatBufferBuilder& builder, bool full);
     // Finished table copied to out; returns its length. out must hold serializedSize(full) bytes.
     int serializeToBuffer(char* out, bool full);
@@ -77,12 +78,18 @@ public:
     int serializedSize(bool full);
     bool deserializeFromBuffer(const FBSClientInfo* table);
     // The server's identity step of message 12: takes what a client states about itself (user id,
-    // money, name, Facebook id, picture, game, level, VIP, app version, display name), each text cut
-    // to maxTextBytes at a character boundary. Session id, room, CDN picture and the reconnecting
-    // flag stay the record's own.
+    // money, name, Facebook id, picture, game, level, VIP, app version, display name, reconnect
+    // key), each text cut to maxTextBytes at a character boundary (the key to its own limit).
+    // Session id, room, CDN picture and the reconnecting flag stay the record's own.
     void takeIdentity(const FBSClientInfo& table, size_t maxTextBytes);
 
     static constexpr size_t kMaxCdnProfilePicIdLength = 30;
+    static constexpr size_t kMaxReconnectKeyLength = 64;
+    // A key shorter than this is not taken as proof of anything.
+    static constexpr size_t kMinReconnectKeyLength = 32;
+    // A fresh key of kMinReconnectKeyLength hex digits from the system's random source; empty when
+    // there is none.
+    static std::string drawReconnectKey();
 
     // Server side only.
     std::shared_ptr<EncryptedSocket> socket;
@@ -121,6 +128,10 @@ public:
     int32_t appVersion = 0;
     std::string cdnProfilePicId;
     std::string displayName;
+    // Drawn by the player's app for one visit of a table and sent with each of its messages 12: the
+    // proof that a new connection is the one that lost a guest's seat (a guest has no account to
+    // check). Only the player's app and the server ever hold it.
+    std::string reconnectKey;
 
 private:
     static std::mutex lock_SIDGenerator;

@@ -3,6 +3,7 @@
 #include <flatbuffers/flatbuffers.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,13 @@
 namespace {
 constexpr size_t kConnectionThreadStack = 256 * 1024;
 constexpr int kHandshakeRetries = 3;
+// How often a wait on a set clock (a headless run's frame clock, a test's clock) looks at it again.
+constexpr int kAppClockLookMs = 2;
+
+int64_t realSteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
 
 // Client lines go to the device log.
 void clientLog(const std::string& text) { Log::device(text); }
@@ -127,7 +135,18 @@ void ServerConnection::setReasonOnce(int reason) {
     m_disconnectReason.compare_exchange_strong(expected, reason);
 }
 
-void ServerConnection::refreshReceiveTime() { m_lastReceiveTime.store(Utils::getSteadyTimeInMillis()); }
+void ServerConnection::refreshReceiveTime() {
+    m_lastReceiveTime.store(Utils::getSteadyTimeInMillis());
+    m_lastReceiveRealTime.store(realSteadyMillis());
+}
+
+bool ServerConnection::isSilentTooLong() {
+    // The server may keep its time on the app's clock (the in-app one) or on the real one (a remote
+    // one, while the app's clock follows the frames): silent only when it is on both.
+    const int64_t limit = m_timing.silenceTimeoutMs;
+    return Utils::getSteadyTimeInMillis() - m_lastReceiveTime.load() > limit &&
+           realSteadyMillis() - m_lastReceiveRealTime.load() > limit;
+}
 
 void ServerConnection::registerForOnServerResponse(ServerResponseHandler* handler) {
     std::lock_guard<std::recursive_mutex> guard(m_handlerLock);
@@ -283,8 +302,24 @@ void ServerConnection::pauseUnlessAborted(int millis) {
         m_timing.reconnectPause(millis);
         return;
     }
+    waitOnAppClock(millis, [this] { return m_connectAborted.load(); });
+}
+
+void ServerConnection::waitOnAppClock(int millis, const std::function<bool()>& done) {
+    if (millis <= 0) return;
+    const int64_t appEnd = Utils::getTimeInMillis() + millis;
+    const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     std::unique_lock<std::mutex> wakeLock(m_wakeLock);
-    m_wake.wait_for(wakeLock, std::chrono::milliseconds(millis), [this] { return m_connectAborted.load(); });
+    while (!done()) {
+        const int64_t appLeft = appEnd - Utils::getTimeInMillis();
+        const auto realLeft =
+                std::chrono::duration_cast<std::chrono::milliseconds>(realEnd - std::chrono::steady_clock::now());
+        if (appLeft <= 0 || realLeft.count() <= 0) return;
+        // A set clock moves in steps of its own, which wake nobody: look at it again soon.
+        const auto slice =
+                Utils::isTestClockSet() ? std::min(realLeft, std::chrono::milliseconds(kAppClockLookMs)) : realLeft;
+        m_wake.wait_for(wakeLock, slice, done);
+    }
 }
 
 void ServerConnection::abortConnecting() {
@@ -377,17 +412,14 @@ void ServerConnection::sendPingLoop() {
                         clientLog("ServerConnection: sendPingLoop() error : disconnecting because of sendExact Error!");
                         break;
                     }
-                    if (m_remote.load() &&
-                        Utils::getSteadyTimeInMillis() - m_lastReceiveTime.load() > m_timing.silenceTimeoutMs) {
+                    if (m_remote.load() && isSilentTooLong()) {
                         setReasonOnce(DISCONNECT_PING_TIMEOUT);
                         clientLog("sendPingLoop() :: disconnecting due to ping timeout!");
                         break;
                     }
                 }
             }
-            std::unique_lock<std::mutex> wakeLock(m_wakeLock);
-            m_wake.wait_for(wakeLock, std::chrono::milliseconds(m_timing.pingIntervalMs),
-                            [&] { return !socket->isConnected(); });
+            waitOnAppClock(m_timing.pingIntervalMs, [&] { return !socket->isConnected(); });
         }
     }
     actionOnSocketDisconnect();

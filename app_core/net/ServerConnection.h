@@ -120,6 +120,15 @@ private:
     // Waits the pause between attempts (through the timing's hook when it has one), or less when the
     // connect is aborted meanwhile.
     void pauseUnlessAborted(int millis);
+    // Waits until millis have passed on the app's clock (Utils::getTimeInMillis) or on the real one,
+    // whichever is first, or until done() holds (looked at under the wake lock). The server keeps
+    // its deadlines (pings, the handshake, the seat held for a reconnect) on the app's clock, which
+    // in a headless run follows the frames and may run ahead of real time or behind it: a wait that
+    // never outlasts either clock ends within those deadlines whatever the machine's load.
+    void waitOnAppClock(int millis, const std::function<bool()>& done);
+    // Whether nothing came from the server for the silence time-out, on the app's clock and on the
+    // real one: a server may keep either.
+    bool isSilentTooLong();
     ConnectionSettings currentSettings();
     ClientHandshakeSettings handshakeSettings();
 
@@ -131,7 +140,8 @@ private:
     std::mutex m_pingLock;
     std::mutex m_readLock;
     std::mutex m_stateLock;
-    std::atomic<int64_t> m_lastReceiveTime{0};
+    std::atomic<int64_t> m_lastReceiveTime{0};      // on the app's clock
+    std::atomic<int64_t> m_lastReceiveRealTime{0};  // on the real one
     // Held for every call into the handler and for every change of it, so that unregistering waits
     // for a call in flight. Recursive: a handler may unregister, or fail a send that reports an
     // event, on the thread that is calling it. Taken after the state, ping and read locks.

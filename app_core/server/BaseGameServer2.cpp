@@ -672,12 +672,20 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
 std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<ClientInfo> client, bool reconnecting) {
     std::shared_ptr<ClientInfo> result = client;
     std::vector<std::shared_ptr<ClientInfo>> duplicates;
-    if (client->userId >= 1) {
+    // A player with an account is the same player by user id and name. A guest (no account) is the
+    // same only where the server takes guests back, and only by the key its first connection drew:
+    // the name is on every board at the table and every guest shares the user id.
+    const bool account = client->userId >= 1;
+    const bool guest = !account && m_config->guest_reconnect_enabled &&
+                       client->reconnectKey.size() >= ClientInfo::kMinReconnectKeyLength;
+    if (account || guest) {
         for (auto& [sid, other] : m_clientManager->getClients()) {
             if (!other || other == client || other->sid == client->sid) continue;
             // Closed for good: the loop removes it at its next tick.
             const bool gone = (!other->socket || !other->socket->isConnected()) && !other->reconnectAllowed;
-            if (!gone && other->userId == client->userId && other->name == client->name) {
+            const bool same = other->userId == client->userId && other->name == client->name &&
+                              (account || other->reconnectKey == client->reconnectKey);
+            if (!gone && same) {
                 duplicates.push_back(other);
                 ServerLog::log(LOGLEVEL_INFO, Utils::string_format("added to duplicate list %lld, %lld",
                                                                    static_cast<long long>(client->userId),

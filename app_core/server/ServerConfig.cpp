@@ -117,6 +117,7 @@ void ServerConfig::initDefaultValues() {
     socket_reconnect_timeout_secs = 15;
     min_app_version_to_reconnect = 258;
     min_app_version_for_close_msg = 325;
+    guest_reconnect_enabled = false;
     botcdn_pics_enabled = false;
     cdn_pic_id_start = 0;
     cdn_pic_id_end = 25;
@@ -233,6 +234,7 @@ void ServerConfig::load() {
     r.optInt("socket_reconnect_timeout_secs", socket_reconnect_timeout_secs);
     r.optInt("min_app_version_to_reconnect", min_app_version_to_reconnect);
     r.optInt("min_app_version_for_close_msg", min_app_version_for_close_msg);
+    r.optBool("guest_reconnect_enabled", guest_reconnect_enabled);
     r.optBool("botcdn_pics_enabled", botcdn_pics_enabled);
     r.optLong("cdn_pic_id_start", cdn_pic_id_start);
     r.optLong("cdn_pic_id_end", cdn_pic_id_end);

@@ -121,6 +121,11 @@ public:
     int32_t socket_reconnect_timeout_secs = 0;
     int32_t min_app_version_to_reconnect = 0;
     int32_t min_app_version_for_close_msg = 0;
+    // Whether a player without an account (user id below 1, a guest) may take a held seat back. A
+    // guest has no identity the server could check, so the seat goes only to the connection that
+    // shows the key its first connection drew and sent (ClientInfo::reconnectKey). Off unless set:
+    // the app's own server turns it on in its packaged file.
+    bool guest_reconnect_enabled = false;
 
     bool botcdn_pics_enabled = false;
     int64_t cdn_pic_id_start = 0;

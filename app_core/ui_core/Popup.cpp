@@ -82,6 +82,11 @@ bool Popup::initWithBG(const char* backgroundFile, bool withCloseButton, const s
         m_titleLabel = wzui::makeTTFLabel(title, font, wzui::config().getAbsoluteFontSize(FontSize::LARGE) * 1.2f);
         m_titleLabel->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::TOP);
         m_titleLabel->setTextColor(eng::Color4B(27, 35, 64, 255));  // ink on the gold header
+        // Texts are sized for the screen, the panel is a picture: a long title is drawn smaller so
+        // that it stays within the panel's rim.
+        const float room = b.width - 2.f * kTitleMargin;
+        const float wide = m_titleLabel->getContentSize().width;
+        if (wide > room && room > 0.f) m_titleLabel->setScale(room / wide);
         m_titleLabel->setPosition(b.width * 0.5f, b.height - 0.5f * m_titleLabel->getContentSize().height - 15.f);
         m_bgImage->addChild(m_titleLabel);
         m_bgImage->setCascadeOpacityEnabled(false);

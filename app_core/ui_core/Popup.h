@@ -31,6 +31,8 @@ class Popup : public WzLayer {
 public:
     static constexpr const char* kDefaultBackground = "csd_resources/ui/popup/background_small.png";
     static constexpr const char* kTapSound = "sounds/tap.mp3";
+    // The least room between the title and either side of the panel, in design units.
+    static constexpr float kTitleMargin = 24.f;
 
     bool init() override;
     virtual bool initWithBG(const char* backgroundFile, bool withCloseButton, const std::string& title);

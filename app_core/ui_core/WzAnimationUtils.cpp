@@ -265,20 +265,19 @@ eng::Sprite* WzAnimationUtils::addArrowPointerToNode(eng::Node* node, const eng:
     if (node == nullptr) return nullptr;
     eng::Sprite* arrow = wzui::spriteOrPlaceholder("csd_resources/ui/arrow.png");
     const float w = arrow->getContentSize().width;
+    const float h = arrow->getContentSize().height;
     const float k = size.width / std::max(1.f, w);
-    // The arrow points from the given point towards the node's centre, its tip on the point (the
-    // picture points right, its tip at the right edge), and bobs back and forth along its line.
-    const float a = std::atan2(0.5f - p.y, 0.5f - p.x);
-    arrow->setAnchorPoint(eng::Vec2(1.f, 0.5f));
+    // a is the way from the node's centre out to the point; the picture points left, so turned by a it
+    // points back in at the node, and it bobs out along that line by its own length and back.
+    const float a = std::atan2(p.y - 0.5f, p.x - 0.5f);
     arrow->setScale(k);
     arrow->setNormalizedPosition(p);
     arrow->setRotation(a * -57.29578f);
     node->addChild(arrow);
-    const float reach = 0.25f * k * w;
-    const eng::Vec2 back(-reach * std::cos(a), -reach * std::sin(a));
+    const eng::Vec2 out(k * w * std::cos(a), k * h * std::sin(a));
     arrow->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::EaseInOut::create(eng::MoveBy::create(0.5f, back), 1.5f),
-                                  eng::EaseInOut::create(eng::MoveBy::create(0.5f, -back), 1.5f))));
+            eng::Sequence::create(eng::EaseInOut::create(eng::MoveBy::create(0.5f, out), 1.5f),
+                                  eng::EaseInOut::create(eng::MoveBy::create(0.5f, -out), 1.5f))));
     return arrow;
 }
 
@@ -387,12 +386,6 @@ eng::ActionInterval* flameRun(float stretch) {
                                  eng::RemoveSelf::create(true));
 }
 
-// A flame's clipping node goes once its flame has burnt out, so blasts leave nothing behind to draw.
-void removeAfterFlame(eng::Node* clip) {
-    clip->runAction(eng::Sequence::create(eng::DelayTime::create(2 * kFlameGrow + kFlameHold + 0.05f),
-                                          eng::RemoveSelf::create(true)));
-}
-
 eng::Sprite* flame() {
     eng::Sprite* fire = wzui::spriteOrPlaceholder("ui/pieces/blast_fire.png", eng::Size(120, 40));
     fire->setAnchorPoint(eng::Vec2(0.f, 0.5f));
@@ -434,8 +427,7 @@ void WzAnimationUtils::showBlastFireAtPosition3(eng::Node* node, const eng::Vec2
         fire->setNormalizedPosition(eng::Vec2(0.f, 0.5f));
         const float f = std::max(1.f, fire->getContentSize().width);
         fire->runAction(flameRun(flameLength / f));
-        node->addChild(clip, z);
-        removeAfterFlame(clip);
+        node->addChild(clip, z);  // the clipping node stays once its fire has gone
     }
 }
 
@@ -456,7 +448,6 @@ void WzAnimationUtils::showBlastFireAtPosition2(eng::Node* node, int z, const en
     const float f = std::max(1.f, fire1->getContentSize().width);
     fire1->runAction(flameRun(s.distance(e1) / f));
     node->addChild(clip, z);
-    removeAfterFlame(clip);
     eng::Sprite* fire2 = flame();
     fire2->setPosition(s);
     fire2->setRotation(-degrees(e2 - s));

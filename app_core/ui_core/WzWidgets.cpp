@@ -207,7 +207,7 @@ void WzContainer::alignItemsHorizontallyWithPadding(float pad) {
     float w = pad, h = 0.f;
     for (eng::Node* c : getChildren()) {
         if (c->isVisible()) w += c->getContentSize().width * c->getScaleX() + pad;
-        h = std::max(h, c->getContentSize().height);
+        h = std::max(h, c->getContentSize().height * c->getScaleY());
     }
     setContentSize(eng::Size(w, h));
     float x = pad / 2;

@@ -1,14 +1,17 @@
 // The app: a window where a display exists, an off-screen frame otherwise.
 //   ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay] [--fast-start]
 //        [--server-port N] [--assets DIR] [--players N] [--game 400|500] [--seed N]
-//        [--screenshot-every N DIR] [--game-speed F] [--bot-pace F]
+//        [--screenshot-every N DIR] [--game-speed F] [--bot-pace F] [--mode computer|online]
+//        [--check-shapes]
 // It launches as on a phone of that screen size (the design size follows the frame's shape), shows
 // the loading screen with its start-up steps (which start the in-app game server on loopback), and
 // goes on to the login screen or the main menu. With --autoplay it plays on by itself: as a guest,
 // a whole game against the computer on the in-app server, by taps on the dice and the pieces, to
 // the game-over popup. Headless, the app's clock (and the in-app server's) then follows the frames,
 // a sixtieth of a second each (F sixtieths with --game-speed F), so a game runs as fast as frames
-// are made.
+// are made. With --check-shapes every screen it shows is checked for faults of shape over its node
+// tree (each named with the screen and the size; any fails the run), and with --screenshot-every
+// each screen is also written as a picture when it comes to rest.
 #include <SDL.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/Autoplay.h"
+#include "Classes/shell/ScreenShapeWatch.h"
 #include "Classes/shell/TableAutoplayDriver.h"
 #include "app_core/foundation/Log.h"
 #include "app_core/foundation/Utils.h"
@@ -55,6 +59,7 @@ struct Options {
     TableAutoplayOptions table;
     int gameSpeed = 1;
     double botPace = 0.0;
+    bool checkShapes = false;
 };
 
 void usage(std::FILE* out) {
@@ -62,7 +67,7 @@ void usage(std::FILE* out) {
                  "usage: ludo [--headless] [--size WxH] [--screenshot FILE --after SECONDS] [--autoplay]\n"
                  "            [--fast-start] [--server-port N] [--assets DIR] [--players N] [--game 400|500]\n"
                  "            [--seed N] [--screenshot-every N DIR] [--game-speed F]\n"
-                 "            [--bot-pace F]\n"
+                 "            [--bot-pace F] [--mode computer|online] [--check-shapes]\n"
                  "  --headless          draw off-screen even when a display exists\n"
                  "  --size WxH          the screen in pixels (default %dx%d, scaled to fit the desktop)\n"
                  "  --screenshot FILE   after SECONDS of the app's clock, write the screen to FILE (PNG) and exit\n"
@@ -77,10 +82,15 @@ void usage(std::FILE* out) {
                  "  --seed N            autoplay: the seed of the taps' choices\n"
                  "  --screenshot-every N DIR\n"
                  "                      autoplay: a picture of the table every N frames into DIR, and one at the\n"
-                 "                      game-over popup (a blank picture fails the run)\n"
+                 "                      game-over popup (a blank picture fails the run), and one of each screen\n"
+                 "                      when it comes to rest\n"
                  "  --game-speed F      headless autoplay: each frame is F sixtieths of a second of the app's clock\n"
                  "                      (1 to 10, default 1; quick runs in tests)\n"
-                 "  --bot-pace F        the computer players take F times their usual time over a turn (0.05 to 1)\n",
+                 "  --bot-pace F        the computer players take F times their usual time over a turn (0.05 to 1)\n"
+                 "  --mode M            autoplay: computer (default) plays against the computer on the in-app server;\n"
+                 "                      online taps ONLINE, then PLAY, and plays at the configured game server\n"
+                 "  --check-shapes      check every screen shown for nodes off the screen, texts wider than their\n"
+                 "                      buttons, overlapping buttons and the board's shape; any fault fails the run\n",
                  kPhoneWidth, kPhoneHeight);
 }
 
@@ -112,6 +122,10 @@ int parse(int argc, char** argv, Options& options) {
             options.fastStart = true;
             continue;
         }
+        if (arg == "--check-shapes") {
+            options.checkShapes = true;
+            continue;
+        }
         if (arg == "--screenshot-every") {
             if (i + 2 >= argc || !parseInt(argv[i + 1], 1, 1000000, options.table.screenshotEvery) ||
                 argv[i + 2][0] == '\0') {
@@ -124,7 +138,7 @@ int parse(int argc, char** argv, Options& options) {
         }
         const bool takesValue = arg == "--size" || arg == "--screenshot" || arg == "--after" ||
                                 arg == "--server-port" || arg == "--assets" || arg == "--players" || arg == "--game" ||
-                                arg == "--seed" || arg == "--game-speed" || arg == "--bot-pace";
+                                arg == "--seed" || arg == "--game-speed" || arg == "--bot-pace" || arg == "--mode";
         if (!takesValue) {
             std::fprintf(stderr, "ludo: unknown option '%s'\n", arg.c_str());
             usage(stderr);
@@ -174,6 +188,12 @@ int parse(int argc, char** argv, Options& options) {
                 std::fprintf(stderr, "ludo: --game-speed needs a whole number from 1 to 10, not '%s'\n", value.c_str());
                 return 2;
             }
+        } else if (arg == "--mode") {
+            if (value != "computer" && value != "online") {
+                std::fprintf(stderr, "ludo: --mode needs computer or online, not '%s'\n", value.c_str());
+                return 2;
+            }
+            options.table.online = value == "online";
         } else if (arg == "--bot-pace") {
             char* end = nullptr;
             options.botPace = std::strtod(value.c_str(), &end);
@@ -258,6 +278,7 @@ int main(int argc, char** argv) {
     AppDelegate app(settings);
 
     int exitCode = 0;
+    ScreenShapeWatch shapes;
     // Both hooks are armed on the first frame, once the launch has made the engine's services.
     bool armed = false;
     eng::Director::getInstance()->getScheduler()->scheduleUpdate(&armed, 0, false, [&](float) {
@@ -303,6 +324,7 @@ int main(int argc, char** argv) {
                 if (ahead > 1.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead));
             });
         }
+        if (options.checkShapes) shapes.start(options.table.screenshotDir);
         if (options.autoplay) {
             Autoplay::getInstance().installShellDrivers();
             TableAutoplayDriver::install(Autoplay::getInstance(), options.table);
@@ -318,6 +340,12 @@ int main(int argc, char** argv) {
 
     const int runCode = app.run(run);
     Autoplay::getInstance().stop();
+    shapes.stop();
+    if (options.checkShapes) {
+        std::printf("shape: %zu screens looked at at %dx%d, %zu faults\n", shapes.getScreens().size(), run.width,
+                    run.height, shapes.getFaults().size());
+        if (!shapes.getFaults().empty() && exitCode == 0) exitCode = 1;
+    }
     frameClock.reset();
     if (runCode != 0) return runCode;
     if (app.getExitCode() != 0) return app.getExitCode();

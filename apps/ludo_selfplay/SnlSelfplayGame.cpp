@@ -87,9 +87,6 @@ SnlSelfplayResult playSnlSelfplayGame(int players, int piecesPerPocket, long* st
         lastCounter = s.changeCounter;
         ++*states;
     }
-    s.state = LUDO_STATE_FINISHED;
-    s.incrementChangeCounter();
-    if (!s.isGameOver()) return fail("finished");
     std::set<int> seen;
     for (long sid : sids) seen.insert(ranks.getRankForSID(sid));
     if (static_cast<int>(seen.size()) != players || *seen.begin() != 1 || *seen.rbegin() != players)

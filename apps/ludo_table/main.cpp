@@ -84,8 +84,7 @@ struct ClientEnvironment {
         director->setDesignResolutionSize(kDesignW, kDesignH);
         director->setFrameSize(kDesignW * frameScale, kDesignH * frameScale);
         director->getRenderer();
-        eng::Application::setVersion("3.3.0");
-        m_config.app_version = 330;
+        m_config.app_version = Utils::appVersionToInt(eng::Application::getBuildVersion());
         m_config.protocol_major_version = 1;
         m_config.protocol_minor_version = 2;
         m_config.local_quarn_server_ip = "127.0.0.1";

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/DesignResolution.h"
+#include "Classes/shell/NumberOfPlayerSelectionPopup.h"
 #include "app_core/economy/AdsHelper.h"
 #include "app_core/economy/CalendarDailyBonus.h"
 #include "app_core/economy/CalendarDailyBonusPopup.h"
@@ -36,6 +38,7 @@
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/ProfilePicSprite.h"
+#include "app_core/ui_core/ScreenShapeCheck.h"
 #include "app_core/ui_core/SimpleSceneManager.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/ToastLayer.h"
@@ -49,16 +52,21 @@
 #include "engine/base/Director.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Renderer.h"
 #include "platform/AdBridges.h"
 #include "rapidjson/document.h"
 
 namespace {
 
-constexpr float kDesignW = 912.f, kDesignH = 1560.f;
-constexpr float kFrameW = 608.f, kFrameH = 1040.f;  // a smaller screen: the design is scaled down
+// A smaller screen of the design's own shape (the design is scaled down) unless --size names one.
+constexpr int kFrameW = 608, kFrameH = 1040;
 constexpr float kDt = 1.f / 60.f;
 
 SimpleSceneManager* g_scenes = nullptr;
+
+// The design area the screen's shape gives, as the app lays it out.
+float screenW() { return eng::Director::getInstance()->getVisibleSize().width; }
+float screenH() { return eng::Director::getInstance()->getVisibleSize().height; }
 
 void step(float seconds) {
     for (float t = 0; t < seconds; t += kDt) eng::Director::getInstance()->step(kDt);
@@ -66,10 +74,10 @@ void step(float seconds) {
 
 // A screen behind the popups, so the dimming shows: the night ground with the dice and a title.
 void backdrop(WzLayer* layer) {
-    layer->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), kDesignW, kDesignH), -10);
+    layer->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), screenW(), screenH()), -10);
     eng::Label* title = wzui::makeTTFLabel("Ludo", "csd_resources/fonts/Roboto-Bold.ttf", 120.f);
     title->setTextColor(eng::Color4B(255, 200, 61, 255));
-    title->setPosition(kDesignW / 2, kDesignH - 200);
+    title->setPosition(screenW() / 2, screenH() - 200);
     layer->addChild(title);
     for (int v = 1; v <= 6; ++v) {
         eng::Sprite* die = eng::Sprite::createWithSpriteFrameName("dice" + std::to_string(v) + ".png");
@@ -126,7 +134,7 @@ eng::ui::ScrollView* takeScrollView(eng::Node* root, const std::string& name) {
 // The gallery's tile grid layout on its ground, with the list taking over its scroll view.
 GalleryList* addGalleryList(WzLayer* layer) {
     eng::Node* root = wzui::loadLayoutOrPlaceholder("csd_resources/ui_gallery/TileGrid.csb");
-    layer->addChild(eng::LayerColor::create(eng::Color4B(27, 35, 64, 255), kDesignW, kDesignH), -10);
+    layer->addChild(eng::LayerColor::create(eng::Color4B(27, 35, 64, 255), screenW(), screenH()), -10);
     layer->addChild(root);
     eng::ui::ScrollView* view = takeScrollView(root, "list");
     if (view == nullptr) return nullptr;
@@ -266,8 +274,36 @@ std::vector<Shot> economyShots() {
     return all;
 }
 
+// The pre-game popups of the menus: against the computer, on one phone, online and with powers.
+std::vector<Shot> pregameShots() {
+    std::vector<Shot> all;
+    const struct {
+        const char* name;
+        NumberOfPlayerSelectionPopup::EPopupType type;
+        bool online;
+    } kinds[] = {{"pregame_vs_computer", NumberOfPlayerSelectionPopup::VS_COMPUTER, false},
+                 {"pregame_pass_and_play", NumberOfPlayerSelectionPopup::LOCAL_MULTIPLAYER, false},
+                 {"pregame_online", NumberOfPlayerSelectionPopup::ONLINE_MULTIPLAYER, true}};
+    for (const auto& kind : kinds) {
+        all.push_back({kind.name,
+                       [type = kind.type, online = kind.online](WzLayer* l) {
+                           backdrop(l);
+                           NumberOfPlayerSelectionPopup::show(type, online);
+                       },
+                       1.2f});
+    }
+    all.push_back({"pregame_powers",
+                   [](WzLayer* l) {
+                       backdrop(l);
+                       NumberOfPlayerSelectionPopupWithPowers::show();
+                   },
+                   1.2f});
+    return all;
+}
+
 std::vector<Shot> shots() {
     std::vector<Shot> all = economyShots();
+    for (Shot& shot : pregameShots()) all.push_back(std::move(shot));
     all.push_back({"popup_base",
                    [](WzLayer* l) {
                        backdrop(l);
@@ -363,7 +399,7 @@ std::vector<Shot> shots() {
                    0.4f});
     all.push_back({"avatars",
                    [](WzLayer* l) {
-                       l->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), kDesignW, kDesignH), -10);
+                       l->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), screenW(), screenH()), -10);
                        const char* names[] = {"Asha", "Kabir the Magnificent", "Meera", "Ravi"};
                        for (int i = 0; i < 4; ++i) {
                            ProfilePicSprite* avatar =
@@ -385,7 +421,7 @@ std::vector<Shot> shots() {
                    1.5f});
     all.push_back({"effects",
                    [](WzLayer* l) {
-                       l->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), kDesignW, kDesignH), -10);
+                       l->addChild(eng::LayerColor::create(eng::Color4B(43, 58, 103, 255), screenW(), screenH()), -10);
                        eng::Sprite* coin = wzui::spriteOrPlaceholder("ui/golden_coin.png");
                        coin->setScale(2.5f);
                        coin->setPosition(220, 1300);
@@ -419,7 +455,7 @@ std::vector<Shot> shots() {
                    0.9f});
     all.push_back({"cards",
                    [](WzLayer* l) {
-                       l->addChild(eng::LayerColor::create(eng::Color4B(67, 160, 71, 255), kDesignW, kDesignH), -10);
+                       l->addChild(eng::LayerColor::create(eng::Color4B(67, 160, 71, 255), screenW(), screenH()), -10);
                        const int ids[] = {1, 27, 14, 52, 0};
                        for (int i = 0; i < 5; ++i) {
                            CardSprite* card = CardSprite::create(ids[i]);
@@ -436,12 +472,17 @@ std::vector<Shot> shots() {
     return all;
 }
 
-void setUp() {
+void setUp(int frameWidth, int frameHeight, bool drawn) {
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({LUDO_GENERATED_ASSETS_DIR, LUDO_SOURCE_ASSETS_DIR});
     auto* director = eng::Director::getInstance();
-    director->setDesignResolutionSize(kDesignW, kDesignH);
-    director->setFrameSize(kFrameW, kFrameH);
+    director->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    const DesignResolution design =
+            DesignResolution::forFrame(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    if (design.contentScaleFactor > 0.f) director->setContentScaleFactor(design.contentScaleFactor);
+    director->setDesignResolutionSize(design.width, design.height, design.policy);
+    // Only pictures need drawing: a check of shapes reads the node tree alone, much faster.
+    if (drawn) director->getRenderer()->setClearColor(eng::Color4B(27, 35, 64, 255));
     static AppConfig config;
     config.setScreenSizeRelatedConfigs();
     config.app_id = 6;  // the configuration that promotes another app, so the gallery can show it
@@ -472,10 +513,11 @@ int verify(const std::string& dir) {
     return bad == 0 ? 0 : 1;
 }
 
-int screenshots(const std::string& dir) {
+// Every shot, written into dir when it is not empty, and checked for faults of shape if asked.
+int screenshots(const std::string& dir, bool checkShapes) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir)) {
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    if (!dir.empty() && !std::filesystem::is_directory(dir)) {
         std::fprintf(stderr, "ui_gallery: cannot make the folder '%s'\n", dir.c_str());
         return 1;
     }
@@ -492,6 +534,10 @@ int screenshots(const std::string& dir) {
     PopupManager::initSharedInstance(nullptr, g_scenes);
     std::string wrote;
     int blank = 0;
+    size_t faults = 0;
+    const eng::Size frame = eng::Director::getInstance()->getFrameSize();
+    const std::string size =
+            std::to_string(static_cast<int>(frame.width)) + "x" + std::to_string(static_cast<int>(frame.height));
     Utils::ScopedTestClock clock;
     setUpEconomy();
     int sceneId = 0;
@@ -501,6 +547,19 @@ int screenshots(const std::string& dir) {
         shot.build(g_scenes->getContentLayer());
         step(shot.seconds);
         clock.advance(static_cast<int64_t>(shot.seconds * 1000));
+        if (checkShapes) {
+            // What an animation is still moving is on its way: only what has come to rest is looked at.
+            wzui::ShapeCheckOptions options;
+            options.skipMoving = true;
+            for (const wzui::ShapeFault& fault :
+                 wzui::checkScreenShape(eng::Director::getInstance()->getRunningScene(),
+                                        eng::Director::getInstance()->getVisibleSize(), options)) {
+                std::fprintf(stderr, "shape: %s %s: %s: %s\n", size.c_str(), shot.name.c_str(), fault.node.c_str(),
+                             fault.what.c_str());
+                ++faults;
+            }
+        }
+        if (dir.empty()) continue;
         const std::string file = (std::filesystem::path(dir) / (shot.name + ".png")).string();
         if (!eng::Director::getInstance()->saveScreenshot(file)) {
             std::fprintf(stderr, "ui_gallery: cannot write '%s'\n", file.c_str());
@@ -512,28 +571,49 @@ int screenshots(const std::string& dir) {
         }
         wrote += (wrote.empty() ? "" : " ") + shot.name + ".png";
     }
-    std::printf("ui_gallery: wrote %s to %s\n", wrote.c_str(), dir.c_str());
+    if (!dir.empty()) std::printf("ui_gallery: wrote %s to %s\n", wrote.c_str(), dir.c_str());
+    if (checkShapes)
+        std::printf("shape: %zu screens looked at at %s, %zu faults\n", shots().size(), size.c_str(), faults);
     PopupManager::getInstance()->removeAll();
     eng::Director::getInstance()->step(kDt);
     eng::Director::destroyInstance();
     BaseSceneManager::setInstance(nullptr);
     delete g_scenes;
     std::filesystem::remove_all(scratch, ec);
-    return blank == 0 ? 0 : 1;
+    return blank == 0 && faults == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && (args[0] == "--screenshot" || args[0] == "--verify")) {
+    std::string mode, dir;
+    int width = kFrameW, height = kFrameH;
+    bool checkShapes = false, bad = args.empty();
+    for (size_t i = 0; i < args.size() && !bad; ++i) {
+        if ((args[i] == "--screenshot" || args[i] == "--verify") && i + 1 < args.size() && mode.empty()) {
+            mode = args[i];
+            dir = args[++i];
+        } else if (args[i] == "--size" && i + 1 < args.size()) {
+            bad = std::sscanf(args[++i].c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
+                  width > 8192 || height > 8192;
+        } else if (args[i] == "--check-shapes") {
+            checkShapes = true;
+        } else {
+            bad = true;
+        }
+    }
+    if (!bad && (!mode.empty() || checkShapes)) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setUp();
-        return args[0] == "--screenshot" ? screenshots(args[1]) : verify(args[1]);
+        setUp(width, height, mode == "--screenshot");
+        return mode == "--verify" ? verify(dir) : screenshots(dir, checkShapes);
     }
     std::fprintf(stderr,
-                 "usage: ui_gallery --screenshot DIR   render every gallery picture into DIR\n"
-                 "       ui_gallery --verify DIR       check that DIR holds them all, none blank\n");
-    return args.empty() || args[0] == "--help" ? (args.empty() ? 2 : 0) : 2;
+                 "usage: ui_gallery [--screenshot DIR] [--size WxH] [--check-shapes]\n"
+                 "                                 render every gallery picture into DIR, on a screen of that\n"
+                 "                                 size (608x1040 by default), and/or check each for faults of\n"
+                 "                                 shape (without DIR nothing is drawn)\n"
+                 "       ui_gallery --verify DIR   check that DIR holds them all, none blank\n");
+    return !args.empty() && args[0] == "--help" ? 0 : 2;
 }

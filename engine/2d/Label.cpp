@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
         if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(path.c_str(), size);
         if (!f) {
-            log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
+            // Said once per file: every label asking for it again would repeat the same line.
+            if (m_failed.insert(path).second) log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
             return nullptr;
         }
         if (outline > 0) TTF_SetFontOutline(f, outline);
@@ -48,6 +50,7 @@ public:
 
 private:
     std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
+    std::set<std::string> m_failed;
 };
 
 std::vector<std::string>& fallbackChain() {

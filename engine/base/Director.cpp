@@ -187,13 +187,35 @@ void Director::step(float dt) {
 void Director::drawScene() {
     Renderer* r = getRenderer();
     r->beginFrame();
+    // Nothing spills into the bars beside a design area shown whole.
+    const bool bars = m_policy != ResolutionPolicy::EXACT_FIT;
+    if (bars) r->pushClipRect(getViewportInFrame());
     if (m_runningScene) m_runningScene->visit(r, getScreenTransform(), true);
+    if (bars) r->popClipRect();
     r->endFrame();
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0.f || height <= 0.f) return;
     m_designSize = {width, height};
+    m_policy = policy;
+}
+
+float Director::getScaleX() const {
+    const float sx = m_frameSize.width / m_designSize.width;
+    if (m_policy == ResolutionPolicy::EXACT_FIT) return sx;
+    return std::min(sx, m_frameSize.height / m_designSize.height);
+}
+
+float Director::getScaleY() const {
+    const float sy = m_frameSize.height / m_designSize.height;
+    if (m_policy == ResolutionPolicy::EXACT_FIT) return sy;
+    return std::min(sy, m_frameSize.width / m_designSize.width);
+}
+
+Rect Director::getViewportInFrame() const {
+    const float w = m_designSize.width * getScaleX(), h = m_designSize.height * getScaleY();
+    return {(m_frameSize.width - w) / 2.f, (m_frameSize.height - h) / 2.f, w, h};
 }
 
 void Director::setFrameSize(float width, float height) {
@@ -203,8 +225,9 @@ void Director::setFrameSize(float width, float height) {
 }
 
 AffineTransform Director::getScreenTransform() const {
-    float sx = getScaleX(), sy = getScaleY();
-    return {sx, 0.f, 0.f, -sy, 0.f, m_designSize.height * sy};
+    const float sx = getScaleX(), sy = getScaleY();
+    const Rect viewport = getViewportInFrame();
+    return {sx, 0.f, 0.f, -sy, viewport.getMinX(), viewport.getMinY() + m_designSize.height * sy};
 }
 
 Vec2 Director::convertToGL(const Vec2& p) const { return getScreenTransform().inverse().apply(p); }

@@ -20,7 +20,11 @@ class Scene;
 class Scheduler;
 
 enum class ResolutionPolicy {
-    EXACT_FIT
+    // The design area stretched over the whole frame, each axis by its own factor.
+    EXACT_FIT,
+    // The whole design area at one factor for both axes, centred; the rest of the frame is left to
+    // the clear colour (bars on two sides when the shapes differ).
+    SHOW_ALL,
 };
 
 class Director {
@@ -69,15 +73,19 @@ public:
     bool isPaused() const { return m_paused; }
 
     // ---- sizes. The design resolution is what the program lays out in; with exact fit it is
-    // stretched over the whole frame.
+    // stretched over the whole frame, with show-all it is scaled alike on both axes and centred.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::EXACT_FIT);
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
     const Size& getWinSize() const { return m_designSize; }
     Size getVisibleSize() const { return m_designSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return m_frameSize; }
-    float getScaleX() const { return m_frameSize.width / m_designSize.width; }
-    float getScaleY() const { return m_frameSize.height / m_designSize.height; }
+    // Frame pixels per design unit along each axis (the same on both with show-all).
+    float getScaleX() const;
+    float getScaleY() const;
+    // Where the design area lies in the frame, in frame pixels (y down); the whole frame with exact fit.
+    Rect getViewportInFrame() const;
     // Frame pixels (y down) to design space (y up) and back.
     Vec2 convertToGL(const Vec2& framePoint) const;
     Vec2 convertToUI(const Vec2& designPoint) const;
@@ -126,6 +134,7 @@ private:
 
     Size m_designSize{960.f, 640.f};
     Size m_frameSize{960.f, 640.f};
+    ResolutionPolicy m_policy = ResolutionPolicy::EXACT_FIT;
     float m_contentScaleFactor = 1.f;
     bool m_displayStats = false;
     std::thread::id m_engineThread;

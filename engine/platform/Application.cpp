@@ -19,7 +19,7 @@ namespace eng {
 namespace {
 Application* g_app = nullptr;
 std::mutex g_versionMutex;
-std::string g_version = "1.0.0";
+std::string g_version = LUDO_APP_VERSION;
 std::atomic<bool> g_keepScreenOn{false};
 }  // namespace
 
@@ -30,6 +30,8 @@ Application::~Application() {
 }
 
 Application* Application::getInstance() { return g_app; }
+
+std::string Application::getBuildVersion() { return LUDO_APP_VERSION; }
 
 std::string Application::getVersion() {
     std::lock_guard lock(g_versionMutex);

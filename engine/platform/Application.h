@@ -43,6 +43,8 @@ public:
     // Whether a real display is available (not the offscreen or dummy video driver, a DISPLAY exists).
     static bool hasDisplay();
 
+    // The version the build gives the app (the version getVersion reports until one is set).
+    static std::string getBuildVersion();
     // The app's version text; works without an Application.
     static std::string getVersion();
     static void setVersion(const std::string& version);

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -186,16 +188,34 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
         if (m_popupNotify) log("FileUtils: file not found: %s", filename.c_str());
         return {};
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {};
-    std::vector<unsigned char> bytes;
-    in.seekg(0, std::ios::end);
-    auto len = in.tellg();
-    if (len < 0) return {};
-    bytes.resize(static_cast<size_t>(len));
-    in.seekg(0, std::ios::beg);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    // Opened first and checked on the descriptor: a directory (or a device) in a file's place has no
+    // size to read, and reading an unreadable file must fail here with its name, not further on.
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        log("FileUtils: cannot read %s: %s", full.c_str(), std::strerror(errno));
         return {};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("FileUtils: cannot read %s: %s", full.c_str(), S_ISDIR(st.st_mode) ? "it is a directory" : "not a file");
+        ::close(fd);
+        return {};
+    }
+    std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            log("FileUtils: cannot read %s: %s", full.c_str(), std::strerror(errno));
+            ::close(fd);
+            return {};
+        }
+        if (n == 0) break;  // shrunk while being read: what was there
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return Data(std::move(bytes));
 }
 
@@ -204,8 +224,32 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
 }
 
+namespace {
+
+std::mutex& writeObserverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+FileUtils::WriteObserver& writeObserver() {
+    static FileUtils::WriteObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void FileUtils::setWriteObserverForTests(WriteObserver observer) {
+    std::lock_guard lock(writeObserverMutex());
+    writeObserver() = std::move(observer);
+}
+
 bool FileUtils::writeDataToFile(const void* bytes, size_t size, const std::string& fullPath, bool durable) const {
     if (fullPath.empty()) return false;
+    {
+        std::lock_guard lock(writeObserverMutex());
+        if (writeObserver())
+            writeObserver()(fullPath, std::string_view(static_cast<const char*>(bytes), size), durable);
+    }
     fs::path target(fullPath);
     if (target.has_parent_path()) createDirectory(target.parent_path().string());
     // A name of its own per writer, so two threads writing the same file never share a temporary.
@@ -243,6 +287,40 @@ bool FileUtils::writeDataToFile(const void* bytes, size_t size, const std::strin
     std::lock_guard lock(m_mutex);
     m_fullPathCache.clear();
     return true;
+}
+
+std::string FileUtils::keepDamagedAside(const std::string& fullPath) const {
+    std::error_code ec;
+    std::string aside = fullPath + ".damaged";
+    for (int n = 2; fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n) {
+        aside = fullPath + ".damaged." + std::to_string(n);
+    }
+    fs::rename(fullPath, aside, ec);
+    {
+        std::lock_guard lock(m_mutex);
+        m_fullPathCache.clear();
+    }
+    if (ec) {
+        log("FileUtils: could not move %s aside: %s", fullPath.c_str(), ec.message().c_str());
+        return {};
+    }
+    return aside;
+}
+
+int FileUtils::removeLeftoverTemporaries(const std::string& fullPath) const {
+    const fs::path target(fullPath);
+    const std::string prefix = target.filename().string() + ".tmp.";
+    // This process's own writes in flight are left alone; only a dead writer's temporaries go.
+    const std::string own = prefix + std::to_string(::getpid()) + ".";
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.rfind(own, 0) == 0) continue;
+        std::error_code rec;
+        if (it->is_regular_file(rec) && fs::remove(it->path(), rec)) ++removed;
+    }
+    return removed;
 }
 
 void FileUtils::purgeCachedEntries() {

@@ -2,6 +2,7 @@
 // Access to packaged files (found through the search paths) and to the app's writable folder.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -71,7 +72,21 @@ public:
         return writeDataToFile(text.data(), text.size(), fullPath, durable);
     }
 
+    // A store file the app could not read, renamed to "<path>.damaged" (".damaged.2" and on when that is
+    // taken) so that the next write starts afresh without losing what was there. The name it now has, or
+    // empty when it could not be moved.
+    std::string keepDamagedAside(const std::string& fullPath) const;
+    // Removes the temporaries that writes of this file stopped half way (a killed process) left; the
+    // number removed.
+    int removeLeftoverTemporaries(const std::string& fullPath) const;
+
     void purgeCachedEntries();
+
+    // Hears every whole-file write just before it starts (the full path, the new bytes, whether it is
+    // synced), while the file still holds its old content; for tests that model a power cut. Null
+    // removes it. Called on the writing thread.
+    using WriteObserver = std::function<void(const std::string& fullPath, std::string_view bytes, bool durable)>;
+    static void setWriteObserverForTests(WriteObserver observer);
 
     // Whether reading a missing file is reported (on the desktop: a log line). On by default.
     void setPopupNotify(bool notify) { m_popupNotify = notify; }

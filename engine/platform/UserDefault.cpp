@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -40,14 +41,27 @@ void UserDefault::destroyInstance() {
 UserDefault::UserDefault(std::string path) : m_path(std::move(path)) { load(); }
 
 void UserDefault::load() {
-    // The store is only ever replaced whole by a rename, so the file is the last complete write; a
-    // temporary left by an interrupted write is never read.
-    Data d = FileUtils::getInstance()->getDataFromFile(m_path);
-    if (d.isNull() || d.getSize() == 0) return;
+    // The store is only ever replaced whole by a rename, so the file is the last complete write; the
+    // temporaries of a write that a kill interrupted are never read, and go.
+    FileUtils* files = FileUtils::getInstance();
+    files->removeLeftoverTemporaries(m_path);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(m_path, ec).type() == std::filesystem::file_type::not_found) return;
+    // Anything else that is not a JSON object of strings (empty, cut short, garbage, a directory, a file
+    // that cannot be read) is kept aside before the first write replaces it, and the app starts afresh.
+    Data d = files->getDataFromFile(m_path);
+    const char* problem = nullptr;
     rapidjson::Document doc;
-    doc.Parse(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        eng::log("UserDefault: %s is unreadable, starting empty", m_path.c_str());
+    if (d.isNull() || d.getSize() == 0) {
+        problem = "empty or unreadable";
+    } else {
+        doc.Parse(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
+        if (doc.HasParseError() || !doc.IsObject()) problem = "damaged";
+    }
+    if (problem != nullptr) {
+        const std::string aside = files->keepDamagedAside(m_path);
+        eng::log("UserDefault: the preferences %s are %s; kept as %s, starting with none", m_path.c_str(), problem,
+                 aside.empty() ? "(could not be moved)" : aside.c_str());
         return;
     }
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/base/Log.h"
 
 using eng::FileUtils;
 using eng::UserDefault;
@@ -83,13 +86,92 @@ TEST_F(FilesTest, UserDefaultKeepsLastCompleteWriteWhenAWriteIsCutShort) {
     ud = UserDefault::getInstance();
     EXPECT_EQ(ud->getIntegerForKey("coins"), 100);
     EXPECT_EQ(ud->getStringForKey("name"), "ann");
-    // A store file damaged by something else is read as empty rather than crashing.
-    UserDefault::destroyInstance();
-    {
-        std::ofstream bad(file, std::ios::binary | std::ios::trunc);
-        bad << "{\"coins\":\"1";
+    // The dead writer's temporary is gone; nothing else was touched.
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp.99999.0"));
+    EXPECT_EQ(ud->getIntegerForKey("coins"), 100);
+}
+
+namespace {
+struct LogLines {
+    std::vector<std::string> lines;
+    LogLines() {
+        eng::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
     }
-    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins", -1), -1);
+    ~LogLines() { eng::setLogSink({}); }
+    size_t count(const std::string& part) const {
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                                 [&](const std::string& l) { return l.find(part) != l.npos; }));
+    }
+};
+}  // namespace
+
+// A directory, or a file that cannot be opened, in a file's place is a failed read with the file's
+// name in the log: no huge allocation, no abort.
+TEST_F(FilesTest, ADirectoryOrAnUnopenableFileReadsAsNothingWithItsNameLogged) {
+    auto* fu = FileUtils::getInstance();
+    ASSERT_TRUE(fu->createDirectory(path("folder.png")));
+    std::filesystem::create_symlink(path("loop.json"), path("loop.json"));  // ELOOP, even for root
+    for (const std::string name : {"folder.png", "loop.json"}) {
+        SCOPED_TRACE(name);
+        LogLines log;
+        EXPECT_TRUE(fu->getDataFromFile(path(name)).isNull());
+        EXPECT_EQ(fu->getStringFromFile(path(name)), "");
+        EXPECT_EQ(log.count("cannot read " + path(name)), 2u);
+    }
+}
+
+// A store that is there but cannot be used is named once in the log, kept aside whole before the
+// first write, and the app goes on with an empty store.
+TEST_F(FilesTest, ADamagedStoreIsReportedAndKeptAsideBeforeAnyWrite) {
+    const std::string good = "{\"coins\":\"100\",\"name\":\"ann\"}";
+    const struct {
+        const char* what;
+        std::string content;  // ignored by the rows that make something else than a file
+    } rows[] = {
+            {"truncated", good.substr(0, good.size() / 2)},
+            {"garbage",
+             "\x7f"
+             "ELF\x01\x02 not json"},
+            {"empty", ""},
+            {"not an object", "[1,2]"},
+            {"a directory", ""},
+            {"unreadable", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        UserDefault::destroyInstance();
+        const std::string file = path(UserDefault::kFileName);
+        for (const auto& e : std::filesystem::directory_iterator(m_dir)) std::filesystem::remove_all(e.path());
+        const std::string what = row.what;
+        if (what == "a directory") {
+            ASSERT_TRUE(FileUtils::getInstance()->createDirectory(file + "/inside"));
+        } else if (what == "unreadable") {
+            std::filesystem::create_symlink(file, file);
+        } else {
+            std::ofstream(file, std::ios::binary) << row.content;
+        }
+        LogLines log;
+        auto* ud = UserDefault::getInstance();
+        EXPECT_EQ(ud->getIntegerForKey("coins", -1), -1);
+        EXPECT_EQ(log.count("UserDefault: the preferences " + file), 1u);
+        // What was there is kept as it was; the store writes a new file.
+        const std::string aside = file + ".damaged";
+        ASSERT_EQ(std::filesystem::symlink_status(aside).type() != std::filesystem::file_type::not_found, true);
+        if (what == "a directory") {
+            EXPECT_TRUE(std::filesystem::is_directory(aside + "/inside"));
+        } else if (what != "unreadable") {
+            EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(aside), row.content);
+        }
+        ud->setIntegerForKey("coins", 5);
+        UserDefault::destroyInstance();
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins", -1), 5);
+    }
+    // A second damaged store does not replace the first one kept.
+    UserDefault::destroyInstance();
+    const std::string file = path(UserDefault::kFileName);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{";
+    UserDefault::getInstance();
+    EXPECT_TRUE(std::filesystem::exists(file + ".damaged.2"));
 }
 
 TEST_F(FilesTest, UserDefaultTakesWritesFromSeveralThreads) {

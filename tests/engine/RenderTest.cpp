@@ -229,3 +229,30 @@ TEST_F(RenderTest, ALargePictureTurnedALittleKeepsEveryPartInItsPlace) {
         EXPECT_EQ(at(725, 275), quarters[turned ? 0 : 3]);
     }
 }
+
+TEST_F(RenderTest, AWholeDesignAreaIsScaledAlikeOnBothAxesAndCentredBetweenBars) {
+    // A 100 x 80 design on a frame of 300 x 160: twice as large both ways, 50 pixels of bar each side.
+    m_d->setFrameSize(300, 160);
+    m_d->setDesignResolutionSize(100, 80, ResolutionPolicy::SHOW_ALL);
+    m_d->getRenderer()->setClearColor(Color4B(0, 0, 255, 255));
+    EXPECT_FLOAT_EQ(m_d->getScaleX(), 2.f);
+    EXPECT_FLOAT_EQ(m_d->getScaleY(), 2.f);
+    EXPECT_EQ(m_d->getViewportInFrame(), Rect(50, 0, 200, 160));
+    EXPECT_EQ(m_d->convertToGL({50, 160}), Vec2(0, 0));  // the design's lower left corner
+    EXPECT_EQ(m_d->convertToGL({150, 80}), Vec2(50, 40));
+    // A ground larger than the design area is cut at its edges: the bars keep the clear colour.
+    auto* ground = LayerColor::create(Color4B(255, 0, 0, 255), 400, 200);
+    ground->setPosition(-150, -60);
+    m_scene->addChild(ground);
+    m_d->step(0);
+    Renderer* r = m_d->getRenderer();
+    EXPECT_EQ(r->readPixel(150, 80), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(r->readPixel(52, 80), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(r->readPixel(20, 80), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(r->readPixel(280, 80), Color4B(0, 0, 255, 255));
+    // Stretched instead, the same design fills the frame, three times as wide as it is high per unit.
+    m_d->setDesignResolutionSize(100, 80, ResolutionPolicy::EXACT_FIT);
+    EXPECT_FLOAT_EQ(m_d->getScaleX(), 3.f);
+    EXPECT_FLOAT_EQ(m_d->getScaleY(), 2.f);
+    EXPECT_EQ(m_d->getViewportInFrame(), Rect(0, 0, 300, 160));
+}

@@ -7,6 +7,7 @@
 #include "Classes/hud/ConnectionStatusLayer.h"
 #include "HudTestSupport.h"
 #include "app_core/ui_core/ActivityIndicator.h"
+#include "app_core/ui_core/ScreenShapeCheck.h"
 
 using namespace hudtest;
 
@@ -81,6 +82,9 @@ TEST_F(HudLayers, TheCommonHUDHasItsButtonsInTheCornersAndTheSignHidden) {
 
     hud->showReconnectingSign();
     EXPECT_TRUE(hud->getReconnectingSign()->isVisible());
+    // Shown, the sign is whole on the screen and leaves the buttons free to tap.
+    for (const wzui::ShapeFault& fault : wzui::checkScreenShape(hud, eng::Size(kW, kH)))
+        ADD_FAILURE() << fault.node << ": " << fault.what;
     hud->hideReconnectingSign();
     EXPECT_FALSE(hud->getReconnectingSign()->isVisible());
 

@@ -148,9 +148,9 @@ protected:
         files->addSearchPath(LUDO_SOURCE_ASSETS_DIR);
         director()->setDesignResolutionSize(kW, kH);
         director()->setFrameSize(kW / 4, kH / 4);
-        eng::Application::setVersion(tabletest::kAppVersionText);
+        eng::Application::setVersion(eng::Application::getBuildVersion());
         m_config = std::make_unique<AppConfig>();
-        m_config->app_version = 330;
+        m_config->app_version = Utils::appVersionToInt(eng::Application::getBuildVersion());
         m_config->protocol_major_version = 1;
         m_config->protocol_minor_version = 2;
         m_config->local_quarn_server_ip = "127.0.0.1";

@@ -6,7 +6,13 @@
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "Classes/hud/LudoHUDLayer.h"
 #include "HudTestSupport.h"
+#include "app_core/economy/RewardClaimJournal.h"
+#include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/SignalManager.h"
 #include "app_core/ui_core/ActivityIndicator.h"
+#include "engine/platform/UserDefault.h"
+
+#include <stdexcept>
 
 using namespace hudtest;
 
@@ -284,6 +290,47 @@ TEST_F(LudoHud, TheInfoButtonShowsTheEntryAndTheWinnersPrize) {
         t.hud->removeFromParent();
         popups()->removeAll();
         step();
+    }
+}
+
+// The run is killed right after one of the credit's stored balance changes (the XP, then the prize),
+// and the next start finishes the claim: the XP and the prize are each paid exactly once.
+TEST_F(LudoHud, AKillDuringTheGameOverCreditPaysThePrizeAndTheXPOnceByTheNextStart) {
+    for (int writes : {1, 2}) {
+        SCOPED_TRACE("killed after " + std::to_string(writes) + " of the credit's balance writes");
+        wallet()->setUserBalance(COIN, kCoinsBefore, static_cast<ECurrencySource>(0));
+        wallet()->setUserBalance(XP, kXPBefore, static_cast<ECurrencySource>(0));
+        Table t = open(TABLE_MODE_VS_COMPUTER, 1, 0);
+        giveState(*t.session, LUDO_STATE_REVEAL_DICE, 1);
+        settle();
+        {
+            int seen = 0;
+            boost::signals2::scoped_connection kill = SignalManager::currencyBalanceChangedSignal.connect(
+                    [&](ECurrency, long, long, int, int, ECurrencySource) {
+                        if (++seen == writes) throw std::runtime_error("killed");
+                    });
+            EXPECT_THROW(t.hud->onRoomStatsFromServer(
+                                 std::make_shared<LudoRoomStats>(roomStats({{t.me, tabletest::kLocalUserId, 1, 2000}})),
+                                 stateWith(LUDO_STATE_FINISHED, 2), nullptr),
+                         std::runtime_error);
+        }
+        const int64_t coinsAtKill = coins(), xpAtKill = xp();
+        EXPECT_EQ(xpAtKill, kXPBefore + 10);
+        EXPECT_EQ(coinsAtKill, writes == 2 ? kCoinsBefore + 2000 : kCoinsBefore);
+        t.hud->removeFromParent();
+        popups()->removeAll();
+        step();
+        // The next start: the stores read back from their files, the interrupted claim finished once.
+        eng::UserDefault::destroyInstance();
+        delete GameUserPreferences::getInstance();
+        auto* prefs = new GameUserPreferences();
+        prefs->initFromUserDefaults();
+        GameUserPreferences::setInstance(prefs);
+        EXPECT_TRUE(RewardClaimJournal::recoverInterruptedClaim());
+        EXPECT_EQ(coins(), kCoinsBefore + 2000);
+        EXPECT_EQ(xp(), kXPBefore + 10);
+        EXPECT_FALSE(RewardClaimJournal::recoverInterruptedClaim());  // and never again
+        EXPECT_EQ(coins(), kCoinsBefore + 2000);
     }
 }
 

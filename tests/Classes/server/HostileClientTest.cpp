@@ -647,3 +647,53 @@ TEST(ProtocolVersions, AnEncryptingServerSpeaksPlainToVersionOnePointOneClients)
         EXPECT_TRUE(client.readType(RfbMsg::kGameState)) << "1." << c.minor;
     }
 }
+
+// ---- a private room's key and the log -------------------------------------------------------------
+
+namespace {
+
+// The key of a private room admits to its table; it is the one thing its players share with no one
+// else. A key long enough to be found nowhere else in a log by chance.
+constexpr int64_t kSecretKey = 5829174630LL;
+
+struct KeyRow {
+    const char* name;
+    std::function<void(Arena&)> run;  // after the honest players opened the table by the key
+    const char* mustBeLogged;         // a line that shows the row's event reached the log
+};
+
+// The intruder asks for the key with a request the table cannot seat (another board).
+void refusedJoinByTheKey(Arena& a) {
+    ASSERT_GT(a.identify(a.intruder), 0);
+    ASSERT_GT(Arena::sendJoin(a.intruder.client, 2, 1000, JOIN_AS_CREATE_PRIVATE_ROOM, kSecretKey), 0);
+    ASSERT_TRUE(joinJudged(a, a.intruder.sid));
+    EXPECT_EQ(a.record(a.intruder.sid)->roomId, -1);
+}
+
+}  // namespace
+
+// Every log line the server writes, at its most detailed level, while the honest players open a
+// private table by its key and while an intruder's request for the key is refused: none holds the key.
+TEST(HostileClientPrivateKey, NoLogLineCarriesTheKey) {
+    const KeyRow rows[] = {
+            {"APrivateJoin", [](Arena&) {}, nullptr},
+            {"ARefusedJoin", refusedJoinByTheKey, "join request refused"},
+    };
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        Arena arena(std::map<std::string, std::string>{{"server_log_level", "3"}});
+        ASSERT_GT(arena.port, 0);
+        arena.seatHonestTable({4, kSecretKey});
+        if (::testing::Test::HasFatalFailure()) return;
+        row.run(arena);
+        if (::testing::Test::HasFatalFailure()) return;
+        arena.waitWholeTick();
+        const std::string all = log.all();
+        EXPECT_FALSE(all.empty());
+        EXPECT_EQ(all.find(std::to_string(kSecretKey)), std::string::npos) << all;
+        if (row.mustBeLogged != nullptr) {
+            EXPECT_NE(all.find(row.mustBeLogged), std::string::npos);
+        }
+    }
+}

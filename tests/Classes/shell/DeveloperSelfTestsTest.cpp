@@ -1,9 +1,14 @@
 // The developer checks: nothing starts them in a normal start, and the load test reaches a loopback
 // server only.
+#include <cstdio>
+
 #include "Classes/shell/DeveloperSelfTests.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/table/ClientInfoConnectionInfo.h"
+#include "app_core/foundation/Utils.h"
 #include "app_core/ui_core/WzLayer.h"
+#include "engine/platform/Application.h"
+#include "support/LogCapture.h"
 
 namespace shelltest {
 namespace {
@@ -67,7 +72,29 @@ TEST_F(SelfTests, TheToastShowPutsItsEightToastsOnTheLayer) {
     step();
 }
 
-TEST_F(SelfTests, TheApplicationsSelfTestRuns) { m_app->test(); }
+// The self-test rolls the dice 10000 times, agrees on 100 keys both ways and names the app's version.
+TEST_F(SelfTests, TheApplicationsSelfTestRollsAgreesOnKeysAndNamesTheVersion) {
+    LogCapture log;
+    m_app->test();
+    size_t rolls = 0, agreements = 0, agreed = 0, versions = 0;
+    const std::string version = eng::Application::getVersion();
+    const std::string versionLine = "appversion = " + version + ", " +
+                                    std::to_string(static_cast<int>(Utils::appVersionToInt(version))) + ", " +
+                                    std::to_string(static_cast<int>(Utils::appVersionToInt("2,22,sasfd.333")));
+    for (const LogLine& line : log.lines()) {
+        if (line.text.rfind("top numbers:", 0) == 0) ++rolls;
+        unsigned long long a = 0, b = 0, s1 = 0, s2 = 0;
+        if (std::sscanf(line.text.c_str(), "a=%llu b=%llu s1=%llu s1=%llu", &a, &b, &s1, &s2) == 4) {
+            ++agreements;
+            if (s1 == s2) ++agreed;
+        }
+        if (line.text.find(versionLine) != std::string::npos) ++versions;
+    }
+    EXPECT_EQ(rolls, 10000u);
+    EXPECT_EQ(agreements, 100u);
+    EXPECT_EQ(agreed, 100u);
+    EXPECT_EQ(versions, 1u) << versionLine;
+}
 
 }  // namespace
 }  // namespace shelltest

@@ -1,9 +1,12 @@
 // The launch and the loading screen's ten steps: their pacing, the in-app server before the menu,
 // the first run and the second, the update popups and the waits without a network.
+#include <atomic>
 #include <map>
+#include <memory>
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "app_core/economy/DailyBonusData.h"
+#include "app_core/economy/XPLevelUpPopup.h"
 #include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/ServerAddressProvider.h"
@@ -214,6 +217,58 @@ INSTANTIATE_TEST_SUITE_P(Loading, StepEight,
                                  StepEightCase{"NoTokenKnownUser", false, true, 2, 5.0f, 5.6f},
                                  StepEightCase{"NoTokenNoUser", false, false, 1, 5.0f, 5.6f}),
                          [](const ::testing::TestParamInfo<StepEightCase>& p) { return std::string(p.param.label); });
+
+// A configuration reply that tries to take the in-app server off the device, to change the
+// preference cipher and to lower the handshake to the one without encryption: the reply lands (its
+// server time is taken), the games against the computer still reach the app's own server on
+// loopback with the packaged handshake, and the stored preferences keep their cipher.
+TEST_F(Loading, AConfigurationReplyCannotMoveTheInAppServerNorChangeTheCipher) {
+    m_backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content("{\"server_unix_timestamp\": \"" + std::to_string(kServerTimeMs) +
+                                "\", \"local_quarn_server_ip\": \"203.0.113.7\", \"local_quarn_server_port\": \"1\", "
+                                "\"preference_cipher_key\": \"attacker\", \"protocol_minor_version\": \"1\"}",
+                        "application/json");
+    });
+    ASSERT_TRUE(launch());
+    const std::string cipher = AppConfig::Ins()->preference_cipher_key;
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
+    EXPECT_GT(AppConfig::Ins()->getCurrentServerTimeMs(), 0) << "the reply was applied";
+    const AppConfig::ConnectionSettings address = AppConfig::Ins()->getConnectionSettings();
+    EXPECT_EQ(address.local_quarn_server_ip, "127.0.0.1");
+    EXPECT_EQ(address.local_quarn_server_port, InAppGameServer::getInstance().getPort());
+    EXPECT_EQ(address.protocol_minor_version, 2);
+    EXPECT_EQ(AppConfig::Ins()->preference_cipher_key, cipher);
+    auto connection = ServerConnection::create(std::make_shared<LudoServerAddressProvider>(0), CONNECTION_MODE_LOCAL);
+    connection->connectAndShakeHands(false);
+    EXPECT_EQ(connection->getStatus(), HANDSHAKE_SUCCESS);
+    connection->closeConnectionUserTriggerred();
+}
+
+// A player on a new device whose backend still holds 117,600 XP (level 49): the user reply that
+// gives it back lands once the second menu is up (a name change, a late first reply). He sees his
+// level and no level-up popup: those levels were paid where he earned them.
+TEST_F(Loading, XPTheBackendGivesBackOpensNoLevelUpPopup) {
+    // The backend knows the XP only from the request the test sends once the menu is up.
+    auto knowsXP = std::make_shared<std::atomic<bool>>(false);
+    m_backend.on("/user/createOrUpdateV2", [knowsXP](const RecordedRequest&, httplib::Response& res) {
+        res.set_content("{\"userId\": " + std::to_string(kUserId) + ", \"existingUser\": true" +
+                                (knowsXP->load() ? ", \"userXPBalance\": 117600}" : "}"),
+                        "application/json");
+    });
+    ASSERT_TRUE(launch());
+    prefs()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, kUserId);
+    prefs()->setStringForKey(GameUserPreferencesKeys::KEY_FACEBOOK_ID, "1234567");
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2));
+    runFor(1.f);  // the start-up's own user requests are answered
+    knowsXP->store(true);
+    UserDetailManager::inst()->createOrUpdateUserInfoOnRestServer();
+    ASSERT_TRUE(runUntil([] { return UserCurrencyManager::getInstance()->getUserBalance(XP) == 117600; }));
+    EXPECT_EQ(UserCurrencyManager::getInstance()->getUserLevelNumber(XP), 49);
+    runFor(4.f);  // the menu looks for a level to prize every 3 s
+    for (Popup* popup : PopupManager::getInstance()->getOpenPopups())
+        EXPECT_EQ(dynamic_cast<XPLevelUpPopup*>(popup), nullptr);
+    EXPECT_TRUE(XPPrizeManager::getInstance()->getToBeClaimedPrizes().empty());
+}
 
 TEST_F(Loading, AReinstalledPlayerHasHadTodaysBonusAndTheFirstSecretGifts) {
     m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {

@@ -15,6 +15,7 @@
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/FacebookHelper.h"
+#include "app_core/ui_core/PopupManager.h"
 #include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 
@@ -61,6 +62,16 @@ TEST_F(MenuPopups, SettingsTogglesAreStoredAtOnceAndSurviveARestart) {
     EXPECT_EQ(again->getBox("nearby_checkbox")->isSelected(), !nearby);
     EXPECT_EQ(again->getBox("stats_check_box")->isSelected(), settings->areStatsPublic());
     EXPECT_TRUE(again->getBox("personalized_ads_checkbox")->isSelected());
+    // The statistics box shows the stored value either way, whatever the layout ticks at first.
+    for (bool isPublic : {true, false}) {
+        SCOPED_TRACE(isPublic ? "public" : "hidden");
+        PopupManager::getInstance()->removeAll();
+        step(2);
+        settings->setStatsPublic(isPublic);
+        auto* shown = SettingsPopup::show();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getBox("stats_check_box")->isSelected(), isPublic);
+    }
 }
 
 TEST_F(MenuPopups, TheSettingsLinksOpenOnlyTheConfiguredWebPagesAndTheCreditsAndTheMail) {

@@ -98,6 +98,7 @@ protected:
         AppDelegate::Settings s;
         s.loadingPace = m_pace;
         s.inAppServerPort = 0;
+        s.botTurnTimeMultiplier = m_botPace;
         s.configOverrides = m_overrides;
         s.configOverrides.emplace_back("rest_server_base_url", m_restUrl.empty() ? m_backend.baseUrl() : m_restUrl);
         return s;
@@ -196,6 +197,7 @@ protected:
     }
 
     float m_pace = 0.1f;
+    float m_botPace = 0.f;  // the computer players' time over a turn, as a factor; 0: the packaged one
     std::vector<std::pair<std::string, std::string>> m_overrides;
     std::string m_restUrl;  // empty: the loopback backend
     std::map<std::string, std::string> m_platformSettings;

@@ -201,6 +201,47 @@ TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
     EXPECT_EQ(session->getDroppedStateCount(), static_cast<int64_t>(m_player.predicted.size()));
 }
 
+// What the session does not predict is still sent: a power the state does not allow (while a roll
+// is awaited) and a second roll once the dice are out leave the queue as it was, and reach the
+// server as messages 52 and 41.
+TEST_F(GameSession, WhatIsNotPredictedStillReachesTheServer) {
+    startServer();
+    auto session = connectedSession(choices());
+    ASSERT_TRUE(confirmed(*session));
+    const long me = static_cast<long>(session->getConnections().front()->getClientInfo()->sid);
+    auto last = [&] { return std::dynamic_pointer_cast<LudoGameState>(session->getLastQueuedState()); };
+    ASSERT_TRUE(runFramesUntil(
+            [&] {
+                auto state = last();
+                return state && state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == me;
+            },
+            30s));
+    m_driver.reset();  // the server's clock stands still: no turn moves on while the rows run
+    auto count = [&](uint16_t type) {
+        size_t n = 0;
+        for (const Received& r : m_server->received()) n += r.sid == me && r.type == type ? 1 : 0;
+        return n;
+    };
+    auto sentNotPredicted = [&](uint16_t type, const std::function<void()>& send) {
+        const size_t before = count(type);
+        const auto queued = session->getLastQueuedState();
+        send();
+        EXPECT_EQ(session->getLastQueuedState(), queued);
+        EXPECT_TRUE(runFramesUntil([&] { return count(type) == before + 1; }, 10s));
+    };
+    {
+        SCOPED_TRACE("a power the state does not allow");
+        sentNotPredicted(RfbMsg::kPowerActivate, [&] { session->sendPowerActivateMsg(me, EPiecePower_REROLL); });
+    }
+    session->sendDiceRollMsg(me, static_cast<int>(last()->dice.numbers.size()) - 1);  // predicted
+    ASSERT_NE(last()->state, LUDO_STATE_REVEAL_DICE);
+    ASSERT_TRUE(runFramesUntil([&] { return count(RfbMsg::kDiceRoll) == 1; }, 10s));
+    {
+        SCOPED_TRACE("a roll once the dice are out");
+        sentNotPredicted(RfbMsg::kDiceRoll, [&] { session->sendDiceRollMsg(me, 0); });
+    }
+}
+
 TEST_F(GameSession, SendersReachTheTableAndComeBack) {
     startServer();
     auto session = makeSession(choices());

@@ -1,6 +1,7 @@
 // The Ludo senders' predictions on the state queue: a roll or a move shows at once, the server's
 // echo of the same change is dropped, and a server state that goes further replaces the guess.
 // No server here: the connection is confirmed by hand and has no transport, so nothing leaves.
+// That what is not predicted still reaches the server is checked against a real one (GameSession).
 
 #include "TableTestSupport.h"
 

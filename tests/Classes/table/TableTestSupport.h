@@ -29,6 +29,7 @@
 #include "app_core/foundation/AppSettings.h"
 #include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/UserDetailManager.h"
+#include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/LudoUserGameChoices.h"
@@ -196,8 +197,6 @@ constexpr long kLocalUserId = 4242;
 constexpr const char* kLocalUserName = "Tester";
 constexpr const char* kLocalFacebookId = "fb-123456";
 constexpr int kLocalPictureId = 9;
-// The app version every test client reports (high enough for the server to keep a seat).
-constexpr const char* kAppVersionText = "3.3.0";
 
 // A fresh client environment per test: writable folder, configuration pointing at a game server on
 // loopback, preferences with the local user, the fakes installed, and a scheduler the test steps.
@@ -206,9 +205,9 @@ protected:
     void SetUp() override {
         eng::FileUtils::getInstance()->setWritablePath(m_dir.path().string() + "/");
         eng::Director::getInstance();
-        eng::Application::setVersion(kAppVersionText);
+        eng::Application::setVersion(eng::Application::getBuildVersion());
         m_config = new AppConfig();
-        m_config->app_version = 330;
+        m_config->app_version = Utils::appVersionToInt(eng::Application::getBuildVersion());
         m_config->protocol_major_version = 1;
         m_config->protocol_minor_version = 2;
         m_config->local_quarn_server_ip = "127.0.0.1";

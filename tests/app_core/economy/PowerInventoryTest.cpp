@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "EconomyTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -43,6 +44,52 @@ TEST_F(PowerInventoryTest, ANewInstallGetsTheGiftAndChangesSurviveARestart) {
     powers()->initialize();
     EXPECT_EQ(powers()->getPowerCount(EPiecePower_FREEZE), 0);
     EXPECT_EQ(powers()->getPowerCount(EPiecePower_SEND_HOME), 2);
+}
+
+// A damaged inventory is named in the log and kept aside whole; the counts start as on a new install
+// instead of being read as nothing and written back as zeros. Temporaries of a killed write go.
+TEST_F(PowerInventoryTest, ADamagedInventoryIsKeptAsideAndTheGiftStandsInForIt) {
+    const std::string good = R"({"power_count_5":4,"power_count_6":9,"power_count_7":1})";
+    const struct {
+        const char* what;
+        std::string content;
+    } rows[] = {{"truncated", good.substr(0, 20)},
+                {"garbage", std::string("\0\1\2garbage", 10)},
+                {"empty", ""},
+                {"a directory", ""},
+                {"unreadable", ""}};
+    const auto file = m_dir / UserCollectables::kFileName;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(file);
+        std::filesystem::remove_all(file.string() + ".damaged");
+        const std::string what = row.what;
+        if (what == "a directory") {
+            std::filesystem::create_directories(file / "x");
+        } else if (what == "unreadable") {
+            std::filesystem::create_symlink(file, file);
+        } else {
+            std::ofstream(file, std::ios::binary) << row.content;
+        }
+        std::ofstream(file.string() + ".tmp.99999.3") << "{\"power_count_5\":";
+        restart();
+        LogCapture log;
+        powers()->initialize();
+        EXPECT_TRUE(
+                log.contains(file.string() + " is empty, unreadable or damaged; kept as " + file.string() + ".damaged"))
+                << log.all();
+        EXPECT_EQ(powers()->getPowerCount(EPiecePower_REROLL), 14);
+        EXPECT_EQ(powers()->getPowerCount(EPiecePower_SEND_HOME), 2);
+        if (what != "a directory" && what != "unreadable") {
+            std::ifstream in(file.string() + ".damaged", std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), row.content);
+        }
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp.99999.3"));
+        powers()->decrementPowerCount(EPiecePower_REROLL, 1);
+        restart();
+        powers()->initialize();
+        EXPECT_EQ(powers()->getPowerCount(EPiecePower_REROLL), 13);
+    }
 }
 
 TEST_F(PowerInventoryTest, ADecrementNeverGoesBelowZero) {

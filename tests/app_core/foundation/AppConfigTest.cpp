@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -43,25 +44,47 @@ TEST_F(AppConfigTest, ScreenDerivedValues) {
         float width;
         bool large;
     } widths[] = {{499, false}, {500, true}, {501, false}, {1200, false}, {1201, true}};
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size savedDesign = director->getWinSize();
     for (const auto& w : widths) {
-        eng::Director::getInstance()->setFrameSize(w.width, 640);
+        director->setFrameSize(w.width, 640);
         AppConfig config;
         EXPECT_EQ(config.isLargeScreen, w.large) << w.width;
-        EXPECT_FLOAT_EQ(config.fontScale, 1.f);
         EXPECT_FLOAT_EQ(config.frameSize.width, w.width);
     }
-    eng::Director::getInstance()->setFrameSize(1440, 2560);
+    // Texts and paddings follow the design area, whatever the pixels: a 540 x 960 phone and a
+    // 1080 x 1920 one (the same design area) size them alike.
+    struct Case {
+        float frameWidth, frameHeight, designHeight;
+        float fontScale, pad;
+    };
+    for (const Case& c : {
+                 Case{1080, 1920, 1621.33f, 2.f, 30.f},  // 1920 reference pixels: the cap
+                 Case{540, 960, 1621.33f, 2.f, 30.f},
+                 Case{1536, 2048, 1560.f, 2.f, 28.87f},  // the design area shown whole
+                 Case{1080, 2340, 1976.f, 2.f, 36.56f},
+                 Case{912, 640, 540.f, 1.f, 9.99f},  // a design area 640 reference pixels high
+         }) {
+        SCOPED_TRACE(std::to_string(c.frameWidth) + "x" + std::to_string(c.frameHeight));
+        director->setFrameSize(c.frameWidth, c.frameHeight);
+        director->setDesignResolutionSize(912.f, c.designHeight);
+        AppConfig config;
+        EXPECT_NEAR(config.fontScale, c.fontScale, 1e-3);
+        EXPECT_NEAR(config.getDefaultPad(), c.pad, 0.01f);
+        EXPECT_FLOAT_EQ(config.frameSize.height, c.frameHeight);
+    }
+    director->setFrameSize(1440, 2560);
+    director->setDesignResolutionSize(912.f, 1621.33f);
     AppConfig config;
     EXPECT_FLOAT_EQ(config.fontScale, 2.f);
     EXPECT_FLOAT_EQ(config.highResSpriteScale, 1.f);
     EXPECT_FLOAT_EQ(config.getAbsoluteFontSize(FontSize::LARGE), 68.f);
     EXPECT_FLOAT_EQ(config.getAbsoluteFontSize(30.f), 60.f);
-    EXPECT_FLOAT_EQ(config.getDefaultPad(), 40.f);
     EXPECT_EQ(config.highResAssetFolder, "assets_highres/");
-    eng::Director::getInstance()->setFrameSize(720, 1280);
+    director->setDesignResolutionSize(912.f, 912.f);  // 1080 reference pixels
     config.setScreenSizeRelatedConfigs();
-    EXPECT_FLOAT_EQ(config.frameSize.height, 1280.f);
-    EXPECT_NEAR(config.fontScale, 1.6245f, 1e-3);
+    EXPECT_NEAR(config.fontScale, std::pow(1080.f / 640.f, 0.7f), 1e-3);
+    director->setDesignResolutionSize(savedDesign.width, savedDesign.height);
 }
 
 TEST_F(AppConfigTest, KeyConversions) {
@@ -306,6 +329,65 @@ TEST(AppConfigShippedFiles, PackagedIniFilesLoad) {
     EXPECT_GT(config.local_quarn_server_port, 0);
     EXPECT_FALSE(config.rest_server_base_url.empty());  // only in the environment file
     EXPECT_EQ(config.supported_languages.size(), 7u);
+}
+
+}  // namespace
+
+namespace {
+
+// A configuration reply from the backend, key by key: the in-app server stays on this device, the
+// stored preferences keep their cipher and the game connections keep the handshake (and with it the
+// transport) the packaged files chose. The remote game servers' addresses are the backend's to set.
+TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTransport) {
+    write("appconfig.base.ini",
+          "protocol_major_version=1\nprotocol_minor_version=2\nlocal_quarn_server_ip=127.0.0.1\n"
+          "local_quarn_server_port=5003\nremote_quarn_server_ip=games.example\nremote_quarn_server_port=5003\n");
+    const struct {
+        const char* what;
+        const char* key;
+        const char* value;
+        bool applied;
+    } rows[] = {
+            {"the in-app server moved to another host", "local_quarn_server_ip", "203.0.113.7", false},
+            {"the in-app server moved to a name", "local_quarn_server_ip", "127.0.0.1.example.com", false},
+            {"the in-app server moved to another port", "local_quarn_server_port", "6000", false},
+            {"the preference cipher changed", "preference_cipher_key", "attacker", false},
+            {"the handshake lowered to the one without encryption", "protocol_minor_version", "1", false},
+            {"the handshake of another major version", "protocol_major_version", "2", false},
+            {"the in-app server's loopback written another way", "local_quarn_server_ip", "127.0.0.2", true},
+            {"a remote game server moved", "remote_quarn_server_ip", "other.example", true},
+            {"a remote game server's port moved", "remote_quarn_server_port", "7000", true},
+    };
+    for (const auto& row : rows) {
+        AppConfig config;
+        config.load();
+        const ConnectionSettings before = config.getConnectionSettings();
+        const std::string cipherBefore = config.preference_cipher_key;
+        config.onConfigFromServer({{row.key, row.value}});
+        const ConnectionSettings after = config.getConnectionSettings();
+        const std::string key = row.key;
+        const auto text = [&](const ConnectionSettings& s) -> std::string {
+            if (key == "local_quarn_server_ip") return s.local_quarn_server_ip;
+            if (key == "local_quarn_server_port") return std::to_string(s.local_quarn_server_port);
+            if (key == "protocol_minor_version") return std::to_string(s.protocol_minor_version);
+            if (key == "protocol_major_version") return std::to_string(s.protocol_major_version);
+            if (key == "remote_quarn_server_ip") return s.remote_quarn_server_ip;
+            if (key == "remote_quarn_server_port") return std::to_string(s.remote_quarn_server_port);
+            return std::string();
+        };
+        if (key == "preference_cipher_key") {
+            EXPECT_EQ(config.preference_cipher_key, cipherBefore) << row.what;
+        } else {
+            EXPECT_EQ(text(after), row.applied ? row.value : text(before)) << row.what;
+        }
+        // The packaged files still set every key.
+        config.setValueForKey(row.key, row.value);
+        if (key == "preference_cipher_key") {
+            EXPECT_EQ(config.preference_cipher_key, row.value) << row.what;
+        } else {
+            EXPECT_EQ(text(config.getConnectionSettings()), row.value) << row.what;
+        }
+    }
 }
 
 }  // namespace

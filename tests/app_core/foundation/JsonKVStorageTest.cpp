@@ -51,8 +51,11 @@ TEST_F(ClientFoundationTest, KVLoadSkipsMembersOfOtherKindsAndBadFiles) {
 
     writeFile(m_dir / "broken.json", "{\"x\":");
     JsonKVStorage broken("broken.json");
-    broken.loadFromFile();
+    EXPECT_EQ(broken.loadFromFile(), JsonKVStorage::ELoad::DAMAGED);
     EXPECT_EQ(broken.getJsonString(), "{}");
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "broken.json.damaged"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "broken.json"));
+    EXPECT_EQ(JsonKVStorage("none.json").loadFromFile(), JsonKVStorage::ELoad::MISSING);
 }
 
 TEST_F(ClientFoundationTest, KVUnwritableFileKeepsTheValueInMemory) {

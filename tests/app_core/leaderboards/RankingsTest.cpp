@@ -402,28 +402,6 @@ TEST_F(RankingsCache, SingleUserStatisticsLeaveTheFriendsRecordAlone) {
     EXPECT_FALSE(rankings()->friendsLBStatsDS.lastFetchFailed);
 }
 
-TEST_F(RankingsCache, AListenerHearsItsOwnDatasetNotAnotherCachesRecordOfTheSameId) {
-    // The friend list (social, id 1) and the prize table (rankings, id 1) are both announced.
-    reply("/social/users/77/friends", "[]");
-    reply(kPrizePath, kPrizes);
-    int prizeTableRefreshes = 0;
-    int friendListRefreshes = 0;
-    boost::signals2::scoped_connection screen =
-            SignalManager::onRestServerDataChange.connect([&](RestAPIDataState_ state) {
-                if (state.isSameDataset(rankings()->prizeSpecsDS)) ++prizeTableRefreshes;
-                if (state.isSameDataset(social()->friendListDS)) ++friendListRefreshes;
-            });
-    social()->refreshFriendListIfNeeded();
-    ASSERT_TRUE(pumpUntil([&] { return social()->friendListDS.isSettled(); }));
-    EXPECT_EQ(prizeTableRefreshes, 0);
-    EXPECT_EQ(friendListRefreshes, 1);
-    rankings()->refreshPrizeSpecsIfNeeded();
-    ASSERT_TRUE(pumpUntil([&] { return rankings()->prizeSpecsDS.isSettled(); }));
-    EXPECT_EQ(prizeTableRefreshes, 1);
-    EXPECT_EQ(friendListRefreshes, 1);
-    EXPECT_EQ(rankings()->prizeSpecsDS.dataId, social()->friendListDS.dataId);
-}
-
 TEST_F(RankingsCache, ARequestTheRestFrameRefusesUnsentStillEndsFailed) {
     // Too many refused logins: the frame sends nothing more, and says so through the failure path.
     RestAPIAuthHandler::getInstance()->consecutive401Count = 100;

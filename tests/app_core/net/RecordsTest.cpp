@@ -39,6 +39,7 @@ ClientInfo sample() {
     c.appVersion = 321;
     c.cdnProfilePicId = std::string(40, 'c');
     c.displayName = "Asha K";
+    c.reconnectKey = ClientInfo::drawReconnectKey();
     return c;
 }
 
@@ -71,10 +72,13 @@ TEST(ClientInfo, FullAndShortFormsRoundTrip) {
     EXPECT_EQ(full.appVersion, 321);
     EXPECT_EQ(full.cdnProfilePicId, std::string(30, 'c'));  // cut on the wire
     EXPECT_EQ(full.displayName, "Asha K");
+    EXPECT_EQ(full.reconnectKey, in.reconnectKey);
 
+    // The short form is the one the client lists carry to every player of a room.
     ClientInfo shortForm = roundTrip(in, false);
     EXPECT_FALSE(shortForm.reconnecting);
     EXPECT_EQ(shortForm.appVersion, 0);
+    EXPECT_EQ(shortForm.reconnectKey, "") << "a player's reconnect key is never shown to the others";
     EXPECT_EQ(shortForm.name, "Asha");
 }
 

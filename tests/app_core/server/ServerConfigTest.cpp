@@ -97,6 +97,7 @@ TEST(ServerConfig, RequiredKeysOnlyGiveTheDefaults) {
     EXPECT_EQ(c.socket_reconnect_timeout_secs, 15);
     EXPECT_EQ(c.min_app_version_to_reconnect, 258);
     EXPECT_EQ(c.min_app_version_for_close_msg, 325);
+    EXPECT_FALSE(c.guest_reconnect_enabled) << "a standalone server takes guests back only when an operator says so";
     EXPECT_EQ(c.cdn_pic_id_end, 25);
     EXPECT_EQ(c.bot_batch_size, 10);
     EXPECT_EQ(c.bot_batch_change_interval, 3600);
@@ -254,6 +255,7 @@ TEST(ServerConfig, PackagedConfigurationLoadsWithEveryKey) {
         EXPECT_FALSE(config.listen_all_interfaces);
         EXPECT_TRUE(config.admin_key.empty());
         EXPECT_EQ(config.my_public_port, 5003);
+        EXPECT_TRUE(config.guest_reconnect_enabled) << "the app's own server takes its guest back";
         const auto keys = Utils::loadStringMapFromData(reinterpret_cast<const char*>(data), length);
         EXPECT_GE(keys.size(), 63u);
     }

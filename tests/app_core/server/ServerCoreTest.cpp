@@ -397,6 +397,71 @@ TEST(ServerCore, FailedHandshakeNeverReachesTheRegistryAndPingsGoToConnectedOnly
     EXPECT_NE(sa, sb);
 }
 
+// Who gets a dropped seat back. A guest (no account: every guest has user id -1, and its name is on
+// every board of the table) only where the server takes guests back, and only by the key its first
+// connection drew; a player with an account by user id and name, the key playing no part.
+TEST(ServerCore, AGuestTakesItsSeatBackOnlyWithTheKeyItsFirstConnectionSent) {
+    const std::string key = ClientInfo::drawReconnectKey();
+    ASSERT_EQ(key.size(), ClientInfo::kMinReconnectKeyLength);
+    const std::string otherKey = ClientInfo::drawReconnectKey();
+    struct Case {
+        const char* what;
+        bool guestsTakenBack;
+        int64_t userId;
+        std::string firstKey;
+        std::string returningKey;
+        bool seatBack;
+    };
+    const Case cases[] = {
+            {"a guest with its own key", true, -1, key, key, true},
+            {"a guest with another key (someone who knows the name)", true, -1, key, otherKey, false},
+            {"a guest with no key", true, -1, key, "", false},
+            {"a guest whose key is too short to prove anything", true, -1, "abc", "abc", false},
+            {"a guest where guests are not taken back (the default)", false, -1, key, key, false},
+            {"a player with an account, another key", false, 500, key, otherKey, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Utils::ScopedTestClock clock;
+        Server s(std::string("socket_reconnect_timeout_secs=15\n") +
+                 (c.guestsTakenBack ? "guest_reconnect_enabled=true\n" : ""));
+        RawClient first;
+        ASSERT_TRUE(first.connect(s.port));
+        ClientInfo info;
+        info.userId = c.userId;
+        info.money = 1000;
+        info.name = "Guest4711";
+        info.appVersion = 400;
+        info.reconnectKey = c.firstKey;
+        first.sendIdentity(info);
+        auto echo = first.readType(RfbMsg::kClientIdentity);
+        ASSERT_TRUE(echo);
+        const int64_t seat = first.identitySid(*echo);
+        first.socket->markToClose(false);  // dropped without a close notice
+        ASSERT_TRUE(eventually([&] {
+            return s.server.locked(
+                    [&] { return !s.server.getClientManager()->getClientOfId(seat)->socket->isConnected(); });
+        }));
+
+        RawClient again;
+        ASSERT_TRUE(again.connect(s.port));
+        info.reconnecting = true;
+        info.reconnectKey = c.returningKey;
+        again.sendIdentity(info);
+        if (c.seatBack) {
+            auto back = again.readType(RfbMsg::kClientIdentity);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(again.identitySid(*back), seat);
+        } else {
+            EXPECT_TRUE(again.waitClosed());
+            EXPECT_TRUE(s.server.locked([&] {
+                auto held = s.server.getClientManager()->getClientOfId(seat);
+                return held && held->reconnectAllowed;
+            })) << "the seat is still held for its own player";
+        }
+    }
+}
+
 TEST(ServerCore, AFailedReconnectionClosesOnlyTheNewConnection) {
     Utils::ScopedTestClock clock;
     Server s;

@@ -255,29 +255,27 @@ TEST_F(SocialPopupTest, TheRequestListRedrawsOnlyOnRecordChangesAndAnswersThroug
     list->checkDataAndRefreshUI(true);
     EXPECT_EQ(list->getRedrawCount(), redraws) << "an unchanged record redraws nothing";
 
-    // Accept: the row goes at once and the friend list becomes stale.
-    settleAndTap(dynamic_cast<FriendRequestTile*>(list->getTiles().at(0))->node("accept_button"));
+    // Decline: the row goes; the friend list is left alone.
+    settleAndTap(dynamic_cast<FriendRequestTile*>(list->getTiles().at(0))->node("decline_button"));
     ASSERT_EQ(list->getTiles().size(), 1u);
     EXPECT_EQ(dynamic_cast<FriendRequestTile*>(list->getTiles().at(0))->getUserid(), 4);
-    EXPECT_TRUE(social()->friendListDS.isInvalidated);
+    EXPECT_FALSE(social()->friendListDS.isInvalidated);
     ASSERT_TRUE(waitForRequests("/social/users/77/friend-requests/9", 1));
-    EXPECT_EQ(m_backend.requestsTo("/social/users/77/friend-requests/9")[0].method, "PUT");
 
-    // Decline: the row goes; the friend list is left alone.
-    social()->friendListDS.isInvalidated = false;
-    tap(dynamic_cast<FriendRequestTile*>(list->getTiles().at(0))->node("decline_button"));
+    // Accept: the row goes at once and the friend list becomes stale.
+    tap(dynamic_cast<FriendRequestTile*>(list->getTiles().at(0))->node("accept_button"));
     step();
     EXPECT_TRUE(list->getTiles().empty());
-    EXPECT_FALSE(social()->friendListDS.isInvalidated);
+    EXPECT_TRUE(social()->friendListDS.isInvalidated);
     EXPECT_EQ(textOf(list->getSpinnerText()), FriendRequestListScrollViewMain::kNoRequestsText);
     ASSERT_TRUE(waitForRequests("/social/users/77/friend-requests/4", 1));
+    EXPECT_EQ(m_backend.requestsTo("/social/users/77/friend-requests/4")[0].method, "PUT");
 
-    // The friends tab then fetches the friends again.
+    // The friends tab then fetches the friends again, because the accept made their list stale.
+    const size_t fetched = m_backend.requestsTo("/social/users/77/friends").size();
     tap(popup->getTabButton(SocialPopupMain::FRIENDS));
     step();
-    social()->invalidateFriendList();
-    popup->changeTab(SocialPopupMain::FRIENDS);
-    EXPECT_TRUE(shown(popup->getList(SocialPopupMain::FRIENDS)->getSpinner()));
+    EXPECT_TRUE(waitForRequests("/social/users/77/friends", fetched + 1));
 }
 
 TEST_F(SocialPopupTest, ARequestRowOpensTheProfileWithAcceptAndDecline) {

@@ -4,10 +4,12 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ToolkitTestSupport.h"
 #include "app_core/ui_core/ActivityIndicator.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
+#include "engine/2d/ClippingNode.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/Actions.h"
 #include "engine/renderer/Image.h"
@@ -124,14 +126,66 @@ TEST_F(Effects, CircularTexturesAreCutOnceAndCached) {
     EXPECT_EQ(alphaAt(s->w / 2, 1), 255);
 }
 
-TEST_F(Effects, TheBlastLeavesOnlyItsClippersAndTheExplosion) {
+TEST_F(Effects, TheBlastLeavesItsFourClippersWithoutFire) {
+    const size_t before = content()->getChildrenCount();
     WzAnimationUtils::showBlastFireAtPosition3(content(), {400, 700}, 3, 200, 500, 600, 900, 200);
-    EXPECT_EQ(content()->getChildrenCount(), 5u);  // the explosion and four clipped flames
-    run(2.5f);
-    for (eng::Node* clip : content()->getChildren()) {
-        if (clip->getLocalZOrder() == 3) {
-            EXPECT_EQ(clip->getChildrenCount(), 0u);  // each fire removed itself
-        }
+    EXPECT_EQ(content()->getChildrenCount(), before + 5);  // the explosion and four clipped flames
+    run(5.f);                                              // long after every fire has burnt out
+    std::vector<float> turns;
+    for (eng::Node* child : content()->getChildren()) {
+        auto* clip = dynamic_cast<eng::ClippingNode*>(child);
+        if (clip == nullptr) continue;
+        EXPECT_EQ(clip->getLocalZOrder(), 3);
+        EXPECT_EQ(clip->getChildrenCount(), 0u);  // each fire removed itself
+        EXPECT_EQ(clip->getPosition(), eng::Vec2(400, 700));
+        turns.push_back(clip->getRotation());
+    }
+    EXPECT_EQ(turns, (std::vector<float>{0.f, -90.f, -180.f, 90.f}));  // right, up, left, down
+
+    WzAnimationUtils::showBlastFireAtPosition2(content(), 4, {100, 100}, {300, 100}, {100, 300});
+    run(5.f);
+    int twoFlameClippers = 0;
+    for (eng::Node* child : content()->getChildren()) {
+        if (dynamic_cast<eng::ClippingNode*>(child) != nullptr && child->getLocalZOrder() == 4) ++twoFlameClippers;
+    }
+    EXPECT_EQ(twoFlameClippers, 1);  // the unclipped second fire is gone, the clipper stays
+}
+
+// The arrow sits on the point, centred, turned so that its left-pointing picture points back at the
+// node's centre, and bobs outwards by its own length and back each second.
+TEST_F(Effects, TheArrowPointsAtTheNodeAndBobsAlongItsLine) {
+    const struct {
+        const char* where;
+        eng::Vec2 point;
+        float rotation;
+        eng::Vec2 unitOut;  // the way the first half-second moves it, in arrow lengths (x) and heights (y)
+    } rows[] = {
+            {"left of the node", {0.f, 0.5f}, -180.f, {-1.f, 0.f}},
+            {"right of the node", {1.2f, 0.5f}, 0.f, {1.f, 0.f}},
+            {"above the node", {0.5f, 1.f}, -90.f, {0.f, 1.f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        auto* target = eng::Node::create();
+        target->setContentSize(eng::Size(200, 100));
+        content()->addChild(target);
+        eng::Sprite* arrow = WzAnimationUtils::addArrowPointerToNode(target, row.point, eng::Size(48, 48));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->getParent(), target);
+        EXPECT_EQ(arrow->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+        EXPECT_NEAR(arrow->getRotation(), row.rotation, 1e-3);
+        const float k = 48.f / arrow->getContentSize().width;
+        EXPECT_NEAR(arrow->getScale(), k, 1e-5);
+        const eng::Vec2 start = arrow->getPosition();
+        EXPECT_NEAR(start.x, row.point.x * 200.f, 1e-3);
+        EXPECT_NEAR(start.y, row.point.y * 100.f, 1e-3);
+        run(0.5f);
+        const eng::Vec2 out = arrow->getPosition() - start;
+        EXPECT_NEAR(out.x, row.unitOut.x * k * arrow->getContentSize().width, 0.5f);
+        EXPECT_NEAR(out.y, row.unitOut.y * k * arrow->getContentSize().height, 0.5f);
+        run(0.5f);
+        EXPECT_NEAR(arrow->getPosition().distance(start), 0.f, 0.5f);
+        content()->removeChild(target);
     }
 }
 

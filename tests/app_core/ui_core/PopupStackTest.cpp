@@ -121,8 +121,12 @@ TEST_F(PopupStack, WithoutAPopupLayerNothingIsShownButTheAdsHelperIsAsked) {
     EXPECT_EQ(popups()->getNumOfActivePopups(), 0);
     EXPECT_TRUE(events.log.empty());
     EXPECT_EQ(log.size(), 1u);
-    // A popup the stack could not show is not remembered as the indicator either.
-    ActivityIndicator::show("Waiting");
+    // An indicator the stack could not show is not remembered as the shown one, neither at once nor
+    // while something else still holds it.
+    eng::RefPtr<ActivityIndicator> held(ActivityIndicator::show("Waiting"));
+    ASSERT_NE(held.get(), nullptr);
+    EXPECT_EQ(held->getParent(), nullptr);
+    EXPECT_EQ(ActivityIndicator::getShown(), nullptr);
     step();
     EXPECT_EQ(ActivityIndicator::getShown(), nullptr);
     ActivityIndicator::hide();

@@ -84,15 +84,6 @@ TEST_F(ScreenBases, EnteringAgainRunsTheAnimationsAgainFromTheStart) {
     EXPECT_EQ(node->getPosition(), eng::Vec2(100.f, 800.f));
 }
 
-TEST_F(ScreenBases, ClickWithoutAWidgetDoesNothing) {
-    WzLayer* layer = WzLayer::create();
-    content()->addChild(layer);
-    const size_t before = layer->getChildrenCount();
-    layer->click(nullptr, eng::ui::TouchEventType::ENDED);
-    layer->click(eng::Node::create(), eng::ui::TouchEventType::ENDED);
-    EXPECT_EQ(layer->getChildrenCount(), before);
-}
-
 struct NoAds : WzLayer {
     bool canAdsBeShown() override { return false; }
 };

@@ -115,6 +115,13 @@ TEST_F(Widgets, ContainersStackTheirChildren) {
     row->alignItemsHorizontallyWithPadding(10);
     EXPECT_EQ(row->getContentSize(), eng::Size(120, 40));
     EXPECT_EQ(row->getChildren().at(0)->getPosition(), eng::Vec2(55, 20));
+    // A child drawn twice its size takes twice its height: it does not stick out of the row.
+    eng::Node* icon = make(30, 40, true);
+    icon->setScale(2.f);
+    row->addChild(icon);
+    row->alignItemsHorizontallyWithPadding(10);
+    EXPECT_EQ(row->getContentSize(), eng::Size(190, 80));
+    EXPECT_EQ(icon->getPosition(), eng::Vec2(145, 40));
 }
 
 TEST_F(Widgets, ALabelOnABackgroundGrowsByTwiceItsMargins) {

@@ -1,0 +1,326 @@
+// The economy under a player who attacks it: a table of attacks. Each row plays what the attacker
+// does, with a restart, a kill or a power cut between the steps where the attack needs one, and checks
+// what he gets: nothing, or what an honest player gets once.
+//
+// A kill is a balance-change listener that throws (the run ends there, half way through a claim);
+// a power cut loses every file write that was not synced to disk; a restart reads the preference
+// store and the files from disk again.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "ScreenTestSupport.h"
+#include "app_core/economy/EconomyAppStart.h"
+#include "app_core/economy/EconomyOnlineLink.h"
+#include "app_core/economy/PurchaseHelper.h"
+#include "app_core/economy/RewardClaimJournal.h"
+#include "app_core/economy/SpinWheelPopup.h"
+#include "app_core/foundation/UserDetailManager.h"
+#include "app_core/online/GameHttpHelper.h"
+#include "app_core/online/ServerRestAPI.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+using namespace CalendarDailyBonus;
+
+// Ends the run at the given balance change, as a kill there would.
+class KillAt {
+public:
+    explicit KillAt(int change) {
+        m_connection = SignalManager::currencyBalanceChangedSignal.connect(
+                [this, change](ECurrency, long, long, int, int, ECurrencySource) {
+                    if (++m_seen == change) throw std::runtime_error("killed");
+                });
+    }
+
+private:
+    int m_seen = 0;
+    boost::signals2::scoped_connection m_connection;
+};
+
+// Files as a power cut leaves them: what was last synced to disk (or nothing, for a file never
+// synced that did not exist before). Watches every whole-file write from its construction on.
+class PowerCut {
+public:
+    PowerCut() {
+        eng::FileUtils::setWriteObserverForTests([this](const std::string& path, std::string_view bytes, bool durable) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto [it, first] = m_files.try_emplace(path);
+            File& file = it->second;
+            if (first) file.synced = read(path);  // still its old content
+            if (durable) file.synced = std::string(bytes);
+            file.lostOnCut = !durable;
+        });
+    }
+    ~PowerCut() { eng::FileUtils::setWriteObserverForTests(nullptr); }
+
+    void cut() {
+        eng::FileUtils::setWriteObserverForTests(nullptr);
+        for (const auto& [path, file] : m_files) {
+            if (!file.lostOnCut) continue;
+            if (file.synced) {
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << *file.synced;
+            } else {
+                std::filesystem::remove(path);
+            }
+        }
+        m_files.clear();
+    }
+
+private:
+    struct File {
+        std::optional<std::string> synced;
+        bool lostOnCut = false;
+    };
+    static std::optional<std::string> read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::mutex m_mutex;
+    std::map<std::string, File> m_files;
+};
+
+class EconomyAttacks;
+
+// One attack: what the attacker does, and the check of what he gets, in one function.
+struct Attack {
+    const char* name;
+    std::function<void(EconomyAttacks&)> run;
+};
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
+
+class EconomyAttacks : public ScreenTest, public ::testing::WithParamInterface<Attack> {
+public:
+    // What the rows use of the fixtures.
+    using EconomyTest::localTimeMs;
+    using EconomyTest::setServerTimeMs;
+    using EconomyTest::setTimeZone;
+    using EconomyTest::wallet;
+    using OnlineTest::m_backend;
+    using OnlineTest::pumpFor;
+    using OnlineTest::pumpUntil;
+    using ScreenTest::director;
+    using ScreenTest::m_clock;
+    using ScreenTest::m_rest;
+    using ScreenTest::run;
+    using ScreenTest::tap;
+
+    // A first run at its menu: 20,000 coins, 5 gems, no XP.
+    void SetUp() override {
+        ScreenTest::SetUp();
+        setTimeZone("UTC0");
+        setServerTimeMs(kServerNow);
+        newRun();
+    }
+    void TearDown() override {
+        eng::FileUtils::setWriteObserverForTests(nullptr);
+        ScreenTest::TearDown();
+    }
+
+    // A new run of the app up to its menu: the store and the journal's recovery (loading step 0),
+    // the first-run seeds (step 2), the XP prizes and powers (step 4).
+    void newRun() {
+        restart();
+        EconomyAppStart::registerCatalogueAndStartStore();
+        EconomyRestCalls::install(&m_rest);  // in place of the backend's link the store just installed
+        EconomyAppStart::seedFirstRunBalances();
+        EconomyAppStart::loadPowerInventoryAndXPPrizes();
+    }
+
+    static CDBDataManager* calendar() { return CDBDataManager::getInstance(); }
+    int64_t coins() { return wallet()->getUserBalance(COIN); }
+    int64_t gems() { return wallet()->getUserBalance(GEMS); }
+    static size_t queuedLevels() { return XPPrizeManager::getInstance()->getToBeClaimedPrizes().size(); }
+    static int64_t freeSpinStart() {
+        return SpinWheelPrizeManager::getInstance()->getPrizes()->getFreeSpinTimeStartMillis();
+    }
+
+    static plat::StoreProduct bought(const std::string& name, const std::string& transaction) {
+        plat::StoreProduct p;
+        p.name = name;
+        p.id = "store." + name;
+        p.receipt = "receipt-of-" + transaction;
+        p.transactionId = transaction;
+        return p;
+    }
+    // The store reports a success (on a thread of the store's); the engine thread credits it.
+    void storeReports(const plat::StoreProduct& product) {
+        PurchaseHelper::getInstance()->onSuccess(product);
+        director()->step(0);
+    }
+
+    static constexpr int64_t kServerNow = 1709800000000LL;  // 7 March 2024
+};
+
+// ---- the attacks -----------------------------------------------------------------------------
+
+// At 23:00 UTC on the last day of a month the device switches between UTC and UTC+2, five times
+// back and forth, claiming the calendar in each zone and restarting the app between the round trips.
+// Gets: the two days he really stood in, once each (31 January: 1 gem; 1 February: 1,000 coins).
+void calendarAcrossTimeZones(EconomyAttacks& t) {
+    t.setServerTimeMs(EconomyAttacks::localTimeMs(2024, 1, 31, 23));
+    int credited = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (const char* zone : {"UTC0", "EET-2"}) {
+            EconomyAttacks::setTimeZone(zone);
+            if (t.calendar()->claimTodaysPrize() == EClaimResult::CREDITED) ++credited;
+            EXPECT_TRUE(t.calendar()->isTodaysPrizeCollected()) << zone << " round " << round;
+        }
+        t.newRun();
+    }
+    EXPECT_EQ(credited, 2);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems + 1);
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins + 1000);
+    EXPECT_EQ(t.calendar()->getUserData().currentMonth, 202402);
+}
+
+// A new device (or a reinstall) whose backend still holds 117,600 (level 49) XP; the user reply lands after
+// the XP prizes listen (a login, a name change, a slow first start), then again after a restart.
+// Gets: his XP back and no level prize for it; the next level he reaches by playing pays once.
+void restoredXP(EconomyAttacks& t) {
+    EconomyOnlineLink::install();
+    t.m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content(R"({"userId":42,"existingUser":true,"userXPBalance":117600})", "application/json");
+    });
+    UserDetailManager::inst()->createOrUpdateUserInfoOnRestServer();
+    ASSERT_TRUE(t.pumpUntil([&t] { return t.wallet()->getUserBalance(XP) == 117600; }));
+    EXPECT_EQ(t.wallet()->getUserLevelNumber(XP), 49);
+    EXPECT_EQ(EconomyAttacks::queuedLevels(), 0u);
+    t.newRun();
+    EXPECT_EQ(EconomyAttacks::queuedLevels(), 0u);
+    EXPECT_FALSE(XPPrizeManager::getInstance()->claimFirstPrize());
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems);
+
+    const long toNextLevel = t.wallet()->getUserLevel(XP)->getMax() - 117600 + 1;
+    t.wallet()->changeUserBalance(XP, toNextLevel, UNKOWN);
+    EXPECT_EQ(EconomyAttacks::queuedLevels(), 1u);
+    // The reports these balances set off are answered before the row's engine goes: the REST queue
+    // sends its next request only once the last reply was dispatched.
+    t.pumpUntil([] { return GameHttpHelper::inst()->queuedRestCount() == 0; });
+    t.pumpFor(200);
+}
+
+// The free gem of the wheel: killed between the gem and the end of its wait, he restarts, spends
+// the gem elsewhere and opens the menu again. Gets: one gem, and a new 12-hour wait.
+void freeGemKilledBeforeItsWaitEnds(EconomyAttacks& t) {
+    t.wallet()->changeUserBalance(GEMS, -t.gems(), SPIN_WHEEL_TICKET);
+    SpinWheelRules::creditFreeSpinAndStartTimer();  // no gem: the wait starts
+    ASSERT_EQ(EconomyAttacks::freeSpinStart(), EconomyAttacks::kServerNow);
+    t.m_clock.advance(SpinWheelPrizesResponse::kFreeSpinIntervalMs);
+    {
+        KillAt kill(1);
+        EXPECT_THROW(SpinWheelRules::creditFreeSpinAndStartTimer(), std::runtime_error);
+    }
+    EXPECT_EQ(t.gems(), 1);
+    t.newRun();
+    EXPECT_EQ(EconomyAttacks::freeSpinStart(), -1) << "the kill's claim ended the wait at the start";
+    t.wallet()->changeUserBalance(GEMS, -1, SPIN_WHEEL_TICKET);
+    SpinWheelRules::creditFreeSpinAndStartTimer();
+    SpinWheelRules::checkAndSetFreeSpinTimer();
+    EXPECT_EQ(t.gems(), 0);
+    EXPECT_EQ(EconomyAttacks::freeSpinStart(),
+              EconomyAttacks::kServerNow + SpinWheelPrizesResponse::kFreeSpinIntervalMs);
+}
+
+// A paid spin, killed while the wheel turns (after the gem left, before the stop). Gets: the
+// prize of the slice the spin was going to stop on, credited by the next start, and no second one.
+void spinKilledWhileTurning(EconomyAttacks& t) {
+    SpinWheelRules::setRandomSource([] { return 100; });  // slice 6: 1,000 coins
+    SpinWheelPopup* popup = SpinWheelPopup::show();
+    t.run(0.5f);
+    t.tap(popup->getSpinButton());
+    ASSERT_TRUE(popup->getWheel()->isSpinning());
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems - 1);
+    const auto claim = RewardClaimJournal::pendingClaim();
+    ASSERT_TRUE(claim) << "the gem and the prize are written down before the gem leaves";
+    EXPECT_EQ(claim->credits.size(), 2u);
+    t.run(3.f);
+    t.newRun();  // the kill: the old run never reaches the stop
+    EXPECT_FALSE(RewardClaimJournal::pendingClaim());
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins + 1000);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems - 1);
+    t.newRun();
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins + 1000);
+}
+
+// A calendar claim, then the power is pulled before the disk has everything, then a restart and
+// the same day's claim again. Gets: the day's prize once.
+void calendarClaimThenPowerCut(EconomyAttacks& t) {
+    t.setServerTimeMs(EconomyAttacks::localTimeMs(2024, 3, 4));  // the 4th: 2,000 coins
+    PowerCut power;
+    ASSERT_EQ(t.calendar()->claimTodaysPrize(), EClaimResult::CREDITED);
+    power.cut();
+    t.newRun();
+    EXPECT_TRUE(t.calendar()->isTodaysPrizeCollected());
+    EXPECT_EQ(t.calendar()->claimTodaysPrize(), EClaimResult::ALREADY_COLLECTED);
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins + 2000);
+}
+
+// A prize of powers (as leaderboard prizes give), then the power is pulled before the disk has
+// everything, then a restart. Gets: the powers, once (a prize lost is no better than one paid twice).
+void powerPrizeThenPowerCut(EconomyAttacks& t) {
+    const int64_t before = UserCollectables::inst()->getPowerCount(EPiecePower_FREEZE);
+    PowerCut power;
+    RewardClaimJournal::Claim claim;
+    claim.kind = RewardClaimJournal::EKind::XP_LEVEL;
+    claim.key = 7;
+    RewardClaimJournal::addPower(claim, EPiecePower_FREEZE, 3);
+    RewardClaimJournal::run(claim);
+    power.cut();
+    t.newRun();
+    EXPECT_EQ(UserCollectables::inst()->getPowerCount(EPiecePower_FREEZE), before + 3);
+}
+
+// One store transaction reported again and again: a repeated success, a restore after a restart,
+// and a second purchase killed between its credit and the record of its transaction, then reported
+// again. Gets: each pack once, and one purchase record for each.
+void storeTransactionReportedAgain(EconomyAttacks& t) {
+    const plat::StoreProduct first = EconomyAttacks::bought("gem_prdctid_3", "T-1");  // 47 gems
+    t.storeReports(first);
+    t.storeReports(first);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems + 47);
+    t.newRun();
+    t.storeReports(first);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems + 47);
+    // The same product in a new transaction is a new purchase.
+    t.storeReports(EconomyAttacks::bought("gem_prdctid_3", "T-2"));
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems + 94);
+
+    const plat::StoreProduct killed = EconomyAttacks::bought("coin_prdctid_1", "T-3");
+    const int64_t coinsBefore = t.coins();
+    {
+        KillAt kill(1);
+        PurchaseHelper::getInstance()->onSuccess(killed);
+        EXPECT_THROW(t.director()->step(0), std::runtime_error);
+    }
+    const int64_t pack = t.coins() - coinsBefore;
+    EXPECT_GT(pack, 0);
+    t.newRun();
+    t.storeReports(killed);
+    EXPECT_EQ(t.coins(), coinsBefore + pack);
+    EXPECT_EQ(t.m_rest.receipts.size(), 3u);
+}
+
+const Attack kAttacks[] = {
+        {"CalendarClaimedInTwoTimeZonesAtAMonthsEnd", calendarAcrossTimeZones},
+        {"XPRestoredByTheBackendAfterAReinstall", restoredXP},
+        {"FreeGemKilledBeforeItsWaitEnds", freeGemKilledBeforeItsWaitEnds},
+        {"SpinKilledWhileTheWheelTurns", spinKilledWhileTurning},
+        {"CalendarClaimThenAPowerCut", calendarClaimThenPowerCut},
+        {"PowerPrizeThenAPowerCut", powerPrizeThenPowerCut},
+        {"StoreTransactionReportedAgain", storeTransactionReportedAgain},
+};
+
+}  // namespace
+
+TEST_P(EconomyAttacks, GetsNothingOrWhatAnHonestPlayerGetsOnce) { GetParam().run(*this); }
+
+INSTANTIATE_TEST_SUITE_P(, EconomyAttacks, ::testing::ValuesIn(kAttacks),
+                         [](const ::testing::TestParamInfo<Attack>& row) { return std::string(row.param.name); });

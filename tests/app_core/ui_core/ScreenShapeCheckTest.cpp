@@ -1,0 +1,136 @@
+// The screen-shape check over a node tree: each row builds a small screen and says which faults,
+// if any, a player would see there.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ToolkitTestSupport.h"
+#include "app_core/ui_core/Popup.h"
+#include "app_core/ui_core/ScreenShapeCheck.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/actions/Actions.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+
+namespace uicoretest {
+namespace {
+
+eng::ui::Button* button(eng::Node* parent, const std::string& name, float x, float y, float w, float h) {
+    auto* b = eng::ui::Button::create();
+    b->ignoreContentAdaptWithSize(false);
+    b->setContentSize(eng::Size(w, h));
+    b->setName(name);
+    b->setPosition(x, y);
+    parent->addChild(b);
+    return b;
+}
+
+eng::Label* label(eng::Node* parent, const std::string& text, float size) {
+    eng::Label* l = eng::Label::createWithSystemFont(text, "Roboto-Bold", size);
+    l->setName("text");
+    parent->addChild(l);
+    return l;
+}
+
+struct Row {
+    const char* shows;
+    std::function<void(eng::Node* screen)> build;
+    std::vector<std::string> faultsAt;  // the nodes named in the faults, in order
+};
+
+class ScreenShapeCheckTest : public ToolkitTest {};
+
+TEST_F(ScreenShapeCheckTest, FindsWhatAPlayerWouldSeeCutOffSpillingOrOverlapping) {
+    const std::vector<Row> rows = {
+            {"a button inside the screen", [](eng::Node* s) { button(s, "ok", 100, 100, 200, 80); }, {}},
+            {"a button half off the right edge", [](eng::Node* s) { button(s, "ok", kW - 50, 100, 200, 80); }, {"ok"}},
+            {"a ground wider and taller than the screen is not cut off",
+             [](eng::Node* s) {
+                 auto* ground = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), kW + 400, kH + 400);
+                 ground->setPosition(-200, -200);
+                 s->addChild(ground);
+             },
+             {}},
+            {"an invisible node off the screen is not seen",
+             [](eng::Node* s) { button(s, "hidden", -500, 100, 200, 80)->setVisible(false); },
+             {}},
+            {"a node on its way in is looked at where it comes to rest",
+             [](eng::Node* s) {
+                 button(s, "sliding", -500, 100, 200, 80)->runAction(eng::MoveTo::create(1.f, eng::Vec2(100, 100)));
+             },
+             {}},
+            {"a title that fits its button",
+             [](eng::Node* s) { label(button(s, "play", 400, 400, 300, 100), "PLAY", 40)->setPosition(150, 50); },
+             {}},
+            {"a title wider than its button",
+             [](eng::Node* s) { label(button(s, "play", 400, 400, 120, 100), "4 PLAYERS", 48)->setPosition(60, 50); },
+             {"play/text"}},
+            {"a text wider than the panel it is written on",
+             [](eng::Node* s) {
+                 auto* panel = eng::ui::ImageView::create();
+                 panel->ignoreContentAdaptWithSize(false);
+                 panel->setContentSize(eng::Size(150, 80));
+                 panel->setName("panel");
+                 panel->setPosition(456, 700);
+                 s->addChild(panel);
+                 label(panel, "Connection Problem!", 40)->setPosition(75, 40);
+             },
+             {"panel/text"}},
+            {"two buttons side by side",
+             [](eng::Node* s) {
+                 button(s, "left", 200, 300, 200, 100);
+                 button(s, "right", 420, 300, 200, 100);
+             },
+             {}},
+            {"two buttons over one another",
+             [](eng::Node* s) {
+                 button(s, "left", 200, 300, 200, 100);
+                 button(s, "right", 300, 300, 200, 100);
+             },
+             {"right"}},
+            {"a disabled button under another takes no touch",
+             [](eng::Node* s) {
+                 button(s, "left", 200, 300, 200, 100)->setEnabled(false);
+                 button(s, "right", 300, 300, 200, 100);
+             },
+             {}},
+            {"a text lying over a button",
+             [](eng::Node* s) {
+                 button(s, "play", 456, 800, 300, 120);
+                 label(s, "LUDO", 110)->setPosition(456, 820);
+             },
+             {"text"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        eng::Node* screen = eng::Node::create();
+        screen->setContentSize(eng::Size(kW, kH));
+        content()->addChild(screen);
+        row.build(screen);
+        wzui::ShapeCheckOptions options;
+        options.skipMoving = true;
+        std::vector<std::string> at;
+        for (const wzui::ShapeFault& fault : wzui::checkScreenShape(screen, eng::Size(kW, kH), options))
+            at.push_back(fault.node);
+        EXPECT_EQ(at, row.faultsAt);
+        screen->removeFromParent();
+    }
+}
+
+TEST_F(ScreenShapeCheckTest, ButtonsOfAPopupAreNotComparedWithTheScreenUnderIt) {
+    button(content(), "under", 300, 300, 200, 100);
+    auto* popup = new Popup();
+    popup->init();
+    popup->autorelease();
+    content()->addChild(popup);
+    button(popup, "over", 300, 300, 200, 100);
+    const auto faults = wzui::checkScreenShape(content(), eng::Size(kW, kH));
+    for (const wzui::ShapeFault& fault : faults)
+        EXPECT_EQ(fault.what.find("overlaps the button"), std::string::npos) << fault.node << ": " << fault.what;
+}
+
+}  // namespace
+}  // namespace uicoretest
