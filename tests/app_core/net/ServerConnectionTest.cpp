@@ -282,10 +282,11 @@ TEST(ServerConnection, ListEntriesAreTriedInOrderAfterThePreferredAddress) {
         IPAndPort preferred;
         int expectedPort;
     };
-    for (Case c : {Case{"no preferred address", {"", 0}, first.port()},
-                   Case{"live preferred address", {"127.0.0.1", second.port()}, second.port()},
-                   Case{"refused preferred address", {"127.0.0.1", refused.port()}, first.port()},
-                   Case{"preferred without a port", {"127.0.0.1", 0}, first.port()}}) {
+    const Case cases[] = {{"no preferred address", {"", 0}, first.port()},
+                          {"live preferred address", {"127.0.0.1", second.port()}, second.port()},
+                          {"refused preferred address", {"127.0.0.1", refused.port()}, first.port()},
+                          {"preferred without a port", {"127.0.0.1", 0}, first.port()}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ServerAddressInfo info;
         info.primaryHost = "127.0.0.1";
