@@ -126,9 +126,10 @@ function(ludo_gtest)
     set(ARG_TIMEOUT 120)
   endif()
   include(GoogleTest)
+  # Each case is labelled with its program, so that a run can pick the cases of some programs.
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${ARG_NAME}
     DISCOVERY_TIMEOUT 60)
   set_property(GLOBAL APPEND PROPERTY LUDO_TEST_PROGRAMS "${ARG_NAME}|${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

@@ -3,6 +3,7 @@ if(LUDO_ASAN)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(LUDO_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # GCC warns that it cannot check std::atomic_thread_fence (used inside Boost): not a fault of ours.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
   add_link_options(-fsanitize=thread)
 endif()

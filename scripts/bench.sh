@@ -4,7 +4,7 @@
 # each figure is the median of RUNS runs.
 #   scripts/bench.sh [rules|server|render|all]      (default: all)
 # Environment: RUNS (3), BUILD_DIR (build/bench), JOBS, BOT_GAMES (5000), RANDOM_GAMES (20000),
-#              LOAD_CLIENTS (10000), LOAD_SECONDS (30).
+#              LOAD_SIZES (10000 20000: the numbers of clients of the server's load runs), LOAD_SECONDS (30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build/bench}
@@ -12,7 +12,7 @@ RUNS=${RUNS:-3}
 JOBS=${JOBS:-$(nproc)}
 BOT_GAMES=${BOT_GAMES:-5000}
 RANDOM_GAMES=${RANDOM_GAMES:-20000}
-LOAD_CLIENTS=${LOAD_CLIENTS:-10000}
+LOAD_SIZES=${LOAD_SIZES:-${LOAD_CLIENTS:-10000 20000}}
 LOAD_SECONDS=${LOAD_SECONDS:-30}
 what=${1:-all}
 case "$what" in rules | server | render | all) ;; *)
@@ -102,27 +102,44 @@ if [[ $what == all || $what == rules ]]; then
 fi
 
 # ---- Server load (apps/ludo_loadbench) -----------------------------------------------------------
+# One set of rows per number of clients in LOAD_SIZES. Up to 10,000 clients the references are the
+# first goals (tick 5 ms, action-to-state 10 ms, 55 KiB a connection); from 20,000 on, those of
+# "20,000 with room to spare" (3 ms, 8 ms, 10 KiB). The machine may be shared: each set notes the
+# load average during its runs and the server's processor time per second of the run.
 if [[ $what == all || $what == server ]]; then
-  echo "server load, $LOAD_CLIENTS clients for $LOAD_SECONDS s ..." >&2
-  ticks=() latencies=() memory=() threads=() idle=()
-  for _ in $(seq "$RUNS"); do
-    out=$("$LOADBENCH" --clients "$LOAD_CLIENTS" --seconds "$LOAD_SECONDS" 2>/dev/null || true)
-    ticks+=("$(echo "$out" | grep '^game-logic tick' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
-    latencies+=("$(echo "$out" | grep '^action-to-state latency' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
-    memory+=("$(echo "$out" | grep '^server resident memory' | grep -o '[0-9.]* KiB per' | grep -o '^[0-9.]*')")
-    idle+=("$(echo "$out" | grep '^server threads' | grep -o '[0-9]* before' | grep -o '^[0-9]*')")
-    threads+=("$(echo "$out" | grep '^server threads' | grep -o 'at most [0-9]*' | grep -o '[0-9]*$')")
+  for clients in $LOAD_SIZES; do
+    echo "server load, $clients clients for $LOAD_SECONDS s ..." >&2
+    ticks=() latencies=() memory=() threads=() idle=() joined=() loads=() cpus=()
+    for _ in $(seq "$RUNS"); do
+      out=$("$LOADBENCH" --clients "$clients" --seconds "$LOAD_SECONDS" 2>/dev/null || true)
+      ticks+=("$(echo "$out" | grep '^game-logic tick' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+      latencies+=("$(echo "$out" | grep '^action-to-state latency' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+      memory+=("$(echo "$out" | grep '^server resident memory' | grep -o '[0-9.]* KiB per' | grep -o '^[0-9.]*')")
+      idle+=("$(echo "$out" | grep '^server threads' | grep -o '[0-9]* before' | grep -o '^[0-9]*')")
+      threads+=("$(echo "$out" | grep '^server threads' | grep -o 'at most [0-9]*' | grep -o '[0-9]*$')")
+      joined+=("$(echo "$out" | grep '^clients connected' | grep -o 'connected *[0-9]*' | grep -o '[0-9]*$')")
+      loads+=("$(echo "$out" | grep '^machine load average' | grep -o '[0-9.]* at the end' | grep -o '^[0-9.]*')")
+      cpus+=("$(echo "$out" | grep '^CPU used' | awk '{ for (i = 1; i <= NF; ++i) if ($i == "server") s = $(i + 1);
+                                                         print s / $NF }')")
+    done
+    tick=$(printf '%s\n' "${ticks[@]}" | median)
+    latency=$(printf '%s\n' "${latencies[@]}" | median)
+    kib=$(printf '%s\n' "${memory[@]}" | median)
+    most=$(printf '%s\n' "${threads[@]}" | median)
+    before=$(printf '%s\n' "${idle[@]}" | median)
+    connected=$(printf '%s\n' "${joined[@]}" | median)
+    load=$(printf '%s\n' "${loads[@]}" | median)
+    cpu=$(printf '%s\n' "${cpus[@]}" | median)
+    if ((clients >= 20000)); then refTick=3 refLatency=8 refKib=10; else refTick=5 refLatency=10 refKib=55; fi
+    row "server clients connected, $clients clients" "${connected:--}" "$clients" \
+      "$(ratio "${connected:-0}" "$clients")" "load average ${load:--}; server cpu $(fmt "${cpu:-0}" 2) s/s; goal ratio = 1"
+    row "  tick p99 (ms)" "${tick:--}" "$refTick" "$(ratio "${tick:-0}" "$refTick")" "goal ratio < 1"
+    row "  action-to-state p99 (ms)" "${latency:--}" "$refLatency" "$(ratio "${latency:-0}" "$refLatency")" \
+      "goal ratio < 1"
+    row "  memory per connection (KiB)" "${kib:--}" "$refKib" "$(ratio "${kib:-0}" "$refKib")" "goal ratio <= 1"
+    row "  server threads with the clients" "${most:--}" "${before:--}" "$(ratio "${most:-0}" "${before:-1}")" \
+      "reference: before any client; goal ratio = 1"
   done
-  tick=$(printf '%s\n' "${ticks[@]}" | median)
-  latency=$(printf '%s\n' "${latencies[@]}" | median)
-  kib=$(printf '%s\n' "${memory[@]}" | median)
-  most=$(printf '%s\n' "${threads[@]}" | median)
-  before=$(printf '%s\n' "${idle[@]}" | median)
-  row "server tick p99, $LOAD_CLIENTS clients (ms)" "${tick:--}" "5" "$(ratio "${tick:-0}" 5)" "goal ratio < 1"
-  row "server action-to-state p99 (ms)" "${latency:--}" "10" "$(ratio "${latency:-0}" 10)" "goal ratio < 1"
-  row "server memory per connection (KiB)" "${kib:--}" "55" "$(ratio "${kib:-0}" 55)" "goal ratio <= 1"
-  row "server threads with the clients" "${most:--}" "${before:--}" "$(ratio "${most:-0}" "${before:-1}")" \
-    "reference: before any client; goal ratio = 1"
 fi
 
 # ---- Engine render (tests/engine/bench) ----------------------------------------------------------

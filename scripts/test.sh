@@ -22,11 +22,38 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_ASAN=ON -DLUDO_WERROR=ON -DLUDO_BUILD_BENCHMARKS=OFF
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
+
+# ---- ThreadSanitizer: the programs with the server's, the transport's and the table's threads ---
+# A build of its own with only those programs, built and run in the background while the tests
+# below run; each case on its own under ctest, and any report fails it (the sanitizer's exit code).
+# LUDO_SKIP_TSAN=1 leaves it out.
+TSAN_BUILD_DIR=${TSAN_BUILD_DIR:-build/tsan}
+TSAN_PROGRAMS="test_classes_server test_app_core_net test_app_core_server test_classes_table"
+TSAN_SUMMARY="$TSAN_BUILD_DIR/tsan-summary.log"
+run_tsan() {
+  set -e
+  cmake -S . -B "$TSAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_TSAN=ON -DLUDO_BUILD_BENCHMARKS=OFF \
+    >"$TSAN_BUILD_DIR/configure.log" 2>&1
+  # shellcheck disable=SC2086
+  cmake --build "$TSAN_BUILD_DIR" -j "$(( (BUILD_JOBS + 1) / 2 ))" --target $TSAN_PROGRAMS ludo_server
+  TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" ctest --test-dir "$TSAN_BUILD_DIR" -j "$(( (JOBS + 1) / 2 ))" \
+    --output-on-failure --timeout 300 -L "^(${TSAN_PROGRAMS// /|})\$"
+}
+SHUFFLE_SEED=${LUDO_SHUFFLE_SEED:-1}
+TSAN_PID=
+if [ "${LUDO_SKIP_TSAN:-0}" != 1 ]; then
+  mkdir -p "$TSAN_BUILD_DIR"
+  export -f run_tsan
+  export TSAN_BUILD_DIR TSAN_PROGRAMS BUILD_JOBS JOBS
+  # A process group of its own, so that a run that stops early ends the whole background job.
+  setsid bash -c run_tsan >"$TSAN_SUMMARY" 2>&1 &
+  TSAN_PID=$!
+  trap 'if [ -n "$TSAN_PID" ]; then kill -- "-$TSAN_PID" 2>/dev/null || true; fi' EXIT
+fi
 CTEST_LOG="$BUILD_DIR/ctest-summary.log"
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300 "$@" | tee "$CTEST_LOG"
 
 # ---- Each test program whole, shuffled ---------------------------------------------------------
-SHUFFLE_SEED=${LUDO_SHUFFLE_SEED:-1}
 SHUFFLE_LOGS="$BUILD_DIR/shuffled"
 rm -rf "$SHUFFLE_LOGS"
 mkdir -p "$SHUFFLE_LOGS"
@@ -115,3 +142,14 @@ fi
 # The tests' tallies once more, last, so they are not lost above the fuzzers' output.
 grep -E '^[0-9]+% tests passed' "$CTEST_LOG" | tail -n 1
 echo "$SHUFFLE_TALLY"
+if [ -n "$TSAN_PID" ]; then
+  tsan_status=0
+  wait "$TSAN_PID" || tsan_status=$?
+  TSAN_PID=
+  echo "under ThreadSanitizer: $(grep -E '^[0-9]+% tests passed' "$TSAN_SUMMARY" | tail -n 1)"
+  if [ "$tsan_status" -ne 0 ]; then
+    echo "ThreadSanitizer runs failed ($TSAN_SUMMARY):"
+    tail -n 80 "$TSAN_SUMMARY"
+    exit 1
+  fi
+fi

@@ -83,7 +83,9 @@ void CommonHUDLayer::addTopButtons() {
     addChild(top);
 
     m_chatButton = button(AssetPathHelper::pathForHUDIconChat2(), 1.f);
+    m_chatButton->setName(kChatButtonName);
     m_emojiButton = button(AssetPathHelper::pathForHUDIconEmoji(), 1.f);
+    m_emojiButton->setName(kEmojiButtonName);
     WzContainer* bottom = buttonRow({m_chatButton, m_emojiButton});
     const eng::Size b = bottom->getContentSize();
     bottom->setPosition(screen.width - b.width / 2 - 50.f, b.height / 2 + 20.f);

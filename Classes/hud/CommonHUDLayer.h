@@ -22,6 +22,9 @@ public:
     // Early exits from online tables in this window, and how many of them bring the warning.
     static constexpr long kEarlyExitWindowSeconds = 300;
     static constexpr int kEarlyExitsBeforeWarning = 3;
+    // The names of the buttons that open the chat popup and the emoji and quick-chat popup.
+    static constexpr const char* kChatButtonName = "chat_button";
+    static constexpr const char* kEmojiButtonName = "emoji_button";
 
     static CommonHUDLayer* create();
     bool init() override;

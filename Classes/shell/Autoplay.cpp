@@ -42,6 +42,16 @@ eng::Node* findVisibleIn(eng::Node* node, const std::string& name) {
     return nullptr;
 }
 
+// The node and everything above it visible, up to the running scene.
+bool isShown(const eng::Node* node) {
+    const eng::Node* scene = eng::Director::getInstance()->getRunningScene();
+    for (; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        if (node == scene) return true;
+    }
+    return false;
+}
+
 bool isMoving(const eng::Node* node) {
     for (; node != nullptr; node = node->getParent())
         if (node->getNumberOfRunningActions() > 0) return true;
@@ -56,9 +66,17 @@ Autoplay::SceneDriver secondMainMenu() {
     return [playTapped, playersPicked](Autoplay& autoplay, float seconds) {
         if (seconds == 0.f) *playTapped = *playersPicked = false;  // a new visit of the menu
         if (*playTapped) return Autoplay::Verdict::CONTINUE;
-        if (autoplay.startsTableDirectly() && seconds > 0.5f && autoplay.startTable()) {
-            autoplay.report("the second main menu: the game against the computer starts directly");
-            *playTapped = true;
+        if (autoplay.startsTableDirectly()) {
+            // The menu's own buttons give another game: none of them is tapped, however quickly the
+            // menu settles.
+            if (seconds > 0.5f) {
+                if (!autoplay.startTable()) {
+                    autoplay.finish(Autoplay::Verdict::FAILED, "the game asked for has no way to the table");
+                    return Autoplay::Verdict::FAILED;
+                }
+                autoplay.report("the second main menu: the game against the computer starts directly");
+                *playTapped = true;
+            }
             return Autoplay::Verdict::CONTINUE;
         }
         const std::string players = std::to_string(autoplay.menuPlayers()) + "player_checkbox";
@@ -177,9 +195,10 @@ eng::Node* Autoplay::findSettled(const std::string& name) const {
     return node != nullptr && !isMoving(node) ? node : nullptr;
 }
 
-bool Autoplay::tap(const std::string& name) {
-    eng::Node* node = findSettled(name);
-    if (node == nullptr) return false;
+bool Autoplay::tap(const std::string& name) { return tapNode(findSettled(name)); }
+
+bool Autoplay::tapNode(eng::Node* node) {
+    if (node == nullptr || !isShown(node) || isMoving(node)) return false;
     const eng::Size size = node->getContentSize();
     const eng::Vec2 middle = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
     eng::Director::getInstance()->getEventDispatcher()->dispatchTap(middle);

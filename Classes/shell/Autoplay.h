@@ -65,6 +65,8 @@ public:
     eng::Node* findSettled(const std::string& name) const;
     // Taps the middle of the node as a finger would; false when it is not there or still moving.
     bool tap(const std::string& name);
+    // Taps the middle of that node; false when it is null, not shown in the running scene or still moving.
+    bool tapNode(eng::Node* node);
     // One progress line.
     void report(const std::string& line) const;
     // Ends the run with a last line.

@@ -6,6 +6,7 @@
 #include "Classes/shell/LoadingLayer.h"
 #include "Classes/shell/LoginLayer.h"
 #include "Classes/shell/ShellServices.h"
+#include "Classes/shell/TableScreens.h"
 #include "Classes/table/LudoGameManager.h"
 #include "Classes/table/TableLayers.h"
 #include "app_core/foundation/SessionStats.h"
@@ -214,6 +215,8 @@ void SceneManager::buildTableScene() {
     m_toastLayer = ToastLayer::create();
     m_popupLayer = WzLayer::create();
 
+    // The board reaches the profile, the gift popup, the bubbles and the gifts' pictures through these.
+    TableScreens::installBoardServices();
     m_board = ScreenFactories::makeBoard(m_gameChoices->getTutorialStep());
     m_gameHUD = ScreenFactories::makeGameHUD();
     // The session takes its own copies, so a menu that changes the stored records later does not

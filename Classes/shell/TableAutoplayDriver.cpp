@@ -5,19 +5,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "Classes/hud/ChatListPopupWithEmojis.h"
+#include "Classes/hud/CommonHUDLayer.h"
+#include "Classes/hud/InGameGift.h"
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "Classes/shell/Autoplay.h"
 #include "Classes/shell/SceneManager.h"
+#include "Classes/shell/TableScreens.h"
+#include "Classes/table/GameManager.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/TableAutoplay.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/net/BoardGameRecords.h"
 #include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
+#include "app_core/social/SocialUserInfoPopup.h"
+#include "app_core/social/UserPublicStatsPopup.h"
 #include "app_core/ui_core/PopupManager.h"
+#include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Director.h"
 
@@ -31,14 +41,209 @@ constexpr float kGameOverHoldSeconds = 2.f;
 // A table that shows no playable board this long after it came up ends the run.
 constexpr float kNoBoardSeconds = 10.f;
 
-bool gameOverPopupIsUp() {
+// The first open popup of that kind that is not on its way out, or null.
+template <class T>
+T* openPopup() {
     PopupManager* popups = PopupManager::getInstance();
-    if (popups == nullptr) return false;
+    if (popups == nullptr) return nullptr;
     for (Popup* popup : popups->getOpenPopups()) {
-        if (dynamic_cast<LudoGameOverPopup*>(popup) != nullptr) return true;
+        if (auto* wanted = dynamic_cast<T*>(popup); wanted != nullptr && !popup->markedToClose()) return wanted;
     }
-    return false;
+    return nullptr;
 }
+
+bool gameOverPopupIsUp() { return openPopup<LudoGameOverPopup>() != nullptr; }
+
+// The social steps of a run start this long after the board is played, and follow each other at
+// this pace (the server takes one chat line or emoji from a player every two seconds).
+constexpr float kFirstSocialSeconds = 3.f;
+constexpr float kSocialPaceSeconds = 4.f;
+// A step that cannot be taken this long is given up (the end then finds what is missing).
+constexpr float kSocialStepLimitSeconds = 20.f;
+// Pictures of a popup or a bubble are taken this long after it came up (the pop-in is done).
+constexpr float kPictureDelaySeconds = 0.8f;
+
+// Every node of that name under a node, shown or not.
+void collectNamed(eng::Node* node, const std::string& name, std::set<eng::Node*>& out) {
+    if (node == nullptr) return;
+    for (eng::Node* child : node->getChildren()) {
+        if (child->getName() == name) out.insert(child);
+        collectNamed(child, name, out);
+    }
+}
+
+// The nodes of one kind the board shows; each new one counts once.
+struct NodeCounter {
+    NodeCounter(std::string nodeName, std::string pictureFile)
+        : name(std::move(nodeName)), picture(std::move(pictureFile)) {}
+    std::string name;
+    std::string picture;  // of the first one
+    std::set<eng::Node*> last;
+    int count = 0;
+    float pictureAt = -1.f;  // when the picture is due; -1 before the first one, past when taken
+    void reset() {
+        last.clear();
+        count = 0;
+        pictureAt = -1.f;
+    }
+    // True when a new one came up this frame.
+    bool update(eng::Node* board) {
+        std::set<eng::Node*> now;
+        collectNamed(board, name, now);
+        bool fresh = false;
+        for (eng::Node* node : now) {
+            if (last.count(node) == 0) {
+                ++count;
+                fresh = true;
+            }
+        }
+        last = std::move(now);
+        return fresh;
+    }
+};
+
+// What a player does at the table besides moving: an emoji and a quick chat from the HUD's emoji
+// popup, a gift through an opponent's gift button, and a look at that opponent's profile and
+// public statistics. Every step is a tap.
+struct SocialScript {
+    enum Step {
+        EMOJI_OPEN,
+        EMOJI_PICK,
+        CHAT_OPEN,
+        CHAT_PICK,
+        GIFT_OPEN,
+        GIFT_PICK,
+        GIFT_SEND,
+        PROFILE_OPEN,
+        STATS_OPEN,
+        STATS_LOOK,
+        STATS_CLOSE,
+        PROFILE_CLOSE,
+        DONE,
+    };
+    Step step = EMOJI_OPEN;
+    float nextAt = kFirstSocialSeconds;
+    float stepSince = 0.f;
+    float statsUpAt = -1.f;
+    float giftPopupUpAt = -1.f;
+    bool giftPopupPictured = false;
+
+    void advance(Step next, float seconds, float pause) {
+        step = next;
+        stepSince = seconds;
+        nextAt = seconds + pause;
+    }
+
+    static ProfilePicSprite* opponentAvatar(LudoCardLayerWithDices* board) {
+        if (board == nullptr) return nullptr;
+        std::shared_ptr<GameManager> session = SceneManager::getInst()->getGameManager();
+        for (ProfilePicSprite* avatar : board->getProfilePics()) {
+            if (avatar == nullptr ||
+                (session && session->getClientInfoConnInfoForSID(static_cast<long>(avatar->m_handId))))
+                continue;
+            return avatar;
+        }
+        return nullptr;
+    }
+
+    // Returns the picture to take this frame, or empty.
+    std::string update(Autoplay& autoplay, LudoCardLayerWithDices* board, float seconds) {
+        if (step == DONE || seconds < nextAt) return {};
+        if (seconds - stepSince > kSocialStepLimitSeconds) {
+            autoplay.report("the table: a social step could not be taken; the next one follows");
+            advance(static_cast<Step>(step + 1), seconds, 0.f);
+            return {};
+        }
+        std::string picture;
+        switch (step) {
+            case EMOJI_OPEN:
+            case CHAT_OPEN:
+                if (openPopup<Popup>() == nullptr && autoplay.tap(CommonHUDLayer::kEmojiButtonName))
+                    advance(static_cast<Step>(step + 1), seconds, 0.f);
+                break;
+            case EMOJI_PICK:
+            case CHAT_PICK:
+                if (auto* popup = openPopup<ChatListPopupWithEmojis>()) {
+                    BaseScrollViewWithSpinner* grid =
+                            step == EMOJI_PICK ? static_cast<BaseScrollViewWithSpinner*>(popup->getEmojiGrid())
+                                               : popup->getPresetGrid();
+                    eng::Node* button = nullptr;
+                    if (grid != nullptr && !grid->getTiles().empty()) {
+                        eng::ui::Widget* tile = grid->getTiles().at(0);
+                        if (auto* emoji = dynamic_cast<ChatListScroll1Tile*>(tile)) button = emoji->getTileButton();
+                        if (auto* text = dynamic_cast<ChatListScroll2Tile*>(tile)) button = text->getTileButton();
+                    }
+                    if (autoplay.tapNode(button)) {
+                        autoplay.report(step == EMOJI_PICK ? "the table: an emoji sent"
+                                                           : "the table: a quick chat sent");
+                        advance(step == EMOJI_PICK ? CHAT_OPEN : GIFT_OPEN, seconds, kSocialPaceSeconds);
+                    }
+                }
+                break;
+            case GIFT_OPEN:
+                if (ProfilePicSprite* avatar = opponentAvatar(board);
+                    avatar != nullptr && openPopup<Popup>() == nullptr && autoplay.tapNode(avatar->getGiftButton()))
+                    advance(GIFT_PICK, seconds, 0.f);
+                break;
+            case GIFT_PICK:
+                if (auto* popup = openPopup<InGameGiftPopup>()) {
+                    if (giftPopupUpAt < 0.f) giftPopupUpAt = seconds;
+                    if (!giftPopupPictured && seconds - giftPopupUpAt >= kPictureDelaySeconds) {
+                        giftPopupPictured = true;
+                        picture = "table_gift_popup.png";
+                    } else if (giftPopupPictured && !popup->getGiftButtons().empty() &&
+                               autoplay.tapNode(popup->getGiftButtons().front())) {
+                        advance(GIFT_SEND, seconds, 0.f);
+                    }
+                }
+                break;
+            case GIFT_SEND:
+                if (auto* popup = openPopup<InGameGiftPopup>();
+                    popup != nullptr && popup->getSelectedGift() && autoplay.tapNode(popup->getSendButton())) {
+                    autoplay.report("the table: a gift sent");
+                    advance(PROFILE_OPEN, seconds, kSocialPaceSeconds);
+                }
+                break;
+            case PROFILE_OPEN:
+                if (ProfilePicSprite* avatar = opponentAvatar(board);
+                    avatar != nullptr && openPopup<Popup>() == nullptr && autoplay.tapNode(avatar))
+                    advance(STATS_OPEN, seconds, 0.f);
+                break;
+            case STATS_OPEN:
+                if (openPopup<SocialUserInfoPopup>() != nullptr && autoplay.tap("stats_button"))
+                    advance(STATS_LOOK, seconds, 0.f);
+                break;
+            case STATS_LOOK:
+                if (openPopup<UserPublicStatsPopup>() != nullptr) {
+                    if (statsUpAt < 0.f) statsUpAt = seconds;
+                    if (seconds - statsUpAt >= kPictureDelaySeconds) {
+                        autoplay.report("the table: an opponent's profile and public statistics looked at");
+                        picture = "table_public_stats.png";
+                        advance(STATS_CLOSE, seconds, 0.f);
+                    }
+                }
+                break;
+            case STATS_CLOSE:
+                if (auto* popup = openPopup<UserPublicStatsPopup>()) {
+                    if (autoplay.tapNode(popup->getCloseButton())) advance(PROFILE_CLOSE, seconds, 0.f);
+                } else {
+                    advance(PROFILE_CLOSE, seconds, 0.f);
+                }
+                break;
+            case PROFILE_CLOSE:
+                if (openPopup<UserPublicStatsPopup>() != nullptr) break;
+                if (auto* popup = openPopup<SocialUserInfoPopup>()) {
+                    if (autoplay.tapNode(popup->getCloseButton())) advance(DONE, seconds, 0.f);
+                } else {
+                    advance(DONE, seconds, 0.f);
+                }
+                break;
+            case DONE:
+                break;
+        }
+        return picture;
+    }
+};
 
 // The processor time of the calling thread, in milliseconds.
 double engineThreadCpuMillis() {
@@ -67,6 +272,11 @@ struct TableRun {
     bool pictureLastFrame = false;
     double lastCpuMillis = 0.0;
     std::vector<double> frameMillis;
+    SocialScript social;
+    NodeCounter chatBubbles{TableScreens::kChatBubbleName, "table_chat_bubble.png"};
+    NodeCounter emojiBubbles{TableScreens::kEmojiBubbleName, "table_emoji_bubble.png"};
+    NodeCounter giftFlights{TableScreens::kGiftFlightName, "table_gift.png"};
+    float playedSince = -1.f;
 
     void picture(const std::string& name) {
         std::error_code ec;
@@ -86,6 +296,9 @@ struct TableRun {
             gameOverAt = -1.f;
             frames = 0;
             frameMillis.clear();
+            social = SocialScript();
+            for (NodeCounter* counter : {&chatBubbles, &emojiBubbles, &giftFlights}) counter->reset();
+            playedSince = -1.f;
         } else if (!pictureLastFrame) {
             // The engine thread's time from one frame to the next is what a frame costs (the
             // in-app server's threads and any wait between frames are not in it).
@@ -101,6 +314,15 @@ struct TableRun {
         if (board != boardNode) {
             boardNode = board;
             player.reset();
+            // The table must play the game asked for, whichever way the menu went.
+            std::shared_ptr<UserGameChoices> choices = SceneManager::getInst()->getUserGameChoices();
+            if (board != nullptr && choices && choices->getGameId() != options.gameId) {
+                autoplay.finish(Autoplay::Verdict::FAILED,
+                                "the table plays game " + std::to_string(static_cast<int>(choices->getGameId())) +
+                                        ", not the game " + std::to_string(static_cast<int>(options.gameId)) +
+                                        " asked for");
+                return Autoplay::Verdict::FAILED;
+            }
             if (auto* dices = dynamic_cast<LudoCardLayerWithDices*>(board)) {
                 TableAutoplay::Options play;
                 play.seed = options.seed;
@@ -113,6 +335,20 @@ struct TableRun {
             return Autoplay::Verdict::FAILED;
         }
         if (gameOverAt < 0.f) player->update(dt);
+        if (playedSince < 0.f) playedSince = seconds;
+        if (gameOverAt < 0.f) {
+            auto* dices = dynamic_cast<LudoCardLayerWithDices*>(board);
+            const std::string shot = social.update(autoplay, dices, seconds - playedSince);
+            if (!shot.empty() && options.screenshotEvery > 0) picture(shot);
+        }
+        for (NodeCounter* counter : {&chatBubbles, &emojiBubbles, &giftFlights}) {
+            if (counter->update(board) && counter->pictureAt < 0.f) counter->pictureAt = seconds + kPictureDelaySeconds;
+            // One picture of the first of each kind, once it has grown or flown a little.
+            if (options.screenshotEvery > 0 && counter->pictureAt > 0.f && seconds >= counter->pictureAt) {
+                counter->pictureAt = std::numeric_limits<float>::max();
+                picture(counter->picture);
+            }
+        }
         if (options.screenshotEvery > 0 && frames % options.screenshotEvery == 0) {
             char name[48];
             std::snprintf(name, sizeof name, "table_%06ld.png", frames);
@@ -146,8 +382,15 @@ struct TableRun {
                           blankPictures);
             autoplay.report(line);
         }
+        const int bubbles = chatBubbles.count + emojiBubbles.count;
+        std::snprintf(line, sizeof line, "board services: %d bubbles, %d gifts", bubbles, giftFlights.count);
+        autoplay.report(line);
         if (!player->isGameOver()) {
             autoplay.finish(Autoplay::Verdict::FAILED, "the game-over popup came up before the board's game ended");
+            return Autoplay::Verdict::FAILED;
+        }
+        if (bubbles == 0 || giftFlights.count == 0) {
+            autoplay.finish(Autoplay::Verdict::FAILED, "the board showed no chat bubble or no gift");
             return Autoplay::Verdict::FAILED;
         }
         if (blankPictures > 0) {

@@ -1,19 +1,23 @@
 #include "Classes/shell/TableScreens.h"
 
 #include "Classes/hud/ChatListPopup.h"
+#include "Classes/hud/ChatUIHelper.h"
 #include "Classes/hud/CommonHUDLayer.h"
 #include "Classes/hud/ConnectionStatusLayer.h"
 #include "Classes/hud/HudServices.h"
 #include "Classes/hud/HudTableServices.h"
+#include "Classes/hud/InGameGift.h"
 #include "Classes/hud/LudoHUDLayer.h"
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ScreenFactories.h"
 #include "Classes/shell/SettingsPopup.h"
+#include "Classes/table/BoardServices.h"
 #include "Classes/table/LudoCardLayerWithDices.h"
 #include "Classes/table/LudoTutorialLayer.h"
 #include "Classes/table/TableServices.h"
 #include "app_core/foundation/Log.h"
+#include "app_core/social/SocialUserInfoPopup.h"
 
 namespace {
 
@@ -31,8 +35,44 @@ public:
     }
 };
 
+// What the board asks of the app: a seat's profile and the gift popup open over the table, the
+// chat and emoji bubbles and the flying gifts are the HUD's, and the tutorial board lays the intro
+// tutorial's screen of its step. The nodes are named so that the table's tests and the autoplay
+// can tell them on the board.
+class ShellBoardServices : public IBoardServices {
+public:
+    void showPlayerProfile(std::shared_ptr<ClientInfo> client) override {
+        if (client) SocialUserInfoPopup::show(SocialUserInfoPopup::TABLE_PLAYER, std::move(client), nullptr);
+    }
+    void showGiftPopup(std::shared_ptr<ClientInfo> client) override {
+        if (client) InGameGiftPopup::show(std::move(client));
+    }
+    eng::Node* getGiftAnimatedNode(const std::shared_ptr<InGameGift>& gift) override {
+        if (!gift) return nullptr;
+        return named(gift->getAnimatedNode(InGameGift::kAnimatedUpTo), TableScreens::kGiftFlightName);
+    }
+    eng::Node* getChatBubble(const eng::Vec2& point, const std::string& text, const eng::Size& size) override {
+        return named(ChatUIHelper::getChatBubble(point, text, size), TableScreens::kChatBubbleName);
+    }
+    eng::Node* getChatBubbleForEmoji(const eng::Vec2& point, long emojiId) override {
+        return named(ChatUIHelper::getChatBubbleForEmoji(point, emojiId), TableScreens::kEmojiBubbleName);
+    }
+    bool isEmojiValid(long emojiId) override { return ChatUIHelper::isEmojiValid(emojiId); }
+    eng::Node* createTutorialOverlay(int step) override {
+        const auto& tutorial = ScreenFactories::get().tutorial;
+        return tutorial ? tutorial(step) : nullptr;
+    }
+
+private:
+    static eng::Node* named(eng::Node* node, const char* name) {
+        if (node != nullptr) node->setName(name);
+        return node;
+    }
+};
+
 ShellHudServices g_hudServices;
 HudTableServices g_tableServices;
+ShellBoardServices g_boardServices;
 
 template <class Interface, class Layer>
 TableLayer<Interface> tableLayer(Layer* layer) {
@@ -64,4 +104,7 @@ void TableScreens::uninstall() {
     slots.clearChat = nullptr;
     if (HudServices::get() == &g_hudServices) HudServices::install(nullptr);
     TableServices::install(nullptr);
+    if (BoardServices::get() == &g_boardServices) BoardServices::install(nullptr);
 }
+
+void TableScreens::installBoardServices() { BoardServices::install(&g_boardServices); }

@@ -97,6 +97,9 @@ public:
     bool reconnectAllowed = true;
     // Set by the connection's first message 12: the player a connection speaks for is named once.
     bool identified = false;
+    // The server's: a connection still not identified after this time (milliseconds) is closed;
+    // -1 for none.
+    int64_t identifyDueMs = -1;
     std::shared_ptr<UserGameChoices> userGameChoices;
     ClientMsgHistory msgHistory;
     // The registering server's, while the record is registered.

@@ -19,7 +19,8 @@ void ServerLog::log(LOGLEVEL level, const char* text) {
     if (text == nullptr) {
         text = "";
     }
-    Log::device(std::string("server-log:") + text, level);
+    // Once: on the desktop the device log is the same terminal as standard output, so a copy there
+    // would print every line twice.
     Log::out(text, level);
 }
 

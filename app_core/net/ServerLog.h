@@ -6,8 +6,8 @@
 
 // The level-filtered log of the game server and the transport. A line passes when its level is at
 // most the process-wide level (5 at start); a line that does not pass costs only the comparison. A
-// passing line goes to the device log as "server-log:" and the text, and to standard output
-// (both through Log, app_core/foundation/Log.h).
+// passing line is written once, to standard output at its level (through Log,
+// app_core/foundation/Log.h).
 class ServerLog {
 public:
     static void log(LOGLEVEL level, const char* text);

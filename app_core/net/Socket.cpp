@@ -31,6 +31,23 @@ void setNoDelay(int fd) {
     }
 }
 
+// The connection ends with a reset, unsent bytes dropped, when the descriptor closes.
+void setResetOnClose(int fd) {
+    linger lin{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &lin, sizeof(lin));
+}
+
+// Resets the connection now without releasing the descriptor, which a thread may still hold:
+// disconnecting with AF_UNSPEC sends the reset and wakes a reader blocked on it.
+void resetNow(int fd) {
+    setResetOnClose(fd);
+    sockaddr unspec{};
+    unspec.sa_family = AF_UNSPEC;
+    if (::connect(fd, &unspec, sizeof(unspec)) != 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
 void closeSocketThread(int fd) {
     ::close(fd);
     ServerLog::log(LOGLEVEL_INFO, "closeSocketThread sock=" + std::to_string(fd));
@@ -43,6 +60,11 @@ Socket::~Socket() {
         return;
     }
     ServerLog::log(LOGLEVEL_INFO, "destructor called for Socket sock=" + std::to_string(fd));
+    // No other thread can use the descriptor any more: a reset left to an owner that never made it
+    // goes out as the descriptor closes.
+    if (m_resetPending) {
+        setResetOnClose(fd);
+    }
     if (m_closeInline.load()) {
         closeSocketThread(fd);
         return;
@@ -62,6 +84,7 @@ void Socket::replaceDescriptor(int fd) {
     }
     m_ended.store(false);
     m_shutLocally.store(false);
+    m_listeningStopped.store(false);
 }
 
 void Socket::adoptDescriptor(int fd) { replaceDescriptor(fd); }
@@ -130,12 +153,20 @@ bool Socket::Bind(int port, bool loopbackOnly) {
     return ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
 }
 
-bool Socket::Listen() {
+bool Socket::Listen(int backlog) {
     int fd = m_sock.load();
     if (fd < 0) {
         return false;
     }
-    return ::listen(fd, 100) == 0;
+    return ::listen(fd, backlog < 1 ? 1 : backlog) == 0;
+}
+
+void Socket::stopListening() {
+    m_listeningStopped.store(true);
+    int fd = m_sock.load();
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 std::shared_ptr<Socket> Socket::Accept() {
@@ -144,7 +175,9 @@ std::shared_ptr<Socket> Socket::Accept() {
         fd = ::accept(m_sock.load(), nullptr, nullptr);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        Log::errf("accept error occured: (%s)\n", std::strerror(errno));
+        if (!m_listeningStopped.load()) {
+            Log::errf("accept error occured: (%s)\n", std::strerror(errno));
+        }
         return nullptr;
     }
     std::shared_ptr<Socket> accepted = createNew();
@@ -318,7 +351,7 @@ bool Socket::Close() {
     if (fd >= 0 && m_connected.load()) {
         ServerLog::log(LOGLEVEL_DETAIL, "closing socket\n");
         m_shutLocally.store(true);
-        ::shutdown(fd, SHUT_RDWR);
+        shutDownOrLeaveToOwner(fd);
     }
     noteCloseTime();
     m_connected.store(false);
@@ -330,10 +363,40 @@ bool Socket::Shutdown() {
     if (fd >= 0 && m_connected.load()) {
         ServerLog::log(LOGLEVEL_DETAIL, "shutdown socket\n");
         m_shutLocally.store(true);
-        ::shutdown(fd, SHUT_RDWR);
+        shutDownOrLeaveToOwner(fd);
     }
     m_connected.store(false);
     return true;
+}
+
+void Socket::shutDownOrLeaveToOwner(int fd) {
+    std::lock_guard<std::mutex> guard(m_endLock);
+    if (m_owned) {
+        m_shutdownPending = true;
+    } else {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+void Socket::claimOwner() {
+    std::lock_guard<std::mutex> guard(m_endLock);
+    m_owned = true;
+}
+
+void Socket::releaseOwner() {
+    std::lock_guard<std::mutex> guard(m_endLock);
+    if (!m_owned) {
+        return;
+    }
+    m_owned = false;
+    int fd = m_sock.load();
+    if (fd >= 0 && m_resetPending) {
+        resetNow(fd);
+        m_resetPending = false;
+    } else if (fd >= 0 && m_shutdownPending) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    m_shutdownPending = false;
 }
 
 void Socket::markToClose(bool flag) {
@@ -347,14 +410,10 @@ void Socket::markToClose(bool flag) {
         if (fd >= 0 && m_connected.load() && !m_ended.load()) {
             m_error.store(true);
             m_shutLocally.store(true);
-            linger lin{1, 0};
-            setsockopt(fd, SOL_SOCKET, SO_LINGER, &lin, sizeof(lin));
-            // Reset the connection now, without releasing the descriptor: the reader may still be
-            // blocked on it. Disconnecting with AF_UNSPEC sends the reset and wakes that reader.
-            sockaddr unspec{};
-            unspec.sa_family = AF_UNSPEC;
-            if (::connect(fd, &unspec, sizeof(unspec)) != 0) {
-                ::shutdown(fd, SHUT_RDWR);
+            if (m_owned) {
+                m_resetPending = true;
+            } else {
+                resetNow(fd);
             }
             m_ended.store(true);
         }

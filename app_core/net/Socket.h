@@ -52,11 +52,27 @@ public:
     void setServerSocketOptions();
     bool setKeepAlive(int idleSeconds);
     bool Bind(int port, bool loopbackOnly);
-    bool Listen();
+    // Listens with the given backlog (at least 1).
+    bool Listen(int backlog = kDefaultBacklog);
+    // Wakes a thread blocked in Accept on this listening socket; that Accept then returns empty
+    // without reporting an error, as the stop is this side's own doing.
+    void stopListening();
     bool Connect(const char* host, int port);
     bool Shutdown();
-    // Ends the connection at once with a reset; doubtful peer when flag is true.
+    // Ends the connection at once with a reset; doubtful peer when flag is true. While a thread
+    // owns the descriptor (claimOwner), the reset is left to that thread (releaseOwner).
     void markToClose(bool flag);
+
+    // A thread serving the descriptor by itself (an event loop) owns it from claimOwner to
+    // releaseOwner. Meanwhile markToClose and Close on any thread only set the socket's state and
+    // leave the system calls that end the connection to the owner, which makes them in
+    // releaseOwner, after its last use of the descriptor: a disconnect made on another thread
+    // while the owner is in a receive would be a race on the descriptor. A socket destroyed with a
+    // reset still pending sends it as its descriptor closes.
+    void claimOwner();
+    void releaseOwner();
+
+    static constexpr int kDefaultBacklog = 100;
 
     std::string GetPeerName();
     std::string GetSockName();
@@ -107,6 +123,8 @@ private:
     // Replaces the descriptor; the old one (if any) is released at once, as no thread can be using
     // a socket that is still being set up.
     void replaceDescriptor(int fd);
+    // Shuts the descriptor down now, or leaves that to its owner.
+    void shutDownOrLeaveToOwner(int fd);
 
     std::atomic<int> m_sock{-1};
     // Set once the connection is ended for good; the descriptor stays reserved until destruction.
@@ -123,5 +141,10 @@ private:
     std::atomic<int64_t> m_sessionId{-1};
     std::atomic<int64_t> m_closeTime{0};
     std::atomic<bool> m_closeInline{false};
+    std::atomic<bool> m_listeningStopped{false};
+    // Guards the three flags below and the system calls that end the connection.
     std::mutex m_endLock;
+    bool m_owned = false;
+    bool m_resetPending = false;
+    bool m_shutdownPending = false;
 };

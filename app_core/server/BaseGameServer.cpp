@@ -1,7 +1,5 @@
 #include "app_core/server/BaseGameServer.h"
 
-#include <sys/socket.h>
-
 #include <cstdlib>
 #include <ctime>
 
@@ -15,9 +13,9 @@
 namespace {
 
 // A listening socket is never "connected", so the socket's own Shutdown would not wake a thread
-// blocked in accept: shut the descriptor down directly.
+// blocked in accept.
 void closeListening(EncryptedSocket& socket) {
-    if (socket.hasDescriptor()) ::shutdown(socket.getDescriptor(), SHUT_RDWR);
+    socket.stopListening();
     socket.Shutdown();
     socket.Close();
 }
@@ -40,6 +38,7 @@ BaseGameServer::ListenSettings BaseGameServer::getListenSettings() {
     settings.allInterfaces = m_config->listen_all_interfaces;
     settings.handshakeTimeoutMs = static_cast<int64_t>(m_config->handshake_timeout_secs) * 1000;
     settings.maxConnections = static_cast<size_t>(m_config->max_connections);
+    settings.listenBacklog = m_config->listen_backlog;
     return settings;
 }
 
@@ -100,7 +99,7 @@ int BaseGameServer::startServer() {
     ServerLog::log(LOGLEVEL_INFO, "Server Started running on");
     m_port.store(-1);
     m_port.store(settings.gamePort != 0 ? settings.gamePort : socket->GetSockBindPort());
-    socket->Listen();
+    socket->Listen(settings.listenBacklog);
     m_listenSocket = socket;
 
     try {

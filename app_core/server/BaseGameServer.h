@@ -88,6 +88,7 @@ public:
         bool allInterfaces = false;
         int64_t handshakeTimeoutMs = 10000;
         size_t maxConnections = 1000;
+        int listenBacklog = 100;
     };
     ListenSettings getListenSettings();
 

@@ -115,9 +115,11 @@ void BaseGameServer2::onClientChanged(ClientInfo& client) {
 }
 
 void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socket) {
-    socket->setLastPingTime(Utils::getTimeInMillis());
+    const int64_t nowMs = Utils::getTimeInMillis();
+    socket->setLastPingTime(nowMs);
     auto client = ClientInfo::createNew(socket);
     socket->setSessionId(client->sid);
+    client->identifyDueMs = nowMs + static_cast<int64_t>(m_config->identify_timeout_secs) * 1000;
     client->watcher = this;
     m_clientManager->addNewClient(client);
     armCheck(*client);
@@ -333,6 +335,10 @@ void BaseGameServer2::armCheck(ClientInfo& client) {
     if (socket && socket->isConnected()) {
         // The ping rule closes a client silent for more than ping_timeout.
         if (m_config->ping_enabled) due = socket->getLastPingTime() + m_config->ping_timeout + 1;
+        // Pings do not hold a connection that never names its player.
+        if (!client.identified && client.identifyDueMs >= 0 && (due < 0 || client.identifyDueMs + 1 < due)) {
+            due = client.identifyDueMs + 1;
+        }
     } else if (socket && client.reconnectAllowed) {
         due = (socket->getCloseTime() + m_config->socket_reconnect_timeout_secs) * 1000;
     }
@@ -381,7 +387,12 @@ void BaseGameServer2::checkConnection(const std::shared_ptr<ClientInfo>& client,
     const std::shared_ptr<EncryptedSocket>& socket = client->socket;
     const bool connected = socket && socket->isConnected();
 
-    if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
+    if (connected && !client->identified && client->identifyDueMs >= 0 && nowMs > client->identifyDueMs) {
+        ServerLog::log(LOGLEVEL_INFO, "connection refused: no identity within " +
+                                              std::to_string(m_config->identify_timeout_secs) +
+                                              " s of the handshake, SID: " + std::to_string(sid));
+        client->markClosed(false);
+    } else if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
         client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
         ServerLog::log(LOGLEVEL_INFO,
                        "readThreadLoop:: disconnecting because of high ping time SID: " + std::to_string(sid));

@@ -92,6 +92,8 @@ public:
         }
         m_worker.watched.erase(this);
         m_socket->Close();
+        // The last use of the descriptor on this thread: a close asked for elsewhere is made now.
+        m_socket->releaseOwner();
         m_socket->getReadQueue().reset();
         m_socket->getWriteQueue().reset();
         std::string().swap(m_handshakeIn);
@@ -117,6 +119,8 @@ private:
 
     void start() {
         if (m_phase != Phase::Idle) return;
+        // From here on only this thread makes system calls on the descriptor; end() gives it back.
+        m_socket->claimOwner();
         if (!m_socket->isConnected()) {
             end();
             return;

@@ -132,7 +132,9 @@ void ServerConfig::initDefaultValues() {
     admin_key.clear();
     admin_kick_secret.clear();
     handshake_timeout_secs = 10;
+    identify_timeout_secs = 10;
     max_connections = 1000;
+    listen_backlog = 100;
     max_name_bytes = 200;
     banned_users_file.clear();
     bot_details_file.clear();
@@ -252,10 +254,20 @@ void ServerConfig::load() {
         throw ServerConfigError("handshake_timeout_secs",
                                 "malformed value of configuration key handshake_timeout_secs: must be at least 1");
     }
+    r.optInt("identify_timeout_secs", identify_timeout_secs);
+    if (identify_timeout_secs < 1) {
+        throw ServerConfigError("identify_timeout_secs",
+                                "malformed value of configuration key identify_timeout_secs: must be at least 1");
+    }
     r.optInt("max_connections", max_connections);
     if (max_connections < 1) {
         throw ServerConfigError("max_connections",
                                 "malformed value of configuration key max_connections: must be at least 1");
+    }
+    r.optInt("listen_backlog", listen_backlog);
+    if (listen_backlog < 1) {
+        throw ServerConfigError("listen_backlog",
+                                "malformed value of configuration key listen_backlog: must be at least 1");
     }
     r.optInt("max_name_bytes", max_name_bytes);
     if (max_name_bytes < 1 || max_name_bytes > kMaxNameBytesLimit) {

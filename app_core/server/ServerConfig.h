@@ -149,9 +149,15 @@ public:
     // A connection whose handshake has not finished this many seconds after it was accepted is
     // closed.
     int32_t handshake_timeout_secs = 10;
+    // A connection that has not named its player (message 12) this many seconds after its
+    // handshake is closed, so that connections which never identify cannot hold the cap.
+    int32_t identify_timeout_secs = 10;
     // The most connections the server holds at once, handshakes under way included; a connection
     // past it is closed as soon as it is accepted.
     int32_t max_connections = 1000;
+    // The listening socket's backlog: connections the kernel holds before the accept thread takes
+    // them (the system's own cap, net.core.somaxconn, applies on top).
+    int32_t listen_backlog = 100;
     // The most bytes a player's name, display name or Facebook id keeps (cut at a character
     // boundary), so that a room's client list always fits a frame. 1 to kMaxNameBytesLimit.
     int32_t max_name_bytes = 200;

@@ -18,6 +18,7 @@
 #include "app_core/social/ClientSocialDataManager.h"
 #include "app_core/social/ReportAbuseData.h"
 #include "app_core/social/SocialScreenParts.h"
+#include "app_core/social/UserPublicStatsPopup.h"
 #include "app_core/ui_core/BaseSceneManager.h"
 #include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/UiCore.h"
@@ -171,7 +172,6 @@ bool SocialUserInfoPopup::init(EPopupType type, std::shared_ptr<User> user, std:
     slideIn();
 
     initSignalConnections();
-    social::setShown(button("stats_button"), false);
     return true;
 }
 
@@ -425,7 +425,9 @@ void SocialUserInfoPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) 
         FacebookHelper::getInstance()->doLoginAndFetchUserInfo();
         slideOut();
     } else if (sender == button("stats_button")) {
-        // The public statistics screen is not part of this popup.
+        // The statistics popup asks the cache to refresh this user's record as it opens; the
+        // profile stays under it.
+        UserPublicStatsListPopup::show(getUserId(), getName());
     } else if (sender == button("edit_name")) {
         if (!m_keyboardAttached && m_nameTextField != nullptr) {
             m_keyboardAttached = true;

@@ -2,8 +2,9 @@
 // One player's profile: picture with border, name, all-time games played and won, and the actions
 // that fit the relation to that player (own profile: id, version, name editing, picture change and
 // Facebook login; friend: unfriend; friend request: accept, decline; a player at an online table:
-// friend request, report, chat block; a nearby player: friend request). The panel slides in from
-// the left and slides out before the popup closes. Engine thread only.
+// friend request, report, chat block; a nearby player: friend request), and a stats button that opens
+// that player's public statistics over it. The panel slides in from the left and slides out before
+// the popup closes. Engine thread only.
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>

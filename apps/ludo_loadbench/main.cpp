@@ -91,6 +91,8 @@ std::string configText(const Options& o) {
             {"server_log_level", "1"},
             {"max_timeouts_to_kick", "1000"},
             {"max_connections", std::to_string(o.clients + 100)},
+            // A burst of thousands of connections: the system's own cap (somaxconn) applies on top.
+            {"listen_backlog", "4096"},
             {"main_loop_fps", std::to_string(o.fps)},
             {"bot_turn_time_multiplier", std::to_string(o.botSpeed)},
             {"tarnel_players_add_duration_millis", "2000"},
@@ -126,12 +128,39 @@ long threadCount() {
     return -1;
 }
 
+// The machine's one-minute load average: the run shares the machine with whatever else runs.
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     long resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The server holds a descriptor per client: raises this process's limit to what the run needs,
+// as far as the system lets it. Returns the limit in force.
+long raiseDescriptorLimit(long needed) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+    if (limit.rlim_cur >= static_cast<rlim_t>(needed)) return static_cast<long>(limit.rlim_cur);
+    rlimit wanted = limit;
+    wanted.rlim_cur = static_cast<rlim_t>(needed);
+    if (wanted.rlim_max < wanted.rlim_cur) wanted.rlim_max = wanted.rlim_cur;
+    if (setrlimit(RLIMIT_NOFILE, &wanted) != 0) {
+        // Not allowed past the hard limit: as far as that goes.
+        wanted.rlim_cur = limit.rlim_max;
+        wanted.rlim_max = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &wanted);
+    }
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return static_cast<long>(limit.rlim_cur);
 }
 
 double cpuSeconds() {
@@ -279,6 +308,7 @@ int main(int argc, char** argv) {
         children.push_back(child);
     }
 
+    const long descriptors = raiseDescriptorLimit(o.clients + 1000L);
     ServerLog::setLogLevel(1);
     BotDetails::getIns()->addGuestBots(1, 200, false);
     BenchServer server(&config);
@@ -292,8 +322,12 @@ int main(int argc, char** argv) {
     const long threadsBefore = threadCount();
     long threadsMost = threadsBefore;
     const double cpuBefore = cpuSeconds();
-    std::printf("server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s\n",
-                port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds);
+    const double loadBefore = loadAverage();
+    std::printf(
+            "server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s; "
+            "%ld descriptors\n",
+            port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds,
+            descriptors);
     std::fflush(stdout);
     for (auto& child : children) {
         if (write(child.portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) return 1;
@@ -376,6 +410,8 @@ int main(int argc, char** argv) {
                 connected > 0 ? static_cast<double>(rssAfter - rssBefore) / connected : 0.0, rssAfter - rssBefore);
     std::printf("server threads           %ld before the clients, at most %ld with them\n", threadsBefore, threadsMost);
     std::printf("CPU used                 server %.1f s, clients %.1f s, in %.1f s\n", serverCpu, childCpu, wall);
+    std::printf("machine load average     %.1f at the start, %.1f at the end (%u cores)\n", loadBefore, loadAverage(),
+                std::thread::hardware_concurrency());
     std::fflush(stdout);
     server.shutdown();
     return 0;

@@ -227,6 +227,8 @@ void Device::setKeepScreenOn(bool on) {
 
 bool Device::isKeepScreenOn() { return g_keepScreenOn; }
 
-void Device::vibrate(float seconds) { log("Device: vibrate %.2f s", static_cast<double>(seconds)); }
+// The desktop has no motor. A game asks for a vibration on every turn of its player, so nothing
+// is printed for it either.
+void Device::vibrate(float /*seconds*/) {}
 
 }  // namespace eng

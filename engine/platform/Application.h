@@ -56,7 +56,7 @@ private:
     void* m_window = nullptr;
 };
 
-// Device services. On the desktop the screen-saver stands for keep-screen-on and vibration is logged.
+// Device services. On the desktop the screen-saver stands for keep-screen-on and vibration does nothing.
 class Device {
 public:
     static void setKeepScreenOn(bool on);

@@ -265,13 +265,16 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransfor
     const Size view = getContentSize();
     const Size inner = m_inner->getContentSize();
     if (inner.height <= view.height || m_direction == Direction::HORIZONTAL || m_direction == Direction::NONE) return;
-    const float barHeight = std::max(12.f, view.height * view.height / inner.height);
+    const float track = std::max(0.f, view.height - 2.f * m_scrollBarCornerGap.y);
+    const float barHeight = std::min(track, std::max(12.f, track * view.height / inner.height));
     const float range = inner.height - view.height;
     const float scrolled = range > 0.f ? (m_inner->getPositionY() - minPosition().y) / range : 0.f;
-    const float y = (view.height - barHeight) * (1.f - scrolled);
-    const Rect bar(view.width - 6.f, y, 4.f, barHeight);
+    const float y = m_scrollBarCornerGap.y + (track - barHeight) * (1.f - scrolled);
+    const Rect bar(view.width - m_scrollBarCornerGap.x - m_scrollBarWidth, y, m_scrollBarWidth, barHeight);
     const auto alpha = static_cast<uint8_t>(m_scrollBarOpacity * m_displayedOpacity / 255);
-    renderer->drawSolidQuad(getLastDrawTransform(), bar, Color4B(52, 65, 87, alpha), BlendMode::Alpha);
+    renderer->drawSolidQuad(getLastDrawTransform(), bar,
+                            Color4B(m_scrollBarColor.r, m_scrollBarColor.g, m_scrollBarColor.b, alpha),
+                            BlendMode::Alpha);
 }
 
 void ScrollView::draw(Renderer* renderer, const AffineTransform& transform) { drawBackground(renderer, transform); }
@@ -287,6 +290,9 @@ void ScrollView::copySpecialProperties(const Widget* model) {
     m_inertiaEnabled = other->m_inertiaEnabled;
     m_scrollBarEnabled = other->m_scrollBarEnabled;
     m_scrollBarOpacity = other->m_scrollBarOpacity;
+    m_scrollBarWidth = other->m_scrollBarWidth;
+    m_scrollBarCornerGap = other->m_scrollBarCornerGap;
+    m_scrollBarColor = other->m_scrollBarColor;
     m_eventCallback = other->m_eventCallback;
     m_inner->setContentSize(other->m_inner->getContentSize());
     m_inner->setPosition(other->m_inner->getPosition());

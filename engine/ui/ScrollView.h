@@ -72,6 +72,13 @@ public:
     bool isScrollBarEnabled() const { return m_scrollBarEnabled; }
     void setScrollBarOpacity(uint8_t opacity) { m_scrollBarOpacity = opacity; }
     uint8_t getScrollBarOpacity() const { return m_scrollBarOpacity; }
+    // The bar's thickness, its gap to the right edge (x) and to the top and bottom edges (y), and its colour.
+    void setScrollBarWidth(float width) { m_scrollBarWidth = width; }
+    float getScrollBarWidth() const { return m_scrollBarWidth; }
+    void setScrollBarPositionFromCorner(const Vec2& gap) { m_scrollBarCornerGap = gap; }
+    const Vec2& getScrollBarPositionFromCorner() const { return m_scrollBarCornerGap; }
+    void setScrollBarColor(const Color3B& color) { m_scrollBarColor = color; }
+    const Color3B& getScrollBarColor() const { return m_scrollBarColor; }
 
     void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
@@ -122,6 +129,9 @@ protected:
     bool m_inertiaEnabled = true;
     bool m_scrollBarEnabled = true;
     uint8_t m_scrollBarOpacity = 102;
+    float m_scrollBarWidth = 4.f;
+    Vec2 m_scrollBarCornerGap{2.f, 0.f};
+    Color3B m_scrollBarColor{52, 65, 87};
     // A press (own or a child's) that may become a drag.
     bool m_pressed = false;
     bool m_dragging = false;

@@ -33,6 +33,7 @@
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/server/BannedUserDetails.h"
+#include "support/LogCapture.h"
 #include "support/RawGameClient.h"
 
 namespace {
@@ -312,6 +313,52 @@ void moreConnectionsThanTheCap(Arena& a) {
     EXPECT_TRUE(eventually([&] { return later.connect(a.port); })) << "a freed place is taken again";
 }
 
+// Connections that finish the handshake and ping but never name their player, filling the cap (7:
+// the two honest players, four of the attacker's and one honest newcomer). Gets: while they are
+// held, the newcomer who came between them is served and the next one refused; each is closed once
+// the deadline after its handshake has passed, counted as refused in the log, and the server
+// admits again.
+void unidentifiedConnections(Arena& a) {
+    LogCapture log;
+    const auto refusals = [&] {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line.text.rfind("connection refused: no identity", 0) == 0;
+        return n;
+    };
+    std::vector<std::unique_ptr<RawClient>> silent;
+    const auto connectSilent = [&] {
+        silent.push_back(std::make_unique<RawClient>());
+        return silent.back()->connect(a.port);
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(connectSilent()) << "silent connection " << i;
+    Player newcomer{103, "Chen", {}};
+    ASSERT_GT(a.identify(newcomer), 0) << "served while the silent connections are held";
+    ASSERT_TRUE(connectSilent()) << "the last place under the cap";
+    RawClient refused;
+    EXPECT_FALSE(refused.connect(a.port)) << "the cap is full";
+    // The deadline runs from the tick that registers a connection after its handshake.
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> guard(a.server->getServerLock());
+        return a.server->getClientManager()->size() == 7;
+    }));
+
+    a.clock.advance(5000);
+    for (auto& c : silent) ASSERT_TRUE(c->send(RfbMsg::kPing, nullptr, 0));
+    a.clock.advance(5000);  // at the deadline, not past it: nothing is closed
+    for (auto& c : silent) ASSERT_TRUE(c->send(RfbMsg::kPing, nullptr, 0));
+    a.waitWholeTick();
+    EXPECT_EQ(refusals(), 0);
+    a.clock.advance(1);
+    for (auto& c : silent) EXPECT_TRUE(c->waitClosed()) << "a silent connection past the deadline";
+    EXPECT_TRUE(eventually([&] { return refusals() == 4; })) << log.all();
+
+    auto served = a.record(newcomer.sid);
+    ASSERT_NE(served, nullptr);
+    EXPECT_TRUE(served->socket->isConnected()) << "the identified newcomer stays";
+    Player later{104, "Dana", {}};
+    EXPECT_TRUE(eventually([&] { return a.identify(later) > 0; })) << "a freed place is taken again";
+}
+
 // A connection that claims to be a player who is connected, with or without asking for the seat
 // back. Gets: closed without the echo of message 12; the player keeps seat and connection.
 void claimConnectedPlayer(Arena& a, bool reconnecting) {
@@ -483,6 +530,10 @@ const Attack kAttacks[] = {
         {"ClaimsADisconnectedPlayer", {}, {}, claimDisconnectedPlayer},
         {"HalfOpenHandshakesPastTheDeadline", {}, {}, halfOpenHandshakes},
         {"MoreConnectionsThanTheCap", {{"max_connections", "4"}}, {}, moreConnectionsThanTheCap},
+        {"HoldsTheCapWithConnectionsThatNeverIdentify",
+         {{"max_connections", "7"}, {"identify_timeout_secs", "10"}, {"server_log_level", "2"}},
+         {},
+         unidentifiedConnections},
 };
 
 class HostileClient : public ::testing::TestWithParam<Attack> {};

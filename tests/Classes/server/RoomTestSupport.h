@@ -51,12 +51,13 @@ inline std::unique_ptr<ServerConfig> makeConfig(const TempDir& dir,
 }
 
 // Defaults of the room tests: loopback on a chosen port, no pings, quick bot joins. Many of them
-// drive the test clock far faster than real time, so neither the pings nor the handshake deadline
-// (both on that clock) may cut a real exchange short.
+// drive the test clock far faster than real time, so neither the pings nor the handshake and
+// identity deadlines (all on that clock) may cut a real exchange short.
 inline std::map<std::string, std::string> baseOverrides() {
     return {{"game_server_port", "0"},
             {"ping_enabled", "0"},
             {"handshake_timeout_secs", "86400"},
+            {"identify_timeout_secs", "86400"},
             {"enable_http_server", "0"},
             {"encryption_enabled", "true"},
             {"main_loop_fps", "200"},

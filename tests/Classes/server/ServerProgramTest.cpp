@@ -70,20 +70,33 @@ int waitExit(pid_t pid, std::chrono::milliseconds timeout) {
     return -2;
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 }  // namespace
 
+// The server's lines at its level, each printed once, and a clean stop that reports no error.
 TEST(ServerProgram, ListensAndStopsOnSignals) {
     for (int sig : {SIGINT, SIGTERM}) {
         roomtest::TempDir dir;
-        auto config = roomtest::makeConfig(dir, roomtest::baseOverrides());
+        auto overrides = roomtest::baseOverrides();
+        overrides["server_log_level"] = "2";
+        auto config = roomtest::makeConfig(dir, overrides);
         Program p = launch(dir.file("server.conf"));
         ASSERT_GT(p.pid, 0);
         std::string seen;
         EXPECT_TRUE(readUntil(p.out, "listening on port", seen, std::chrono::seconds(20))) << seen;
         kill(p.pid, sig);
-        EXPECT_TRUE(readUntil(p.out, "stopped", seen, std::chrono::seconds(20))) << seen;
+        EXPECT_TRUE(readUntil(p.out, "ludo_server: stopped", seen, std::chrono::seconds(20))) << seen;
         EXPECT_EQ(waitExit(p.pid, std::chrono::seconds(20)), 0);
+        readUntil(p.out, "(the end of the output)", seen, std::chrono::milliseconds(200));
         close(p.out);
+        EXPECT_EQ(occurrences(seen, "binding on port:0"), 1u) << seen;
+        EXPECT_EQ(occurrences(seen, "Server Started running on"), 1u) << seen;
+        EXPECT_EQ(seen.find("accept error"), std::string::npos) << seen;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app_core/ui_core/ProfilePicSprite.h"
 #include "app_core/ui_core/WzSprite.h"
 #include "engine/2d/ClippingNode.h"
+#include "support/LogCapture.h"
 
 using namespace boardtest;
 
@@ -312,7 +313,10 @@ TEST_F(BoardPresentation, APowerAwaitingItsTargetHighlightsTargetsOnEveryDeviceB
     EXPECT_FALSE(sprite(4)->getButton()->isEnabled());
 }
 
+// The cue vibrates too (vibration is on by default), which a game does on every turn of its
+// player: that prints nothing.
 TEST_F(BoardPresentation, AvatarsSitBesideTheirDiceAndTheTurnTimerRunsFromTheTimeOut) {
+    LogCapture log;
     start();
     ASSERT_TRUE(present(m_state));
     ASSERT_EQ(m_board->getProfilePics().size(), 2u);
@@ -333,6 +337,7 @@ TEST_F(BoardPresentation, AvatarsSitBesideTheirDiceAndTheTurnTimerRunsFromTheTim
     next().sidOnTurn = kLocal;
     ASSERT_TRUE(present(m_state));
     EXPECT_EQ(soundCount("sounds/your_turn.mp3"), 2u);
+    EXPECT_FALSE(log.contains("vibrate")) << log.all();
 }
 
 TEST_F(BoardPresentation, AStateThatDropsAPieceLosesItsSprite) {

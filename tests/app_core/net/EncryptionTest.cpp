@@ -157,7 +157,8 @@ TEST(EncryptedSocket, PartialSendClosesTheConnection) {
     // The server never reads; once the buffers are full the send blocks until the reset arrives,
     // which the server sends once the first bytes are there.
     std::thread resetter([&] {
-        EXPECT_TRUE(nettest::waitForBytes(pair.server->getDescriptor()));
+        // Ciphering 16 MiB comes first: slow under a sanitizer on a busy machine.
+        EXPECT_TRUE(nettest::waitForBytes(pair.server->getDescriptor(), 30000));
         pair.server->markToClose(true);
     });
     std::vector<char> big(16 * 1024 * 1024, 'b');

@@ -39,24 +39,23 @@ TEST_F(ServerLogTest, PrintsExactlyTheLinesAtOrBelowTheLevel) {
     }
 }
 
-TEST_F(ServerLogTest, APassingLineGoesToTheDeviceLogAndStandardOutputWithItsLevel) {
+TEST_F(ServerLogTest, APassingLineIsWrittenOnceToStandardOutputWithItsLevel) {
     ServerLog::setLogLevel(3);
     LogCapture capture;
     ServerLog::log(LOGLEVEL_DETAIL, "c-string");
     ServerLog::log(LOGLEVEL_ERROR, std::string("failure"));
     const auto lines = capture.lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].stream, LogStream::Device);
-    EXPECT_EQ(lines[0].text, "server-log:c-string");
+    ASSERT_EQ(lines.size(), 2u) << capture.all();
+    EXPECT_EQ(lines[0].stream, LogStream::Out);
+    EXPECT_EQ(lines[0].text, "c-string");
+    EXPECT_EQ(lines[0].level, LOGLEVEL_DETAIL);
     EXPECT_EQ(lines[1].stream, LogStream::Out);
-    EXPECT_EQ(lines[1].text, "c-string");
-    EXPECT_EQ(lines[1].level, LOGLEVEL_DETAIL);
-    EXPECT_EQ(lines[3].text, "failure");
-    EXPECT_EQ(lines[3].level, LOGLEVEL_ERROR);
+    EXPECT_EQ(lines[1].text, "failure");
+    EXPECT_EQ(lines[1].level, LOGLEVEL_ERROR);
 }
 
-// With the default sink (the game server's), the lines reach the real standard streams: the texts
-// on standard output, the device log's lines on standard error.
+// With the default sink (the game server's), the lines reach the real standard streams: each text
+// once, on standard output, and nothing on standard error.
 TEST_F(ServerLogTest, TheDefaultSinkWritesStandardOutput) {
     auto previous = Log::sink();
     Log::setSink(nullptr);
@@ -71,8 +70,7 @@ TEST_F(ServerLogTest, TheDefaultSinkWritesStandardOutput) {
     EXPECT_NE(out.find("to the terminal\n"), std::string::npos) << out;
     EXPECT_NE(out.find("a text of its own line\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("a text of its own line\n\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("server-log:"), std::string::npos) << out;
-    EXPECT_NE(err.find("server-log:to the terminal\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("to the terminal"), std::string::npos) << err;
 }
 
 }  // namespace

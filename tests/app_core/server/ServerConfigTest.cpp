@@ -106,7 +106,9 @@ TEST(ServerConfig, RequiredKeysOnlyGiveTheDefaults) {
     EXPECT_FALSE(c.placeBotOnClientDisconnection);
     EXPECT_TRUE(c.admin_key.empty()) << "no built-in admin key";
     EXPECT_EQ(c.handshake_timeout_secs, 10);
+    EXPECT_EQ(c.identify_timeout_secs, 10);
     EXPECT_EQ(c.max_connections, 1000);
+    EXPECT_EQ(c.listen_backlog, 100);
     EXPECT_EQ(c.max_name_bytes, 200);
     EXPECT_TRUE(c.banned_users_file.empty());
     EXPECT_TRUE(c.bot_details_file.empty());
@@ -143,7 +145,9 @@ TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "bot_turn_time_multiplier=fast\n"), "bot_turn_time_multiplier");
     // Limits that would switch their protection off, or let a client list outgrow its frame.
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "handshake_timeout_secs=0\n"), "handshake_timeout_secs");
+    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "identify_timeout_secs=0\n"), "identify_timeout_secs");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_connections=0\n"), "max_connections");
+    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "listen_backlog=0\n"), "listen_backlog");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=0\n"), "max_name_bytes");
     EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=501\n"), "max_name_bytes");
 }
