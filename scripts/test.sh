@@ -20,7 +20,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_ASAN=ON -DLUDO_BUILD_BENCHMARKS=OFF
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUDO_ASAN=ON -DLUDO_WERROR=ON -DLUDO_BUILD_BENCHMARKS=OFF
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 
 # ---- ThreadSanitizer: the programs with the server's, the transport's and the table's threads ---
@@ -117,7 +117,7 @@ if [ "${LUDO_SKIP_FUZZ:-0}" != 1 ]; then
   FUZZ_SECONDS=${LUDO_FUZZ_SECONDS:-30}
   FUZZ_SEED=${LUDO_FUZZ_SEED:-1}
   cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUDO_FUZZ=ON -DLUDO_BUILD_BENCHMARKS=OFF
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUDO_FUZZ=ON -DLUDO_WERROR=ON -DLUDO_BUILD_BENCHMARKS=OFF
   cmake --build "$FUZZ_BUILD_DIR" -j "$BUILD_JOBS" --target net_fuzzvalidators net_fuzzframereader net_fuzzhandshake \
     net_fuzzclientidentity net_fuzzseeds
   FUZZ_BIN="$FUZZ_BUILD_DIR/tests/app_core/net/fuzz"

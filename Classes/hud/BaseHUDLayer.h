@@ -39,7 +39,6 @@ public:
 
     const std::vector<eng::ui::Button*>& getChatShortCuts() const { return m_chatShortCuts; }
     eng::ui::Button* getLikeButton() const { return m_likeButton; }
-    float getShownX() const { return m_shownX; }
     float getHiddenX() const { return m_hiddenX; }
 
 protected:

@@ -29,7 +29,6 @@ ChatCell::ChatCell(const eng::Size& size) : m_size(size) {
 }
 
 void ChatCell::init(const ChatHistoryObject& line, const eng::Color3B& colour) {
-    m_colour = colour;
     removeAllChildren();
     addChild(WzContainer::create());
     LocalizationManager* localization = LocalizationManager::getInstance();

@@ -26,11 +26,9 @@ public:
 
     eng::Label* getNameLabel() const { return m_nameLabel; }
     eng::Label* getMessageLabel() const { return m_messageLabel; }
-    const eng::Color3B& getColour() const { return m_colour; }
 
 private:
     eng::Size m_size;
-    eng::Color3B m_colour;
     eng::Label* m_nameLabel = nullptr;
     eng::Label* m_messageLabel = nullptr;
 };

@@ -122,17 +122,27 @@ void CommonHUDLayer::addTopButtons() {
     addChild(m_reconnectingSign);
 }
 
+namespace {
+
+// Plain functions rather than capture-less lambdas: GCC reads the empty lambda's unset bytes when
+// boost::function copies it, and warns at -O2 and above.
+void tellTableFriendRequestSent(long userId, bool ok) {
+    if (!ok) return;
+    if (auto session = HudServices::get()->getGameManager()) session->sendFriendRequestNotification(userId);
+}
+
+void tellTableFriendRequestAccepted(long userId, bool ok) {
+    if (!ok) return;
+    if (auto session = HudServices::get()->getGameManager()) session->sendFriendRequestAcceptNotification(userId);
+}
+
+}  // namespace
+
 void CommonHUDLayer::initSignalConnections() {
-    m_friendRequestConnection = SignalManager::onFriendRequestSubmittedToRestServer.connect([](long userId, bool ok) {
-        if (!ok) return;
-        if (auto session = HudServices::get()->getGameManager()) session->sendFriendRequestNotification(userId);
-    });
+    m_friendRequestConnection =
+            SignalManager::onFriendRequestSubmittedToRestServer.connect(&tellTableFriendRequestSent);
     m_friendAcceptConnection =
-            SignalManager::onFriendRequestAcceptSubmittedToRestServer.connect([](long userId, bool ok) {
-                if (!ok) return;
-                if (auto session = HudServices::get()->getGameManager())
-                    session->sendFriendRequestAcceptNotification(userId);
-            });
+            SignalManager::onFriendRequestAcceptSubmittedToRestServer.connect(&tellTableFriendRequestAccepted);
 }
 
 void CommonHUDLayer::onEnter() {

@@ -56,7 +56,6 @@ public:
     eng::ui::Button* getEmojiButton() const { return m_emojiButton; }
     eng::ui::Button* getSettingsButton() const { return m_settingsButton; }
     WzContainer* getReconnectingSign() const { return m_reconnectingSign; }
-    int64_t getEnterTime() const { return m_enterTime; }
 
 private:
     void addTopButtons();

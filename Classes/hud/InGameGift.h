@@ -63,7 +63,6 @@ public:
     void click(eng::Ref* sender, eng::ui::TouchEventType type) override;
 
     std::shared_ptr<InGameGift> getSelectedGift() const { return m_selectedGift; }
-    eng::ui::Button* getSelectedButton() const { return m_selectedButton; }
     eng::Node* getShine() const { return m_shine; }
     eng::ui::Button* getSendButton() const { return m_sendButton; }
     eng::ui::Button* getSendToAllButton() const { return m_sendToAllButton; }

@@ -43,10 +43,6 @@ void setAmount(CurrencyIconAndAmountTile* tile, int64_t amount) {
     tile->refreshUI();
 }
 
-std::string displayName(const ClientInfo& client) {
-    return client.displayName.empty() ? client.name : client.displayName;
-}
-
 }  // namespace
 
 LudoGameOverPopup* LudoGameOverPopup::show(std::shared_ptr<LudoRoomStats> stats) {
@@ -194,15 +190,7 @@ void LudoGameOverPopup::showCorrectRankBadge(eng::Node* tile, int rank) {
 void LudoGameOverPopup::updateProfilePic(ProfilePicSprite* avatar, long userId, const std::string& facebookId,
                                          const std::string& cdnPictureId, long pictureNumber, const std::string&) {
     if (avatar == nullptr) return;
-    if (!cdnPictureId.empty()) {
-        avatar->m_defaultPictureNumber = 1500;
-        avatar->setCdnProfilePicID(cdnPictureId);
-    } else if (facebookId.size() < 4) {
-        avatar->setBundledProfilePicID(std::to_string(pictureNumber));
-    } else {
-        avatar->m_defaultPictureNumber = 1500;
-        avatar->setFacebookProfilePicID(facebookId);
-    }
+    avatar->showPlayerPicture(cdnPictureId, facebookId, pictureNumber);
     ProfilePicBorderNode::checkAndAddBorderOn(avatar, userId);
 }
 
@@ -250,11 +238,11 @@ void LudoGameOverPopup::refreshUIAndTranslations() {
         showCorrectRankBadge(tile, static_cast<int>(rank));
         updateProfilePic(tile->getChildByName<ProfilePicSprite*>("profile_pic_sprite"), static_cast<long>(ludo->userId),
                          client->fbId, client->getCDNProfilePicID(), static_cast<long>(client->profilePicId),
-                         displayName(*client));
+                         client->shownName());
         if (ludo->userId == me && m_titleLabel) m_titleLabel->setString("Your Rank : " + std::to_string(rank));
         if (auto* name = tile->getChildByName<eng::ui::Text*>("name_label")) {
             LocalizationManager::getInstance()->setFontAndStringForUIText(
-                    name, Utils::truncateStringToMaxLength(displayName(*client), kNameMaxBytes, false));
+                    name, Utils::truncateStringToMaxLength(client->shownName(), kNameMaxBytes, false));
             WzAnimationUtils::changeFontSizeToFitRecursive(name, eng::Size(160, 70));
         }
         RewardTiles rewards = rewardsOf(tile);

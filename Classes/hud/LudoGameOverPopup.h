@@ -43,7 +43,6 @@ public:
     eng::ui::Button* getHomeButton() const { return m_homeButton; }
     eng::ui::Button* getStayButton() const { return m_stayButton; }
     eng::ParticleSystem* getWinParticle() const { return m_winParticle; }
-    WzContainer* getTileContainer() const { return m_tileContainer; }
     // The tile of rank 1 to 4.
     eng::Node* getRankTile(int rank) const;
 

@@ -26,17 +26,6 @@
 
 namespace {
 
-std::string displayName(const ClientInfo& client) {
-    return client.displayName.empty() ? client.name : client.displayName;
-}
-
-bool holdsSid(const std::vector<std::shared_ptr<ClientInfo>>& clients, int64_t sid) {
-    for (const auto& c : clients) {
-        if (c && c->sid == sid) return true;
-    }
-    return false;
-}
-
 int humansListed(const RFBClientListClass& list) {
     int n = 0;
     for (const auto& c : list.clients) {
@@ -131,7 +120,7 @@ void LudoHUDLayer::onRoomStatsFromServer(std::shared_ptr<BaseRoomStats> stats, s
         const int64_t rank = ludo->rank;
         const int64_t prize = ludo->num1;
         const std::shared_ptr<ClientInfo> client = clients.getClient(static_cast<long>(sid));
-        const bool local = holdsSid(locals, sid);
+        const bool local = ClientInfo::doesListIncludeSID(locals, static_cast<long>(sid));
 
         // Results, once.
         if (newState && newState->isGameOver() && !m_gameOverShown) {
@@ -185,7 +174,7 @@ void LudoHUDLayer::onRoomStatsFromServer(std::shared_ptr<BaseRoomStats> stats, s
             m_resultPopupShown = true;
         }
 
-        std::string text = displayName(*client) + " :   Rank : " + std::to_string(rank);
+        std::string text = client->shownName() + " :   Rank : " + std::to_string(rank);
         if (prize >= 1) text += ", prize = " + std::to_string(prize);
         sceneToast(text, 3.f, static_cast<float>(delay), TOAST_STYLE_HEAVY_BOX, true,
                    eng::Vec2(screen.width / 2, 0.75f * screen.height - 50.f * static_cast<float>(rank)),

@@ -33,10 +33,6 @@ public:
     eng::ui::Button* getInfoButton() const { return m_infoButton; }
     bool isEntryFeeCommitted() const { return m_entryFeeCommitted; }
     bool isPrizeCredited() const { return m_prizeCredited; }
-    bool isXPCredited() const { return m_xpCredited; }
-    bool isGameOverShown() const { return m_gameOverShown; }
-    bool isResultPopupShown() const { return m_resultPopupShown; }
-    const std::set<int64_t>& getRankToastsShown() const { return m_rankToastsShown; }
 
 private:
     void leaveTable();

@@ -228,7 +228,7 @@ void BaseMainMenuLayer::onKeyReleased(eng::KeyCode key, eng::Event* event) {
 }
 
 void BaseMainMenuLayer::handleFacebookLoginResponse(bool success, std::string) {
-    if (!success) MenuHooks::showDefaultToast(kFacebookErrorText);
+    if (!success) MenuHooks::showDefaultToast(MenuHooks::kFacebookErrorText);
 }
 
 void BaseMainMenuLayer::onUserDataHttpResponse(const rapidjson::Document& document) {

@@ -22,7 +22,6 @@ class Text;
 class BaseMainMenuLayer : public WzLayer, public IFacebookResponseHandler {
 public:
     static constexpr float kCountUpSeconds = 4.0f;
-    static constexpr const char* kFacebookErrorText = "Error occurred while logging in with Facebook";
 
     ~BaseMainMenuLayer() override;
     bool init() override;

@@ -59,11 +59,6 @@ const char* const kSoundEffects[] = {
 
 GameUserPreferences* prefs() { return GameSpecificUserPreferences::getInstance(); }
 
-long currentUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user != nullptr ? user->getUserId() : -1;
-}
-
 }  // namespace
 
 LoadingPacing LoadingPacing::scaled(float factor) {
@@ -101,7 +96,7 @@ void LoadingLayer::initializeUI() {
     m_blocked = false;
     m_updatePromptShown = false;
     m_updatePromptDismissed = false;
-    m_startUserId = currentUserId();
+    m_startUserId = UserDetailManager::currentUserId();
     populateFromCSBFile();
     scheduleUpdate();
     eng::log("LoadingLayer :: INIT COMPLETE");
@@ -193,7 +188,7 @@ bool LoadingLayer::takeActionOnStep(int step) {
                 CalendarDailyBonus::CDBDataManager::getInstance()->onTodaysPrizeCollected();
                 SecretGiftData::setLastGiftIndex(3);
             }
-            const long userId = currentUserId();
+            const long userId = UserDetailManager::currentUserId();
             if (userId > 0) {
                 ServerUserPreferencesManager::getInstance()->fetchAllPreferencesFromServer();
                 UserCollectableManager::getInstance()->refreshCollectablesIfNeeded();
@@ -232,7 +227,7 @@ bool LoadingLayer::takeActionOnStep(int step) {
             break;
         case 8: {
             const bool consentKnown = GDPRHelper::getInstance()->getGDPRUserStatus() != -1;
-            const long userId = currentUserId();
+            const long userId = UserDetailManager::currentUserId();
             const bool timeUp = m_elapsed > g_pacing.waitLimitSeconds;
             if (!rest->jwtForWebsocketServer.empty()) {
                 if (!(consentKnown && userId >= 1) && !timeUp) return false;
@@ -249,7 +244,7 @@ bool LoadingLayer::takeActionOnStep(int step) {
             SessionStats::getInstance()->sessionStarted();
             wzui::ToastUtils::setDefaultFontSize(50);
             const std::string facebookId = prefs()->getStringForKey(GameUserPreferencesKeys::KEY_FACEBOOK_ID, "");
-            const long userId = currentUserId();
+            const long userId = UserDetailManager::currentUserId();
             NotificationTokenManager::getInstance()->checkAndSendToken();
             SceneManager* scenes = SceneManager::getInst();
             logStepComplete(step);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/shell/MenuHooks.h"
 #include "Classes/shell/PackagedFiles.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ShellHelpers.h"
@@ -10,11 +11,8 @@
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/GDPRHelper.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
-#include "app_core/foundation/LocalizationManager.h"
 #include "app_core/foundation/Log.h"
 #include "app_core/online/FacebookHelper.h"
-#include "app_core/ui_core/ToastLayer.h"
-#include "app_core/ui_core/ToastUtils.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Button.h"
@@ -106,23 +104,16 @@ void LoginLayer::click(eng::Ref* sender, eng::ui::TouchEventType type) {
     }
 }
 
-void LoginLayer::showFacebookErrorToast() {
-    ToastLayer* toasts = SceneManager::getInst()->getToastLayer();
-    if (toasts == nullptr) return;
-    const std::string text = LocalizationManager::getInstance()->getTranslationFor(kFacebookErrorText);
-    wzui::ToastUtils::addToastToLayer(toasts, wzui::ToastUtils::getDefaultToastConfig(text));
-}
-
 void LoginLayer::handleFacebookLoginResponse(bool success, std::string) {
     // On success the user-info answer follows.
-    if (!success) showFacebookErrorToast();
+    if (!success) MenuHooks::showDefaultToast(MenuHooks::kFacebookErrorText);
 }
 
 void LoginLayer::handleFacebookUserInfoResponse(bool success, std::string) {
     if (success)
         SceneManager::getInst()->changeScene(SceneManager::SCENE_MAIN_MENU_2);
     else
-        showFacebookErrorToast();
+        MenuHooks::showDefaultToast(MenuHooks::kFacebookErrorText);
 }
 
 void LoginLayer::onEnter() {

@@ -14,7 +14,6 @@ class Button;
 class LoginLayer : public WzLayer, public IFacebookResponseHandler {
 public:
     static constexpr const char* kLayoutFile = "csd_resources/LoginLayer.csb";
-    static constexpr const char* kFacebookErrorText = "Error occurred while logging in with Facebook";
 
     static LoginLayer* create();
     bool init() override;
@@ -40,7 +39,6 @@ public:
 
 private:
     void prepareButton(eng::ui::Button* button);
-    void showFacebookErrorToast();
 
     eng::ui::Button* m_facebookButton = nullptr;
     eng::ui::Button* m_guestButton = nullptr;

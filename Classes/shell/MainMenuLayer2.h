@@ -61,8 +61,6 @@ public:
     EGameId getGameId() const { return m_gameId; }
     std::shared_ptr<LudoUserGameChoices> getGameChoices() const { return m_gameChoices; }
     std::shared_ptr<ClientConnectionPrefrences> getConnectionPreferences() const { return m_connectionPrefs; }
-    NumberOfPlayerSelectionPopup* getOpenPreGamePopup() const { return m_openPreGamePopup; }
-    eng::Node* getSpotlight() const { return m_spotlight; }
     eng::ui::Button* getLeaderboardButton() const { return m_leaderboardButton; }
 
 private:

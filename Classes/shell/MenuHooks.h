@@ -43,4 +43,6 @@ struct MenuHooks {
     static void showComingSoon();
     // Any text so (translated first).
     static void showDefaultToast(const std::string& text);
+    // What a failed Facebook login says, on the login screen and on the menus.
+    static constexpr const char* kFacebookErrorText = "Error occurred while logging in with Facebook";
 };

@@ -85,16 +85,8 @@ void CardLayer::updateProfilePicAndUserName(long sid) {
     if (!manager || avatar == nullptr) return;
     std::shared_ptr<ClientInfo> client = manager->getClientList().getClient(sid);
     if (!client) return;
-    if (!client->getCDNProfilePicID().empty()) {
-        avatar->m_defaultPictureNumber = 1500;
-        avatar->setCdnProfilePicID(client->getCDNProfilePicID());
-    } else if (client->fbId.size() < 4) {
-        avatar->setBundledProfilePicID(std::to_string(client->profilePicId));
-    } else {
-        avatar->m_defaultPictureNumber = 1500;
-        avatar->setFacebookProfilePicID(client->fbId);
-    }
-    avatar->setUserNameOrState(client->displayName.empty() ? client->name : client->displayName);
+    avatar->showPlayerPicture(client->getCDNProfilePicID(), client->fbId, client->profilePicId);
+    avatar->setUserNameOrState(client->shownName());
     avatar->resizeNameLabelToFit(kNameBox);
     std::shared_ptr<UserGameChoices> choices = manager->getGameChoices();
     if (choices && static_cast<int>(choices->getGameMode()) != kGameModeSharedDevice) {

@@ -49,7 +49,6 @@ public:
     void cleanupSprite(eng::Node* node);
 
     bool isMoveSent() const { return m_moveSent; }
-    WzSprite* getBgSprite() const { return m_bgSprite; }
     const std::vector<ProfilePicSprite*>& getProfilePics() const { return m_profilePics; }
     std::shared_ptr<GameState> getLastGameState() const { return m_lastGameState.lock(); }
     std::shared_ptr<GameSetup> getLastGameSetup() const { return m_lastGameSetup.lock(); }

@@ -38,10 +38,6 @@ constexpr const char* kRemoteSeatOverlay = "profile_pics/profilepic_bg_brown.png
 constexpr const char* kPointGainLayout = "csd_resources/PointGainAnimNode.csb";
 constexpr const char* kAnimationName = "anim";
 
-bool isLocal(const std::vector<std::shared_ptr<ClientInfo>>& clients, long sid) {
-    return std::any_of(clients.begin(), clients.end(), [sid](const auto& c) { return c && c->sid == sid; });
-}
-
 std::string translated(const std::string& text) {
     LocalizationManager* localization = LocalizationManager::getInstance();
     if (localization == nullptr) return text;
@@ -132,7 +128,7 @@ void LudoCardLayer::addGiftChild(eng::Node* node) {
 
 bool LudoCardLayer::isLocalSid(long sid) const {
     std::shared_ptr<GameManager> manager = m_gameManager.lock();
-    return manager && isLocal(manager->getMyClientInfos(), sid);
+    return manager && ClientInfo::doesListIncludeSID(manager->getMyClientInfos(), sid);
 }
 
 bool LudoCardLayer::lockLudo(std::shared_ptr<LudoGameState>& state, std::shared_ptr<LudoGameSetup>& setup,
@@ -209,7 +205,7 @@ void LudoCardLayer::updatePlayersUI(std::shared_ptr<GameState>, std::shared_ptr<
     auto setup = std::dynamic_pointer_cast<LudoGameSetup>(m_lastGameSetup.lock());
     if (!state || !setup) return;
     for (long sid : setup->getAllClientSIDsPlaying()) {
-        const bool local = isLocal(myClientInfos, sid);
+        const bool local = ClientInfo::doesListIncludeSID(myClientInfos, sid);
         ProfilePicSprite* avatar = getProfilePicWithHandId(sid);
         if (avatar == nullptr) {
             avatar = ProfilePicSprite::create(kAvatarPlaceholder, -1, false, 0.98f);
@@ -246,7 +242,7 @@ void LudoCardLayer::checkAndStartTimer(std::shared_ptr<GameState>, std::shared_p
     }
     if (avatar->m_isTimerRunning) return;
     avatar->startTimer(static_cast<float>((static_cast<double>(setup->turnTimeoutMillis) - 1000.0) / 1000.0));
-    if (isLocal(manager->getMyClientInfos(), sid) && m_yourTurnCueArmed) {
+    if (ClientInfo::doesListIncludeSID(manager->getMyClientInfos(), sid) && m_yourTurnCueArmed) {
         wzui::playEffect("sounds/your_turn.mp3");
         if (AppSettings::getInstance()->isVibrationOn()) eng::Device::vibrate(0.1f);
         m_yourTurnCueArmed = false;
@@ -518,7 +514,7 @@ void LudoCardLayer::showReachHomeAnim(const LudoGameState& state, const LudoGame
                                       int) {
     std::shared_ptr<GameManager> manager = m_gameManager.lock();
     if (previous == nullptr || !manager) return;
-    const bool localTurn = isLocal(manager->getMyClientInfos(), state.sidOnTurn);
+    const bool localTurn = ClientInfo::doesListIncludeSID(manager->getMyClientInfos(), state.sidOnTurn);
     for (const Piece& piece : state.pieces) {
         if (getPieceSpriteByID(piece.pieceId) == nullptr || piece.state != EPieceState_HOME) continue;
         const Piece* before = previous->getPieceById(piece.pieceId);
@@ -585,10 +581,11 @@ void LudoCardLayer::showPowerApplyAnimation(const LudoGameState& state, const Lu
         case EPiecePower_SUPER_SIX:
         case EPiecePower_REROLL:
         case EPiecePower_KEEP_DIE:
-            doShowPowerApplyAnimation(from,
-                                      LudoPositionHelper::getPositionForDice(action.sid, setup, m_boardTurned,
-                                                                             isLocal(localClients, action.sid)),
-                                      action.power);
+            doShowPowerApplyAnimation(
+                    from,
+                    LudoPositionHelper::getPositionForDice(action.sid, setup, m_boardTurned,
+                                                           ClientInfo::doesListIncludeSID(localClients, action.sid)),
+                    action.power);
             break;
         default:
             for (int position : action.targetPositions) {
@@ -623,9 +620,9 @@ void LudoCardLayer::doShowPowerApplyAnimation(eng::Vec2 from, eng::Vec2 to, EPie
 
 void LudoCardLayer::updatePowerPanels(LudoGameState& state, const LudoGameState*, const LudoGameSetup& setup,
                                       const std::vector<std::shared_ptr<ClientInfo>>& localClients, int) {
-    const bool localTurn = isLocal(localClients, state.sidOnTurn);
+    const bool localTurn = ClientInfo::doesListIncludeSID(localClients, state.sidOnTurn);
     for (long sid : setup.getAllClientSIDsPlaying()) {
-        const bool local = isLocal(localClients, sid);
+        const bool local = ClientInfo::doesListIncludeSID(localClients, sid);
         std::vector<EPiecePower> held;
         for (const Power& power : state.getPocketPowersWithClientSID(sid, setup)) held.push_back(power.power);
         PocketPowerPanel* panel = getPowerPanelBySID(sid);

@@ -20,10 +20,6 @@
 namespace {
 constexpr uint8_t kDimmed = 150;
 
-bool isLocal(const std::vector<std::shared_ptr<ClientInfo>>& clients, long sid) {
-    return std::any_of(clients.begin(), clients.end(), [sid](const auto& c) { return c && c->sid == sid; });
-}
-
 eng::Sprite* dieFace(const std::string& name) {
     eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("dice1.png");
     if (face == nullptr) face = wzui::spriteOrPlaceholder("dice1.png", eng::Size(96, 96));
@@ -87,8 +83,8 @@ void LudoCardLayerWithDices::addDiceButtonsIfRequired(const LudoGameSetup& setup
             button = eng::ui::Button::create(kDiceButtonImage);
             button->setScale(1.4f);
             button->setName(NodeNameHelper::getNameForDiceButton(sid));
-            button->setPosition(
-                    LudoPositionHelper::getPositionForDice(sid, setup, m_boardTurned, isLocal(myClientInfos, sid)));
+            button->setPosition(LudoPositionHelper::getPositionForDice(
+                    sid, setup, m_boardTurned, ClientInfo::doesListIncludeSID(myClientInfos, sid)));
             button->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { clickOnDice(s, t); });
             m_boardNode->addChild(button);
         }
@@ -109,7 +105,7 @@ void LudoCardLayerWithDices::addDiceButtonsIfRequired(const LudoGameSetup& setup
 
 void LudoCardLayerWithDices::pointToDiceForUserAction(const LudoGameSetup& setup, const LudoGameState& state,
                                                       const std::vector<std::shared_ptr<ClientInfo>>& myClientInfos) {
-    const bool localTurn = isLocal(myClientInfos, state.sidOnTurn);
+    const bool localTurn = ClientInfo::doesListIncludeSID(myClientInfos, state.sidOnTurn);
     const bool rolling = state.state == LUDO_STATE_REVEAL_DICE || state.state == LUDO_STATE_DICE_REVEALED;
     const bool dieLeft = state.dice.currentIndex < static_cast<int>(state.dice.numbers.size()) - 1;
     for (long sid : setup.getAllClientSIDsPlaying()) {

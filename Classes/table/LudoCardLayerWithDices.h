@@ -33,8 +33,6 @@ public:
     ~LudoCardLayerWithDices() override;
 
     eng::ui::Button* getDiceButton(long sid) const;
-    const std::vector<eng::Sprite*>& getDiceSprites() const { return m_diceSprites; }
-    const std::vector<eng::Sprite*>& getDiceClones() const { return m_diceClones; }
 
 protected:
     void addDiceButtonsIfRequired(const LudoGameSetup& setup,

@@ -33,7 +33,6 @@ public:
 
     eng::ui::Button* getTileButton() const { return m_tileButton; }
     eng::Node* getCheckMark() const { return m_checkMark; }
-    eng::Node* getPowerImage() const { return m_powerImage; }
 
 private:
     std::function<void(eng::Ref*)> m_clickCallback;

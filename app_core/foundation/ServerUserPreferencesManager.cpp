@@ -12,13 +12,8 @@
 
 namespace {
 
-int64_t currentUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user ? user->getUserId() : -1;
-}
-
 std::string userPath(const char* format) {
-    return Utils::string_format(format, static_cast<long long>(currentUserId()));
+    return Utils::string_format(format, static_cast<long long>(UserDetailManager::currentUserId()));
 }
 
 std::string baseUrl() {
@@ -168,7 +163,7 @@ void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& r
 }
 
 void ServerUserPreferencesManager::fetchAllPreferencesFromServer() {
-    if (currentUserId() < 1) return;
+    if (UserDetailManager::currentUserId() < 1) return;
     resendPendingUpdates();
     FoundationRestCalls* rest = FoundationRestCalls::get();
     if (!rest) return;

@@ -23,6 +23,8 @@ void UserDetailManager::initSharedInstance(IFacebookHelper* facebook) {
 
 UserDetailManager* UserDetailManager::inst() { return g_user; }
 
+long UserDetailManager::currentUserId() { return g_user ? g_user->getUserId() : -1; }
+
 void UserDetailManager::destroyForTests() {
     delete g_user;
     g_user = nullptr;

@@ -12,6 +12,8 @@ class UserDetailManager {
 public:
     static void initSharedInstance(IFacebookHelper* facebook);
     static UserDetailManager* inst();
+    // The user's backend id; -1 while there is no instance.
+    static long currentUserId();
     // Drops the instance and its signal connections; for tests.
     static void destroyForTests();
 

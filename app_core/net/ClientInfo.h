@@ -68,6 +68,8 @@ public:
     // Sets the client state and tells the watcher.
     void setClientState(int state);
     std::string getCDNProfilePicID() const { return cdnProfilePicId; }
+    // The name screens show: the display name, or the player's name without one.
+    std::string shownName() const { return displayName.empty() ? name : displayName; }
 
     // full: with the reconnecting flag, the app version and the reconnect key (message 12, between
     // the player's app and the server); the short form inside lists, which every player receives.

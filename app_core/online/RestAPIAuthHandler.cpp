@@ -14,11 +14,6 @@
 
 namespace {
 const char* const kAuthHeader = "x-auth-token";
-
-int64_t currentUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user ? user->getUserId() : -1;
-}
 }  // namespace
 
 RestAPIAuthHandler* RestAPIAuthHandler::getInstance() {
@@ -34,7 +29,7 @@ void RestAPIAuthHandler::resetForTests() {
 
 void RestAPIAuthHandler::addCommonParams(WzNetHttpRequest* request) {
     AppConfig* config = AppConfig::Ins();
-    request->addParam("userId", Utils::int64ToString(currentUserId()));
+    request->addParam("userId", Utils::int64ToString(UserDetailManager::currentUserId()));
     request->addParam("appVersion", Utils::intToString(config ? config->app_version : 0));
     request->addParam("gameID", EGameId_toString(config ? config->getMainGameId() : EGameId::NONE));
     request->addParam("appID", Utils::intToString(config ? config->app_id : -1));
@@ -68,7 +63,7 @@ void RestAPIAuthHandler::submitRequest(WzNetHttpRequest* request, WzNetHttpReque
         field.addHeaderField(kAuthHeader, authToken);
         request->header.merge(field);
     }
-    if (currentUserId() < 1 && UserDetailManager::inst()) {
+    if (UserDetailManager::currentUserId() < 1 && UserDetailManager::inst()) {
         UserDetailManager::inst()->createOrUpdateUserInfoOnRestServer();
     }
     GameHttpHelper::inst()->submitRequest(request, false);
@@ -85,7 +80,7 @@ void RestAPIAuthHandler::submitRequestWithoutAuth(WzNetHttpRequest* request, WzN
 void RestAPIAuthHandler::submitLoginRequest() {
     AppConfig* config = AppConfig::Ins();
     URLParams params;
-    params.addParam("username", Utils::int64ToString(currentUserId()));
+    params.addParam("username", Utils::int64ToString(UserDetailManager::currentUserId()));
     params.addParam("password", PlatformUtilities::getDeviceId1());
     auto* request = new WzNetHttpRequest(REST_JSON, false, params, HTTPHeader());
     addCommonParams(request);

@@ -27,7 +27,6 @@ struct RestAPIDataState_ {
     ERestDataCache cache = ERestDataCache::UNKNOWN;
 
     RestAPIDataState_() = default;
-    RestAPIDataState_(int32_t id, int64_t intervalMs) : dataId(id), refreshIntervalMs(intervalMs) {}
     RestAPIDataState_(ERestDataCache owner, int32_t id, int64_t intervalMs)
         : dataId(id), refreshIntervalMs(intervalMs), cache(owner) {}
 

@@ -22,11 +22,6 @@ std::string baseUrl() {
     return config ? config->rest_server_base_url : std::string();
 }
 
-int64_t currentUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user ? user->getUserId() : -1;
-}
-
 std::string runningAppVersion() {
     return Utils::intToString(Utils::appVersionToInt(AppConfig::getRunningAppVersionText()));
 }
@@ -112,7 +107,8 @@ void ServerRestAPI::checkAndFetchConfigData(bool withJWT) {
         getDataFromServerOnAppStart(withJWT);
         return;
     }
-    if (withJWT && jwtForWebsocketServer.empty() && currentUserId() > 0) fetchJWTForWebsocketServer();
+    if (withJWT && jwtForWebsocketServer.empty() && UserDetailManager::currentUserId() > 0)
+        fetchJWTForWebsocketServer();
 }
 
 void ServerRestAPI::fetchJWTForWebsocketServer() {
@@ -239,7 +235,7 @@ void ServerRestAPI::onUserRequestDone(bool creation) {
     if (!m_pendingUpdate) return;
     const UserFields fields = *m_pendingUpdate;
     m_pendingUpdate.reset();
-    sendUserRequest(currentUserId(), fields);
+    sendUserRequest(UserDetailManager::currentUserId(), fields);
 }
 
 void ServerRestAPI::onUserReply(rapidjson::Document& document, bool) {
@@ -294,7 +290,7 @@ void ServerRestAPI::restoreBalance(ECurrency currency, int64_t serverBalance, st
 }
 
 void ServerRestAPI::whenUserIdKnown(std::function<void()> call) {
-    if (currentUserId() > 0) {
+    if (UserDetailManager::currentUserId() > 0) {
         call();
         return;
     }
@@ -312,7 +308,7 @@ void ServerRestAPI::runHeldCalls() {
 
 void ServerRestAPI::saveUserCurrencyOnServer(ECurrency currency, int64_t balance, int64_t delta,
                                              const std::string& source, int64_t) {
-    const int64_t userId = currentUserId();
+    const int64_t userId = UserDetailManager::currentUserId();
     if (userId <= 0) return;
     URLParams params;
     params.addParam("balance", Utils::int64ToString(balance));
@@ -327,7 +323,7 @@ void ServerRestAPI::saveUserCurrencyOnServer(ECurrency currency, int64_t balance
 }
 
 void ServerRestAPI::reportAbuse(int64_t toUserId, int abuseType, int64_t weight) {
-    const int64_t userId = currentUserId();
+    const int64_t userId = UserDetailManager::currentUserId();
     if (toUserId < 0 || userId < 1) return;
     URLParams params;
     params.addParam("fromUserID", Utils::int64ToString(userId));
@@ -344,8 +340,8 @@ void ServerRestAPI::sendPurchaseEventOnServer(const std::string& receipt) {
     whenUserIdKnown([receipt] {
         URLParams params;
         params.addParam("receipt", receipt);
-        const std::string path =
-                Utils::string_format("/user/%ld/submitPurchaseDetails", static_cast<long>(currentUserId()));
+        const std::string path = Utils::string_format("/user/%ld/submitPurchaseDetails",
+                                                      static_cast<long>(UserDetailManager::currentUserId()));
         submit(newRequest(URLUtils::constructURL(baseUrl(), path, params), eng::HttpRequest::Type::POST),
                printing("\n success!!! sendPurchaseEventOnServer::"),
                printing("\n sendPurchaseEventOnServer error!!! request failed block "));
@@ -356,8 +352,8 @@ void ServerRestAPI::sendNotificationTokenToServer(const std::string& token) {
     whenUserIdKnown([token] {
         URLParams params;
         params.addParam("token", token);
-        const std::string path =
-                Utils::string_format("/usernotifications/%ld/updateToken", static_cast<long>(currentUserId()));
+        const std::string path = Utils::string_format("/usernotifications/%ld/updateToken",
+                                                      static_cast<long>(UserDetailManager::currentUserId()));
         submit(
                 newRequest(URLUtils::constructURL(baseUrl(), path, params), eng::HttpRequest::Type::GET),
                 [](rapidjson::Document&, eng::HttpResponse*) {}, [](rapidjson::Document&, eng::HttpResponse*) {});
@@ -392,7 +388,7 @@ void ServerRestAPI::getShortRankingsData() {
 void ServerRestAPI::fetchRankings(const char* path, RankingsHandler handler, const char* catchText,
                                   const char* failureText) {
     URLParams params;
-    params.addParam("userId", Utils::int64ToString(currentUserId()));
+    params.addParam("userId", Utils::int64ToString(UserDetailManager::currentUserId()));
     submit(
             newRequest(URLUtils::constructURL(baseUrl(), path, params), eng::HttpRequest::Type::GET),
             [this, handler, catchText](rapidjson::Document& document, eng::HttpResponse*) {

@@ -20,11 +20,6 @@ namespace {
 // Moving farther than this (degrees, in either coordinate) calls for a fresh introduction.
 const double kLocationThreshold = static_cast<double>(0.01f);
 
-int64_t currentUserId() {
-    UserDetailManager* user = UserDetailManager::inst();
-    return user ? user->getUserId() : -1;
-}
-
 void post(std::function<void()> fn) { eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(fn)); }
 
 }  // namespace
@@ -40,7 +35,7 @@ void WebSocketHandler::resetForTests() {
 }
 
 void WebSocketHandler::initConnection() {
-    myUserId = currentUserId();
+    myUserId = UserDetailManager::currentUserId();
     const std::string token = ServerRestAPI::getInstance()->jwtForWebsocketServer;
     if (myUserId <= 0 || token.empty()) return;
     AppConfig* config = AppConfig::Ins();
@@ -110,7 +105,7 @@ ESendResult WebSocketHandler::send(std::unique_ptr<IMessage> message) {
 
 ESendResult WebSocketHandler::sendLiveStatus(bool inGame) {
     UserLiveStatus status;
-    status.userID = currentUserId();
+    status.userID = UserDetailManager::currentUserId();
     status.status = inGame ? 2 : 1;
     status.gameID = static_cast<int32_t>(EGameId::LUDO);
     return send(std::make_unique<LiveStatusFromClientMsg>(status));

@@ -110,13 +110,7 @@ void NearbyIntroPopup::update(float dt) {
 // ---------------------------------------------------------------- NearbyUserTile
 
 NearbyUserTile* NearbyUserTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) NearbyUserTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<NearbyUserTile>(templateView);
 }
 
 bool NearbyUserTile::init(eng::ui::ImageView* templateView) {
@@ -200,13 +194,7 @@ void NearbyUserTile::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 NearbyUsersScrollViewMain* NearbyUsersScrollViewMain::create(eng::ui::ScrollView* scrollView,
                                                              std::vector<int64_t> userIdsPlayingWith,
                                                              bool inviteToMyRoom) {
-    auto* list = new (std::nothrow) NearbyUsersScrollViewMain();
-    if (list == nullptr || !list->init(scrollView, std::move(userIdsPlayingWith), inviteToMyRoom)) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return eng::createHelper<NearbyUsersScrollViewMain>(scrollView, std::move(userIdsPlayingWith), inviteToMyRoom);
 }
 
 bool NearbyUsersScrollViewMain::init(eng::ui::ScrollView* scrollView, std::vector<int64_t> userIdsPlayingWith,
@@ -286,11 +274,7 @@ void NearbyUsersScrollViewMain::refreshLiveStatus() {
 }
 
 eng::ui::Widget* NearbyUsersScrollViewMain::createNewTile(int index) {
-    if (m_tileTemplate == nullptr) return nullptr;
-    auto* clone = dynamic_cast<eng::ui::ImageView*>(m_tileTemplate->clone());
-    if (clone == nullptr) return nullptr;
-    clone->setVisible(true);
-    NearbyUserTile* tile = NearbyUserTile::create(clone);
+    NearbyUserTile* tile = social::makeTile<NearbyUserTile>(m_tileTemplate);
     if (tile != nullptr && index >= 0 && index < static_cast<int>(m_nearbyIds.size()))
         tile->setUserID(static_cast<long>(m_nearbyIds[static_cast<size_t>(index)]));
     return tile;

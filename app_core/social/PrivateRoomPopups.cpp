@@ -162,10 +162,7 @@ void CreatePrivateRoomPopup2::refreshUIAndTranslations() {
     const std::vector<int64_t> ids = members();
     for (size_t i = 0; i < ids.size() && m_tileTemplate != nullptr; ++i) {
         if (m_memberFrames[i] == nullptr) continue;
-        auto* clone = dynamic_cast<eng::ui::ImageView*>(m_tileTemplate->clone());
-        if (clone == nullptr) continue;
-        clone->setVisible(true);
-        RelayUserInfoTile* tile = RelayUserInfoTile::create(clone);
+        RelayUserInfoTile* tile = social::makeTile<RelayUserInfoTile>(m_tileTemplate);
         if (tile == nullptr) continue;
         tile->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
         tile->setUserID(static_cast<long>(ids[i]));

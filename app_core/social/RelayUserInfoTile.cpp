@@ -10,13 +10,7 @@
 #include "app_core/ui_core/ProfilePicSprite.h"
 
 RelayUserInfoTile* RelayUserInfoTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) RelayUserInfoTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<RelayUserInfoTile>(templateView);
 }
 
 bool RelayUserInfoTile::init(eng::ui::ImageView* templateView) {

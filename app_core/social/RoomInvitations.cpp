@@ -141,13 +141,7 @@ void RoomInviteAcceptDeclinePopup::click(eng::Ref* sender, eng::ui::TouchEventTy
 // ---------------------------------------------------------------- RoomInviteTile
 
 RoomInviteTile* RoomInviteTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) RoomInviteTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<RoomInviteTile>(templateView);
 }
 
 bool RoomInviteTile::init(eng::ui::ImageView* templateView) {
@@ -205,13 +199,7 @@ void RoomInviteTile::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 // ---------------------------------------------------------------- RoomInviteListScrollViewMain
 
 RoomInviteListScrollViewMain* RoomInviteListScrollViewMain::create(eng::ui::ScrollView* scrollView) {
-    auto* list = new (std::nothrow) RoomInviteListScrollViewMain();
-    if (list == nullptr || !list->init(scrollView)) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return eng::createHelper<RoomInviteListScrollViewMain>(scrollView);
 }
 
 bool RoomInviteListScrollViewMain::init(eng::ui::ScrollView* scrollView) {
@@ -231,11 +219,7 @@ void RoomInviteListScrollViewMain::checkDataAndRefreshUI(bool) {
 }
 
 eng::ui::Widget* RoomInviteListScrollViewMain::createNewTile(int index) {
-    if (m_tileTemplate == nullptr) return nullptr;
-    auto* clone = dynamic_cast<eng::ui::ImageView*>(m_tileTemplate->clone());
-    if (clone == nullptr) return nullptr;
-    clone->setVisible(true);
-    RoomInviteTile* tile = RoomInviteTile::create(clone);
+    RoomInviteTile* tile = social::makeTile<RoomInviteTile>(m_tileTemplate);
     if (tile != nullptr && index >= 0 && index < static_cast<int>(m_rooms.size())) {
         tile->setRoomInfo(m_rooms[static_cast<size_t>(index)]);
         tile->refreshUserInfoAndUIIfNeeded();

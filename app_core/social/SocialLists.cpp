@@ -41,27 +41,12 @@ void showEmptyText(BaseScrollViewWithSpinner& list, const std::string& text) {
     }
 }
 
-template <class Tile>
-Tile* makeTile(eng::ui::ImageView* templateView) {
-    if (templateView == nullptr) return nullptr;
-    auto* clone = dynamic_cast<eng::ui::ImageView*>(templateView->clone());
-    if (clone == nullptr) return nullptr;
-    clone->setVisible(true);
-    return Tile::create(clone);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- UserFriendTile
 
 UserFriendTile* UserFriendTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) UserFriendTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<UserFriendTile>(templateView);
 }
 
 bool UserFriendTile::init(eng::ui::ImageView* templateView) {
@@ -159,13 +144,7 @@ void UserFriendTile::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 FriendListScrollViewMain* FriendListScrollViewMain::create(eng::ui::ScrollView* scrollView,
                                                            std::vector<int64_t> userIdsPlayingWith,
                                                            bool inviteToMyRoom) {
-    auto* list = new (std::nothrow) FriendListScrollViewMain();
-    if (list == nullptr || !list->init(scrollView, std::move(userIdsPlayingWith), inviteToMyRoom)) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return eng::createHelper<FriendListScrollViewMain>(scrollView, std::move(userIdsPlayingWith), inviteToMyRoom);
 }
 
 bool FriendListScrollViewMain::init(eng::ui::ScrollView* scrollView, std::vector<int64_t> userIdsPlayingWith,
@@ -229,7 +208,7 @@ void FriendListScrollViewMain::refreshLiveStatus() {
 }
 
 eng::ui::Widget* FriendListScrollViewMain::createNewTile(int index) {
-    UserFriendTile* tile = makeTile<UserFriendTile>(m_tileTemplate);
+    UserFriendTile* tile = social::makeTile<UserFriendTile>(m_tileTemplate);
     if (tile == nullptr) return nullptr;
     if (index >= 0 && index < static_cast<int>(m_friends.size())) {
         tile->setUserDetails(m_friends[static_cast<size_t>(index)]);
@@ -243,13 +222,7 @@ eng::ui::Widget* FriendListScrollViewMain::createNewTile(int index) {
 // ---------------------------------------------------------------- FriendRequestTile
 
 FriendRequestTile* FriendRequestTile::create(eng::ui::ImageView* templateView) {
-    auto* tile = new (std::nothrow) FriendRequestTile();
-    if (tile == nullptr || !tile->init(templateView)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return eng::createHelper<FriendRequestTile>(templateView);
 }
 
 bool FriendRequestTile::init(eng::ui::ImageView* templateView) {
@@ -295,13 +268,7 @@ void FriendRequestTile::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 // ---------------------------------------------------------------- FriendRequestListScrollViewMain
 
 FriendRequestListScrollViewMain* FriendRequestListScrollViewMain::create(eng::ui::ScrollView* scrollView) {
-    auto* list = new (std::nothrow) FriendRequestListScrollViewMain();
-    if (list == nullptr || !list->init(scrollView)) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return eng::createHelper<FriendRequestListScrollViewMain>(scrollView);
 }
 
 bool FriendRequestListScrollViewMain::init(eng::ui::ScrollView* scrollView) {
@@ -329,7 +296,7 @@ void FriendRequestListScrollViewMain::checkDataAndRefreshUI(bool fetchWhenDue) {
 }
 
 eng::ui::Widget* FriendRequestListScrollViewMain::createNewTile(int index) {
-    FriendRequestTile* tile = makeTile<FriendRequestTile>(m_tileTemplate);
+    FriendRequestTile* tile = social::makeTile<FriendRequestTile>(m_tileTemplate);
     if (tile == nullptr) return nullptr;
     if (index >= 0 && index < static_cast<int>(m_requests.size())) {
         tile->setUserDetails(m_requests[static_cast<size_t>(index)]);

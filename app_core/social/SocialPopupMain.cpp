@@ -59,13 +59,7 @@ SocialPopupMain* SocialPopupMain::show(ESocialPopupMainTab tab) {
 }
 
 SocialPopupMain* SocialPopupMain::create(std::vector<int64_t> userIdsPlayingWith, PopupType type, bool inviteToMyRoom) {
-    auto* popup = new (std::nothrow) SocialPopupMain();
-    if (popup == nullptr || !popup->init(std::move(userIdsPlayingWith), type, inviteToMyRoom)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::createHelper<SocialPopupMain>(std::move(userIdsPlayingWith), type, inviteToMyRoom);
 }
 
 SocialPopupMain::~SocialPopupMain() {

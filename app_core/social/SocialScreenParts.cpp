@@ -26,13 +26,7 @@ ProfilePicSprite* addTileAvatar(eng::ui::ImageView* templateView, float scale,
 }
 
 void setAvatarPicture(ProfilePicSprite* avatar, const std::string& facebookId, int64_t pictureNumber) {
-    if (avatar == nullptr) return;
-    if (facebookId.size() < 4) {
-        avatar->setBundledProfilePicID(std::to_string(pictureNumber));
-    } else {
-        avatar->m_defaultPictureNumber = kFacebookPictureNumber;
-        avatar->setFacebookProfilePicID(facebookId);
-    }
+    if (avatar != nullptr) avatar->showPlayerPicture("", facebookId, pictureNumber);
 }
 
 void setAvatarPicture(ProfilePicSprite* avatar, const User& user) {

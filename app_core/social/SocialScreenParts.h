@@ -31,6 +31,17 @@ constexpr const char* kNetworkErrorText = "Network Error!";
 // hears taps on the picture (its sender's parent is the avatar).
 ProfilePicSprite* addTileAvatar(eng::ui::ImageView* templateView, float scale, eng::ui::Widget::TouchCallback listener);
 
+// A tile of a list: a visible copy of the list's (hidden) template, made into a Tile. Null without a
+// template or when the copy or the tile cannot be made.
+template <class Tile>
+Tile* makeTile(eng::ui::ImageView* templateView) {
+    if (templateView == nullptr) return nullptr;
+    auto* clone = dynamic_cast<eng::ui::ImageView*>(templateView->clone());
+    if (clone == nullptr) return nullptr;
+    clone->setVisible(true);
+    return Tile::create(clone);
+}
+
 // The picture of an id pair: a Facebook id of 4 or more characters asks for the Facebook picture
 // (with 1500 as the placeholder number); otherwise the packaged picture of the number.
 void setAvatarPicture(ProfilePicSprite* avatar, const std::string& facebookId, int64_t pictureNumber);

@@ -77,13 +77,7 @@ SocialUserInfoPopup* SocialUserInfoPopup::showForNearby(long userId) {
 SocialUserInfoPopup* SocialUserInfoPopup::create(EPopupType type, std::shared_ptr<User> user,
                                                  std::shared_ptr<ClientInfo> clientInfo,
                                                  std::shared_ptr<UserConnectionStatus> status) {
-    auto* popup = new (std::nothrow) SocialUserInfoPopup();
-    if (popup == nullptr || !popup->init(type, std::move(user), std::move(clientInfo), std::move(status))) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::createHelper<SocialUserInfoPopup>(type, std::move(user), std::move(clientInfo), std::move(status));
 }
 
 eng::Node* SocialUserInfoPopup::node(const std::string& name) const {

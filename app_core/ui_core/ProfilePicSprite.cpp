@@ -132,6 +132,19 @@ bool ProfilePicSprite::setSource(std::string& field, const std::string& value) {
 void ProfilePicSprite::setLocalPicPath(const std::string& path) { setSource(m_localPicPath, path); }
 void ProfilePicSprite::setCdnProfilePicID(const std::string& id) { setSource(m_cdnPicId, id); }
 void ProfilePicSprite::setFacebookProfilePicID(const std::string& id) { setSource(m_facebookId, id); }
+void ProfilePicSprite::showPlayerPicture(const std::string& cdnPictureId, const std::string& facebookId,
+                                         int64_t pictureNumber) {
+    if (!cdnPictureId.empty()) {
+        m_defaultPictureNumber = kDownloadPlaceholderNumber;
+        setCdnProfilePicID(cdnPictureId);
+    } else if (facebookId.size() < 4) {
+        setBundledProfilePicID(std::to_string(pictureNumber));
+    } else {
+        m_defaultPictureNumber = kDownloadPlaceholderNumber;
+        setFacebookProfilePicID(facebookId);
+    }
+}
+
 void ProfilePicSprite::setBundledProfilePicID(const std::string& id) { setSource(m_bundledPicId, id); }
 
 std::string ProfilePicSprite::currentPicturePath() const {
@@ -288,17 +301,17 @@ void ProfilePicSprite::setSeen(bool seen) {
 }
 
 void ProfilePicSprite::showChat(const std::string& text) {
-    m_chatBubble = picture("profile_pics/chat_bg.png");
-    m_chatBubble->setPosition(0.5f * getContentSize().width, 0.85f * getContentSize().height);
-    m_chatBubble->setCascadeOpacityEnabled(true);
+    eng::Sprite* bubble = picture("profile_pics/chat_bg.png");
+    bubble->setPosition(0.5f * getContentSize().width, 0.85f * getContentSize().height);
+    bubble->setCascadeOpacityEnabled(true);
     eng::Label* label = wzui::makeTTFLabel(text, wzui::config().getFontName("Arial Rounded MT Bold"), 25.f,
-                                           m_chatBubble->getContentSize());
+                                           bubble->getContentSize());
     label->setTextColor(eng::Color4B::BLACK);
     label->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
     label->setNormalizedPosition(eng::Vec2(0.5f, 0.6f));
-    m_chatBubble->addChild(label);
-    addChild(m_chatBubble);
-    WzAnimationUtils::fadeInAndOut(m_chatBubble, 2, 2, true);
+    bubble->addChild(label);
+    addChild(bubble);
+    WzAnimationUtils::fadeInAndOut(bubble, 2, 2, true);
 }
 
 void ProfilePicSprite::showSpinnerAnimation() {

@@ -19,6 +19,8 @@ public:
     static constexpr float kPictureSide = 190.f;
     static constexpr unsigned long kNameMaxBytes = 15;
     static constexpr int kPackagedPlaceholders = 9;
+    // The placeholder number of a picture that is downloaded.
+    static constexpr int kDownloadPlaceholderNumber = 1500;
 
     static ProfilePicSprite* create(const char* fileName, int defaultPictureNumber, bool gold, float sizeFactor);
     bool initWithFile(const char* fileName, int defaultPictureNumber, bool gold, float sizeFactor);
@@ -27,6 +29,10 @@ public:
     void setCdnProfilePicID(const std::string& id);
     void setFacebookProfilePicID(const std::string& id);
     void setBundledProfilePicID(const std::string& id);
+    // A player's picture: the picture server's when it has one, else Facebook's for a Facebook id of
+    // four or more characters (both with placeholder 1500 while it downloads), else the packaged
+    // picture of the number.
+    void showPlayerPicture(const std::string& cdnPictureId, const std::string& facebookId, int64_t pictureNumber);
     // The path the picture is built from: the first source that is set.
     std::string currentPicturePath() const;
     void refreshImage();
@@ -94,7 +100,6 @@ private:
     eng::ui::Text* m_nameLabel = nullptr;
     eng::Label* m_moneyLabel = nullptr;
     eng::Label* m_onStakeLabel = nullptr;
-    eng::Node* m_highlightNode = nullptr;
     eng::Sprite* m_overlay = nullptr;
     eng::Sprite* m_frame = nullptr;
     eng::Node* m_bg = nullptr;
@@ -102,7 +107,6 @@ private:
     eng::ProgressTimer* m_timerRing = nullptr;
     eng::Sprite* m_betOverlay = nullptr;
     eng::Label* m_betLabel = nullptr;
-    eng::Sprite* m_chatBubble = nullptr;
     eng::ui::Button* m_giftButton = nullptr;
     eng::Sprite* m_spinnerAnimation = nullptr;
     float m_sizeFactor = 1.f;

@@ -66,7 +66,6 @@ bool WzSprite::initWithFile(const std::string& file, const std::string& placehol
 
 bool WzSprite::initWithFile(const std::string& file, const std::string& placeholder, const eng::Size& size, bool flag,
                             bool circular, float circleRatio) {
-    m_flag = flag;
     m_filePath = file;
     m_circular = circular;
     m_circleRatio = circleRatio;

@@ -74,7 +74,6 @@ protected:
     bool m_circular = false;
     float m_circleRatio = 1.f;
     LoadState m_loadState = LOADED;
-    bool m_flag = false;
 };
 
 // A circle that fills in 10-degree slices over a given time.

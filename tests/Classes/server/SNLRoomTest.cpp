@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Classes/model/LudoTestSupport.h"
 #include "Classes/server/Bot.h"
 #include "Classes/server/LudoGameRoom.h"
@@ -55,11 +58,11 @@ protected:
     }
 
     // The human's turn in the given state with a revealed, unused chain.
-    static void setTurn(SNLGameRoom* room, long sid, int state, std::initializer_list<int> chain) {
+    static void setTurn(SNLGameRoom* room, long sid, int state, std::vector<signed char> chain) {
         auto s = room->getSNLGameState();
         s->sidOnTurn = sid;
         s->state = state;
-        s->dice.numbers.assign(chain.begin(), chain.end());
+        s->dice.numbers = std::move(chain);
         s->dice.currentIndex = s->dice.lastIndex();
         s->dice.usedTillIndex = -1;
         s->resetTurnStartTime();

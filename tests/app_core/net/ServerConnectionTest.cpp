@@ -279,19 +279,21 @@ TEST(ServerConnection, ListEntriesAreTriedInOrderAfterThePreferredAddress) {
     TestServer second(true, [](EncryptedSocket& s, int) { drainUntilClosed(s); });
     struct Case {
         const char* name;
-        IPAndPort preferred;
+        const char* preferredHost;
+        int preferredPort;
         int expectedPort;
     };
-    for (Case c : {Case{"no preferred address", {"", 0}, first.port()},
-                   Case{"live preferred address", {"127.0.0.1", second.port()}, second.port()},
-                   Case{"refused preferred address", {"127.0.0.1", refused.port()}, first.port()},
-                   Case{"preferred without a port", {"127.0.0.1", 0}, first.port()}}) {
+    const Case cases[] = {{"no preferred address", "", 0, first.port()},
+                          {"live preferred address", "127.0.0.1", second.port(), second.port()},
+                          {"refused preferred address", "127.0.0.1", refused.port(), first.port()},
+                          {"preferred without a port", "127.0.0.1", 0, first.port()}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ServerAddressInfo info;
         info.primaryHost = "127.0.0.1";
         info.primaryPort = second.port();  // never used in remote mode
-        info.preferredHost = c.preferred.host;
-        info.preferredPort = c.preferred.port;
+        info.preferredHost = c.preferredHost;
+        info.preferredPort = c.preferredPort;
         info.list = {{"127.0.0.1", refused.port()}, {"127.0.0.1", first.port()}, {"127.0.0.1", second.port()}};
         RecordingHandler handler;
         auto connection = makeConnection(std::make_shared<FixedProvider>(info), CONNECTION_MODE_REMOTE, handler);
