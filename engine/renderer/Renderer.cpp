@@ -815,7 +815,8 @@ bool clippedParts(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip
 
 size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
     size_t h = std::hash<unsigned long long>()(k.serial);
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(v);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, int(k.flipX) | int(k.flipY) << 1})
+        h = h * 1000003u ^ static_cast<size_t>(v);
     return h;
 }
 
@@ -826,9 +827,9 @@ SDL_Rect Renderer::currentClip() const {
 }
 
 bool Renderer::composite(const Op& op) {
-    // The frame itself only (passes draw into SDL's textures), and what SDL blits plainly: no flips,
-    // a texture part inside the texture (SDL cuts it otherwise, and scales what is left).
-    if (!m_surface || m_target || !op.texture || op.flipX || op.flipY || op.blend == BlendMode::None) return false;
+    // The frame itself only (passes draw into SDL's textures), and what SDL blits plainly: a texture
+    // part inside the texture (SDL cuts it otherwise, and scales what is left).
+    if (!m_surface || m_target || !op.texture || op.blend == BlendMode::None) return false;
     SDL_Surface* src = op.texture->getFrameSurface(this);
     if (!src || op.sw <= 0 || op.sh <= 0 || op.sx < 0 || op.sy < 0 || op.sx + op.sw > src->w || op.sy + op.sh > src->h)
         return false;
@@ -843,12 +844,15 @@ bool Renderer::composite(const Op& op) {
     SDL_Rect shown = intersect(d, clip);
     if (shown.w <= 0 || shown.h <= 0) return true;
     SDL_Rect to = d;  // where the pixels of `base` start
-    if (d.w != op.sw || d.h != op.sh) {
+    const bool flipped = op.flipX || op.flipY;
+    if (d.w != op.sw || d.h != op.sh || flipped) {
         // SDL scales the whole picture to its place and lets the frame's edges cut it, but a clip
         // rectangle cuts the picture before it is scaled. A picture cut both ways is left to SDL.
+        // A flipped picture (one turned upside down among them) SDL scales and flips whole, and the
+        // clip only cuts what comes out.
         const SDL_Rect frame{0, 0, m_surface->w, m_surface->h};
         SDL_Rect from{op.sx, op.sy, op.sw, op.sh};
-        if (!contains(clip, intersect(d, frame))) {
+        if (!flipped && !contains(clip, intersect(d, frame))) {
             if (!contains(frame, d)) return false;
             if (!clippedParts(from, d, clip, from, to)) return true;
             shown = to;
@@ -898,7 +902,7 @@ void Renderer::prefetchStart(const Op& op) const {
 }
 
 SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h) {
-    const ScaledKey key{op.texture->getSerial(), part.x, part.y, part.w, part.h, w, h};
+    const ScaledKey key{op.texture->getSerial(), part.x, part.y, part.w, part.h, w, h, op.flipX, op.flipY};
     if (auto it = m_scaled.find(key); it != m_scaled.end()) {
         it->second.lastFrame = m_frame;
         return it->second.surface;
@@ -911,11 +915,33 @@ SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SD
     SDL_Rect from = part;
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(op.sdlTexture, &mode);
-    int rc = mode == SDL_ScaleModeNearest ? SDL_SoftStretch(source, &from, scaled, nullptr)
+    int rc = 0;
+    if (w == part.w && h == part.h) {
+        // Only flipped: the picture's own pixels.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<unsigned char*>(scaled->pixels) + y * scaled->pitch,
+                        static_cast<const unsigned char*>(source->pixels) + (part.y + y) * source->pitch + part.x * 4,
+                        static_cast<size_t>(w) * 4);
+    } else {
+        rc = mode == SDL_ScaleModeNearest ? SDL_SoftStretch(source, &from, scaled, nullptr)
                                           : SDL_SoftStretchLinear(source, &from, scaled, nullptr);
+    }
     if (rc != 0) {
         SDL_FreeSurface(scaled);
         return nullptr;
+    }
+    // Flipped after scaling, as SDL turns a picture it has scaled.
+    auto* px = static_cast<unsigned char*>(scaled->pixels);
+    if (op.flipX) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(px + y * scaled->pitch);
+            std::reverse(row, row + w);
+        }
+    }
+    if (op.flipY) {
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(px + y * scaled->pitch, px + y * scaled->pitch + static_cast<size_t>(w) * 4,
+                             px + (h - 1 - y) * scaled->pitch);
     }
     m_scaled.emplace(key, Scaled{scaled, m_frame});
     m_scaledPixels += pixels;

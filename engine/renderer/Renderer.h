@@ -167,6 +167,7 @@ private:
     struct ScaledKey {
         unsigned long long serial;
         int sx, sy, sw, sh, w, h;
+        bool flipX, flipY;
         bool operator==(const ScaledKey&) const = default;
     };
     struct ScaledKeyHash {
