@@ -223,7 +223,7 @@ void Renderer::setDamageTracking(bool enabled) {
 
 namespace {
 constexpr uint64_t kSolidSeed = 0x51, kPictureSeed = 0x52, kTrianglesSeed = 0x53, kPassSeed = 0x54;
-constexpr size_t kMaxDamageRects = 4;
+constexpr size_t kMaxDamageRects = 16;
 constexpr float kMaxNoteCoordinate = 1 << 24;
 
 long long area(const PixelRect& r) { return static_cast<long long>(r.w) * r.h; }
@@ -527,19 +527,33 @@ void Renderer::queueTriangles(Texture2D* texture, SDL_Texture* tex, const Vertex
                               const int* indices, int indexCount, BlendMode blend) {
     if (count <= 0 || indexCount <= 0) return;
     if (m_recording) {
-        Print p(kTrianglesSeed);
-        p.add(static_cast<uint64_t>(blend)).add(textureContent(texture, tex));
-        float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
-        for (int i = 0; i < count; ++i) {
-            const Vertex& v = vertices[i];
-            p.add(v.x).add(v.y).add(v.color).add(v.u).add(v.v);
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y);
-            y1 = std::max(y1, v.y);
+        const uint64_t how =
+                Print(kTrianglesSeed).add(static_cast<uint64_t>(blend)).add(textureContent(texture, tex)).value();
+        // Separate quads (particles, the cells of a large turned picture) are noted one by one, so
+        // that a few of them moving damage where they are, not the box around them all.
+        const bool quads = count % 4 == 0 && indexCount == count / 4 * 6 && count > 4;
+        bool separate = quads;
+        for (int q = 0; separate && q < count / 4; ++q) {
+            const int b = indices[q * 6];
+            separate = b == 4 * q && indices[q * 6 + 1] == b + 1 && indices[q * 6 + 2] == b + 2 &&
+                       indices[q * 6 + 3] == b + 2 && indices[q * 6 + 4] == b + 1 && indices[q * 6 + 5] == b + 3;
         }
-        for (int i = 0; i < indexCount; ++i) p.add(static_cast<uint64_t>(static_cast<uint32_t>(indices[i])));
-        note(p.value(), x0, y0, x1, y1);
+        const int group = separate ? 4 : count;
+        for (int first = 0; first < count; first += group) {
+            Print p(how);
+            float x0 = vertices[first].x, x1 = x0, y0 = vertices[first].y, y1 = y0;
+            for (int i = first; i < first + group; ++i) {
+                const Vertex& v = vertices[i];
+                p.add(v.x).add(v.y).add(v.color).add(v.u).add(v.v);
+                x0 = std::min(x0, v.x);
+                x1 = std::max(x1, v.x);
+                y0 = std::min(y0, v.y);
+                y1 = std::max(y1, v.y);
+            }
+            if (!separate)
+                for (int i = 0; i < indexCount; ++i) p.add(static_cast<uint64_t>(static_cast<uint32_t>(indices[i])));
+            note(p.value(), x0, y0, x1, y1);
+        }
         return;
     }
     Op op{};

@@ -2,6 +2,7 @@
 // scene, the frame the damage drew must have exactly the pixels of the same frame drawn whole, an
 // unchanged frame must draw nothing, and a small change must cost a small part of the frame.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -252,4 +253,57 @@ TEST_F(DamageTest, AMovingSpriteCostsWhatItCovers) {
     const float area = damagedArea(m_d->getRenderer()->getDamage());
     EXPECT_GT(area, 48.f * 36.f);
     EXPECT_LE(area, 54.f * 40.f);
+}
+
+namespace {
+// Separate quads drawn in one call, as a particle system draws its particles.
+class QuadField : public Node {
+public:
+    static QuadField* create(Texture2D* texture) {
+        auto* field = createHelper<QuadField>();
+        if (field) field->m_texture = texture;
+        return field;
+    }
+    std::vector<Vec2> places;
+
+    void draw(Renderer* renderer, const AffineTransform& t) override {
+        std::vector<Vertex> v;
+        std::vector<int> idx;
+        for (const Vec2& p : places) {
+            const int b = static_cast<int>(v.size());
+            for (const auto& [dx, dy, tu, tv] : {std::array<float, 4>{0, 0, 0, 1}, std::array<float, 4>{4, 0, 1, 1},
+                                                 std::array<float, 4>{0, 4, 0, 0}, std::array<float, 4>{4, 4, 1, 0}}) {
+                const Vec2 q = t.apply(Vec2(p.x + dx, p.y + dy));
+                v.push_back({q.x, q.y, Color4B::WHITE, tu, tv});
+            }
+            idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+        }
+        renderer->drawTriangles(m_texture, v.data(), static_cast<int>(v.size()), idx.data(),
+                                static_cast<int>(idx.size()), BlendMode::Alpha);
+    }
+
+private:
+    Texture2D* m_texture = nullptr;
+};
+}  // namespace
+
+TEST_F(DamageTest, AFewOfManySparklesDrawnTogetherCostWhatTheyCover) {
+    m_scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)), -1);
+    auto* field = QuadField::create(m_a);
+    for (int i = 0; i < 24; ++i)
+        field->places.emplace_back(6.f + static_cast<float>(i % 6) * 25.f, 6.f + static_cast<float>(i / 6) * 28.f);
+    m_scene->addChild(field);
+    m_d->step(0);
+    // Two sparkles at opposite corners move: their old and new places (8x8 frame pixels each, and a
+    // pixel of room), not the box around all 24.
+    field->places.front() += Vec2(1, 0);
+    field->places.back() += Vec2(0, 1);
+    m_d->step(0);
+    const float area = damagedArea(m_d->getRenderer()->getDamage());
+    EXPECT_GT(area, 0.f);
+    EXPECT_LE(area, 2.f * 12.f * 12.f);
+    const std::vector<unsigned char> partly = pixels();
+    m_d->getRenderer()->setDamageTracking(false);
+    m_d->step(0);
+    EXPECT_EQ(partly, pixels());
 }
