@@ -50,6 +50,12 @@ private:
     uint64_t m_h;
 };
 
+// The layouts the software compositor writes: 32-bit pixels with red, green and blue where
+// ARGB8888 has them (the X byte of a window's XRGB pixels is never shown).
+bool hasFrameLayout(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
 SDL_BlendMode toSDL(BlendMode b) {
     switch (b) {
         case BlendMode::Additive:
@@ -87,6 +93,23 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer());
     r->m_window = window;
+    // Drawn in software straight into the window's own pixels, a frame keeps them until the next
+    // one, and only its damaged rectangles go to the screen again. The pixels are the window
+    // system's own: SDL would otherwise keep them in a texture of an accelerated renderer and draw
+    // the whole window again at every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Surface* pixels = SDL_GetWindowSurface(window); pixels && hasFrameLayout(pixels)) {
+        r->m_renderer = SDL_CreateSoftwareRenderer(pixels);
+        if (r->m_renderer) {
+            r->m_surface = pixels;
+            r->m_windowSurface = true;
+            r->m_software = true;
+            std::lock_guard lock(g_aliveMutex);
+            r->m_id = ++g_nextId;
+            g_alive.insert(r->m_id);
+            return r;
+        }
+    }
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     r->m_renderer = SDL_CreateRenderer(window, -1, flags);
     if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -110,12 +133,14 @@ Renderer::~Renderer() {
     }
     // Destroying the renderer frees every texture made for it.
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_surface && !m_windowSurface) SDL_FreeSurface(m_surface);  // the window owns its own
 }
 
 Size Renderer::getOutputSize() const {
     int w = 0, h = 0;
-    if (m_surface) {
+    if (m_windowSurface) {
+        SDL_GetWindowSize(m_window, &w, &h);  // the window's pixels, which may just have changed size
+    } else if (m_surface) {
         w = m_surface->w;
         h = m_surface->h;
     } else if (m_renderer) {
@@ -128,6 +153,21 @@ void Renderer::resize(int width, int height) {
     if (!m_surface) return;  // a window's renderer follows its window
     if (width == m_surface->w && height == m_surface->h) return;
     flush();  // the queue holds textures of the renderer about to go
+    if (m_windowSurface) {
+        // The window made new pixels of its new size: a new renderer draws into them.
+        SDL_Surface* pixels = SDL_GetWindowSurface(m_window);
+        SDL_Renderer* r = pixels && hasFrameLayout(pixels) ? SDL_CreateSoftwareRenderer(pixels) : nullptr;
+        if (!r) return;
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = r;
+        m_surface = pixels;
+        m_haveRecord = false;
+        std::lock_guard lock(g_aliveMutex);
+        g_alive.erase(m_id);
+        m_id = ++g_nextId;
+        g_alive.insert(m_id);
+        return;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, kFrameFormat);
     if (!s) return;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -173,7 +213,7 @@ void Renderer::beginFrame() {
 
 void Renderer::applyFrameTarget() {
     // A window's own buffer holds nothing once presented: with damage the frame lives in a texture.
-    if (!m_window || !m_damageTracking) {
+    if (!m_window || m_windowSurface || !m_damageTracking) {
         SDL_SetRenderTarget(m_renderer, nullptr);
         m_target = nullptr;
         return;
@@ -195,6 +235,17 @@ void Renderer::applyFrameTarget() {
 
 void Renderer::endFrame() {
     flush();
+    if (m_windowSurface) {
+        if (m_frameDamage.empty()) {
+            SDL_UpdateWindowSurface(m_window);
+        } else {
+            std::vector<SDL_Rect> rects;
+            for (const PixelRect& d : m_frameDamage) rects.push_back({d.x, d.y, d.w, d.h});
+            SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+        }
+        m_frameDamage.clear();
+        return;
+    }
     m_frameDamage.clear();
     if (!m_window) return;
     if (m_frameTexture && m_target == m_frameTexture) {

@@ -250,6 +250,7 @@ private:
     long long m_scaledPixels = 0;
     unsigned m_frame = 0;
 
+    bool m_windowSurface = false;  // m_surface is the window's own (software drawing in a window)
     bool m_damageTracking = true;
     bool m_recording = false;
     bool m_haveRecord = false;  // m_lastNotes hold the picture on screen
