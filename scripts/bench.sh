@@ -4,7 +4,8 @@
 # each figure is the median of RUNS runs.
 #   scripts/bench.sh [rules|server|render|all]      (default: all)
 # Environment: RUNS (3), BUILD_DIR (build/bench), JOBS, BOT_GAMES (5000), RANDOM_GAMES (20000),
-#              LOAD_SIZES (10000 20000: the numbers of clients of the server's load runs), LOAD_SECONDS (30).
+#              LOAD_SIZES (10000 20000: the numbers of clients of the server's load runs), LOAD_SECONDS (30),
+#              TABLE_RUNS (RUNS: whole autoplayed games of the app for the table frame).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build/bench}
@@ -24,7 +25,7 @@ esac
 targets=()
 [[ $what == all || $what == rules ]] && targets+=(ludo_selfplay bench_classes_model)
 [[ $what == all || $what == server ]] && targets+=(ludo_loadbench)
-[[ $what == all || $what == render ]] && targets+=(bench_engine_render)
+[[ $what == all || $what == render ]] && targets+=(bench_engine_render ludo)
 echo "building ${targets[*]} (Release, $BUILD_DIR) ..." >&2
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUDO_BUILD_TESTS=ON -DLUDO_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}" >/dev/null
@@ -33,6 +34,8 @@ SELFPLAY="$BUILD_DIR/apps/ludo_selfplay/ludo_selfplay"
 MODEL_BENCH="$BUILD_DIR/tests/Classes/model/bench/bench_classes_model"
 LOADBENCH="$BUILD_DIR/apps/ludo_loadbench/ludo_loadbench"
 RENDER_BENCH="$BUILD_DIR/tests/engine/bench/bench_engine_render"
+LUDO="$BUILD_DIR/apps/ludo/ludo"
+TABLE_RUNS=${TABLE_RUNS:-$RUNS}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
@@ -155,6 +158,28 @@ if [[ $what == all || $what == render ]]; then
     "$(ratio "${unbatched:-0}" "${frame:-0}")" "every draw to SDL as it comes; ratio = speed-up"
   row "  draw calls a frame, batched" "$(fmt "${calls:-0}" 0)" "701" "$(ratio "${calls:-0}" 701)" \
     "reference: one per node (500 sprites, 200 labels, 1 layer)"
+  damaged=$(bench_median "$RENDER_BENCH" '^BM_FrameOfSpritesAndLabelsDamage/500/200$' 'real_time')
+  row "  the same frame drawn where it changed (ms)" "$(fmt "${damaged:-0}" 2)" "$(fmt "${frame:-0}" 2)" \
+    "$(ratio "${damaged:-0}" "${frame:-0}")" "50 sprites spin; the rest is left as drawn"
+  # The app's own table: whole games against the computer autoplayed off-screen at the default pace,
+  # the engine thread's processor time a frame (session, animations, HUD and drawing).
+  for players in 2 4; do
+    p50s=() p99s=()
+    for run in $(seq "$TABLE_RUNS"); do
+      writable=$(mktemp -d)
+      out=$(LUDO_WRITABLE_PATH="$writable" SDL_AUDIODRIVER=dummy "$LUDO" --headless --autoplay --server-port 0 \
+        --players "$players" --seed "$run" 2>/dev/null | grep '^autoplay: frame cost' || true)
+      rm -rf "$writable"
+      p50s+=("$(echo "$out" | grep -o 'p50 [0-9.]*' | grep -o '[0-9.]*$')")
+      p99s+=("$(echo "$out" | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+    done
+    p50=$(printf '%s\n' "${p50s[@]}" | median)
+    p99=$(printf '%s\n' "${p99s[@]}" | median)
+    row "table frame p99, $players players (ms)" "${p99:--}" "8" "$(ratio "${p99:-0}" 8)" \
+      "the app autoplayed at 1080x1920, default pace; p50 ${p50:--} ms; goal ratio <= 1"
+    row "  table frame p50 / 500-sprite frame" "${p50:--}" "$(fmt "${frame:-0}" 2)" \
+      "$(ratio "${p50:-0}" "${frame:-0}")" "both off-screen"
+  done
 fi
 
 printf '\n%-46s %14s %14s %9s  %s\n' "figure (median of $RUNS runs)" "measured" "reference" "ratio" "note"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/2d/DrawNode.h"
 #include "engine/renderer/Renderer.h"
@@ -128,6 +129,22 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     ok = ok && renderer->readPixels(0, 0, w, h, m_maskPixels.data());
     renderer->endPass();
     m_drawTransform = self;
+    float u = static_cast<float>(w) / static_cast<float>(m_texW),
+          v = static_cast<float>(h) / static_cast<float>(m_texH);
+    Color4B white = Color4B::WHITE;
+    Vertex quad[4] = {{region.getMinX(), region.getMinY(), white, 0.f, 0.f},
+                      {region.getMaxX(), region.getMinY(), white, u, 0.f},
+                      {region.getMinX(), region.getMaxY(), white, 0.f, v},
+                      {region.getMaxX(), region.getMaxY(), white, u, v}};
+    static const int idx[6] = {0, 1, 2, 2, 1, 3};
+    if (renderer->isRecording()) {
+        // Nothing was drawn: the picture is known by what its two passes would draw.
+        uint32_t threshold;
+        std::memcpy(&threshold, &m_alphaThreshold, sizeof threshold);
+        renderer->noteContentFrom(m_out, m_content, m_mask, threshold | static_cast<uint64_t>(m_inverted) << 32);
+        renderer->drawTriangles(m_out, quad, 4, idx, 6, BlendMode::Alpha);
+        return;
+    }
     if (!ok) return;
 
     // Keep the children's pixels where the stencil passes. Pixels drawn on a transparent pass carry
@@ -148,14 +165,6 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     }
     SDL_Rect area{0, 0, w, h};
     SDL_UpdateTexture(m_out, &area, m_contentPixels.data(), w * 4);
-    float u = static_cast<float>(w) / static_cast<float>(m_texW),
-          v = static_cast<float>(h) / static_cast<float>(m_texH);
-    Color4B white = Color4B::WHITE;
-    Vertex quad[4] = {{region.getMinX(), region.getMinY(), white, 0.f, 0.f},
-                      {region.getMaxX(), region.getMinY(), white, u, 0.f},
-                      {region.getMinX(), region.getMaxY(), white, 0.f, v},
-                      {region.getMaxX(), region.getMaxY(), white, u, v}};
-    static const int idx[6] = {0, 1, 2, 2, 1, 3};
     renderer->drawTriangles(m_out, quad, 4, idx, 6, BlendMode::Alpha);
 }
 

@@ -186,6 +186,12 @@ void Director::step(float dt) {
 
 void Director::drawScene() {
     Renderer* r = getRenderer();
+    if (r->isDamageTracking()) {
+        // A first visit notes what the frame would draw; an unchanged picture is left as it is.
+        r->beginRecording();
+        if (m_runningScene) m_runningScene->visit(r, getScreenTransform(), true);
+        if (!r->endRecording()) return;
+    }
     r->beginFrame();
     // Nothing spills into the bars beside a design area shown whole.
     const bool bars = m_policy != ResolutionPolicy::EXACT_FIT;

@@ -206,6 +206,8 @@ void Application::pumpEvents() {
                     enterBackground();
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     enterForeground();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    d->getRenderer()->invalidate();  // the window lost what it showed
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     Size out = d->getRenderer()->getOutputSize();
                     d->setFrameSize(out.width, out.height);

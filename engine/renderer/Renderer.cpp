@@ -24,6 +24,38 @@ unsigned g_nextId = 0;
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
 static_assert(Renderer::kOffscreenFormat == SDL_PIXELFORMAT_ARGB8888);
 
+// A draw's fingerprint: every value that decides its pixels, mixed into 64 bits.
+class Print {
+public:
+    explicit Print(uint64_t seed) : m_h(seed) {}
+    Print& add(uint64_t v) {
+        uint64_t z = m_h ^ (v + 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        m_h = z ^ (z >> 31);
+        return *this;
+    }
+    Print& add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return add(static_cast<uint64_t>(bits));
+    }
+    Print& add(const Color4B& c) {
+        return add(static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
+                   static_cast<uint64_t>(c.a) << 24);
+    }
+    uint64_t value() const { return m_h; }
+
+private:
+    uint64_t m_h;
+};
+
+// The layouts the software compositor writes: 32-bit pixels with red, green and blue where
+// ARGB8888 has them (the X byte of a window's XRGB pixels is never shown).
+bool hasFrameLayout(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
 SDL_BlendMode toSDL(BlendMode b) {
     switch (b) {
         case BlendMode::Additive:
@@ -61,6 +93,23 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer());
     r->m_window = window;
+    // Drawn in software straight into the window's own pixels, a frame keeps them until the next
+    // one, and only its damaged rectangles go to the screen again. The pixels are the window
+    // system's own: SDL would otherwise keep them in a texture of an accelerated renderer and draw
+    // the whole window again at every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Surface* pixels = SDL_GetWindowSurface(window); pixels && hasFrameLayout(pixels)) {
+        r->m_renderer = SDL_CreateSoftwareRenderer(pixels);
+        if (r->m_renderer) {
+            r->m_surface = pixels;
+            r->m_windowSurface = true;
+            r->m_software = true;
+            std::lock_guard lock(g_aliveMutex);
+            r->m_id = ++g_nextId;
+            g_alive.insert(r->m_id);
+            return r;
+        }
+    }
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     r->m_renderer = SDL_CreateRenderer(window, -1, flags);
     if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -75,6 +124,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
 
 Renderer::~Renderer() {
     releaseQueued();
+    if (m_frameTexture) SDL_DestroyTexture(m_frameTexture);
     for (auto& [key, scaled] : m_scaled) SDL_FreeSurface(scaled.surface);
     releaseScratch();
     {
@@ -83,12 +133,14 @@ Renderer::~Renderer() {
     }
     // Destroying the renderer frees every texture made for it.
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_surface && !m_windowSurface) SDL_FreeSurface(m_surface);  // the window owns its own
 }
 
 Size Renderer::getOutputSize() const {
     int w = 0, h = 0;
-    if (m_surface) {
+    if (m_windowSurface) {
+        SDL_GetWindowSize(m_window, &w, &h);  // the window's pixels, which may just have changed size
+    } else if (m_surface) {
         w = m_surface->w;
         h = m_surface->h;
     } else if (m_renderer) {
@@ -101,6 +153,21 @@ void Renderer::resize(int width, int height) {
     if (!m_surface) return;  // a window's renderer follows its window
     if (width == m_surface->w && height == m_surface->h) return;
     flush();  // the queue holds textures of the renderer about to go
+    if (m_windowSurface) {
+        // The window made new pixels of its new size: a new renderer draws into them.
+        SDL_Surface* pixels = SDL_GetWindowSurface(m_window);
+        SDL_Renderer* r = pixels && hasFrameLayout(pixels) ? SDL_CreateSoftwareRenderer(pixels) : nullptr;
+        if (!r) return;
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = r;
+        m_surface = pixels;
+        m_haveRecord = false;
+        std::lock_guard lock(g_aliveMutex);
+        g_alive.erase(m_id);
+        m_id = ++g_nextId;
+        g_alive.insert(m_id);
+        return;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, kFrameFormat);
     if (!s) return;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -112,6 +179,7 @@ void Renderer::resize(int width, int height) {
     SDL_FreeSurface(m_surface);
     m_renderer = r;
     m_surface = s;
+    m_haveRecord = false;  // a new frame holds no picture yet
     // Textures belonged to the old renderer: a new id makes every texture build itself again.
     std::lock_guard lock(g_aliveMutex);
     g_alive.erase(m_id);
@@ -126,28 +194,267 @@ void Renderer::beginFrame() {
     m_drawsQueued = 0;
     m_clips.clear();
     m_passes.clear();
-    SDL_SetRenderTarget(m_renderer, nullptr);
-    m_target = nullptr;
+    m_frameDamage = std::move(m_damage);  // empty unless recorded: the frame is drawn whole
+    m_damage.clear();
+    applyFrameTarget();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
-    SDL_RenderClear(m_renderer);
+    if (m_frameDamage.empty()) {
+        SDL_RenderClear(m_renderer);
+    } else {
+        for (const PixelRect& d : m_frameDamage) {
+            const SDL_Rect r{d.x, d.y, d.w, d.h};
+            SDL_RenderFillRect(m_renderer, &r);
+        }
+    }
     markSDLDrawn();
+}
+
+void Renderer::applyFrameTarget() {
+    // A window's own buffer holds nothing once presented: with damage the frame lives in a texture.
+    if (!m_window || m_windowSurface || !m_damageTracking) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        m_target = nullptr;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (!m_frameTexture || w != m_frameTextureW || h != m_frameTextureH) {
+        if (m_frameTexture) SDL_DestroyTexture(m_frameTexture);
+        m_frameTexture =
+                SDL_CreateTexture(m_renderer, kFrameFormat, SDL_TEXTUREACCESS_TARGET, std::max(w, 1), std::max(h, 1));
+        m_frameTextureW = w;
+        m_frameTextureH = h;
+        m_frameDamage.clear();                          // its pixels are new: all of it is drawn
+        if (!m_frameTexture) m_damageTracking = false;  // drawn whole into the window from now on
+    }
+    SDL_SetRenderTarget(m_renderer, m_frameTexture);
+    m_target = m_frameTexture;
 }
 
 void Renderer::endFrame() {
     flush();
-    if (m_window) SDL_RenderPresent(m_renderer);
+    if (m_windowSurface) {
+        if (m_frameDamage.empty()) {
+            SDL_UpdateWindowSurface(m_window);
+        } else {
+            std::vector<SDL_Rect> rects;
+            for (const PixelRect& d : m_frameDamage) rects.push_back({d.x, d.y, d.w, d.h});
+            SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+        }
+        m_frameDamage.clear();
+        return;
+    }
+    m_frameDamage.clear();
+    if (!m_window) return;
+    if (m_frameTexture && m_target == m_frameTexture) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        m_target = nullptr;
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_SetTextureBlendMode(m_frameTexture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(m_renderer, m_frameTexture, nullptr, nullptr);
+    }
+    SDL_RenderPresent(m_renderer);
+}
+
+void Renderer::setClearColor(const Color4B& c) {
+    if (c != m_clearColor) m_haveRecord = false;
+    m_clearColor = c;
+}
+
+void Renderer::setDamageTracking(bool enabled) {
+    flush();
+    m_damageTracking = enabled;
+    m_haveRecord = false;
+    m_damage.clear();
+}
+
+// ---------------------------------------------------------------- damage
+
+namespace {
+constexpr uint64_t kSolidSeed = 0x51, kPictureSeed = 0x52, kTrianglesSeed = 0x53, kPassSeed = 0x54;
+constexpr size_t kMaxDamageRects = 16;
+constexpr float kMaxNoteCoordinate = 1 << 24;
+
+long long area(const PixelRect& r) { return static_cast<long long>(r.w) * r.h; }
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Adds `r` to a short list of rectangles: one it overlaps takes it in, and past the list's length
+// the two whose union wastes least become one.
+void addDamage(std::vector<PixelRect>& list, PixelRect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (overlaps(list[i], r)) {
+                r = unite(list[i], r);
+                list.erase(list.begin() + static_cast<long>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    list.push_back(r);
+    while (list.size() > kMaxDamageRects) {
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                const long long waste = area(unite(list[i], list[j])) - area(list[i]) - area(list[j]);
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        const PixelRect u = unite(list[bi], list[bj]);
+        list.erase(list.begin() + static_cast<long>(bj));
+        list.erase(list.begin() + static_cast<long>(bi));
+        addDamage(list, u);
+    }
+}
+}  // namespace
+
+void Renderer::beginRecording() {
+    flush();
+    m_recording = true;
+    m_notes.clear();
+    m_passPrints.clear();
+    m_passTargets.clear();
+    m_contentPrints.clear();
+    m_clips.clear();
+    m_passes.clear();
+}
+
+bool Renderer::endRecording() {
+    m_recording = false;
+    m_clips.clear();
+    m_passes.clear();
+    m_passPrints.clear();
+    m_passTargets.clear();
+    m_damage.clear();
+    const Size out = getOutputSize();
+    const PixelRect frame{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    if (!m_haveRecord || !m_damageTracking) {
+        addDamage(m_damage, frame);
+    } else {
+        // Each draw of this frame is matched with an equal one of the last frame, in order; a draw
+        // with no match, or matched out of the order the last frame drew them in, is damage where
+        // it lies, and so is every draw of the last frame left unmatched.
+        std::unordered_map<uint64_t, std::vector<size_t>> before;
+        before.reserve(m_lastNotes.size());
+        for (size_t i = m_lastNotes.size(); i-- > 0;) before[m_lastNotes[i].print].push_back(i);
+        std::vector<bool> matched(m_lastNotes.size(), false);
+        size_t latest = 0;
+        bool any = false;
+        for (const DrawNote& n : m_notes) {
+            auto it = before.find(n.print);
+            if (it == before.end() || it->second.empty()) {
+                addDamage(m_damage, n.bounds);
+                continue;
+            }
+            const size_t j = it->second.back();
+            it->second.pop_back();
+            matched[j] = true;
+            if (any && j < latest) addDamage(m_damage, n.bounds);
+            if (!any || j > latest) latest = j;
+            any = true;
+        }
+        for (size_t i = 0; i < m_lastNotes.size(); ++i)
+            if (!matched[i]) addDamage(m_damage, m_lastNotes[i].bounds);
+    }
+    for (PixelRect& d : m_damage) {
+        const int x0 = std::max(d.x, 0), y0 = std::max(d.y, 0);
+        const int x1 = std::min(d.x + d.w, frame.w), y1 = std::min(d.y + d.h, frame.h);
+        d = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    std::erase_if(m_damage, [](const PixelRect& d) { return d.w <= 0 || d.h <= 0; });
+    m_lastNotes.swap(m_notes);
+    m_notes.clear();
+    m_haveRecord = m_damageTracking;
+    m_foundDamage = m_damage;
+    return !m_damage.empty();
+}
+
+std::vector<Rect> Renderer::getDamage() const {
+    std::vector<Rect> out;
+    for (const PixelRect& d : m_foundDamage)
+        out.emplace_back(static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                         static_cast<float>(d.h));
+    return out;
+}
+
+void Renderer::noteContentFrom(SDL_Texture* composite, SDL_Texture* a, SDL_Texture* b, uint64_t how) {
+    if (!m_recording || !composite) return;
+    Print p(kPassSeed);
+    p.add(textureContent(nullptr, a)).add(textureContent(nullptr, b)).add(how);
+    m_contentPrints[composite] = p.value();
+}
+
+uint64_t Renderer::textureContent(const Texture2D* texture, SDL_Texture* sdlTexture) {
+    if (texture) return texture->getSerial();
+    if (!sdlTexture) return 0;
+    if (auto it = m_contentPrints.find(sdlTexture); it != m_contentPrints.end()) return it->second;
+    // A texture whose pixels nothing here describes is taken as new every frame.
+    return 0x8000000000000000ull | ++m_unknownContent;
+}
+
+void Renderer::note(uint64_t print, float x0, float y0, float x1, float y1) {
+    if (!m_passPrints.empty()) {
+        // Inside a pass the draw becomes part of the pass's picture.
+        Print p(m_passPrints.back());
+        p.add(print).add(x0).add(y0).add(x1).add(y1);
+        m_passPrints.back() = p.value();
+        return;
+    }
+    if (!(x1 > x0 && y1 > y0)) return;
+    // A pixel of room: smoothing reaches the pixels around a picture's edges.
+    x0 = std::clamp(std::floor(x0) - 1.f, -kMaxNoteCoordinate, kMaxNoteCoordinate);
+    y0 = std::clamp(std::floor(y0) - 1.f, -kMaxNoteCoordinate, kMaxNoteCoordinate);
+    x1 = std::clamp(std::ceil(x1) + 1.f, -kMaxNoteCoordinate, kMaxNoteCoordinate);
+    y1 = std::clamp(std::ceil(y1) + 1.f, -kMaxNoteCoordinate, kMaxNoteCoordinate);
+    Print p(print);
+    if (!m_clips.empty()) {
+        const Rect& c = m_clips.back();
+        p.add(c.getMinX()).add(c.getMinY()).add(c.size.width).add(c.size.height);
+        x0 = std::max(x0, std::floor(c.getMinX()));
+        y0 = std::max(y0, std::floor(c.getMinY()));
+        x1 = std::min(x1, std::ceil(c.getMaxX()));
+        y1 = std::min(y1, std::ceil(c.getMaxY()));
+        if (!(x1 > x0 && y1 > y0)) return;
+    }
+    m_notes.push_back({p.value(), PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                            static_cast<int>(y1 - y0)}});
+}
+
+void Renderer::clipToDamage(SDL_Rect& r) const {
+    if (!m_damageClip) return;
+    const SDL_Rect d{m_damageClip->x, m_damageClip->y, m_damageClip->w, m_damageClip->h};
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&r, &d, &out)) out = {-2, -2, 1, 1};  // nothing shows (SDL reads 0x0 as no clip)
+    r = out;
 }
 
 void Renderer::setBatchingEnabled(bool enabled) {
     flush();
     m_batching = enabled;
+    m_haveRecord = false;  // the next frame is drawn whole the other way
 }
 
 void Renderer::setGeometryBatches(bool enabled) {
     flush();
     m_geometryBatches = enabled;
+    m_haveRecord = false;
 }
 
 Renderer::Op Renderer::rectOp(OpKind kind, const Rect& framePixels, const Color4B& color, BlendMode blend) {
@@ -270,6 +577,36 @@ void Renderer::drawTriangles(SDL_Texture* tex, const Vertex* vertices, int count
 void Renderer::queueTriangles(Texture2D* texture, SDL_Texture* tex, const Vertex* vertices, int count,
                               const int* indices, int indexCount, BlendMode blend) {
     if (count <= 0 || indexCount <= 0) return;
+    if (m_recording) {
+        const uint64_t how =
+                Print(kTrianglesSeed).add(static_cast<uint64_t>(blend)).add(textureContent(texture, tex)).value();
+        // Separate quads (particles, the cells of a large turned picture) are noted one by one, so
+        // that a few of them moving damage where they are, not the box around them all.
+        const bool quads = count % 4 == 0 && indexCount == count / 4 * 6 && count > 4;
+        bool separate = quads;
+        for (int q = 0; separate && q < count / 4; ++q) {
+            const int b = indices[q * 6];
+            separate = b == 4 * q && indices[q * 6 + 1] == b + 1 && indices[q * 6 + 2] == b + 2 &&
+                       indices[q * 6 + 3] == b + 2 && indices[q * 6 + 4] == b + 1 && indices[q * 6 + 5] == b + 3;
+        }
+        const int group = separate ? 4 : count;
+        for (int first = 0; first < count; first += group) {
+            Print p(how);
+            float x0 = vertices[first].x, x1 = x0, y0 = vertices[first].y, y1 = y0;
+            for (int i = first; i < first + group; ++i) {
+                const Vertex& v = vertices[i];
+                p.add(v.x).add(v.y).add(v.color).add(v.u).add(v.v);
+                x0 = std::min(x0, v.x);
+                x1 = std::max(x1, v.x);
+                y0 = std::min(y0, v.y);
+                y1 = std::max(y1, v.y);
+            }
+            if (!separate)
+                for (int i = 0; i < indexCount; ++i) p.add(static_cast<uint64_t>(static_cast<uint32_t>(indices[i])));
+            note(p.value(), x0, y0, x1, y1);
+        }
+        return;
+    }
     Op op{};
     op.kind = OpKind::Triangles;
     op.blend = blend;
@@ -288,6 +625,25 @@ void Renderer::queueTriangles(Texture2D* texture, SDL_Texture* tex, const Vertex
 }
 
 void Renderer::queue(const Op& op) {
+    if (m_recording) {
+        Print p(op.kind == OpKind::Solid ? kSolidSeed : kPictureSeed);
+        p.add(static_cast<uint64_t>(op.blend) | static_cast<uint64_t>(op.flipX) << 8 |
+              static_cast<uint64_t>(op.flipY) << 9)
+                .add(op.color)
+                .add(op.x)
+                .add(op.y)
+                .add(op.w)
+                .add(op.h);
+        if (op.kind == OpKind::Picture) {
+            p.add(textureContent(op.texture, op.sdlTexture));
+            p.add(static_cast<uint64_t>(static_cast<uint32_t>(op.sx)) |
+                  static_cast<uint64_t>(static_cast<uint32_t>(op.sy)) << 32);
+            p.add(static_cast<uint64_t>(static_cast<uint32_t>(op.sw)) |
+                  static_cast<uint64_t>(static_cast<uint32_t>(op.sh)) << 32);
+        }
+        note(p.value(), op.x, op.y, op.x + op.w, op.y + op.h);
+        return;
+    }
     ++m_drawsQueued;
     if (!m_batching) {
         execute(op);
@@ -316,12 +672,11 @@ void Renderer::execute(const Op& op) {
         }
         case OpKind::Picture: {
             SDL_Texture* tex = op.sdlTexture;
-            // Modulation leaves the blitters' fast paths: set it only when the colour asks for it.
+            // Modulation leaves the blitters' fast paths: it is set only when the colour asks for it,
+            // and put back after. SDL's own triangles of the same texture may leave theirs behind.
             bool mod = op.color != Color4B::WHITE;
-            if (mod) {
-                SDL_SetTextureColorMod(tex, op.color.r, op.color.g, op.color.b);
-                SDL_SetTextureAlphaMod(tex, op.color.a);
-            }
+            SDL_SetTextureColorMod(tex, op.color.r, op.color.g, op.color.b);
+            SDL_SetTextureAlphaMod(tex, op.color.a);
             SDL_SetTextureBlendMode(tex, toSDL(op.blend));
             SDL_Rect src{op.sx, op.sy, op.sw, op.sh};
             SDL_FRect dst{op.x, op.y, op.w, op.h};
@@ -349,6 +704,26 @@ void Renderer::execute(const Op& op) {
 
 void Renderer::flush() {
     if (m_ops.empty()) return;
+    if (drawingToFrame() && !m_frameDamage.empty()) {
+        // The frame is drawn again only inside its damaged rectangles, one after the other.
+        const unsigned calls = m_drawCalls;
+        unsigned first = calls;
+        for (size_t k = 0; k < m_frameDamage.size(); ++k) {
+            m_damageClip = &m_frameDamage[k];
+            applyClip();
+            drawQueued();
+            if (k == 0) first = m_drawCalls;
+        }
+        m_drawCalls = first;
+        m_damageClip = nullptr;
+        applyClip();
+    } else {
+        drawQueued();
+    }
+    releaseQueued();
+}
+
+void Renderer::drawQueued() {
     if (m_software && !m_geometryBatches) {
         // Draw by draw, in order; a batch still counts as one submission.
         SDL_Texture* last = nullptr;
@@ -367,7 +742,6 @@ void Renderer::flush() {
     } else {
         flushBatched();
     }
-    releaseQueued();
 }
 
 void Renderer::flushBatched() {
@@ -506,7 +880,8 @@ bool clippedParts(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip
 
 size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
     size_t h = std::hash<unsigned long long>()(k.serial);
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(v);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, int(k.flipX) | int(k.flipY) << 1})
+        h = h * 1000003u ^ static_cast<size_t>(v);
     return h;
 }
 
@@ -517,9 +892,9 @@ SDL_Rect Renderer::currentClip() const {
 }
 
 bool Renderer::composite(const Op& op) {
-    // The frame itself only (passes draw into SDL's textures), and what SDL blits plainly: no flips,
-    // a texture part inside the texture (SDL cuts it otherwise, and scales what is left).
-    if (!m_surface || m_target || !op.texture || op.flipX || op.flipY || op.blend == BlendMode::None) return false;
+    // The frame itself only (passes draw into SDL's textures), and what SDL blits plainly: a texture
+    // part inside the texture (SDL cuts it otherwise, and scales what is left).
+    if (!m_surface || m_target || !op.texture || op.blend == BlendMode::None) return false;
     SDL_Surface* src = op.texture->getFrameSurface(this);
     if (!src || op.sw <= 0 || op.sh <= 0 || op.sx < 0 || op.sy < 0 || op.sx + op.sw > src->w || op.sy + op.sh > src->h)
         return false;
@@ -534,12 +909,15 @@ bool Renderer::composite(const Op& op) {
     SDL_Rect shown = intersect(d, clip);
     if (shown.w <= 0 || shown.h <= 0) return true;
     SDL_Rect to = d;  // where the pixels of `base` start
-    if (d.w != op.sw || d.h != op.sh) {
+    const bool flipped = op.flipX || op.flipY;
+    if (d.w != op.sw || d.h != op.sh || flipped) {
         // SDL scales the whole picture to its place and lets the frame's edges cut it, but a clip
         // rectangle cuts the picture before it is scaled. A picture cut both ways is left to SDL.
+        // A flipped picture (one turned upside down among them) SDL scales and flips whole, and the
+        // clip only cuts what comes out.
         const SDL_Rect frame{0, 0, m_surface->w, m_surface->h};
         SDL_Rect from{op.sx, op.sy, op.sw, op.sh};
-        if (!contains(clip, intersect(d, frame))) {
+        if (!flipped && !contains(clip, intersect(d, frame))) {
             if (!contains(frame, d)) return false;
             if (!clippedParts(from, d, clip, from, to)) return true;
             shown = to;
@@ -548,6 +926,11 @@ bool Renderer::composite(const Op& op) {
         if (!scaled) return false;
         base = static_cast<const unsigned char*>(scaled->pixels);
         pitch = scaled->pitch;
+    }
+    if (m_damageClip) {
+        // Damage cuts what is written, never how the picture was scaled.
+        shown = intersect(shown, {m_damageClip->x, m_damageClip->y, m_damageClip->w, m_damageClip->h});
+        if (shown.w <= 0 || shown.h <= 0) return true;
     }
     if (m_sdlPending) {
         // SDL may still hold draws that belong under this one.
@@ -584,7 +967,7 @@ void Renderer::prefetchStart(const Op& op) const {
 }
 
 SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SDL_Rect& part, int w, int h) {
-    const ScaledKey key{op.texture->getSerial(), part.x, part.y, part.w, part.h, w, h};
+    const ScaledKey key{op.texture->getSerial(), part.x, part.y, part.w, part.h, w, h, op.flipX, op.flipY};
     if (auto it = m_scaled.find(key); it != m_scaled.end()) {
         it->second.lastFrame = m_frame;
         return it->second.surface;
@@ -597,11 +980,33 @@ SDL_Surface* Renderer::scaledPicture(const Op& op, SDL_Surface* source, const SD
     SDL_Rect from = part;
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(op.sdlTexture, &mode);
-    int rc = mode == SDL_ScaleModeNearest ? SDL_SoftStretch(source, &from, scaled, nullptr)
+    int rc = 0;
+    if (w == part.w && h == part.h) {
+        // Only flipped: the picture's own pixels.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<unsigned char*>(scaled->pixels) + y * scaled->pitch,
+                        static_cast<const unsigned char*>(source->pixels) + (part.y + y) * source->pitch + part.x * 4,
+                        static_cast<size_t>(w) * 4);
+    } else {
+        rc = mode == SDL_ScaleModeNearest ? SDL_SoftStretch(source, &from, scaled, nullptr)
                                           : SDL_SoftStretchLinear(source, &from, scaled, nullptr);
+    }
     if (rc != 0) {
         SDL_FreeSurface(scaled);
         return nullptr;
+    }
+    // Flipped after scaling, as SDL turns a picture it has scaled.
+    auto* px = static_cast<unsigned char*>(scaled->pixels);
+    if (op.flipX) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(px + y * scaled->pitch);
+            std::reverse(row, row + w);
+        }
+    }
+    if (op.flipY) {
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(px + y * scaled->pitch, px + y * scaled->pitch + static_cast<size_t>(w) * 4,
+                             px + (h - 1 - y) * scaled->pitch);
     }
     m_scaled.emplace(key, Scaled{scaled, m_frame});
     m_scaledPixels += pixels;
@@ -640,6 +1045,11 @@ bool Renderer::compositeTriangles(const Op& op) {
                        static_cast<int>(std::ceil(x1) - std::floor(x0)) + 3,
                        static_cast<int>(std::ceil(y1) - std::floor(y0)) + 3};
     if (!contains(currentClip(), box)) return false;
+    SDL_Rect shown = box;
+    if (m_damageClip) {
+        shown = intersect(box, {m_damageClip->x, m_damageClip->y, m_damageClip->w, m_damageClip->h});
+        if (shown.w <= 0 || shown.h <= 0) return true;
+    }
     SDL_Texture* tex = scratchTexture(op, box.w, box.h);
     if (!tex) return false;
     auto* scratch = static_cast<unsigned char*>(m_scratchSurface->pixels);
@@ -661,10 +1071,11 @@ bool Renderer::compositeTriangles(const Op& op) {
     }
     auto* frame = static_cast<unsigned char*>(m_surface->pixels);
     const Color4B mod(colour.r, colour.g, colour.b, colour.a);
-    for (int y = 0; y < box.h; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(frame + (box.y + y) * m_surface->pitch + box.x * 4);
-        softblend::modulatedRow(reinterpret_cast<const uint32_t*>(scratch + y * m_scratchSurface->pitch), out, box.w,
-                                mod, op.blend == BlendMode::Additive);
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(frame + y * m_surface->pitch + shown.x * 4);
+        const auto* in = reinterpret_cast<const uint32_t*>(scratch + (y - box.y) * m_scratchSurface->pitch +
+                                                           (shown.x - box.x) * 4);
+        softblend::modulatedRow(in, out, shown.w, mod, op.blend == BlendMode::Additive);
     }
     return true;
 }
@@ -729,20 +1140,23 @@ void Renderer::trimScaled() {
 }
 
 void Renderer::applyClip() {
-    if (m_clips.empty()) {
+    const bool damaged = m_damageClip && drawingToFrame();
+    if (m_clips.empty() && !damaged) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
     }
-    SDL_Rect r = clipToPixels(m_clips.back());
+    SDL_Rect r{0, 0, 1 << 24, 1 << 24};
+    if (!m_clips.empty()) r = clipToPixels(m_clips.back());
     if (r.w <= 0 || r.h <= 0) {
         // An empty clip shows nothing; SDL reads a zero-sized rectangle as "no clip".
         r = {-2, -2, 1, 1};
     }
+    if (damaged) clipToDamage(r);
     SDL_RenderSetClipRect(m_renderer, &r);
 }
 
 void Renderer::pushClipRect(const Rect& framePixels) {
-    flush();
+    if (!m_recording) flush();
     Rect c = framePixels;
     if (!m_clips.empty()) {
         const Rect& o = m_clips.back();
@@ -751,13 +1165,13 @@ void Renderer::pushClipRect(const Rect& framePixels) {
         c = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
     }
     m_clips.push_back(c);
-    applyClip();
+    if (!m_recording) applyClip();
 }
 
 void Renderer::popClipRect() {
-    flush();
+    if (!m_recording) flush();
     if (!m_clips.empty()) m_clips.pop_back();
-    applyClip();
+    if (!m_recording) applyClip();
 }
 
 Image* Renderer::readFrame() {
@@ -766,11 +1180,13 @@ Image* Renderer::readFrame() {
     int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
     if (w <= 0 || h <= 0) return nullptr;
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    // A window's picture is its frame texture (what the window shows once presented).
     SDL_Texture* old = m_target;
-    if (old) SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_Texture* frame = m_window ? m_frameTexture : nullptr;
+    if (old != frame) SDL_SetRenderTarget(m_renderer, frame);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     int rc = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
-    if (old) SDL_SetRenderTarget(m_renderer, old);
+    if (old != frame) SDL_SetRenderTarget(m_renderer, old);
     applyClip();
     if (rc != 0) return nullptr;
     Image* img = Image::create();
@@ -782,7 +1198,11 @@ Color4B Renderer::readPixel(int x, int y) {
     flush();
     unsigned char px[4] = {0, 0, 0, 0};
     SDL_Rect r{x, y, 1, 1};
+    SDL_Texture* old = m_target;
+    SDL_Texture* frame = m_window ? m_frameTexture : nullptr;
+    if (old != frame) SDL_SetRenderTarget(m_renderer, frame);
     SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+    if (old != frame) SDL_SetRenderTarget(m_renderer, old);
     return {px[0], px[1], px[2], px[3]};
 }
 
@@ -806,6 +1226,13 @@ SDL_Texture* Renderer::createStreamingTexture(int width, int height) {
 }
 
 void Renderer::beginPass(SDL_Texture* target) {
+    if (m_recording) {
+        m_passes.push_back({m_target, std::move(m_clips)});
+        m_clips.clear();
+        m_passPrints.push_back(Print(kPassSeed).add(reinterpret_cast<uintptr_t>(target)).value());
+        m_passTargets.push_back(target);
+        return;
+    }
     flush();
     m_passes.push_back({m_target, std::move(m_clips)});
     m_clips.clear();
@@ -819,6 +1246,15 @@ void Renderer::beginPass(SDL_Texture* target) {
 }
 
 void Renderer::endPass() {
+    if (m_recording) {
+        if (m_passes.empty() || m_passPrints.empty()) return;
+        m_clips = std::move(m_passes.back().clips);
+        m_passes.pop_back();
+        m_contentPrints[m_passTargets.back()] = m_passPrints.back();
+        m_passPrints.pop_back();
+        m_passTargets.pop_back();
+        return;
+    }
     flush();
     if (m_passes.empty()) return;
     Pass p = std::move(m_passes.back());
@@ -830,6 +1266,7 @@ void Renderer::endPass() {
 }
 
 bool Renderer::readPixels(int x, int y, int width, int height, unsigned char* rgba) {
+    if (m_recording) return false;  // nothing is drawn while recording
     flush();
     SDL_Rect r{x, y, width, height};
     return SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, rgba, width * 4) == 0;

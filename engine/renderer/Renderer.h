@@ -8,6 +8,16 @@
 // renderer plays a batch back draw by draw and composites pictures (upright ones, and rotated ones
 // of one colour) straight into the frame with SDL's own sampling and arithmetic, so a batched frame
 // has exactly the pixels of an unbatched one.
+//
+// Damage: a frame is drawn only where its picture differs from the frame before. The director first
+// visits the scene with the renderer recording (nothing is drawn: each draw leaves a fingerprint of
+// everything that decides its pixels and the frame pixels it can touch), then compares the
+// fingerprints with the previous frame's. An unchanged frame is not drawn or presented at all;
+// otherwise the frame is cleared and drawn again only inside the damaged rectangles, where a draw
+// that comes or goes, changes, or moves in the drawing order leaves (and in both frames' places).
+// Clipping to the damage never changes how a picture is sampled, so a frame drawn in parts has the
+// pixels of a frame drawn whole. A window is drawn into a frame texture that keeps its pixels
+// between frames, and copied to the window when it changed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +34,11 @@ struct SDL_Vertex;
 struct SDL_Rect;
 
 namespace eng {
+
+// A rectangle of whole frame pixels (SDL_Rect's layout, so the header needs no SDL).
+struct PixelRect {
+    int x, y, w, h;
+};
 
 class Image;
 class Texture2D;
@@ -53,7 +68,23 @@ public:
     bool isOffscreen() const { return m_surface != nullptr; }
     Size getOutputSize() const;
     void resize(int width, int height);
-    void setClearColor(const Color4B& c) { m_clearColor = c; }
+    void setClearColor(const Color4B& c);
+
+    // ---- damage (on by default; off, every frame the director draws is drawn whole)
+    void setDamageTracking(bool enabled);
+    bool isDamageTracking() const { return m_damageTracking; }
+    // The next frame is drawn whole (a window that was covered, a frame whose pixels were read over).
+    void invalidate() { m_haveRecord = false; }
+    // Recording: draws, clips and passes are noted instead of drawn until endRecording(), which is
+    // true when the frame must be drawn; the next beginFrame() then draws only the damaged part.
+    void beginRecording();
+    bool endRecording();
+    bool isRecording() const { return m_recording; }
+    // The damage the last endRecording() found, in frame pixels (empty: nothing, or not recorded).
+    std::vector<Rect> getDamage() const;
+    // While recording: `composite` shows what the passes into `a` and `b` drew, combined in a way
+    // that `how` tells apart (a picture made from them, as the clipping node makes one).
+    void noteContentFrom(SDL_Texture* composite, SDL_Texture* a, SDL_Texture* b, uint64_t how);
 
     void beginFrame();
     void endFrame();
@@ -136,6 +167,7 @@ private:
     struct ScaledKey {
         unsigned long long serial;
         int sx, sy, sw, sh, w, h;
+        bool flipX, flipY;
         bool operator==(const ScaledKey&) const = default;
     };
     struct ScaledKeyHash {
@@ -152,6 +184,7 @@ private:
     void queue(const Op& op);
     void execute(const Op& op);  // as SDL draws it, one call
     void flushBatched();
+    void drawQueued();  // the queue as it stands, into the current target and clip
     void submitGeometry(SDL_Texture* texture, BlendMode blend);
     bool composite(const Op& op);  // straight into the off-screen frame; false when it cannot
     void prefetchStart(const Op& op) const;
@@ -166,6 +199,16 @@ private:
     static SDL_Rect clipToPixels(const Rect& clip);
     SDL_Rect currentClip() const;
     void markSDLDrawn() { m_sdlPending = true; }
+    // Damage: what one draw left while recording.
+    struct DrawNote {
+        uint64_t print;
+        PixelRect bounds;
+    };
+    void note(uint64_t print, float x0, float y0, float x1, float y1);
+    uint64_t textureContent(const Texture2D* texture, SDL_Texture* sdlTexture);
+    void applyFrameTarget();
+    bool drawingToFrame() const { return m_target == m_frameTexture; }
+    void clipToDamage(SDL_Rect& r) const;
 
     unsigned m_id = 0;
     SDL_Renderer* m_renderer = nullptr;
@@ -206,6 +249,22 @@ private:
     std::vector<SDL_Vertex> m_scratchVertices;
     long long m_scaledPixels = 0;
     unsigned m_frame = 0;
+
+    bool m_windowSurface = false;  // m_surface is the window's own (software drawing in a window)
+    bool m_damageTracking = true;
+    bool m_recording = false;
+    bool m_haveRecord = false;  // m_lastNotes hold the picture on screen
+    std::vector<DrawNote> m_notes, m_lastNotes;
+    std::vector<uint64_t> m_passPrints;  // recording inside passes: each pass's fingerprint so far
+    std::vector<SDL_Texture*> m_passTargets;
+    std::unordered_map<SDL_Texture*, uint64_t> m_contentPrints;  // pass targets recorded this frame
+    std::vector<PixelRect> m_damage;                             // from endRecording(), for the next frame
+    std::vector<PixelRect> m_frameDamage;                        // the frame being drawn: its damage (empty: whole)
+    std::vector<PixelRect> m_foundDamage;                        // what the last endRecording() found
+    const PixelRect* m_damageClip = nullptr;                     // while a flush draws one damaged rectangle
+    uint64_t m_unknownContent = 0;
+    SDL_Texture* m_frameTexture = nullptr;  // a window's frame
+    int m_frameTextureW = 0, m_frameTextureH = 0;
 };
 
 }  // namespace eng

@@ -124,6 +124,7 @@ TEST_F(BatchingTest, ScenesDrawTheSamePixelsBatchedAndUnbatched) {
                      if (i % 9 == 0) s->setFlippedX(true);
                      if (i % 11 == 0) s->setFlippedY(true);
                      if (i % 13 == 0) s->setScale(-1.5f, 1.f);  // mirrored by its transform
+                     if (i % 17 == 5) s->setRotation(180.f);    // upside down: flipped both ways
                  }
              }},
             {"rotated sprites inside the frame: tinted, faded, added, over each other",

@@ -48,13 +48,15 @@ eng::Scene* buildScene(int sprites, int labels) {
     return scene;
 }
 
-// Batching off is the reference: every draw handed to SDL as it comes.
-void runFrames(benchmark::State& state, bool batched) {
+// Batching off is the reference: every draw handed to SDL as it comes. Frames are drawn whole
+// unless `damage` is on, when only the few spinning sprites' places are drawn again.
+void runFrames(benchmark::State& state, bool batched, bool damage = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     eng::Director* d = eng::Director::getInstance();
     d->setDesignResolutionSize(960, 640);
     d->setFrameSize(960, 640);
     d->getRenderer()->setBatchingEnabled(batched);
+    d->getRenderer()->setDamageTracking(damage);
     d->runWithScene(buildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     d->step(0);
     for (auto _ : state) d->step(1.f / 60);
@@ -69,6 +71,9 @@ BENCHMARK(BM_FrameOfSpritesAndLabels)->Args({300, 100})->Args({500, 200})->Unit(
 
 void BM_FrameOfSpritesAndLabelsUnbatched(benchmark::State& state) { runFrames(state, false); }
 BENCHMARK(BM_FrameOfSpritesAndLabelsUnbatched)->Args({500, 200})->Unit(benchmark::kMillisecond);
+
+void BM_FrameOfSpritesAndLabelsDamage(benchmark::State& state) { runFrames(state, true, true); }
+BENCHMARK(BM_FrameOfSpritesAndLabelsDamage)->Args({500, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
