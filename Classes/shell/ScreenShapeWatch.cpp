@@ -80,10 +80,19 @@ std::vector<wzui::ShapeFault> ScreenShapeWatch::checkRunningScene() {
     const eng::Size screen = director->getVisibleSize();
     wzui::ShapeCheckOptions options;
     options.skipMoving = true;
-    return wzui::checkScreenShape(scene, screen, options,
-                                  {[screen](eng::Node* root, std::vector<wzui::ShapeFault>& faults) {
-                                      BoardShapeCheck::check(root, screen, faults);
-                                  }});
+    // A popup marked to close is on its way out (it may have slid off the screen already) and goes
+    // on the next frame: it is passed over like a moving node.
+    std::vector<Popup*> leaving;
+    if (PopupManager* popups = PopupManager::getInstance())
+        for (Popup* popup : popups->getOpenPopups())
+            if (popup->isVisible() && popup->markedToClose()) leaving.push_back(popup);
+    for (Popup* popup : leaving) popup->setVisible(false);
+    std::vector<wzui::ShapeFault> faults = wzui::checkScreenShape(
+            scene, screen, options, {[screen](eng::Node* root, std::vector<wzui::ShapeFault>& found) {
+                BoardShapeCheck::check(root, screen, found);
+            }});
+    for (Popup* popup : leaving) popup->setVisible(true);
+    return faults;
 }
 
 void ScreenShapeWatch::start(const std::string& pictureDir) {
