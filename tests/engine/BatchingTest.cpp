@@ -32,16 +32,7 @@ namespace {
 
 // A picture of noise with every kind of alpha (clear, opaque, in between).
 Texture2D* noiseTexture(const std::string& key, int w, int h, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        for (int k = 0; k < 3; ++k) px[i + k] = static_cast<unsigned char>(rng());
-        unsigned a = rng() % 4;
-        px[i + 3] = a == 0 ? 0 : a == 1 ? 255 : static_cast<unsigned char>(rng());
-    }
-    RefPtr<Image> img = Image::create();
-    img->initWithRawData(px.data(), px.size(), w, h);
-    return TextureCache::getInstance()->addImage(img.get(), key);
+    return TextureCache::getInstance()->addImage(engtest::noiseImage(w, h, seed).get(), key);
 }
 
 Texture2D* solidTexture(const std::string& key, Color4B c) {

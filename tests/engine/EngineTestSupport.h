@@ -41,6 +41,20 @@ inline eng::RefPtr<eng::Image> solidImage(int w, int h, eng::Color4B c) {
     return img;
 }
 
+// A w x h picture of noise with every kind of alpha (clear, opaque, in between).
+inline eng::RefPtr<eng::Image> noiseImage(int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) px[i + k] = static_cast<unsigned char>(rng());
+        unsigned a = rng() % 4;
+        px[i + 3] = a == 0 ? 0 : a == 1 ? 255 : static_cast<unsigned char>(rng());
+    }
+    eng::RefPtr<eng::Image> img = eng::Image::create();
+    EXPECT_TRUE(img->initWithRawData(px.data(), px.size(), w, h));
+    return img;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
