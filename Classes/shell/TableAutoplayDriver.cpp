@@ -95,7 +95,9 @@ struct NodeCounter {
         collectNamed(board, name, now);
         bool fresh = false;
         for (eng::Node* node : now) {
-            if (last.count(node) == 0) {
+            // Seen ones carry a mark: a new bubble made where a gone one lay is still new.
+            if (last.count(node) == 0 || node->getUserData() != this) {
+                node->setUserData(this);
                 ++count;
                 fresh = true;
             }
