@@ -113,7 +113,10 @@ void LudoGameOverPopup::extractElementsFromCSB() {
     eng::Node* model = find("rank_tile");
     m_tileContainer = WzContainer::create();
     m_tileContainer->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
-    root->addChild(m_tileContainer);
+    // In the middle of the panel, which keeps the middle of every screen: on a screen taller than the
+    // layout the layout's middle lies lower, over the home button.
+    eng::Node* panel = find("bg");
+    (panel != nullptr ? panel : root)->addChild(m_tileContainer);
     if (model == nullptr) return;
     model->setVisible(false);
     for (int i = 0; i < kTiles; ++i) {

@@ -1,6 +1,8 @@
 // The developer checks: nothing starts them in a normal start, and the load test reaches a loopback
 // server only.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "Classes/shell/DeveloperSelfTests.h"
 #include "Classes/shell/ShellTestSupport.h"
@@ -50,16 +52,20 @@ TEST_F(SelfTests, TheLoadTestsClientsReachTheInAppServerAndStopWhenAsked) {
         EXPECT_EQ(client->getGameChoices()->getPrivateRoomKey(), 100);
         EXPECT_EQ(client->getConnectionPrefs()->connectionMode, CONNECTION_MODE_LOCAL);
     }
-    // The thread waits up to five seconds before it connects them. They all play as this device's
-    // user, so the server keeps one of them at a time: the test waits for the server to confirm one.
-    EXPECT_TRUE(runUntil(
-            [&] {
-                for (const auto& client : clients)
-                    if (!client->getConnections().empty() && client->getConnections()[0]->isClientInfoConfirmed())
-                        return true;
-                return false;
-            },
-            60.f));
+    // The thread waits up to five seconds of real time before it connects them. They all play as
+    // this device's user, so the server keeps one of them at a time: the test waits for the server to
+    // confirm one, on the real clock (frames pass the app's much faster).
+    auto confirmed = [&] {
+        for (const auto& client : clients)
+            if (!client->getConnections().empty() && client->getConnections()[0]->isClientInfoConfirmed()) return true;
+        return false;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!confirmed() && std::chrono::steady_clock::now() < giveUp) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(confirmed());
     Test_LudoGameManager::stopTestClients();
     EXPECT_TRUE(Test_LudoGameManager::getTestClients().empty());
 }

@@ -120,8 +120,9 @@ TEST_F(BalanceTest, EveryChangeIsCappedClampedAnnouncedAndReportedWithItsSource)
         EXPECT_EQ(report.param("balance"), std::to_string(row.expected));
         EXPECT_EQ(report.param("delta"), std::to_string(row.reportedDelta));
         EXPECT_EQ(report.param("source"), ECurrencySource_toString(row.source));
-        // The engine's version in the URL, then the frame's common parameters.
-        EXPECT_EQ(report.param("appVersion"), "100");
+        // The running version in the URL, then the frame's common parameters.
+        EXPECT_EQ(report.param("appVersion"),
+                  Utils::intToString(Utils::appVersionToInt(AppConfig::getRunningAppVersionText())));
         EXPECT_EQ(report.paramCount("appVersion"), 2u);
         EXPECT_EQ(report.param("userId"), "42");
         EXPECT_EQ(report.param("gameID"), "LUDO");
