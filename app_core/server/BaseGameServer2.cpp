@@ -704,6 +704,9 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         std::shared_ptr<ClientInfo> held = duplicates.front();
         held->socket = client->socket;
         held->socket->setSessionId(held->sid);
+        // The turns the room played for the seat while its connection was lost were not the player's
+        // idling: back, the player starts afresh towards the idle kick.
+        held->timeOutCount = 0;
         onClientChanged(*held);  // connected again: its checks follow the new connection
         destroyCLInfoOnReconn(client);
         ServerLog::log(LOGLEVEL_INFO,

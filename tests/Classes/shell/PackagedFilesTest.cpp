@@ -256,11 +256,14 @@ TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGo
                 case Damage::CUT_SHORT:
                     write(place, good.substr(0, good.size() / 3));
                     break;
-                case Damage::GARBAGE:
-                    write(place, std::string("\x7f"
-                                             "ELF\0\1\2 not what it should be \xff\xfe",
-                                             34));
+                case Damage::GARBAGE: {
+                    // Bytes of another kind of file, NULs and all.
+                    static constexpr char kGarbage[] =
+                            "\x7f"
+                            "ELF\0\1\2 not what it should be \xff\xfe";
+                    write(place, std::string(kGarbage, sizeof kGarbage - 1));
                     break;
+                }
                 case Damage::EMPTY:
                     write(place, "");
                     break;

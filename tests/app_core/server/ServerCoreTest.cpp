@@ -442,6 +442,8 @@ TEST(ServerCore, AGuestTakesItsSeatBackOnlyWithTheKeyItsFirstConnectionSent) {
             return s.server.locked(
                     [&] { return !s.server.getClientManager()->getClientOfId(seat)->socket->isConnected(); });
         }));
+        // While the connection was lost the room timed the seat's turns out.
+        s.server.locked([&] { s.server.getClientManager()->getClientOfId(seat)->timeOutCount = 2; });
 
         RawClient again;
         ASSERT_TRUE(again.connect(s.port));
@@ -452,6 +454,9 @@ TEST(ServerCore, AGuestTakesItsSeatBackOnlyWithTheKeyItsFirstConnectionSent) {
             auto back = again.readType(RfbMsg::kClientIdentity);
             ASSERT_TRUE(back);
             EXPECT_EQ(again.identitySid(*back), seat);
+            EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->getClientOfId(seat)->timeOutCount; }),
+                      0)
+                    << "the turns timed out while the connection was lost count towards the idle kick";
         } else {
             EXPECT_TRUE(again.waitClosed());
             EXPECT_TRUE(s.server.locked([&] {
