@@ -126,10 +126,9 @@ protected:
 
 }  // namespace
 
-// Disabled: on a slow run (the sanitizers, a heavily loaded machine) the server gives the seat back
-// and then at once closes it as idle ("disconnecting because of player being idel"), so the game
-// does not go on; the program's own run with a cut connection passes. Enable once that is found.
-TEST_F(Reconnection, DISABLED_AGuestWhoseConnectionIsLostMidGameGetsItsSeatBackAndPlaysOn) {
+// On a slow run (the sanitizers, a loaded machine) the connection stays lost for several of the
+// seat's turns: the seat that comes back must not be closed as idle for them.
+TEST_F(Reconnection, AGuestWhoseConnectionIsLostMidGameGetsItsSeatBackAndPlaysOn) {
     ASSERT_TRUE(launch());
     ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
     // As a first start: no personalised ads (where the question comes up), then as a guest.
