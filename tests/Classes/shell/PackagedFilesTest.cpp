@@ -1,10 +1,12 @@
 // A packaged file missing or damaged: named in one clear error, and the app exits or falls back,
 // never crashes. Also the design size of each screen shape.
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "app_core/foundation/AssetPathHelper.h"
 
@@ -284,8 +286,13 @@ TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGo
                     EXPECT_TRUE(runUntil([] { return director()->isEnding(); }, 3.f));
                 } else if (!file.ends) {
                     EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
-                    // Sounds load on the audio engine's own time: its line may come a little later.
-                    runUntil([&] { return log.contains(file.name); }, 3.f);
+                    // Sounds load on the audio engine's own thread and time: its line may come later,
+                    // by the real clock (frames pass the app's much faster).
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (!log.contains(file.name) && std::chrono::steady_clock::now() < giveUp) {
+                        step();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
                 }
             }
             const bool ended = m_app->getExitCode() != 0;
