@@ -379,7 +379,11 @@ protected:
     void closeHandshake() override {
         auto self = selfPtr();
         // The pending read completes once the peer answers (or the close times out), ending the connection.
-        beast::get_lowest_layer(*m_ws).expires_after(std::chrono::milliseconds(m_timeoutMs));
+        // The time limit is the stream's own closing-handshake limit: the socket's timer cannot be set
+        // while a read and a write are both under way (a frame may still be on its way out).
+        websocket::stream_base::timeout limit = noTimeouts();
+        limit.handshake_timeout = std::chrono::milliseconds(m_timeoutMs);
+        m_ws->set_option(limit);
         m_ws->async_close(websocket::close_code::normal, [self](const boost::system::error_code& ec) {
             if (ec) self->finish(std::nullopt);
         });
