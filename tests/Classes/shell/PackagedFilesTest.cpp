@@ -233,7 +233,8 @@ TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGo
             {kDatabase, true, true},
             {kServerConfig, true, false},
             {"csd_resources/ui/login_layer/loading_bg.png", true, false},
-            {"sounds/tap.mp3", true, false},
+            // No sound: the audio engine keeps what it loaded for the whole process, so a sound that
+            // another test of the program played first is never read again here.
             {"translations/english.json", true, false},
             {eng::UserDefault::kFileName, false, false},
             {"user_collectables.json", false, false},
