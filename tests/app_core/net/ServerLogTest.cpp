@@ -6,11 +6,15 @@
 
 namespace {
 
-// Logs one line at the given level and returns what was written to standard output.
+// Logs one line at the given level and returns what of it was written to standard output (a socket
+// an earlier test closed may still be logging its own line from its closing thread).
 std::string printed(int level, const std::string& text) {
     LogCapture capture;
     ServerLog::log(static_cast<LOGLEVEL>(level), text);
-    return capture.out();
+    std::string out;
+    for (const auto& line : capture.lines())
+        if (line.stream == LogStream::Out && line.text == text) out += line.text + "\n";
+    return out;
 }
 
 class ServerLogTest : public ::testing::Test {
