@@ -80,6 +80,9 @@ foreach(svg IN LISTS ludo_board_art)
   # The start-up's texture preload names them in the toolkit's pieces folder as well.
   ludo_render_svg(${svg} ${LUDO_GENERATED_ASSETS_DIR}/csd_resources/ui/pieces/${name})
 endforeach()
+# The dice button the start-up preloads is the dice sheet's own face of three.
+ludo_render_svg(${ludo_art_root}/sheets/ui/dice/game/dice3.svg
+                ${LUDO_GENERATED_ASSETS_DIR}/csd_resources/ui/pieces/dice_button.png)
 # So are the first three power icons.
 foreach(power 1 2 3)
   ludo_render_svg(${ludo_art_root}/pictures/csd_resources/ui/powers/power_${power}.png.svg
