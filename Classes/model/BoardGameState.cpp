@@ -48,11 +48,12 @@ void BoardGameState::setCurrentTurnToFirstPlayer(const BoardGameSetup& setup) {
 // ---- rules with a base behaviour ----
 
 void BoardGameState::initializePieces(const BoardGameSetup& setup) {
-    pieces.clear();
+    noteAllPiecesChanged();
+    m_pieces.clear();
     for (const Pocket* pocket : setup.getAllValidPockets()) {
         for (int index = 0; index < setup.piecesPerPocket; ++index) {
-            pieces.emplace_back(setup.getPieceIdForPocket(pocket->pocketId, index), index, pocket->pocketId, -1,
-                                EPieceState_IN_YARD);
+            m_pieces.emplace_back(setup.getPieceIdForPocket(pocket->pocketId, index), index, pocket->pocketId, -1,
+                                  EPieceState_IN_YARD);
         }
     }
 }
@@ -106,8 +107,9 @@ void BoardGameState::removeOrHideAllThingsAttachedToSID(long sid, const BoardGam
 // ---- pieces ----
 
 std::vector<Piece*> BoardGameState::getPiecesOfPocketID(signed char pocketId) {
+    noteAllPiecesChanged();
     std::vector<Piece*> out;
-    for (Piece& p : pieces) {
+    for (Piece& p : m_pieces) {
         if (p.pocketId == pocketId) out.push_back(&p);
     }
     return out;
@@ -115,15 +117,16 @@ std::vector<Piece*> BoardGameState::getPiecesOfPocketID(signed char pocketId) {
 
 std::vector<const Piece*> BoardGameState::getPiecesOfPocketID(signed char pocketId) const {
     std::vector<const Piece*> out;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : m_pieces) {
         if (p.pocketId == pocketId) out.push_back(&p);
     }
     return out;
 }
 
 std::vector<Piece*> BoardGameState::getPiecesInState(signed char pocketId, EPieceState st) {
+    noteAllPiecesChanged();
     std::vector<Piece*> out;
-    for (Piece& p : pieces) {
+    for (Piece& p : m_pieces) {
         if (p.pocketId == pocketId && p.state == st) out.push_back(&p);
     }
     return out;
@@ -131,15 +134,16 @@ std::vector<Piece*> BoardGameState::getPiecesInState(signed char pocketId, EPiec
 
 std::vector<const Piece*> BoardGameState::getPiecesInState(signed char pocketId, EPieceState st) const {
     std::vector<const Piece*> out;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : m_pieces) {
         if (p.pocketId == pocketId && p.state == st) out.push_back(&p);
     }
     return out;
 }
 
 std::vector<Piece*> BoardGameState::getPiecesAtPosition(int position) {
+    noteAllPiecesChanged();
     std::vector<Piece*> out;
-    for (Piece& p : pieces) {
+    for (Piece& p : m_pieces) {
         if (p.position == position) out.push_back(&p);
     }
     return out;
@@ -147,16 +151,17 @@ std::vector<Piece*> BoardGameState::getPiecesAtPosition(int position) {
 
 std::vector<const Piece*> BoardGameState::getPiecesAtPosition(int position) const {
     std::vector<const Piece*> out;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : m_pieces) {
         if (p.position == position) out.push_back(&p);
     }
     return out;
 }
 
 std::vector<Piece*> BoardGameState::getAllPiecesWithSID(long sid, const BoardGameSetup& setup) {
+    noteAllPiecesChanged();
     std::vector<Piece*> out;
     for (signed char pocketId : setup.getPocketIDsForSID(sid)) {
-        for (Piece& p : pieces) {
+        for (Piece& p : m_pieces) {
             if (p.pocketId == pocketId) out.push_back(&p);
         }
     }
@@ -164,14 +169,14 @@ std::vector<Piece*> BoardGameState::getAllPiecesWithSID(long sid, const BoardGam
 }
 
 int BoardGameState::getNumberOfInPocketPieces(signed char pocketId) const {
-    return static_cast<int>(std::count_if(pieces.begin(), pieces.end(), [pocketId](const Piece& p) {
+    return static_cast<int>(std::count_if(m_pieces.begin(), m_pieces.end(), [pocketId](const Piece& p) {
         return p.pocketId == pocketId && p.state == EPieceState_IN_YARD;
     }));
 }
 
 int BoardGameState::getNumberOfInPocketPiecesWithPower(signed char pocketId, EPiecePower power) const {
     int n = 0;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : m_pieces) {
         if (p.pocketId != pocketId || p.state != EPieceState_IN_YARD) continue;
         const Power* pw = getPowerWithPiece(p.pieceId);
         if (pw != nullptr && pw->power == power) ++n;
@@ -180,11 +185,13 @@ int BoardGameState::getNumberOfInPocketPiecesWithPower(signed char pocketId, EPi
 }
 
 void BoardGameState::removePiece(int pieceId) {
-    std::erase_if(pieces, [pieceId](const Piece& p) { return p.pieceId == pieceId; });
+    noteAllPiecesChanged();
+    std::erase_if(m_pieces, [pieceId](const Piece& p) { return p.pieceId == pieceId; });
 }
 
 void BoardGameState::removePiecesWithPocketID(signed char pocketId) {
-    std::erase_if(pieces, [pocketId](const Piece& p) { return p.pocketId == pocketId; });
+    noteAllPiecesChanged();
+    std::erase_if(m_pieces, [pocketId](const Piece& p) { return p.pocketId == pocketId; });
 }
 
 // ---- powers ----
@@ -274,8 +281,8 @@ void BoardGameState::fillKillInfo(const BoardGameSetup& setup, int pieceId) {
     const int position = mover->position;
     if (setup.isPositionCastle(position)) return;
     const long moverOwner = setup.getSIDForPocketID(mover->pocketId);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const Piece& other = pieces[i];
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const Piece& other = m_pieces[i];
         if (other.position != position || &other == mover) continue;
         if (setup.getSIDForPocketID(other.pocketId) == moverOwner) continue;
         const int otherId = other.pieceId;
@@ -287,7 +294,7 @@ void BoardGameState::fillKillInfo(const BoardGameSetup& setup, int pieceId) {
 
 void BoardGameState::fillKillInfoForGoHomePower(const BoardGameSetup& setup, int position) {
     if (setup.isPositionCastle(position)) return;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : m_pieces) {
         if (p.position == position) killInfos.emplace_back(-1, p.pieceId, EPiecePower_SEND_HOME, position, position);
     }
 }

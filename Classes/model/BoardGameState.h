@@ -2,6 +2,7 @@
 // State of a game played with pieces on a board of pockets: pieces, powers, artifacts, the turn's
 // dice chain, pending kills and the bookkeeping of the current turn.
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -65,13 +66,38 @@ public:
     virtual void removeOrHideAllThingsAttachedToSID(long sid, const BoardGameSetup& setup, IRoomStats* stats);
 
     // ---- pieces ----
+    // The pieces are read through pieces() and changed through mutablePieces(), a mutable lookup
+    // below or a rules routine: what is kept about them beside the list (the pieces touched since
+    // last asked, and whatever summary a game keeps of them) then stays right. A pointer or
+    // reference that a mutable lookup hands out is for changes made at once; it must not be kept
+    // across another call into the state.
+    const std::vector<Piece>& pieces() const { return m_pieces; }
+    std::vector<Piece>& mutablePieces() {
+        noteAllPiecesChanged();
+        return m_pieces;
+    }
     Piece* getPieceById(int pieceId) {
-        for (Piece& p : pieces) {
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            if (m_pieces[i].pieceId == pieceId) {
+                notePieceChanged(i);
+                return &m_pieces[i];
+            }
+        }
+        return nullptr;
+    }
+    const Piece* getPieceById(int pieceId) const {
+        for (const Piece& p : m_pieces) {
             if (p.pieceId == pieceId) return &p;
         }
         return nullptr;
     }
-    const Piece* getPieceById(int pieceId) const { return const_cast<BoardGameState*>(this)->getPieceById(pieceId); }
+    // The pieces (bits of their indices in the list; all bits when more than 64 or the list itself
+    // was handed out) that may have changed since the last call, which forgets them.
+    uint64_t takeTouchedPieces() {
+        const uint64_t touched = m_touchedPieces;
+        m_touchedPieces = 0;
+        return touched;
+    }
     std::vector<Piece*> getPiecesOfPocketID(signed char pocketId);
     std::vector<const Piece*> getPiecesOfPocketID(signed char pocketId) const;
     std::vector<Piece*> getPiecesInState(signed char pocketId, EPieceState state);
@@ -122,7 +148,6 @@ public:
     void checkAndRepopulateFutureNumbers(const BoardGameSetup& setup);
     int8_t getNextDiceNumber(const BoardGameSetup& setup);
 
-    std::vector<Piece> pieces;
     std::vector<Power> piecePowers;
     std::vector<Power> pocketPowers;
     std::vector<BoardArtifact> boardArtifacts;
@@ -134,4 +159,23 @@ public:
     std::vector<KillInfo> killInfos;
     int bonusTurnCounter = 0;
     bool powerSkipped = false;
+
+protected:
+    void notePieceChanged(size_t index) {
+        m_touchedPieces |= index < 64 ? uint64_t{1} << index : ~uint64_t{0};
+        m_piecesStale = true;
+    }
+    // A rules routine changed the piece and its summary with it.
+    void notePieceMoved(size_t index) { m_touchedPieces |= index < 64 ? uint64_t{1} << index : ~uint64_t{0}; }
+    void noteAllPiecesChanged() {
+        m_touchedPieces = ~uint64_t{0};
+        m_piecesStale = true;
+    }
+    // Set by every change made from outside the rules' own routines: a summary of the pieces is
+    // then to be made again before it is read. The list itself, for those routines.
+    mutable bool m_piecesStale = true;
+    std::vector<Piece> m_pieces;
+
+private:
+    uint64_t m_touchedPieces = ~uint64_t{0};
 };

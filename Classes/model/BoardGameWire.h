@@ -41,7 +41,7 @@ struct StateTables {
 
 inline StateTables writeStateTables(flatbuffers::FlatBufferBuilder& fbb, const BoardGameState& s) {
     StateTables t{};
-    t.pieces = writeTables(fbb, s.pieces);
+    t.pieces = writeTables(fbb, s.pieces());
     t.piecePowers = writeTables(fbb, s.piecePowers);
     t.killInfos = writeTables(fbb, s.killInfos);
     t.boardArtifacts = writeTables(fbb, s.boardArtifacts);
@@ -71,7 +71,7 @@ void readStateFields(BoardGameState& s, const Table* t) {
     s.state = t->state();
     s.sidOnTurn = t->sid_on_turn();
     s.tutorialLevel = t->tutorial_level();
-    readTables(s.pieces, t->pieces());
+    readTables(s.mutablePieces(), t->pieces());
     readTables(s.piecePowers, t->piece_powers());
     readTables(s.killInfos, t->kill_infos());
     readTables(s.boardArtifacts, t->board_artifacts());

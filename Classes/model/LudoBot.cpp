@@ -153,7 +153,7 @@ size_t countSequencesOfSeveralDice(const LudoGameState& state, const LudoGameSet
     storage.pieces.clear();
     for (const Pocket& pocket : setup.pockets) {
         if (pocket.ownerSid != state.sidOnTurn) continue;
-        for (const Piece& p : state.pieces) {
+        for (const Piece& p : state.pieces()) {
             if (p.pocketId != pocket.pocketId) continue;
             const Power* pw = state.getPowerWithPiece(p.pieceId);
             const ludo_rules::CompactPiece compact = ludo_rules::compactOf(p, pw);
@@ -218,7 +218,7 @@ void LudoBot::collectAllPossibleMoveBranches(LudoGameState& root, LudoGameState&
     const int8_t die = from.dice.numbers[u + 1];
     for (signed char pocketId : setup.getPocketIDsForSID(from.sidOnTurn)) {
         std::vector<int> ids;
-        for (const Piece& p : from.pieces) {
+        for (const Piece& p : from.pieces()) {
             if (p.pocketId == pocketId) ids.push_back(p.pieceId);
         }
         for (int id : ids) {
@@ -270,7 +270,7 @@ size_t LudoBot::countMoveSequences(const LudoGameState& state, const LudoGameSet
         size_t found = 0;
         for (const Pocket& pocket : setup.pockets) {
             if (pocket.ownerSid != state.sidOnTurn) continue;
-            for (const Piece& p : state.pieces) {
+            for (const Piece& p : state.pieces()) {
                 if (p.pocketId != pocket.pocketId) continue;
                 const Power* pw = state.piecePowers.empty() ? nullptr : state.getPowerWithPiece(p.pieceId);
                 if (!ludo_rules::canMove(ludo_rules::compactOf(p, pw), die)) continue;

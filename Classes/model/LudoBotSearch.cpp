@@ -112,7 +112,7 @@ uint64_t killPair(int killerId, int victimId) {
 }
 
 Key positionKey(const LudoGameState& s) {
-    const std::span<const Piece> pieces = s.pieces;
+    const std::span<const Piece> pieces = s.pieces();
     uint64_t live[64];
     size_t n = 0;
     for (const KillInfo& kill : s.killInfos) {
@@ -124,7 +124,7 @@ Key positionKey(const LudoGameState& s) {
         if (n < 64) live[n++] = killPair(kill.killerPieceId, kill.victimPieceId);
     }
     return positionKey(s.state, s.dice.usedTillIndex, s.bonusTurnCounter, s.currentPowerAction.power,
-                       piecesKey(s.pieces), s.pieces.size(), s.piecePowers, live, n);
+                       piecesKey(s.pieces()), s.pieces().size(), s.piecePowers, live, n);
 }
 
 // A move as the choice it is: the die, its index, and where the moved piece stood at the root with
@@ -288,7 +288,7 @@ private:
         if (moverOnly) {
             if (!m_fixedTried) {
                 m_fixedTried = true;
-                m_fixedWorks = s.fixOthers(&m_w.fixed, m_sid, m_root.pieces, m_root.piecePowers);
+                m_fixedWorks = s.fixOthers(&m_w.fixed, m_sid, m_root.pieces(), m_root.piecePowers);
             }
             int score = 0;
             if (m_fixedWorks && s.scoreWithMoverMoved(m_w.fixed, m_sid, pieces, &score)) return score;
@@ -356,7 +356,7 @@ private:
     void search(const LudoGameState& s, size_t depth) {
         const int u = s.dice.usedTillIndex;
         if (u == s.dice.currentIndex || u == s.dice.lastIndex()) {
-            leaf(s.pieces, s.piecePowers, &s);
+            leaf(s.pieces(), s.piecePowers, &s);
             return;
         }
         if (u + 1 < 0 || u + 1 > s.dice.lastIndex()) return;
@@ -364,14 +364,14 @@ private:
         auto& asked = const_cast<LudoGameState&>(s);  // the questions below change nothing
         for (const Pocket& pocket : m_setup.pockets) {
             if (pocket.ownerSid != s.sidOnTurn) continue;
-            for (size_t i = 0; i < s.pieces.size(); ++i) {
-                const Piece& piece = s.pieces[i];
+            for (size_t i = 0; i < s.pieces().size(); ++i) {
+                const Piece& piece = s.pieces()[i];
                 if (piece.pocketId != pocket.pocketId) continue;
                 if (!asked.canPieceBeMovedByNumber(piece.pieceId, die)) continue;
                 bool mirror = false;
                 for (size_t j = 0; j < i && !mirror; ++j) {
-                    mirror = interchangeable(m_root, s.piecePowers, s.pieces[j], piece) &&
-                             asked.canPieceBeMovedByNumber(s.pieces[j].pieceId, die);
+                    mirror = interchangeable(m_root, s.piecePowers, s.pieces()[j], piece) &&
+                             asked.canPieceBeMovedByNumber(s.pieces()[j].pieceId, die);
                 }
                 if (mirror) continue;
                 LudoGameState& next = stateAt(depth);
@@ -391,7 +391,7 @@ private:
     bool compactFits() {
         const LudoGameState& r = m_root;
         if (r.state != LUDO_STATE_SINGLE_MOVE && r.state != LUDO_STATE_PLAYER_CHOICE) return false;
-        if (r.pieces.size() > kMaxPieces || !r.boardArtifacts.empty() || !r.requiredArtifactActions.empty())
+        if (r.pieces().size() > kMaxPieces || !r.boardArtifacts.empty() || !r.requiredArtifactActions.empty())
             return false;
         if (r.powerSkipped || r.currentPowerAction.power == EPiecePower_KEEP_DIE) return false;
         const int u = r.dice.usedTillIndex;
@@ -414,9 +414,9 @@ private:
         }
         uint64_t pieceIds = 0;
         uint64_t unfinished = 0;  // the pockets with pieces not home
-        m_count = r.pieces.size();
+        m_count = r.pieces().size();
         for (size_t i = 0; i < m_count; ++i) {
-            const Piece& p = r.pieces[i];
+            const Piece& p = r.pieces()[i];
             if (p.pieceId < 0 || p.pieceId >= 64 || p.pocketId < 0 || p.pocketId >= 64) return false;
             if ((pieceIds >> p.pieceId & 1) != 0) return false;
             pieceIds |= uint64_t{1} << p.pieceId;
@@ -592,7 +592,7 @@ private:
     // together now.
     unsigned twinsOf(size_t i) {
         if ((m_twinsKnown >> i & 1) != 0) return m_twins[i];
-        const std::span<const Piece> root = m_root.pieces;  // in slot order
+        const std::span<const Piece> root = m_root.pieces();  // in slot order
         unsigned twins = 0;
         for (int k = 0; k < m_moverCount; ++k) {
             const size_t j = m_moverSlots[k];
@@ -708,7 +708,7 @@ private:
             const PieceMoveAction move = makeMove(m_sid, saved.pieceId, used + 1, die);
             switch (play(i, die)) {
                 case After::COMPLETE:
-                    push(move, &m_root.pieces[i], m_powers[i]);
+                    push(move, &m_root.pieces()[i], m_powers[i]);
                     compactLeaf();
                     pop();
                     break;
@@ -722,7 +722,7 @@ private:
                     if (m_w.seen.contains(key)) break;
                     if (powersApplicable() || diceUsableAfter(m_used)) {
                         m_w.seen.insert(key);
-                        push(move, &m_root.pieces[i], m_powers[i]);
+                        push(move, &m_root.pieces()[i], m_powers[i]);
                         compactSearch();
                         pop();
                     } else {

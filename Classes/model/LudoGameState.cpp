@@ -1,7 +1,10 @@
 #include "Classes/model/LudoGameState.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <set>
+#include <utility>
 
 #include "Classes/model/BoardGameWire.h"
 #include "Classes/model/LudoBot.h"
@@ -18,6 +21,30 @@ using ludo_rules::startCell;
 // ======================= BaseLudoGameState =======================
 
 BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
+
+const ludo_rules::PieceSummary& BaseLudoGameState::pieceSummary() const {
+    if (m_piecesStale) {
+        m_summary.rebuild(m_pieces);
+        m_piecesStale = false;
+        return m_summary;
+    }
+#ifndef NDEBUG
+    // A piece written through a pointer kept across a rules call would leave the summary behind.
+    ludo_rules::PieceSummary fresh;
+    fresh.rebuild(m_pieces);
+    assert(fresh == m_summary);
+#endif
+    return m_summary;
+}
+
+void BaseLudoGameState::placePiece(size_t index, int position, EPieceState pieceState) {
+    Piece& piece = m_pieces[index];
+    const Piece was = piece;
+    piece.position = position;
+    piece.state = pieceState;
+    notePieceMoved(index);
+    if (!m_piecesStale) m_summary.update(static_cast<int>(index), was, piece);
+}
 
 void BaseLudoGameState::settleMovePhase(const BoardGameSetup& setup) {
     applyKillInfo(setup);
@@ -46,7 +73,7 @@ void BaseLudoGameState::placeOnCells(const BoardGameSetup& setup, const int (&ce
 }
 
 bool BaseLudoGameState::canPieceReach(int pieceId, signed char diceNumber, int goalDistance) {
-    const Piece* piece = getPieceById(pieceId);
+    const Piece* piece = std::as_const(*this).getPieceById(pieceId);
     if (piece == nullptr) return false;
     return ludo_rules::dieMoves(
             piece->state, [&] { return getDistanceTravelled(piece->pocketId, piece->position); },
@@ -59,9 +86,15 @@ void BaseLudoGameState::copyLudoSettingsFrom(const BaseLudoGameState& other) {
 }
 
 bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, long sid) const {
+    if (const ludo_rules::PieceSummary& summary = pieceSummary(); summary.usable()) {
+        for (const Pocket& pocket : setup.pockets) {
+            if (pocket.ownerSid == sid && summary.notHomeCount(pocket.pocketId) != 0) return false;
+        }
+        return true;
+    }
     for (const Pocket& pocket : setup.pockets) {
         if (pocket.ownerSid != sid) continue;
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.pocketId == pocket.pocketId && p.state != EPieceState_HOME) return false;
         }
     }
@@ -69,7 +102,9 @@ bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, 
 }
 
 void BaseLudoGameState::checkAndSetGameOver(const GameSetup& gameSetup, IRoomStats* stats) {
-    settleGameOver(static_cast<const BoardGameSetup&>(gameSetup), stats, ludo_rules::unfinishedPockets(pieces));
+    const ludo_rules::PieceSummary& summary = pieceSummary();
+    settleGameOver(static_cast<const BoardGameSetup&>(gameSetup), stats,
+                   summary.usable() ? summary.unfinishedPockets() : ludo_rules::unfinishedPockets(pieces()));
 }
 
 void BaseLudoGameState::settleGameOver(const BoardGameSetup& setup, IRoomStats* stats,
@@ -118,9 +153,14 @@ void BaseLudoGameState::rankFromTop(IRoomStats* stats, long sid) {
 void BaseLudoGameState::updateKillAndReachHomeStats(const BoardGameSetup& setup, IRoomStats* stats) {
     if (stats == nullptr || sidOnTurn == -1) return;
     long home = 0;
+    const ludo_rules::PieceSummary& summary = pieceSummary();
     for (const Pocket& pocket : setup.pockets) {
         if (pocket.ownerSid != sidOnTurn) continue;
-        for (const Piece& p : pieces) {
+        if (summary.usable()) {
+            home += summary.homeCount(pocket.pocketId);
+            continue;
+        }
+        for (const Piece& p : pieces()) {
             if (p.pocketId == pocket.pocketId && p.state == EPieceState_HOME) ++home;
         }
     }
@@ -140,7 +180,7 @@ bool BaseLudoGameState::isMoveOfTurn(const BoardGameSetup& setup, const PieceMov
 bool BaseLudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,
                                                   const PieceMoveAction& action) {
     // Only a move of the turn that the rules allow; anything else changes nothing.
-    const Piece* piece = getPieceById(action.getPieceId());
+    const Piece* piece = std::as_const(*this).getPieceById(action.getPieceId());
     if (piece == nullptr || !isMoveOfTurn(setup, action, *piece)) return false;
     if (!canPieceBeMovedByNumber(action.getPieceId(), action.getDiceNumber())) return false;
     const int index = action.getDiceUsedTillIndex();
@@ -191,12 +231,12 @@ void BaseLudoGameState::applyKillInfo(const BoardGameSetup& setup) {
     // Nothing below adds or removes kill infos, so the list is walked as it stands.
     for (size_t i = 0; i < killInfos.size(); ++i) {
         const KillInfo k = killInfos[i];
-        Piece* victim = getPieceById(k.victimPieceId);
+        const Piece* victim = std::as_const(*this).getPieceById(k.victimPieceId);
         if (victim == nullptr) continue;
         if (k.power != EPiecePower_SEND_HOME) {
             // A killer that a blast has sent back to the yard kills nothing, though it and its
             // victim now share the yard's position.
-            const Piece* killer = getPieceById(k.killerPieceId);
+            const Piece* killer = std::as_const(*this).getPieceById(k.killerPieceId);
             if (killer == nullptr || killer->state == EPieceState_IN_YARD || killer->position != victim->position)
                 continue;
         }
@@ -205,8 +245,7 @@ void BaseLudoGameState::applyKillInfo(const BoardGameSetup& setup) {
             doBlastOnPiece(setup, k.victimPieceId, victimPower->range);
             continue;
         }
-        victim->position = -1;
-        victim->state = EPieceState_IN_YARD;
+        placePiece(indexOf(*victim), -1, EPieceState_IN_YARD);
         if (k.power != EPiecePower_SEND_HOME) ++bonusTurnCounter;
     }
     killInfos.clear();
@@ -226,7 +265,7 @@ void BaseLudoGameState::removeOrHideAllThingsAttachedToSID(long sid, const Board
     }
     // The departing pieces take their piece powers with them.
     for (signed char pocketId : setup.getPocketIDsForSID(sid)) {
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.pocketId == pocketId) removePowerWithPiece(p.pieceId);
         }
     }
@@ -289,7 +328,7 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
             ludo_rules::PocketIdSet unfinished;
             bool othersOnCell = false;
             long mineHome = 0;
-            for (const Piece& p : pieces) {
+            for (const Piece& p : pieces()) {
                 if (p.state != EPieceState_HOME)
                     unfinished.insert(p.pocketId);
                 else if (own.has(p.pocketId))
@@ -326,7 +365,7 @@ template <typename ForEachPocketId>
 int compactPiecesOf(LudoGameState& s, ForEachPocketId&& forEachPocketId, CompactPiece* out) {
     int count = 0;
     forEachPocketId([&](signed char pocketId) {
-        for (const Piece& p : s.pieces) {
+        for (const Piece& p : s.pieces()) {
             if (p.pocketId == pocketId && count < 16)
                 out[count++] = ludo_rules::compactOf(p, s.getPowerWithPiece(p.pieceId));
         }
@@ -478,7 +517,7 @@ void LudoGameState::passTurn(const BoardGameSetup& setup, bool* rotated) {
 
 void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
     if (!piecePowers.empty()) {
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.position >= 1001) removePowerWithPiece(p.pieceId);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "Classes/model/BoardGameState.h"
 #include "Classes/model/LudoGameSetup.h"
+#include "Classes/model/LudoPieceSummary.h"
 #include "Classes/model/LudoRules.h"
 
 // State machine values.
@@ -95,12 +96,22 @@ public:
     // distance stays within the goal's (a piece home moves no more).
     bool canPieceReach(int pieceId, signed char diceNumber, int goalDistance);
 
+    // The summary of the pieces as they stand, made again first when they were changed from outside
+    // the rules' own routines.
+    const ludo_rules::PieceSummary& pieceSummary() const;
+
     int bombLevel = 3;
     int bombRange = 2;
 
 protected:
     // What applyBoardArtifactsToPieces does when there are artifacts on the board.
     void giveArtifactPowers();
+    // Puts the piece at the index of the list at the position in the state, its summary kept.
+    void placePiece(size_t index, int position, EPieceState pieceState);
+    size_t indexOf(const Piece& piece) const { return static_cast<size_t>(&piece - m_pieces.data()); }
+
+private:
+    mutable ludo_rules::PieceSummary m_summary;
 };
 
 class LudoGameState : public BaseLudoGameState {

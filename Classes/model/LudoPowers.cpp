@@ -1,6 +1,7 @@
 // Powers, blasts and board artifacts of the Ludo rules.
 
 #include <algorithm>
+#include <utility>
 
 #include "Classes/model/LudoBot.h"
 #include "Classes/model/LudoGameState.h"
@@ -27,7 +28,7 @@ bool BaseLudoGameState::canPowerBeActivated(const BoardGameSetup& setup, const P
         }
         for (int position : action.targetPositions) {
             bool any = false;
-            for (const Piece& p : pieces) {
+            for (const Piece& p : pieces()) {
                 if (p.position == position && canPowerBeAppliedOnPiece(setup, p.pieceId, action.power, action.sid)) {
                     any = true;
                     break;
@@ -108,7 +109,7 @@ void BaseLudoGameState::onSkipPowerByClient(const BoardGameSetup& setup) {
 std::vector<Piece> BaseLudoGameState::getPiecesWhichCanBeTargetedBySelectedPower(const BoardGameSetup& setup) {
     std::vector<Piece> out;
     for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.pocketId == pocket->pocketId &&
                 isSetToApplyPowerOnPieceID(setup, p.pieceId, currentPowerAction.power))
                 out.push_back(p);
@@ -156,7 +157,7 @@ std::set<int> BaseLudoGameState::getPiecesOnLandMines() const {
     std::set<int> ids;
     for (const BoardArtifact& a : boardArtifacts) {
         if (a.kind != EBoardArtifact::LAND_MINE) continue;
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.position == a.position) ids.insert(p.pieceId);
         }
     }
@@ -184,7 +185,7 @@ bool BaseLudoGameState::anyPieceAboutToBlast(const BoardGameSetup& setup) const 
     }
     for (const BoardArtifact& a : boardArtifacts) {
         if (a.kind != EBoardArtifact::LAND_MINE) continue;
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.position == a.position) return true;
         }
     }
@@ -212,7 +213,7 @@ void BaseLudoGameState::doBlastOnLandMines(const BoardGameSetup& setup) {
     for (const BoardArtifact& a : artifacts) {
         if (a.kind != EBoardArtifact::LAND_MINE) continue;
         std::vector<int> onCell;
-        for (const Piece& p : pieces) {
+        for (const Piece& p : pieces()) {
             if (p.position == a.position) onCell.push_back(p.pieceId);
         }
         if (onCell.empty()) continue;
@@ -227,7 +228,7 @@ void BaseLudoGameState::doBlastOnLandMines(const BoardGameSetup& setup) {
 }
 
 void BaseLudoGameState::doBlastOnPiece(const BoardGameSetup& setup, int pieceId, int range) {
-    const Piece* piece = getPieceById(pieceId);
+    const Piece* piece = std::as_const(*this).getPieceById(pieceId);
     if (piece == nullptr || range < 0) return;
     const int c = piece->position;
     const auto [low, high] = getWallsAround_NN(c);
@@ -236,11 +237,10 @@ void BaseLudoGameState::doBlastOnPiece(const BoardGameSetup& setup, int pieceId,
         const int f = normalizePosition(raw);
         if (setup.isPositionCastle(f)) continue;
         if (!((low <= f && f <= high) || (low <= raw && raw <= high))) continue;
-        for (Piece& p : pieces) {
-            if (p.position != f) continue;
-            p.position = -1;
-            p.state = EPieceState_IN_YARD;
-            removePowerWithPiece(p.pieceId);
+        for (size_t k = 0; k < m_pieces.size(); ++k) {
+            if (m_pieces[k].position != f) continue;
+            placePiece(k, -1, EPieceState_IN_YARD);
+            removePowerWithPiece(m_pieces[k].pieceId);
         }
     }
 }
@@ -264,7 +264,7 @@ void BaseLudoGameState::decreasePowerLevelOnFreezedPieces(const BoardGameSetup& 
     auto ownPiece = [&](int pieceId) {
         for (const Pocket& pocket : setup.pockets) {
             if (pocket.ownerSid != sidOnTurn) continue;
-            for (const Piece& p : pieces) {
+            for (const Piece& p : pieces()) {
                 if (p.pocketId == pocket.pocketId && p.pieceId == pieceId) return true;
             }
         }
@@ -284,7 +284,7 @@ void BaseLudoGameState::applyBoardArtifactsToPieces() {
 
 void BaseLudoGameState::giveArtifactPowers() {
     std::set<int> noted;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : pieces()) {
         for (const BoardArtifact& a : boardArtifacts) {
             if (a.position != p.position) continue;
             if (a.kind != EBoardArtifact::GIVES_CANNOT_BE_KILLED && a.kind != EBoardArtifact::GIVES_DOUBLE_MOVE &&
@@ -339,7 +339,7 @@ bool LudoGameState::canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pi
 std::vector<Power> LudoGameState::getApplicablePowersByClientID(const BoardGameSetup& setup, long sid) {
     std::vector<Power> out;
     if (currentPowerAction.power != EPiecePower_NONE && currentPowerAction.sid > 0) return out;
-    ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces, dice.getCurrentNumberOnTop(), setup, sid,
+    ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces(), dice.getCurrentNumberOnTop(), setup, sid,
                                              [&out](const Power& p) {
                                                  out.push_back(p);
                                                  return true;
@@ -351,7 +351,7 @@ bool LudoGameState::hasApplicablePowers(const BoardGameSetup& setup, long sid) c
     if (pocketPowers.empty()) return false;
     if (currentPowerAction.power != EPiecePower_NONE && currentPowerAction.sid > 0) return false;
     bool any = false;
-    ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces, dice.getCurrentNumberOnTop(), setup, sid,
+    ludo_rules::forEachApplicablePocketPower(pocketPowers, pieces(), dice.getCurrentNumberOnTop(), setup, sid,
                                              [&any](const Power&) {
                                                  any = true;
                                                  return false;
@@ -413,7 +413,7 @@ void LudoGameState::initPowersForPockets(const BoardGameSetup& setup,
 }
 
 void LudoGameState::removePowersOnAlleyPieces() {
-    for (const Piece& p : pieces) {
+    for (const Piece& p : pieces()) {
         if (p.position > 1000) removePowerWithPiece(p.pieceId);
     }
 }

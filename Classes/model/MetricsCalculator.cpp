@@ -126,7 +126,7 @@ int MetricsCalculator::calculateAgilityOfPiece(int pieceId, const LudoGameState&
 
 int MetricsCalculator::calculateDangerOfPiece(int pieceId, const LudoGameState& state, const LudoGameSetup& setup) {
     const Piece* piece = state.getPieceById(pieceId);
-    return piece == nullptr ? 0 : dangerOf(*piece, state.pieces, state.piecePowers, setup);
+    return piece == nullptr ? 0 : dangerOf(*piece, state.pieces(), state.piecePowers, setup);
 }
 
 PieceProgressMetrics MetricsCalculator::claculateMetricsOfPiece(int pieceId, const LudoGameState& state,
@@ -138,7 +138,7 @@ PieceProgressMetrics MetricsCalculator::claculateMetricsOfPiece(int pieceId, con
 
 int MetricsCalculator::calculateForSID(long sid, const LudoGameState& state, const LudoGameSetup& setup,
                                        std::vector<PieceProgressMetrics>* metrics) {
-    return Scorer(setup).score(sid, state.pieces, state.piecePowers, metrics);
+    return Scorer(setup).score(sid, state.pieces(), state.piecePowers, metrics);
 }
 
 // ======================= the scorer =======================

@@ -39,7 +39,7 @@ int SNLMetricsCalculator::calculateDangerOfPiece(int pieceId, const SNLGameState
     bool yardBomberBehind = false;
     for (int distance = 1; distance <= 17; ++distance) {
         const int cell = SNLGameState::s_normalizePosition(piece->position - distance);
-        for (const Piece& other : state.pieces) {
+        for (const Piece& other : state.pieces()) {
             if (other.position != cell) continue;
             const long otherOwner = setup.getSIDForPocketID(other.pocketId);
             if (otherOwner == owner) continue;
@@ -77,7 +77,7 @@ int SNLMetricsCalculator::calculateForSID(long sid, const SNLGameState& state, c
     long own = 0;
     long opponents = 0;
     for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (const Piece& piece : state.pieces) {
+        for (const Piece& piece : state.pieces()) {
             if (piece.pocketId != pocket->pocketId) continue;
             const PieceProgressMetrics m = claculateMetricsOfPiece(piece.pieceId, state, setup);
             if (metrics != nullptr) metrics->push_back(m);
@@ -121,7 +121,7 @@ void SNLBot::collectAllPossibleMoveBranches(SNLGameState& root, SNLGameState& st
     const signed char die = state.dice.numbers[static_cast<size_t>(next)];
     for (signed char pocketId : setup.getPocketIDsForSID(state.sidOnTurn)) {
         std::vector<int> ids;
-        for (const Piece& p : state.pieces) {
+        for (const Piece& p : state.pieces()) {
             if (p.pocketId == pocketId && state.canPieceBeMovedByNumber(p.pieceId, die)) ids.push_back(p.pieceId);
         }
         for (int id : ids) {

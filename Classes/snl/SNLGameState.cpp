@@ -104,7 +104,7 @@ bool SNLGameState::canPowerBeAppliedOnPiece(const BoardGameSetup& setup, int pie
 std::vector<Power> SNLGameState::getApplicablePowersByClientID(const BoardGameSetup& setup, long sid) {
     std::vector<Power> out;
     for (const Power& power : getPocketPowersWithClientSID(sid, setup)) {
-        for (const Piece& piece : pieces) {
+        for (const Piece& piece : pieces()) {
             if (canPowerBeAppliedOnPiece(setup, piece.pieceId, power.power, sid)) out.push_back(power);
         }
     }
@@ -142,7 +142,7 @@ bool SNLGameState::canUserMovePieces(const BoardGameSetup& setup, std::vector<si
     if (next < 0) return false;
     const signed char die = dice.numbers[static_cast<size_t>(next)];
     for (signed char pocketId : pocketIds) {
-        for (const Piece& piece : pieces) {
+        for (const Piece& piece : pieces()) {
             if (piece.pocketId != pocketId || !canPieceBeMovedByNumber(piece.pieceId, die)) continue;
             SNLGameState branch = *this;
             branch.dice.usedTillIndex = next;

@@ -254,7 +254,7 @@ void LudoCardLayer::checkAndStartTimer(std::shared_ptr<GameState>, std::shared_p
 // ------------------------------------------------------------------------------- piece sprites
 
 void LudoCardLayer::addPieceSpritesIfRequired(const LudoGameState& state) {
-    for (const Piece& piece : state.pieces) {
+    for (const Piece& piece : state.pieces()) {
         if (m_boardNode->getChildByTag(piece.pieceId) != nullptr) continue;
         PieceSprite* sprite = PieceSprite::create(piece.pocketId, piece.pieceId);
         if (sprite == nullptr) continue;
@@ -409,7 +409,7 @@ void LudoCardLayer::playAnimationUntilItEnds(eng::Node* node, const std::string&
 void LudoCardLayer::updatePiecePositions(LudoGameState& state, LudoGameState* previous, const LudoGameSetup&, int phase,
                                          bool fastForward) {
     const bool localTurn = isLocalSid(state.sidOnTurn);
-    for (const Piece& piece : state.pieces) {
+    for (const Piece& piece : state.pieces()) {
         PieceSprite* sprite = getPieceSpriteByID(piece.pieceId);
         if (sprite == nullptr) continue;
         const Piece* before = previous != nullptr ? previous->getPieceById(piece.pieceId) : nullptr;
@@ -448,7 +448,7 @@ void LudoCardLayer::updatePiecePositions(LudoGameState& state, LudoGameState* pr
 
 void LudoCardLayer::updatePiecePositionsForMultiplePlacements(LudoGameState& state, const LudoGameSetup& setup,
                                                               const std::vector<std::shared_ptr<ClientInfo>>&) {
-    for (const Piece& piece : state.pieces) {
+    for (const Piece& piece : state.pieces()) {
         if (piece.position < 0) continue;
         PieceSprite* sprite = getPieceSpriteByID(piece.pieceId);
         if (sprite == nullptr) continue;
@@ -515,7 +515,7 @@ void LudoCardLayer::showReachHomeAnim(const LudoGameState& state, const LudoGame
     std::shared_ptr<GameManager> manager = m_gameManager.lock();
     if (previous == nullptr || !manager) return;
     const bool localTurn = ClientInfo::doesListIncludeSID(manager->getMyClientInfos(), state.sidOnTurn);
-    for (const Piece& piece : state.pieces) {
+    for (const Piece& piece : state.pieces()) {
         if (getPieceSpriteByID(piece.pieceId) == nullptr || piece.state != EPieceState_HOME) continue;
         const Piece* before = previous->getPieceById(piece.pieceId);
         if (before == nullptr || before->state == EPieceState_HOME) continue;
@@ -651,7 +651,7 @@ void LudoCardLayer::updatePowerPanels(LudoGameState& state, const LudoGameState*
 }
 
 void LudoCardLayer::updatePiecePowers(const LudoGameState& state, const LudoGameSetup&) {
-    for (const Piece& piece : state.pieces) {
+    for (const Piece& piece : state.pieces()) {
         PieceSprite* sprite = getPieceSpriteByID(piece.pieceId);
         if (sprite == nullptr) continue;
         const Power* power = state.getPowerWithPiece(piece.pieceId);

@@ -55,7 +55,7 @@ bool LudoGameManager::stateMatchesSetup(const GameState& state, const GameSetup&
     const auto* ludoState = dynamic_cast<const LudoGameState*>(&state);
     const auto* ludoSetup = dynamic_cast<const LudoGameSetup*>(&setup);
     if (!ludoState || !ludoSetup || ludoState->gameId != ludoSetup->gameId) return false;
-    for (const Piece& piece : ludoState->pieces) {
+    for (const Piece& piece : ludoState->pieces()) {
         if (ludoSetup->getPocketWithID(piece.pocketId) == nullptr) return false;
     }
     return true;

@@ -38,7 +38,7 @@ void LudoTutorialLayer::updateUIOnGameStateUpdate(const std::vector<std::shared_
     auto state = std::dynamic_pointer_cast<LudoGameState>(newState);
     if (state && state->state == LUDO_STATE_REVEAL_DICE) {
         bool allInYard = true;
-        for (const Piece& piece : state->pieces) allInYard = allInYard && piece.state == EPieceState_IN_YARD;
+        for (const Piece& piece : state->pieces()) allInYard = allInYard && piece.state == EPieceState_IN_YARD;
         if (auto* overlay = dynamic_cast<ITutorialOverlay*>(m_overlay); allInYard && overlay != nullptr) {
             overlay->enableMoveToNextStepOnTouch();
         }

@@ -57,7 +57,7 @@ inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup,
         const signed char die = s.dice.numbers[next];
         for (const Pocket& pocket : setup.pockets) {
             if (pocket.ownerSid != s.sidOnTurn) continue;
-            for (const Piece& p : s.pieces) {
+            for (const Piece& p : s.pieces()) {
                 if (p.pocketId != pocket.pocketId || count == 16) continue;
                 const Power* power = s.piecePowers.empty() ? nullptr : s.getPowerWithPiece(p.pieceId);
                 if (ludo_rules::canMove(p, power, die)) movable[count++] = p.pieceId;

@@ -50,9 +50,9 @@ SnlSelfplayResult playSnlSelfplayGame(int players, int piecesPerPocket, long* st
     const size_t pieceCount = static_cast<size_t>(players * piecesPerPocket);
     for (long step = 0;; ++step) {
         if (step > 200000) return fail("game does not end");
-        if (s.pieces.size() != pieceCount) return fail("piece count");
+        if (s.pieces().size() != pieceCount) return fail("piece count");
         std::set<int> ids;
-        for (const Piece& p : s.pieces) {
+        for (const Piece& p : s.pieces()) {
             if (!ids.insert(p.pieceId).second) return fail("piece ids unique");
             if (!legalPosition(p)) return fail("legal position of piece " + std::to_string(p.pieceId));
         }

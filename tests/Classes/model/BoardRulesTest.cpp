@@ -110,7 +110,7 @@ TEST(BoardRules, ARefusedMoveChangesNothing) {
     for (const auto& c : cases) {
         LudoGameState s = base;
         EXPECT_FALSE(s.onPieceMoveActionByClient(*setup, nullptr, c.action)) << c.what;
-        EXPECT_EQ(s.pieces, base.pieces) << c.what;
+        EXPECT_EQ(s.pieces(), base.pieces()) << c.what;
         EXPECT_EQ(s.changeCounter, base.changeCounter) << c.what;
         EXPECT_EQ(s.dice.usedTillIndex, -1) << c.what;
     }
@@ -199,7 +199,7 @@ TEST(BoardRules, GameOverAndRanking) {
         EXPECT_EQ(s.state, LUDO_STATE_RANKED) << pocketsPerPlayer;
         EXPECT_EQ(ranks.getRankForSID(kSidB), 2) << pocketsPerPlayer;
         EXPECT_EQ(ranks.getRankForSID(kSidA), 1) << pocketsPerPlayer;
-        EXPECT_EQ(s.pieces.size(), 4u * static_cast<size_t>(pocketsPerPlayer));
+        EXPECT_EQ(s.pieces().size(), 4u * static_cast<size_t>(pocketsPerPlayer));
         EXPECT_TRUE(s.piecePowers.empty()) << pocketsPerPlayer;
     }
     {

@@ -36,8 +36,8 @@ uint64_t stateHash(const LudoGameState& s, uint64_t h = 1469598103934665603ULL) 
         add(v);
     add(static_cast<int64_t>(s.dice.numbers.size()));
     for (int8_t d : s.dice.numbers) add(d);
-    add(static_cast<int64_t>(s.pieces.size()));
-    for (const Piece& p : s.pieces) {
+    add(static_cast<int64_t>(s.pieces().size()));
+    for (const Piece& p : s.pieces()) {
         for (int64_t v :
              {int64_t{p.pieceId}, int64_t{p.indexInPocket}, int64_t{p.pocketId}, int64_t{p.position}, int64_t{p.state}})
             add(v);
@@ -112,7 +112,7 @@ std::vector<Position> randomPositions() {
             s.dice.numbers.push_back(
                     static_cast<int8_t>(i + 1 < dice && std::rand() % 2 == 0 ? 6 : 1 + std::rand() % 6));
         s.dice.currentIndex = dice - 1;
-        for (Piece& p : s.pieces) {
+        for (Piece& p : s.mutablePieces()) {
             const int r = std::rand() % 5;
             if (r == 0) continue;  // yard
             const int start = s.getStartingPositionForPocket(p.pocketId);
@@ -122,11 +122,11 @@ std::vector<Position> randomPositions() {
                                  : (p.pocketId == 0 ? 1000 + distance : 1000 + start + distance - 52));
         }
         for (int k = std::rand() % 4; k > 0; --k) {
-            const Piece& p = s.pieces[static_cast<size_t>(std::rand()) % s.pieces.size()];
+            const Piece& p = s.pieces()[static_cast<size_t>(std::rand()) % s.pieces().size()];
             s.setPowerForPiece(p.pieceId, piecePowers[std::rand() % 5], std::rand() % 3);
             s.getPowerWithPiece(p.pieceId)->range = std::rand() % 3;
         }
-        if (std::rand() % 4 == 0) s.addPowerToPocket(s.pieces.front().pocketId, EPiecePower_REROLL, 0, 0);
+        if (std::rand() % 4 == 0) s.addPowerToPocket(s.pieces().front().pocketId, EPiecePower_REROLL, 0, 0);
         if (std::rand() % 6 == 0) s.currentPowerAction = PowerActivateAction(s.sidOnTurn, EPiecePower_KEEP_DIE, {}, {});
         out.push_back({setup, s, "random position " + std::to_string(round)});
     }

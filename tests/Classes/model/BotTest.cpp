@@ -62,7 +62,7 @@ TEST(Bot, FastCountAgreesWithTheFullEnumeration) {
         LudoGameState s = makeState(*setup);
         s.dice.numbers.assign(chain.begin(), chain.end());
         s.dice.currentIndex = dice - 1;
-        for (Piece& p : s.pieces) {
+        for (Piece& p : s.mutablePieces()) {
             const int r = std::rand() % 4;
             if (r == 0) continue;  // yard
             const int start = s.getStartingPositionForPocket(p.pocketId);
@@ -72,7 +72,7 @@ TEST(Bot, FastCountAgreesWithTheFullEnumeration) {
             p.state = EPieceState_ON_BOARD;
         }
         if (std::rand() % 5 == 0)
-            s.setPowerForPiece(s.pieces[std::rand() % s.pieces.size()].pieceId, EPiecePower_FREEZE, 2);
+            s.setPowerForPiece(s.pieces()[std::rand() % s.pieces().size()].pieceId, EPiecePower_FREEZE, 2);
         const size_t full = sequencesOf(s, *setup).size();
         EXPECT_EQ(LudoBot::countMoveSequences(s, *setup, SIZE_MAX), full) << "round " << round;
         EXPECT_EQ(LudoBot::countMoveSequences(s, *setup, 2), std::min<size_t>(full, 2)) << "round " << round;
@@ -82,7 +82,7 @@ TEST(Bot, FastCountAgreesWithTheFullEnumeration) {
         MetricsCalculator::calculateForSID(kSidA, s, *setup, &metrics);
         size_t k = 0;
         for (const Pocket* pocket : setup->getAllValidPockets()) {
-            for (const Piece& p : s.pieces) {
+            for (const Piece& p : s.pieces()) {
                 if (p.pocketId != pocket->pocketId) continue;
                 ASSERT_LT(k, metrics.size());
                 EXPECT_EQ(metrics[k].danger, MetricsCalculator::calculateDangerOfPiece(p.pieceId, s, *setup));
@@ -165,7 +165,7 @@ TEST(Bot, TheScoreIsTheSumOfThePiecesMetricsOnAnyBoard) {
         const int pockets = round % 5 == 0 ? 2 : 1;
         auto setup = makeSetup(pockets == 2 ? 2 : 2 + round % 3, EGameId::LUDO, pockets);
         LudoGameState s = makeState(*setup);
-        for (Piece& p : s.pieces) {
+        for (Piece& p : s.mutablePieces()) {
             const int r = std::rand() % 8;
             if (r == 0) continue;  // yard
             if (r == 1) {
@@ -178,7 +178,7 @@ TEST(Bot, TheScoreIsTheSumOfThePiecesMetricsOnAnyBoard) {
             }
         }
         for (int k = std::rand() % 4; k > 0; --k)
-            s.setPowerForPiece(s.pieces[static_cast<size_t>(std::rand()) % s.pieces.size()].pieceId,
+            s.setPowerForPiece(s.pieces()[static_cast<size_t>(std::rand()) % s.pieces().size()].pieceId,
                                powers[std::rand() % 4], 1);
         for (long sid : {kSidA, kSidB}) {
             std::vector<PieceProgressMetrics> metrics;
@@ -186,7 +186,7 @@ TEST(Bot, TheScoreIsTheSumOfThePiecesMetricsOnAnyBoard) {
             long own = 0, opp = 0;
             size_t k = 0;
             for (const Pocket* pocket : setup->getAllValidPockets()) {
-                for (const Piece& p : s.pieces) {
+                for (const Piece& p : s.pieces()) {
                     if (p.pocketId != pocket->pocketId) continue;
                     const PieceProgressMetrics m = MetricsCalculator::claculateMetricsOfPiece(p.pieceId, s, *setup);
                     ASSERT_LT(k, metrics.size());
@@ -215,7 +215,7 @@ TEST(Bot, AMoverOnlyBoardScoredFromTheFixedPartsScoresAsAWholeBoard) {
         auto setup = makeSetup(pockets == 2 ? 2 : 2 + round % 3, EGameId::LUDO, pockets);
         if (round % 7 == 3) setup->pockets.back().ownerSid = -1;
         LudoGameState root = makeState(*setup);
-        for (Piece& p : root.pieces) {
+        for (Piece& p : root.mutablePieces()) {
             const int r = std::rand() % 10;
             if (r < 3) continue;  // yard
             const int distance = r == 9 ? 51 + std::rand() % 6 : std::rand() % 51;
@@ -224,17 +224,17 @@ TEST(Bot, AMoverOnlyBoardScoredFromTheFixedPartsScoresAsAWholeBoard) {
                                 : (13 * p.pocketId + distance) % 52);
         }
         if (round % 6 == 0)
-            root.setPowerForPiece(root.pieces[static_cast<size_t>(std::rand()) % root.pieces.size()].pieceId,
+            root.setPowerForPiece(root.pieces()[static_cast<size_t>(std::rand()) % root.pieces().size()].pieceId,
                                   powers[std::rand() % 4], 1);
         const long sid = round % 2 == 0 ? kSidA : kSidB;
         MetricsCalculator::Scorer scorer(*setup);
         MetricsCalculator::Scorer::Fixed fixed;
-        if (!scorer.fixOthers(&fixed, sid, root.pieces, root.piecePowers)) continue;
+        if (!scorer.fixOthers(&fixed, sid, root.pieces(), root.piecePowers)) continue;
         for (int leaf = 0; leaf < 4; ++leaf) {
             LudoGameState s = root;
             for (int moved = round % 4 == 0 ? 2 : 1; moved > 0; --moved) {
                 std::vector<Piece*> movable;
-                for (Piece& p : s.pieces) {
+                for (Piece& p : s.mutablePieces()) {
                     if (setup->getSIDForPocketID(p.pocketId) == sid && p.state != EPieceState_HOME)
                         movable.push_back(&p);
                 }
@@ -247,7 +247,7 @@ TEST(Bot, AMoverOnlyBoardScoredFromTheFixedPartsScoresAsAWholeBoard) {
                     ludo_rules::advance(p, die);
             }
             int fromParts = 0;
-            if (!scorer.scoreWithMoverMoved(fixed, sid, s.pieces, &fromParts)) continue;
+            if (!scorer.scoreWithMoverMoved(fixed, sid, s.pieces(), &fromParts)) continue;
             std::vector<PieceProgressMetrics> metrics;
             EXPECT_EQ(fromParts, MetricsCalculator::calculateForSID(sid, s, *setup, &metrics)) << "round " << round;
             ++scored;

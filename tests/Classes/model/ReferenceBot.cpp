@@ -51,7 +51,7 @@ Key positionKey(const LudoGameState& s) {
     add(s.dice.usedTillIndex);
     add(s.bonusTurnCounter);
     add(s.currentPowerAction.power);
-    for (const Piece& p : s.pieces) {
+    for (const Piece& p : s.pieces()) {
         add(p.pieceId);
         add(p.position);
         add(p.state);
@@ -111,7 +111,7 @@ public:
         search(m_root, {});
         if (!m_best) return nullptr;
         for (const Pocket* pocket : m_setup.getAllValidPockets()) {
-            for (const Piece& p : m_best->state.pieces) {
+            for (const Piece& p : m_best->state.pieces()) {
                 if (p.pocketId == pocket->pocketId)
                     m_best->metrics.push_back(
                             MetricsCalculator::claculateMetricsOfPiece(p.pieceId, m_best->state, m_setup));
@@ -131,15 +131,15 @@ private:
         if (u + 1 < 0 || u + 1 > s.dice.lastIndex()) return;
         const int8_t die = s.dice.numbers[u + 1];
         for (signed char pocketId : m_setup.getPocketIDsForSID(s.sidOnTurn)) {
-            for (size_t i = 0; i < s.pieces.size(); ++i) {
-                const Piece& piece = s.pieces[i];
+            for (size_t i = 0; i < s.pieces().size(); ++i) {
+                const Piece& piece = s.pieces()[i];
                 if (piece.pocketId != pocketId) continue;
                 auto& probe = const_cast<LudoGameState&>(s);  // asks only, changes nothing
                 if (!probe.canPieceBeMovedByNumber(piece.pieceId, die)) continue;
                 bool mirror = false;
                 for (size_t j = 0; j < i && !mirror; ++j) {
-                    mirror = interchangeable(m_root, s, s.pieces[j], piece) &&
-                             probe.canPieceBeMovedByNumber(s.pieces[j].pieceId, die);
+                    mirror = interchangeable(m_root, s, s.pieces()[j], piece) &&
+                             probe.canPieceBeMovedByNumber(s.pieces()[j].pieceId, die);
                 }
                 if (mirror) continue;
                 LudoGameState next = s;
@@ -191,7 +191,7 @@ private:
 int referenceScore(long sid, const LudoGameState& state, const LudoGameSetup& setup) {
     long ownAgility = 0, ownDanger = 0, oppAgility = 0, oppDanger = 0;
     for (const Pocket* pocket : setup.getAllValidPockets()) {
-        for (const Piece& p : state.pieces) {
+        for (const Piece& p : state.pieces()) {
             if (p.pocketId != pocket->pocketId) continue;
             const PieceProgressMetrics m = MetricsCalculator::claculateMetricsOfPiece(p.pieceId, state, setup);
             (pocket->ownerSid == sid ? ownAgility : oppAgility) += m.agility;

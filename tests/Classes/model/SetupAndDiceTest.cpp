@@ -180,7 +180,7 @@ TEST(Tutorial, PlacedPiecesFixedDiceAndAFixedTurn) {
         EXPECT_EQ(s.getPieceById(12)->position, c.on12);
         EXPECT_EQ(s.getPieceById(13)->position, c.on13);
         EXPECT_EQ(s.getPieceById(12)->state, c.on12 >= 0 ? EPieceState_ON_BOARD : EPieceState_IN_YARD);
-        for (const Piece& p : s.pieces) {
+        for (const Piece& p : s.pieces()) {
             if (p.pieceId != 12 && p.pieceId != 13) {
                 EXPECT_EQ(p.position, -1);
             }
@@ -215,7 +215,7 @@ TEST(Tutorial, TheFirstPlayerPlaysEveryTurnWithTheFixedDice) {
         } else if (s.state == LUDO_STATE_SINGLE_MOVE || s.state == LUDO_STATE_PLAYER_CHOICE) {
             const int u = s.dice.usedTillIndex;
             bool moved = false;
-            for (const Piece& p : std::vector<Piece>(s.pieces)) {
+            for (const Piece& p : std::vector<Piece>(s.pieces())) {
                 moved = moved || s.onPieceMoveActionByClient(*setup, nullptr,
                                                              move(kSidA, p.pieceId, u + 1, s.dice.numbers[u + 1]));
             }

@@ -31,9 +31,9 @@ TEST(StateMachine, FirstStepBuildsPiecesAndRollsTheFirstChain) {
     EXPECT_EQ(s.state, LUDO_STATE_REVEAL_DICE);
     EXPECT_EQ(s.changeCounter, 1);
     EXPECT_EQ(s.sidOnTurn, kSidA);  // owner of pocket 1, the first valid pocket
-    ASSERT_EQ(s.pieces.size(), 8u);
-    EXPECT_EQ(s.pieces.front().pieceId, 4);
-    EXPECT_EQ(s.pieces.back().pieceId, 15);
+    ASSERT_EQ(s.pieces().size(), 8u);
+    EXPECT_EQ(s.pieces().front().pieceId, 4);
+    EXPECT_EQ(s.pieces().back().pieceId, 15);
     EXPECT_FALSE(s.dice.numbers.empty());
     EXPECT_EQ(s.dice.currentIndex, -1);
 }
@@ -213,7 +213,7 @@ void playWholeGame(const LudoGameSetup& setupRef) {
                 // The first piece that may move with the next die.
                 const int u = s.dice.usedTillIndex;
                 bool moved = false;
-                for (const Piece& p : std::vector<Piece>(s.pieces)) {
+                for (const Piece& p : std::vector<Piece>(s.pieces())) {
                     if (s.isSetToMovePieceID(*setup, p.pieceId) || s.state == LUDO_STATE_SINGLE_MOVE) {
                         if (s.onPieceMoveActionByClient(*setup, &stats,
                                                         move(s.sidOnTurn, p.pieceId, u + 1, s.dice.numbers[u + 1]))) {

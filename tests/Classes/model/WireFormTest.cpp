@@ -256,7 +256,7 @@ TEST(WireForm, StateRoundTripKeepsEveryMemberOnTheWire) {
     EXPECT_EQ(back->state, s.state);
     EXPECT_EQ(back->sidOnTurn, s.sidOnTurn);
     EXPECT_EQ(back->tutorialLevel, -1);
-    EXPECT_EQ(back->pieces, s.pieces);
+    EXPECT_EQ(back->pieces(), s.pieces());
     EXPECT_EQ(back->piecePowers, s.piecePowers);
     EXPECT_EQ(back->pocketPowers, s.pocketPowers);
     EXPECT_EQ(back->killInfos, s.killInfos);
@@ -288,10 +288,10 @@ TEST(WireForm, StateDefaultsAndReadingReplacesLists) {
 
     LudoGameState target;
     target.killInfos.emplace_back(1, 2, EPiecePower_NONE, 3, 3);
-    target.pieces.emplace_back(1, 0, 0, 5, EPieceState_ON_BOARD);
+    target.mutablePieces().emplace_back(1, 0, 0, 5, EPieceState_ON_BOARD);
     target.deserializeFromFlatBuffer(t);
     EXPECT_TRUE(target.killInfos.empty());
-    EXPECT_TRUE(target.pieces.empty());
+    EXPECT_TRUE(target.pieces().empty());
     EXPECT_EQ(target.state, 0);
     EXPECT_EQ(target.changeCounter, 0);
     EXPECT_EQ(target.turnCounter, 0);
@@ -305,7 +305,7 @@ TEST(WireForm, ReceivedBuffersAreVerifiedBeforeUse) {
     std::vector<char> bytes(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
     std::unique_ptr<LudoGameState> good(LudoGameState::createAndDeserializeFromFlatBuffer(bytes.data(), bytes.size()));
     ASSERT_NE(good, nullptr);
-    EXPECT_EQ(good->pieces, s.pieces);
+    EXPECT_EQ(good->pieces(), s.pieces());
     // Cut short, or with its root offset pointing outside the buffer: refused.
     EXPECT_EQ(LudoGameState::createAndDeserializeFromFlatBuffer(bytes.data(), bytes.size() / 2), nullptr);
     std::vector<char> bad = bytes;

@@ -82,7 +82,7 @@ protected:
         if (index > state->dice.currentIndex || index > state->dice.lastIndex()) return std::nullopt;
         const signed char die = state->dice.numbers[static_cast<size_t>(index)];
         const auto mine = room->getLudoGameSetup()->getPocketIDsForSID(sid);
-        for (const Piece& piece : state->pieces) {
+        for (const Piece& piece : state->pieces()) {
             if (std::find(mine.begin(), mine.end(), piece.pocketId) == mine.end()) continue;
             if (!state->canPieceBeMovedByNumber(piece.pieceId, die)) continue;
             PieceMoveAction move;
@@ -381,7 +381,7 @@ TEST_F(LudoRoomTest, RefusedMovesAndPowersOfThePlayerOnTurnChangeNothing) {
     const auto mine = room->getLudoGameSetup()->getPocketIDsForSID(human->sid);
     auto isMine = [&](const Piece& piece) { return std::find(mine.begin(), mine.end(), piece.pocketId) != mine.end(); };
     auto aForeignPiece = [&] {
-        for (const Piece& piece : state->pieces)
+        for (const Piece& piece : state->pieces())
             if (!isMine(piece)) return piece.pieceId;
         return -1;
     };

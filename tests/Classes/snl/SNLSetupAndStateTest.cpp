@@ -129,7 +129,7 @@ TEST(SNLStateWire, RoundTripWithoutTheBonusTurns) {
     EXPECT_EQ(read->bonusTurnCounter, 0);
     EXPECT_EQ(read->state, LUDO_STATE_PLAYER_CHOICE);
     EXPECT_EQ(read->sidOnTurn, kSidA);
-    EXPECT_EQ(read->pieces, s.pieces);
+    EXPECT_EQ(read->pieces(), s.pieces());
     EXPECT_EQ(read->killInfos, s.killInfos);
     EXPECT_EQ(read->dice.numbers, s.dice.numbers);
     EXPECT_EQ(read->dice.currentIndex, 1);
@@ -255,8 +255,8 @@ TEST_F(SNLStateMachine, StartSeatsThePiecesAndRollsForTheFirstPlayer) {
     ASSERT_TRUE(s.moveToNextState(*m_setup));
     EXPECT_EQ(s.state, LUDO_STATE_REVEAL_DICE);
     EXPECT_EQ(s.sidOnTurn, kSidA);
-    ASSERT_EQ(s.pieces.size(), 4u);
-    for (const Piece& p : s.pieces) EXPECT_EQ(p.position, -1);
+    ASSERT_EQ(s.pieces().size(), 4u);
+    for (const Piece& p : s.pieces()) EXPECT_EQ(p.position, -1);
     ASSERT_FALSE(s.dice.numbers.empty());
     EXPECT_LE(s.dice.numbers.size(), 4u);
     EXPECT_EQ(s.dice.currentIndex, -1);
