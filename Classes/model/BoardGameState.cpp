@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 BoardGameState::BoardGameState(EGameId id) : GameState(id) {}
 
@@ -63,7 +64,7 @@ int BoardGameState::getStartingPositionForPocket(signed char /*pocketId*/) const
 bool BoardGameState::isValidDiceResult(const DiceResult& /*dice*/, const BoardGameSetup& /*setup*/) { return true; }
 
 int BoardGameState::getDistanceTravelledByPiece(int pieceId) {
-    const Piece* p = getPieceById(pieceId);
+    const Piece* p = std::as_const(*this).getPieceById(pieceId);
     if (p == nullptr) return -1;
     return getDistanceTravelled(p->pocketId, p->position);
 }
@@ -276,7 +277,7 @@ void BoardGameState::removeActionRequiredOnArtifactForPiece(int pieceId) {
 // ---- kills ----
 
 void BoardGameState::fillKillInfo(const BoardGameSetup& setup, int pieceId) {
-    const Piece* mover = getPieceById(pieceId);
+    const Piece* mover = std::as_const(*this).getPieceById(pieceId);
     if (mover == nullptr) return;
     const int position = mover->position;
     if (setup.isPositionCastle(position)) return;

@@ -268,6 +268,23 @@ size_t LudoBot::countMoveSequences(const LudoGameState& state, const LudoGameSet
             int position, power, level;  // the piece and its power as the choice
         } distinct[16];
         size_t found = 0;
+        const ludo_rules::PieceSummary& summary = state.pieceSummary();
+        if (state.piecePowers.empty() && summary.usable() && die >= 1 && die <= 6) {
+            // Without powers a choice is a position: pieces standing together are one choice.
+            int positions[16];
+            const uint16_t byDie = summary.movableBy(die);
+            for (const Pocket& pocket : setup.pockets) {
+                if (pocket.ownerSid != state.sidOnTurn) continue;
+                for (unsigned bits = summary.piecesOf(pocket.pocketId) & byDie; bits != 0; bits &= bits - 1) {
+                    const int position = state.pieces()[static_cast<size_t>(std::countr_zero(bits))].position;
+                    if (std::find(positions, positions + found, position) != positions + found) continue;
+                    if (found == 16) return countSequencesOfSeveralDice(state, setup, limit);
+                    positions[found++] = position;
+                    if (found >= limit) return found;
+                }
+            }
+            return found;
+        }
         for (const Pocket& pocket : setup.pockets) {
             if (pocket.ownerSid != state.sidOnTurn) continue;
             for (const Piece& p : state.pieces()) {

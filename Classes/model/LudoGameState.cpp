@@ -308,36 +308,57 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
     // play, what the steps need of the pieces is read here in one pass.
     if (!piecePowers.empty() || !boardArtifacts.empty() || currentPowerAction.power != EPiecePower_NONE)
         return BaseLudoGameState::onPieceMoveActionByClient(setup, stats, action);
-    Piece* piece = getPieceById(action.getPieceId());
+    const ludo_rules::PieceSummary& before = pieceSummary();
+    const int known = before.usable() ? before.indexOfId(action.getPieceId()) : -1;
+    const Piece* found =
+            known >= 0 ? &m_pieces[static_cast<size_t>(known)] : std::as_const(*this).getPieceById(action.getPieceId());
     const signed char die = action.getDiceNumber();
-    if (piece == nullptr || !isMoveOfTurn(setup, action, *piece) || !ludo_rules::canMove(*piece, nullptr, die))
+    if (found == nullptr || !isMoveOfTurn(setup, action, *found) || !ludo_rules::canMove(*found, nullptr, die))
         return false;
+    const size_t index = indexOf(*found);
     {
         const TurnClockHold hold(*this);
         dice.usedTillIndex = action.getDiceUsedTillIndex();
         long home = -1;  // the mover's pieces home, when counted on the way
-        if (piece->state == EPieceState_IN_YARD) {
+        const Piece mover = m_pieces[index];
+        if (mover.state == EPieceState_IN_YARD) {
             // Out onto its start cell, a castle: no kill, and nobody finishes.
-            piece->position = startCell(piece->pocketId);
-            piece->state = EPieceState_ON_BOARD;
+            placePiece(index, startCell(mover.pocketId), EPieceState_ON_BOARD);
         } else {
-            if (ludo_rules::advance(*piece, die)) ++bonusTurnCounter;
-            const int cell = piece->position;
+            Piece moved = mover;
+            if (ludo_rules::advance(moved, die)) ++bonusTurnCounter;
+            placePiece(index, moved.position, moved.state);
+            const int cell = moved.position;
             const ludo_rules::OwnedPockets own = stats != nullptr ? ludo_rules::ownedPockets(setup, sidOnTurn)
                                                                   : ludo_rules::OwnedPockets{0, 0, false};
+            const ludo_rules::PieceSummary& summary = pieceSummary();
             ludo_rules::PocketIdSet unfinished;
             bool othersOnCell = false;
             long mineHome = 0;
-            for (const Piece& p : pieces()) {
-                if (p.state != EPieceState_HOME)
-                    unfinished.insert(p.pocketId);
-                else if (own.has(p.pocketId))
-                    ++mineHome;
-                othersOnCell |= (p.position == cell) & (&p != piece);
+            if (summary.usable()) {
+                unfinished = summary.unfinishedPockets();
+                for (uint64_t ids = own.ids; ids != 0; ids &= ids - 1)
+                    mineHome += summary.homeCount(static_cast<signed char>(std::countr_zero(ids)));
+                if (cell >= 0 && cell < ludo_rules::kTrackCells) {
+                    othersOnCell = summary.onCell(cell) > 1;  // the mover is one of them
+                } else {
+                    const unsigned others = summary.piecesOf(mover.pocketId) & ~(1u << index);
+                    for (unsigned bits = others; bits != 0 && !othersOnCell; bits &= bits - 1)
+                        othersOnCell = m_pieces[static_cast<size_t>(std::countr_zero(bits))].position == cell;
+                }
+            } else {
+                for (size_t i = 0; i < m_pieces.size(); ++i) {
+                    const Piece& p = m_pieces[i];
+                    if (p.state != EPieceState_HOME)
+                        unfinished.insert(p.pocketId);
+                    else if (own.has(p.pocketId))
+                        ++mineHome;
+                    othersOnCell |= (p.position == cell) & (i != index);
+                }
             }
             if (own.usual) home = mineHome;
             settleGameOver(setup, stats, unfinished);
-            if (othersOnCell) fillKillInfo(setup, piece->pieceId);
+            if (othersOnCell) fillKillInfo(setup, mover.pieceId);
         }
         currentPowerAction.clear();
         if (home >= 0 && sidOnTurn != -1)
@@ -354,7 +375,7 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
 }
 
 bool LudoGameState::canPieceBeMovedByNumber(int pieceId, signed char diceNumber) {
-    const Piece* piece = getPieceById(pieceId);
+    const Piece* piece = std::as_const(*this).getPieceById(pieceId);
     return piece != nullptr && ludo_rules::canMove(*piece, getPowerWithPiece(pieceId), diceNumber);
 }
 
@@ -364,8 +385,17 @@ namespace {
 template <typename ForEachPocketId>
 int compactPiecesOf(LudoGameState& s, ForEachPocketId&& forEachPocketId, CompactPiece* out) {
     int count = 0;
+    const ludo_rules::PieceSummary& summary = s.pieceSummary();
+    const std::vector<Piece>& pieces = s.pieces();
     forEachPocketId([&](signed char pocketId) {
-        for (const Piece& p : s.pieces()) {
+        if (summary.usable()) {
+            for (unsigned of = summary.piecesOf(pocketId); of != 0 && count < 16; of &= of - 1) {
+                const Piece& p = pieces[static_cast<size_t>(std::countr_zero(of))];
+                out[count++] = ludo_rules::compactOf(p, s.getPowerWithPiece(p.pieceId));
+            }
+            return;
+        }
+        for (const Piece& p : pieces) {
             if (p.pocketId == pocketId && count < 16)
                 out[count++] = ludo_rules::compactOf(p, s.getPowerWithPiece(p.pieceId));
         }
@@ -427,7 +457,7 @@ void LudoGameState::initializePieces(const BoardGameSetup& setup) {
 
 bool LudoGameState::isSetToMovePieceID(const BoardGameSetup& setup, int pieceId) {
     if (isSetToShowPieceSelectionForPower()) return false;
-    const Piece* piece = getPieceById(pieceId);
+    const Piece* piece = std::as_const(*this).getPieceById(pieceId);
     if (piece == nullptr || setup.getSIDForPocketID(piece->pocketId) != sidOnTurn) return false;
     if (state != LUDO_STATE_PLAYER_CHOICE) return false;
     const int u = dice.usedTillIndex;

@@ -24,17 +24,37 @@ public:
         *this = PieceSummary{};
         m_usable = pieces.size() <= kMostPieces;
         for (size_t i = 0; i < pieces.size() && m_usable; ++i) {
-            m_usable = pieces[i].pocketId >= 0 && pieces[i].pocketId < kMostPockets;
-            if (m_usable) add(static_cast<int>(i), pieces[i]);
+            const Piece& p = pieces[i];
+            m_usable = holds(p);
+            if (!m_usable) break;
+            const auto bit = static_cast<uint16_t>(1u << i);
+            m_ofPocket[p.pocketId] |= bit;
+            ++(p.state == EPieceState_HOME ? m_home : m_notHome)[p.pocketId];
+            setMovable(bit, 0, diceMoving(p));
+            if (p.position >= 0 && p.position < kTrackCells) ++m_onCell[p.position];
+            if (p.pieceId >= 0 && p.pieceId < kMostPieces && m_indexOfId[p.pieceId] < 0)
+                m_indexOfId[p.pieceId] = static_cast<int8_t>(i);
         }
+        if (!m_usable) *this = PieceSummary{};
     }
 
-    // The piece at the index (of the list summed up) changed from `was` to `now`, its id and pocket
-    // as they were.
+    // The piece at the index (of the list summed up) moved from `was` to `now`: its id and pocket
+    // are as they were.
     void update(int index, const Piece& was, const Piece& now) {
         if (!m_usable) return;
-        remove(index, was);
-        add(index, now);
+        if (!holds(now)) {
+            *this = PieceSummary{};
+            return;
+        }
+        const signed char pocket = now.pocketId;
+        if ((was.state == EPieceState_HOME) != (now.state == EPieceState_HOME)) {
+            const int toHome = now.state == EPieceState_HOME ? 1 : -1;
+            m_home[pocket] = static_cast<uint8_t>(m_home[pocket] + toHome);
+            m_notHome[pocket] = static_cast<uint8_t>(m_notHome[pocket] - toHome);
+        }
+        setMovable(static_cast<uint16_t>(1u << index), diceMoving(was), diceMoving(now));
+        if (was.position >= 0 && was.position < kTrackCells) --m_onCell[was.position];
+        if (now.position >= 0 && now.position < kTrackCells) ++m_onCell[now.position];
     }
 
     // False when the list is beyond what the summary holds: the questions are then asked of it.
@@ -45,8 +65,11 @@ public:
     int notHomeCount(signed char pocketId) const { return inRange(pocketId) ? m_notHome[pocketId] : 0; }
     // Bits of the pieces the die (1 to 6) can move when no power is in play; 0 for other numbers.
     uint16_t movableBy(int die) const { return die >= 1 && die <= 6 ? m_movable[die - 1] : 0; }
-    // How many pieces stand on the track cell (0 to 51).
+    // How many pieces stand on the track cell (0 to 51). Off the track a cell is only ever its own
+    // pocket's: the yard, the home column and the home cell.
     int onCell(int cell) const { return cell >= 0 && cell < kTrackCells ? m_onCell[cell] : 0; }
+    // The index in the list of the first piece with the id, -1 when there is none; ids from 0 to 15.
+    int indexOfId(int pieceId) const { return pieceId >= 0 && pieceId < kMostPieces ? m_indexOfId[pieceId] : -1; }
     PocketIdSet unfinishedPockets() const {
         PocketIdSet set;
         for (int p = 0; p < kMostPockets; ++p) {
@@ -59,6 +82,25 @@ public:
 
 private:
     static bool inRange(signed char pocketId) { return pocketId >= 0 && pocketId < kMostPockets; }
+
+    // A piece of pockets 0 to 7 where its state puts it: in the yard at -1, home on its pocket's home
+    // cell, on the board on the track or in its pocket's home column. The plain and the compact
+    // questions of the rules answer alike for such pieces, and no two pockets share a cell off the
+    // track.
+    static bool holds(const Piece& p) {
+        if (!inRange(p.pocketId)) return false;
+        const int home = p.pocketId == 0 ? 1056 : 1000 + 13 * p.pocketId + 4;
+        switch (p.state) {
+            case EPieceState_IN_YARD:
+                return p.position == -1;
+            case EPieceState_ON_BOARD:
+                return (p.position >= 0 && p.position < kTrackCells) || (p.position >= home - 5 && p.position < home);
+            case EPieceState_HOME:
+                return p.position == home;
+            default:
+                return false;
+        }
+    }
 
     // The dice (bit d - 1 for die d) that move the piece: as canMove without a power.
     static unsigned diceMoving(const Piece& p) {
@@ -74,25 +116,9 @@ private:
         }
     }
 
-    void add(int index, const Piece& p) { change(index, p, +1); }
-    void remove(int index, const Piece& p) { change(index, p, -1); }
-
-    void change(int index, const Piece& p, int by) {
-        const auto bit = static_cast<uint16_t>(1u << index);
-        if (by > 0)
-            m_ofPocket[p.pocketId] |= bit;
-        else
-            m_ofPocket[p.pocketId] &= static_cast<uint16_t>(~bit);
-        if (p.state == EPieceState_HOME)
-            m_home[p.pocketId] = static_cast<uint8_t>(m_home[p.pocketId] + by);
-        else
-            m_notHome[p.pocketId] = static_cast<uint8_t>(m_notHome[p.pocketId] + by);
-        for (unsigned dice = diceMoving(p); dice != 0; dice &= dice - 1) {
-            uint16_t& movable = m_movable[std::countr_zero(dice)];
-            movable = by > 0 ? static_cast<uint16_t>(movable | bit) : static_cast<uint16_t>(movable & ~bit);
-        }
-        if (p.position >= 0 && p.position < kTrackCells)
-            m_onCell[p.position] = static_cast<uint8_t>(m_onCell[p.position] + by);
+    void setMovable(uint16_t bit, unsigned was, unsigned now) {
+        for (unsigned changed = was ^ now; changed != 0; changed &= changed - 1)
+            m_movable[std::countr_zero(changed)] ^= bit;
     }
 
     uint16_t m_ofPocket[kMostPockets] = {};
@@ -100,6 +126,7 @@ private:
     uint8_t m_home[kMostPockets] = {};
     uint8_t m_notHome[kMostPockets] = {};
     uint8_t m_onCell[kTrackCells] = {};
+    int8_t m_indexOfId[kMostPieces] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool m_usable = false;
 };
 

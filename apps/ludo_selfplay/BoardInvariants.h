@@ -1,12 +1,12 @@
 #pragma once
 // What must hold of the pieces after every step of a game: their number, unique ids, and a
 // position that fits each piece's state and pocket. Checked after every step of a self-play run
-// that may move pieces, so the check looks again only at what changed, and allocates nothing once
-// a game has begun.
+// that may move pieces, so the check looks again only at what the state says changed, and
+// allocates nothing once a game has begun.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "Classes/model/LudoGameState.h"
@@ -63,46 +63,42 @@ inline PieceRule brokenPieceRule(const std::vector<Piece>& pieces, size_t expect
     return PieceRule::HOLDS;
 }
 
-// The same rules after every state of one game, at the cost of what changed: pieces that are as
-// they were in the last state checked still hold, and while no id changes the ids stay unique.
+// The same rules after every state of one game, at the cost of what changed: the state names the
+// pieces that may have changed since it was last asked (all of them when its list was handed out),
+// the others still hold, and while no id changes the ids stay unique.
 class PieceChecker {
 public:
     explicit PieceChecker(size_t expectedCount) : m_expected(expectedCount) {}
 
-    PieceRule check(const std::vector<Piece>& pieces, int* pieceId) {
+    // touched: bits of the indices of the pieces that may have changed since the last check.
+    PieceRule check(const std::vector<Piece>& pieces, uint64_t touched, int* pieceId) {
         if (pieces.size() != m_expected) return PieceRule::COUNT;
-        if (m_last.size() != pieces.size()) {
-            const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
-            if (broken == PieceRule::HOLDS) m_last = pieces;
-            return broken;
-        }
-        const size_t n = pieces.size();
-        const Piece* now = pieces.data();
-        Piece* last = m_last.data();
-        for (size_t i = 0; i < n; ++i) {
-            if (same(now[i], last[i])) continue;
-            if (pieces[i].pieceId != m_last[i].pieceId) {
-                // An id changed: all ids are looked at again.
-                const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
-                if (broken == PieceRule::HOLDS) m_last = pieces;
-                return broken;
-            }
+        if (m_ids.size() != pieces.size() || touched == ~uint64_t{0}) return checkAll(pieces, pieceId);
+        for (uint64_t bits = touched; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<size_t>(std::countr_zero(bits));
+            if (i >= pieces.size()) break;
+            // An id changed: all ids are looked at again.
+            if (pieces[i].pieceId != m_ids[i]) return checkAll(pieces, pieceId);
             if (!legalPosition(pieces[i])) {
                 *pieceId = pieces[i].pieceId;
                 return PieceRule::LEGAL_POSITION;
             }
-            m_last[i] = pieces[i];
         }
         return PieceRule::HOLDS;
     }
 
 private:
-    // Byte by byte: a piece is copied whole, so the bytes between its fields are copied too, and
-    // when they are not (a piece made anew) the fields below decide.
-    static bool same(const Piece& a, const Piece& b) { return std::memcmp(&a, &b, sizeof(Piece)) == 0; }
+    PieceRule checkAll(const std::vector<Piece>& pieces, int* pieceId) {
+        const PieceRule broken = brokenPieceRule(pieces, m_expected, pieceId);
+        m_ids.clear();
+        if (broken == PieceRule::HOLDS) {
+            for (const Piece& p : pieces) m_ids.push_back(p.pieceId);
+        }
+        return broken;
+    }
 
     size_t m_expected;
-    std::vector<Piece> m_last;
+    std::vector<int> m_ids;  // as last checked whole; empty when that check failed
 };
 
 }  // namespace selfplay

@@ -3,6 +3,8 @@
 // can move or, when a power applies, a power, with equal chances; the target of a power at random.
 // Everything goes through the rules as a client's actions do. The choices come from rand().
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Classes/model/LudoBot.h"
@@ -53,7 +55,16 @@ inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup,
     int count = 0;
     const int next = s.dice.usedTillIndex + 1;
     const bool dieLeft = s.dice.usedTillIndex != s.dice.currentIndex && next >= 0 && next <= s.dice.lastIndex();
-    if (dieLeft) {
+    const ludo_rules::PieceSummary& summary = s.pieceSummary();
+    if (dieLeft && s.piecePowers.empty() && summary.usable() && s.dice.numbers[next] >= 1 && s.dice.numbers[next] <= 6) {
+        // Without powers the summary knows which pieces the die moves, pocket by pocket.
+        const uint16_t byDie = summary.movableBy(s.dice.numbers[next]);
+        for (const Pocket& pocket : setup.pockets) {
+            if (pocket.ownerSid != s.sidOnTurn) continue;
+            for (unsigned bits = summary.piecesOf(pocket.pocketId) & byDie; bits != 0 && count < 16; bits &= bits - 1)
+                movable[count++] = s.pieces()[static_cast<size_t>(std::countr_zero(bits))].pieceId;
+        }
+    } else if (dieLeft) {
         const signed char die = s.dice.numbers[next];
         for (const Pocket& pocket : setup.pockets) {
             if (pocket.ownerSid != s.sidOnTurn) continue;

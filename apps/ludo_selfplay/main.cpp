@@ -134,7 +134,7 @@ public:
         selfplay::PieceChecker checker(pieceCount);
         auto piecesHold = [&] {
             int pieceId = 0;
-            switch (checker.check(m_state->pieces(), &pieceId)) {
+            switch (checker.check(m_state->pieces(), m_state->takeTouchedPieces(), &pieceId)) {
                 case selfplay::PieceRule::HOLDS:
                     return true;
                 case selfplay::PieceRule::COUNT:
