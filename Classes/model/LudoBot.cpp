@@ -1,5 +1,7 @@
 #include "Classes/model/LudoBot.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -271,17 +273,18 @@ size_t LudoBot::countMoveSequences(const LudoGameState& state, const LudoGameSet
         const ludo_rules::PieceSummary& summary = state.pieceSummary();
         if (state.piecePowers.empty() && summary.usable() && die >= 1 && die <= 6) {
             // Without powers a choice is a position: pieces standing together are one choice.
-            int positions[16];
-            const uint16_t byDie = summary.movableBy(die);
+            unsigned own = 0;
             for (const Pocket& pocket : setup.pockets) {
-                if (pocket.ownerSid != state.sidOnTurn) continue;
-                for (unsigned bits = summary.piecesOf(pocket.pocketId) & byDie; bits != 0; bits &= bits - 1) {
-                    const int position = state.pieces()[static_cast<size_t>(std::countr_zero(bits))].position;
-                    if (std::find(positions, positions + found, position) != positions + found) continue;
-                    if (found == 16) return countSequencesOfSeveralDice(state, setup, limit);
+                if (pocket.ownerSid == state.sidOnTurn) own |= summary.piecesOf(pocket.pocketId);
+            }
+            unsigned movable = own & summary.movableBy(die);
+            if (movable == 0) return 0;
+            if ((movable & (movable - 1)) == 0 || limit == 1) return 1;  // one piece, or one is enough
+            int positions[16];
+            for (; movable != 0 && found < limit; movable &= movable - 1) {
+                const int position = state.pieces()[static_cast<size_t>(std::countr_zero(movable))].position;
+                if (std::find(positions, positions + found, position) == positions + found)
                     positions[found++] = position;
-                    if (found >= limit) return found;
-                }
             }
             return found;
         }

@@ -22,7 +22,7 @@ using ludo_rules::startCell;
 
 BaseLudoGameState::BaseLudoGameState(EGameId id) : BoardGameState(id) {}
 
-const ludo_rules::PieceSummary& BaseLudoGameState::pieceSummary() const {
+const ludo_rules::PieceSummary& BaseLudoGameState::freshPieceSummary() const {
     if (m_piecesStale) {
         m_summary.rebuild(m_pieces);
         m_piecesStale = false;

@@ -98,7 +98,12 @@ public:
 
     // The summary of the pieces as they stand, made again first when they were changed from outside
     // the rules' own routines.
-    const ludo_rules::PieceSummary& pieceSummary() const;
+    const ludo_rules::PieceSummary& pieceSummary() const {
+#ifdef NDEBUG
+        if (!m_piecesStale) return m_summary;
+#endif
+        return freshPieceSummary();
+    }
 
     int bombLevel = 3;
     int bombRange = 2;
@@ -111,6 +116,8 @@ protected:
     size_t indexOf(const Piece& piece) const { return static_cast<size_t>(&piece - m_pieces.data()); }
 
 private:
+    const ludo_rules::PieceSummary& freshPieceSummary() const;
+
     mutable ludo_rules::PieceSummary m_summary;
 };
 
