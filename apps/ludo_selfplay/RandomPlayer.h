@@ -56,7 +56,8 @@ inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup,
     const int next = s.dice.usedTillIndex + 1;
     const bool dieLeft = s.dice.usedTillIndex != s.dice.currentIndex && next >= 0 && next <= s.dice.lastIndex();
     const ludo_rules::PieceSummary& summary = s.pieceSummary();
-    if (dieLeft && s.piecePowers.empty() && summary.usable() && s.dice.numbers[next] >= 1 && s.dice.numbers[next] <= 6) {
+    if (dieLeft && s.piecePowers.empty() && summary.usable() && s.dice.numbers[next] >= 1 &&
+        s.dice.numbers[next] <= 6) {
         // Without powers the summary knows which pieces the die moves, pocket by pocket.
         const uint16_t byDie = summary.movableBy(s.dice.numbers[next]);
         for (const Pocket& pocket : setup.pockets) {
