@@ -287,7 +287,7 @@ struct TableRun {
     int64_t seat = -1;  // the session id the server confirmed for the local player
 
     // The game-over popup's result: the name on the first rank's tile (apps at one table each name
-    // the same winner) and the local player's.
+    // the same winner), the local player's and the rank the popup gives this device.
     void reportResult(Autoplay& autoplay) {
         PopupManager* popups = PopupManager::getInstance();
         if (popups == nullptr) return;
@@ -298,7 +298,7 @@ struct TableRun {
             auto* name = first ? first->getChildByName<eng::ui::Text*>("name_label") : nullptr;
             const std::string me = UserDetailManager::inst() ? UserDetailManager::inst()->getName() : std::string();
             autoplay.report("the game-over popup: the winner '" + (name ? name->getString() : std::string()) +
-                            "', this player '" + me + "'");
+                            "', this player '" + me + "', rank " + std::to_string(over->getMyRank()));
             return;
         }
     }
