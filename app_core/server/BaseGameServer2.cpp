@@ -96,7 +96,7 @@ void BaseGameServer2::onShutdown() {
         client->watcher = nullptr;
         client->markClosed(false);
     }
-    m_clientManager->getClients().clear();
+    m_clientManager->clear();
 }
 
 void BaseGameServer2::onConnectionReady(const std::shared_ptr<EncryptedSocket>& socket) {
