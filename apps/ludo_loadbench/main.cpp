@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -56,8 +57,14 @@ class BenchServer : public LudoGameServer {
 public:
     explicit BenchServer(ServerConfig* config) : LudoGameServer(config) {
         setTickObserver([this](int64_t micros) {
+            // The loop thread's own processor time since the last tick ended: the tick's work as
+            // the machine's other load cannot stretch it (the wall-clock figure includes preemption).
+            const int64_t cpuNow = threadCpuMicros();
+            const int64_t cpu = m_lastCpu < 0 ? -1 : cpuNow - m_lastCpu;
+            m_lastCpu = cpuNow;
             std::lock_guard<std::mutex> guard(m_ticksLock);
             m_ticks.push_back(micros);
+            if (cpu >= 0) m_cpuTicks.push_back(cpu);
         });
     }
     ~BenchServer() override { shutdown(); }
@@ -66,10 +73,22 @@ public:
         std::lock_guard<std::mutex> guard(m_ticksLock);
         return std::move(m_ticks);
     }
+    std::vector<int64_t> takeCpuTicks() {
+        std::lock_guard<std::mutex> guard(m_ticksLock);
+        return std::move(m_cpuTicks);
+    }
 
 private:
+    static int64_t threadCpuMicros() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
     std::mutex m_ticksLock;
     std::vector<int64_t> m_ticks;
+    std::vector<int64_t> m_cpuTicks;
+    int64_t m_lastCpu = -1;  // loop thread only
 };
 
 std::string configText(const Options& o) {
@@ -336,6 +355,7 @@ int main(int argc, char** argv) {
 
     const auto begin = Clock::now();
     std::vector<int64_t> allTicks;
+    std::vector<int64_t> allCpuTicks;
     int connectedAtWarmup = 0;
     std::vector<int64_t> allLatencies;
     char line[128];
@@ -353,8 +373,12 @@ int main(int argc, char** argv) {
             connected += child.connected;
         }
         auto ticks = server.takeTicks();
+        auto cpuTicks = server.takeCpuTicks();
         std::vector<int64_t> window = ticks;
-        if (second > o.warmup) allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+        if (second > o.warmup) {
+            allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+            allCpuTicks.insert(allCpuTicks.end(), cpuTicks.begin(), cpuTicks.end());
+        }
         if (second == o.warmup) connectedAtWarmup = connected;
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         const long threads = threadCount();
@@ -403,6 +427,9 @@ int main(int argc, char** argv) {
             static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
             allTicks.empty() ? 0.0 : static_cast<double>(*std::max_element(allTicks.begin(), allTicks.end())) / 1000.0,
             allTicks.size());
+    std::printf("game-logic tick cpu      p50 %.3f ms, p99 %.3f ms (the loop thread's processor time a tick)\n",
+                static_cast<double>(percentile(allCpuTicks, 0.50)) / 1000.0,
+                static_cast<double>(percentile(allCpuTicks, 0.99)) / 1000.0);
     std::printf("action-to-state latency  p50 %.3f ms, p99 %.3f ms (%zu actions)\n",
                 static_cast<double>(percentile(allLatencies, 0.50)) / 1000.0,
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());
