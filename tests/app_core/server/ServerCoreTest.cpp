@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -590,6 +594,86 @@ TEST(ServerCore, AcceptFailureStopsOnceAndTheMonitorBringsTheServerBack) {
     EXPECT_GT(s.server.ticks.load(), ticksBefore);
     RawClient b;
     EXPECT_GT(join(b, s.server.getPort(), 2, "B"), 0);
+}
+
+namespace {
+// Lowers this process's descriptor limit to the descriptors it holds, so that no new one can be made,
+// and puts it back when it goes.
+class NoNewDescriptors {
+public:
+    NoNewDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+        m_applied = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+        // Descriptors other threads let go of meanwhile are taken too.
+        for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0;
+             fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+            m_held.push_back(fd);
+        }
+    }
+    ~NoNewDescriptors() {
+        for (const int fd : m_held) ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    bool applied() const { return m_applied && !m_held.empty(); }
+
+private:
+    rlimit m_saved{};
+    bool m_applied = false;
+    std::vector<int> m_held;
+};
+
+// True when the peer ends the connection within the time (a close or a reset).
+bool endedByPeer(int fd, int millis) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, millis) != 1) return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+}  // namespace
+
+// Out of descriptors, the server cannot take a connection: it ends each one that waits, at once, and
+// listens on, instead of stopping (which would drop every connection waiting in the backlog).
+TEST(ServerCore, OutOfDescriptorsRefusesEachWaitingConnectionAndListensOn) {
+    struct Listener : IGameServerEventListener {
+        std::atomic<int> stops{0};
+        void onGameServerStopped() override { ++stops; }
+    } listener;
+    Server s;
+    s.server.setEventListner(&listener);
+    RawClient a;
+    const int64_t sa = join(a, s.port, 1, "A");
+    ASSERT_GT(sa, 0);
+    // Made before the limit: connecting needs no new descriptor on this side.
+    std::vector<std::shared_ptr<EncryptedSocket>> refused;
+    for (int i = 0; i < 4; ++i) {
+        refused.push_back(std::make_shared<EncryptedSocket>());
+        ASSERT_TRUE(refused.back()->Create());
+    }
+    {
+        NoNewDescriptors limit;
+        ASSERT_TRUE(limit.applied());
+        // The accept under way already holds the number of its next descriptor: one more gets in.
+        ASSERT_TRUE(refused.front()->Connect("127.0.0.1", s.port));
+        for (size_t i = 1; i < refused.size(); ++i) {
+            // The end may come before the connect has returned: then the connect fails.
+            if (refused[i]->Connect("127.0.0.1", s.port)) {
+                EXPECT_TRUE(endedByPeer(refused[i]->getDescriptor(), 3000)) << i;
+            }
+        }
+        EXPECT_TRUE(s.server.isRunning());
+    }
+    EXPECT_EQ(listener.stops.load(), 0);
+    EXPECT_EQ(s.server.getPort(), s.port);
+    // With descriptors again, the same port takes players, and the connected one plays on.
+    RawClient b;
+    EXPECT_GT(join(b, s.port, 2, "B"), 0);
+    a.sendChat(sa, "still here");
+    EXPECT_TRUE(a.readType(RfbMsg::kChat));
+    for (auto& socket : refused) socket->markToClose(false);
 }
 
 TEST(ServerCore, RestartsAfterAcceptFailuresHoldOneAcceptThread) {
