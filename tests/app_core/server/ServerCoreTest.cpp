@@ -200,6 +200,8 @@ TEST(ServerCore, AtMostFiveMessagesPerClientPerTick) {
     Server s("main_loop_fps=20\n");
     RawClient a;
     ASSERT_GT(join(a, s.port, 1, "A"), 0);
+    // The identity counts against the limit of the tick it came in: the pings begin a tick of their own.
+    ASSERT_TRUE(waitTicks(s.server, 1));
     {
         // Hold the loop between ticks until all twelve frames are queued on the server side.
         std::lock_guard<std::mutex> lock(s.server.getServerLock());
