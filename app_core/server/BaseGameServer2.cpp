@@ -682,6 +682,7 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     const auto* info = flatbuffers::GetRoot<FBSClientInfo>(payload);
     // Bounded texts: every room's client list must fit the frame its receivers accept.
     client->takeIdentity(*info, static_cast<size_t>(m_config->max_name_bytes));
+    m_clientManager->userIdChanged(client->sid);
     const bool reconnecting = info->reconnecting();
     client->ipAddress = socket->GetPeerName();
 
@@ -722,7 +723,8 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     const bool guest = !account && m_config->guest_reconnect_enabled &&
                        client->reconnectKey.size() >= ClientInfo::kMinReconnectKeyLength;
     if (account || guest) {
-        for (auto& [sid, other] : m_clientManager->getClients()) {
+        // Only the records of the same user id can be the same player.
+        for (const auto& other : m_clientManager->getClientsOfUserId(client->userId)) {
             if (!other || other == client || other->sid == client->sid) continue;
             // Closed for good: the loop removes it at its next tick.
             const bool gone = (!other->socket || !other->socket->isConnected()) && !other->reconnectAllowed;

@@ -14,6 +14,7 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/server/BannedUserDetails.h"
+#include "app_core/server/ServerClientInfoManager.h"
 #include "app_core/server/TestGameLayer.h"
 
 using namespace servertest;
@@ -46,6 +47,46 @@ int64_t join(RawClient& c, int port, int64_t userId, const std::string& name, in
 }
 
 }  // namespace
+
+// The registry's look-ups by session id and by user id follow every change of its records.
+TEST(ServerCore, RegistryFindsRecordsBySessionAndUserThroughEachChange) {
+    ServerClientInfoManager registry;
+    const auto record = [](int64_t sid, int64_t userId) {
+        auto made = std::make_shared<ClientInfo>(sid);
+        made->userId = userId;
+        return made;
+    };
+    const auto sidsOf = [&](int64_t userId) {
+        std::vector<int64_t> sids;
+        for (const auto& r : registry.getClientsOfUserId(userId)) sids.push_back(r->sid);
+        return sids;
+    };
+    registry.addNewClient(record(7, 0));
+    registry.addNewClient(record(3, 0));
+    registry.addNewClient(record(5, 42));
+    EXPECT_EQ(sidsOf(0), (std::vector<int64_t>{3, 7})) << "ascending session id";
+    EXPECT_EQ(registry.getClientOfUserId(0), nullptr) << "no player has user id 0";
+
+    registry.getClientOfId(7)->userId = 42;  // named itself
+    registry.userIdChanged(7);
+    EXPECT_EQ(sidsOf(42), (std::vector<int64_t>{5, 7}));
+    EXPECT_EQ(sidsOf(0), (std::vector<int64_t>{3}));
+    EXPECT_EQ(registry.getClientOfUserId(42)->sid, 5);
+
+    registry.addNewClient(record(5, 9));  // a record replaced under its session id
+    EXPECT_EQ(sidsOf(42), (std::vector<int64_t>{7}));
+    EXPECT_EQ(registry.getClientOfId(5)->userId, 9);
+
+    registry.removeClientInfo(7);
+    registry.removeClientInfo(7);  // gone already: nothing happens
+    EXPECT_EQ(registry.getClientOfId(7), nullptr);
+    EXPECT_TRUE(sidsOf(42).empty());
+    EXPECT_EQ(registry.size(), 2u);
+
+    registry.clear();
+    EXPECT_EQ(registry.getClientOfId(3), nullptr);
+    EXPECT_TRUE(sidsOf(9).empty());
+}
 
 TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
     Server s;
@@ -494,6 +535,7 @@ TEST(ServerCore, AFailedReconnectionClosesOnlyTheNewConnection) {
             auto record = s.server.getClientManager()->getClients().rbegin()->second;
             record->userId = 9;
             record->name = "Dup";
+            s.server.getClientManager()->userIdChanged(record->sid);
             return 0;
         });
     }
