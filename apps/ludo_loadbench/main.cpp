@@ -7,6 +7,7 @@
 // the server's thread count and the CPU used. The tick and latency figures leave out the first W
 // seconds (10 unless told), while the clients connect and join.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -182,6 +184,21 @@ long raiseDescriptorLimit(long needed) {
     return static_cast<long>(limit.rlim_cur);
 }
 
+// Descriptors this process holds now.
+long openDescriptors() {
+    long count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        ++count;
+    }
+    return count;
+}
+
+// What the server opens besides its clients (the listening socket, the I/O threads' event loops, a
+// descriptor in reserve: 14 here), with room to spare.
+constexpr long kServerOwnDescriptors = 24;
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -231,6 +248,14 @@ int runClientProcess(const Options& o, int first, int count, int portPipe, int o
     if (read(portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port)) || port <= 0) return 1;
     FILE* report = fdopen(out, "w");
     if (!report) return 1;
+    // The client connections' debug lines are no figure: printing them would cost this machine
+    // what the server is measured on. Their errors still go to standard error.
+    std::fflush(stdout);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        close(devNull);
+    }
     ServerLog::setLogLevel(0);
     ClientActionPump pump(4);
     std::vector<std::unique_ptr<LudoPlayerClient>> clients;
@@ -305,10 +330,19 @@ int main(int argc, char** argv) {
     o.protocolMajor = config.protocol_major_version;
     o.protocolMinor = config.protocol_minor_version;
 
+    // The server holds a descriptor per client, in this process: as many clients are started as
+    // the descriptor limit leaves room for (the rest would only be refused, each with the threads of
+    // its connection). Besides the clients: what is open now, a report pipe per client process and
+    // the server's own (listening socket, event loops, files).
+    const long descriptors = raiseDescriptorLimit(o.clients + 1000L);
+    const int processes = (o.clients + o.perProcess - 1) / o.perProcess;
+    const long room = descriptors - openDescriptors() - processes - kServerOwnDescriptors;
+    const int started = static_cast<int>(std::clamp<long>(room, 0, o.clients));
+
     // The client processes are made before any thread exists; they wait for the server's port.
     std::vector<Child> children;
-    for (int first = 0; first < o.clients; first += o.perProcess) {
-        const int count = std::min(o.perProcess, o.clients - first);
+    for (int first = 0; first < started; first += o.perProcess) {
+        const int count = std::min(o.perProcess, started - first);
         int portFds[2];
         int reportFds[2];
         if (pipe(portFds) != 0 || pipe(reportFds) != 0) return 1;
@@ -327,7 +361,6 @@ int main(int argc, char** argv) {
         children.push_back(child);
     }
 
-    const long descriptors = raiseDescriptorLimit(o.clients + 1000L);
     ServerLog::setLogLevel(1);
     BotDetails::getIns()->addGuestBots(1, 200, false);
     BenchServer server(&config);
@@ -345,8 +378,12 @@ int main(int argc, char** argv) {
     std::printf(
             "server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s; "
             "%ld descriptors\n",
-            port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds,
+            port, started, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds,
             descriptors);
+    if (started < o.clients) {
+        std::printf("%d of the %d clients not started: this process may hold %ld descriptors\n", o.clients - started,
+                    o.clients, descriptors);
+    }
     std::fflush(stdout);
     for (auto& child : children) {
         if (write(child.portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) return 1;
@@ -418,6 +455,10 @@ int main(int argc, char** argv) {
     std::printf("\n== results ==\n");
     std::printf("clients connected        %d of %d (%d at the end of the %d s warm-up, not counted below)\n", connected,
                 o.clients, o.warmup > 0 ? connectedAtWarmup : 0, o.warmup);
+    if (started < o.clients) {
+        std::printf("clients not started      %d: the server process's descriptor limit is %ld\n", o.clients - started,
+                    descriptors);
+    }
     // Each client counts the games it finished: in shared rooms one game counts once per human in it.
     std::printf("games finished           %ld in %.1f s = %.2f games/s (counted per client)\n", games, wall,
                 static_cast<double>(games) / wall);
