@@ -139,13 +139,13 @@ void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socke
 // Sending
 
 int BaseGameServer2::sendToClientId(long sid, const char* data, int len) {
-    auto client = m_clientManager->getClientOfId(sid);
+    const ClientInfo* client = m_clientManager->findClient(sid);
     if (!client || !client->socket) return 0;
     return client->socket->sendExactSafe(const_cast<char*>(data), len);
 }
 
 int BaseGameServer2::sendFrameToClientId(long sid, uint16_t type, const char* payload, int len) {
-    auto client = m_clientManager->getClientOfId(sid);
+    const ClientInfo* client = m_clientManager->findClient(sid);
     if (!client || !client->socket) return 0;
     if (len > RfbMsg::kMaxPayload) {
         // The receiver would refuse it and drop the connection: never sent.

@@ -12,9 +12,10 @@ void ServerClientInfoManager::addNewClient(std::shared_ptr<ClientInfo> client) {
     if (!added) {
         Entry& entry = m_bySid[sid];
         unindexUser(sid, entry.userId);
+        entry.record = place->second.get();
         entry.userId = userId;
     } else {
-        m_bySid.emplace(sid, Entry{place, userId});
+        m_bySid.emplace(sid, Entry{place, place->second.get(), userId});
     }
     m_sidsByUser.emplace(userId, sid);
 }
@@ -57,6 +58,11 @@ void ServerClientInfoManager::clear() {
 std::shared_ptr<ClientInfo> ServerClientInfoManager::getClientOfId(long sid) const {
     auto found = m_bySid.find(sid);
     return found == m_bySid.end() ? nullptr : found->second.place->second;
+}
+
+ClientInfo* ServerClientInfoManager::findClient(int64_t sid) const {
+    auto found = m_bySid.find(sid);
+    return found == m_bySid.end() ? nullptr : found->second.record;
 }
 
 std::shared_ptr<ClientInfo> ServerClientInfoManager::getClientOfUserId(long userId) const {

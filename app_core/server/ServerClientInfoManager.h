@@ -24,6 +24,9 @@ public:
     // A registered record's user id was set or changed: it is found under the new one.
     void userIdChanged(long sid);
     std::shared_ptr<ClientInfo> getClientOfId(long sid) const;
+    // The same record without a share in it, for a use that ends before the registry changes
+    // (a send): null when none.
+    ClientInfo* findClient(int64_t sid) const;
     // The first record (lowest session id) whose user id is at least 1 and equals userId.
     std::shared_ptr<ClientInfo> getClientOfUserId(long userId) const;
     // Every record with that user id, in ascending session id.
@@ -46,6 +49,7 @@ private:
     // as long as its record there.
     struct Entry {
         Map::iterator place;
+        ClientInfo* record = nullptr;
         int64_t userId = 0;
     };
     std::unordered_map<int64_t, Entry> m_bySid;

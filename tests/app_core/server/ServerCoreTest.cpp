@@ -76,10 +76,12 @@ TEST(ServerCore, RegistryFindsRecordsBySessionAndUserThroughEachChange) {
     registry.addNewClient(record(5, 9));  // a record replaced under its session id
     EXPECT_EQ(sidsOf(42), (std::vector<int64_t>{7}));
     EXPECT_EQ(registry.getClientOfId(5)->userId, 9);
+    EXPECT_EQ(registry.findClient(5), registry.getClientOfId(5).get()) << "the replacing record, not the old one";
 
     registry.removeClientInfo(7);
     registry.removeClientInfo(7);  // gone already: nothing happens
     EXPECT_EQ(registry.getClientOfId(7), nullptr);
+    EXPECT_EQ(registry.findClient(7), nullptr);
     EXPECT_TRUE(sidsOf(42).empty());
     EXPECT_EQ(registry.size(), 2u);
 
