@@ -335,9 +335,13 @@ int main(int argc, char** argv) {
     // its connection). Besides the clients: what is open now, a report pipe per client process and
     // the server's own (listening socket, event loops, files).
     const long descriptors = raiseDescriptorLimit(o.clients + 1000L);
-    const int processes = (o.clients + o.perProcess - 1) / o.perProcess;
-    const long room = descriptors - openDescriptors() - processes - kServerOwnDescriptors;
-    const int started = static_cast<int>(std::clamp<long>(room, 0, o.clients));
+    const long spare = descriptors - openDescriptors() - kServerOwnDescriptors;
+    long fits = o.clients;
+    // Each client process holds a pipe end here too.
+    while (fits > 0 && fits + (fits + o.perProcess - 1) / o.perProcess > spare) {
+        fits = spare - (fits + o.perProcess - 1) / o.perProcess;
+    }
+    const int started = static_cast<int>(std::clamp<long>(fits, 0, o.clients));
 
     // The client processes are made before any thread exists; they wait for the server's port.
     std::vector<Child> children;
