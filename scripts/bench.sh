@@ -118,7 +118,7 @@ if [[ $what == all || $what == server ]]; then
       out=$("$LOADBENCH" --clients "$clients" --seconds "$LOAD_SECONDS" 2>/dev/null || true)
       ticks+=("$(echo "$out" | grep '^game-logic tick  ' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
       tickCpus+=("$(echo "$out" | grep '^game-logic tick cpu' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
-      unstarted+=("$(echo "$out" | grep '^clients not started' | grep -o 'started *[0-9]*' | grep -o '[0-9]*$')")
+      unstarted+=("$(echo "$out" | grep '^clients not started' | grep -o 'started *[0-9]*' | grep -o '[0-9]*$' || true)")
       latencies+=("$(echo "$out" | grep '^action-to-state latency' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
       memory+=("$(echo "$out" | grep '^server resident memory' | grep -o '[0-9.]* KiB per' | grep -o '^[0-9.]*')")
       idle+=("$(echo "$out" | grep '^server threads' | grep -o '[0-9]* before' | grep -o '^[0-9]*')")
