@@ -126,7 +126,7 @@ if [[ $what == all || $what == server ]]; then
       joined+=("$(echo "$out" | grep '^clients connected' | grep -o 'connected *[0-9]*' | grep -o '[0-9]*$')")
       loads+=("$(echo "$out" | grep '^machine load average' | grep -o '[0-9.]* at the end' | grep -o '^[0-9.]*')")
       cpus+=("$(echo "$out" | grep '^CPU used' | awk '{ for (i = 1; i <= NF; ++i) if ($i == "server") s = $(i + 1);
-                                                         print s / $NF }')")
+                                                         print s / $(NF - 1) }')")
     done
     tick=$(printf '%s\n' "${ticks[@]}" | median)
     tickCpu=$(printf '%s\n' "${tickCpus[@]}" | median)
