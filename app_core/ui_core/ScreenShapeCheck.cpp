@@ -291,6 +291,12 @@ struct Walk {
 
 }  // namespace
 
+bool isMoving(const eng::Node* node) {
+    for (const eng::Node* n = node; n != nullptr; n = n->getParent())
+        if (moving(n)) return true;
+    return false;
+}
+
 eng::Rect worldBox(const eng::Node* node) {
     const eng::Size size = node->getContentSize();
     return node->getNodeToWorldTransform().applyToRect(eng::Rect(0.f, 0.f, size.width, size.height));
