@@ -23,7 +23,8 @@ std::string box(const eng::Rect& r) {
 void checkLayer(const LudoCardLayer* layer, const eng::Node* root, const eng::Size& screen,
                 std::vector<wzui::ShapeFault>& faults) {
     const eng::Node* board = layer->getBoardNode();
-    if (board == nullptr || !board->isVisibleInTree()) return;
+    // A shaking board (a blast) or a piece on its way is looked at once it has come to rest.
+    if (board == nullptr || !board->isVisibleInTree() || wzui::isMoving(board)) return;
     const std::string name = wzui::nodePath(board, root);
     const eng::AffineTransform t = board->getNodeToWorldTransform();
     // Lengths of the board's unit axes on the screen: equal when its cells are square (the board
@@ -43,7 +44,7 @@ void checkLayer(const LudoCardLayer* layer, const eng::Node* root, const eng::Si
     if (std::fabs(area.getMidX() - screen.width / 2.f) > tolerance)
         faults.push_back({name, "the board is not centred across the screen: " + box(area)});
     for (const PieceSprite* piece : layer->getPieceSprites()) {
-        if (piece == nullptr || !piece->isVisibleInTree()) continue;
+        if (piece == nullptr || !piece->isVisibleInTree() || wzui::isMoving(piece)) continue;
         const eng::Vec2 at = piece->convertToWorldSpaceAR(eng::Vec2::ZERO);
         const eng::Rect drawn = wzui::worldBox(piece);
         // A piece stands on its cell; on the outermost cells its picture may reach over the board's

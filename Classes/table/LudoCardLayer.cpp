@@ -65,6 +65,18 @@ public:
     eng::Node* m_cover = nullptr;
 };
 
+// The table's reach above and below the board's middle, in board units: from the top seat's name
+// over its avatar down to the foot of the bottom seat's avatar.
+constexpr float kTableReach = 667.f;
+// The band at the top of the screen that the HUD's row of buttons takes (15 from the edge, 125
+// high), with a little air under it.
+constexpr float kHudTopBand = 143.f;
+
+// A screen shorter than a phone's (a tablet keeps the 912 x 1560 design) leaves too little height
+// for the seats above and below the board beside the HUD's buttons: the whole table is drawn a
+// little smaller there, the board still square and in the middle. Phones keep it at full size.
+float tableScale(float screenHeight) { return std::min(1.f, (screenHeight / 2.f - kHudTopBand) / kTableReach); }
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------ the board
@@ -102,6 +114,7 @@ void LudoCardLayer::addBG() {
     m_boardNode = boardNode;
     if (m_boardNode == nullptr) m_boardNode = WzSprite::createPlaceholder(eng::Size(912, 952));
     m_boardNode->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    m_boardNode->setScale(tableScale(getContentSize().height));
     addChild(m_boardNode);
     m_boardPicture = WzSprite::create(kBoardImage);
     if (m_boardPicture == nullptr) m_boardPicture = WzSprite::createPlaceholder(m_boardNode->getContentSize());

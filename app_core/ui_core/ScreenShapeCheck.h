@@ -40,6 +40,10 @@ std::vector<ShapeFault> checkScreenShape(eng::Node* root, const eng::Size& scree
                                          const ShapeCheckOptions& options = {},
                                          const std::vector<ShapeRule>& extraRules = {});
 
+// Whether an action moves or sizes the node or one above it: what it shows is on its way (or never
+// at rest), and a check with skipMoving passes over it.
+bool isMoving(const eng::Node* node);
+
 // The node's box in world space (design units).
 eng::Rect worldBox(const eng::Node* node);
 // A readable path to the node: names, or the node's kind where it has none.

@@ -457,6 +457,9 @@ Action* Node::getActionByTag(int tag) const {
 size_t Node::getNumberOfRunningActions() const {
     return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
+std::vector<Action*> Node::getRunningActions() const {
+    return Director::getInstance()->getActionManager()->getActionsOfTarget(this);
+}
 size_t Node::getNumberOfRunningActionsByTag(int tag) const {
     return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTargetByTag(this, tag);
 }

@@ -3,6 +3,7 @@
 // enter/exit hooks, actions and scheduled callbacks.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -171,6 +172,7 @@ public:
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
+    std::vector<Action*> getRunningActions() const;
     size_t getNumberOfRunningActionsByTag(int tag) const;
 
     // ---- scheduled callbacks (they run only while the node is running)

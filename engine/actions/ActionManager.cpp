@@ -108,6 +108,15 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
 }
 
+std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const {
+    std::vector<Action*> running;
+    if (Entry* e = find(target)) {
+        for (Action* a : e->actions)
+            if (a) running.push_back(a);
+    }
+    return running;
+}
+
 size_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const {
     Entry* e = find(target);
     if (!e) return 0;

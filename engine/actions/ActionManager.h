@@ -25,6 +25,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // The target's running actions, in the order they were run.
+    std::vector<Action*> getActionsOfTarget(const Node* target) const;
     size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

@@ -242,6 +242,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    const Vector<FiniteTimeAction*>& getActions() const { return m_actions; }
 
 private:
     bool initWithActions(const Vector<FiniteTimeAction*>& actions);
@@ -258,6 +259,7 @@ public:
     void stop() override;
     void update(float t) override;
     bool isDone() const override;
+    FiniteTimeAction* getInnerAction() const { return m_inner; }
 
 private:
     FiniteTimeAction* m_inner = nullptr;

@@ -5,10 +5,13 @@
 
 #include "BoardTestSupport.h"
 #include "Classes/table/BoardArtifactSprite.h"
+#include "Classes/table/BoardShapeCheck.h"
 #include "Classes/table/PocketPowerPanel.h"
 #include "Classes/table/TokenSprite.h"
 #include "Classes/table/TwoButtonCallout.h"
 #include "app_core/foundation/AssetPathHelper.h"
+#include "app_core/ui_core/WzAnimationUtils.h"
+#include "app_core/ui_core/WzSprite.h"
 #include "engine/ui/Text.h"
 
 using namespace boardtest;
@@ -231,4 +234,26 @@ TEST_F(BoardParts, TheCalloutsBeakTurnsAndStretchesTowardsItsPiece) {
     eng::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(0, left + eng::Vec2(20, 20));
     eng::Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0, left + eng::Vec2(20, 20));
     EXPECT_EQ(answers, (std::vector<TwoButtonCallout::Action>{TwoButtonCallout::LEFT, TwoButtonCallout::RIGHT}));
+}
+
+TEST_F(BoardParts, AShakingBoardIsLookedAtOnceItHasComeToRest) {
+    LudoCardLayerWithDices* board = addBoard();
+    eng::Node* scene = eng::Director::getInstance()->getRunningScene();
+    const eng::Size screen(kDesignW, kDesignH);
+    auto faults = [&] {
+        std::vector<std::string> found;
+        std::vector<wzui::ShapeFault> all;
+        BoardShapeCheck::check(scene, screen, all);
+        for (const wzui::ShapeFault& fault : all) found.push_back(fault.node + ": " + fault.what);
+        return found;
+    };
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+    // A blast shakes the board: turned by some degrees, its box pokes past the screen's edges.
+    WzAnimationUtils::shakeLikeQuake(board->getBoardNode(), 0.2f, 0.f, 20.f);
+    frames(6);
+    EXPECT_NE(board->getBoardNode()->getRotation(), 0.f);
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+    run(2.f);
+    EXPECT_EQ(board->getBoardNode()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(faults(), std::vector<std::string>{});
 }

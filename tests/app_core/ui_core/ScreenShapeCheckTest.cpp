@@ -9,11 +9,14 @@
 #include "ToolkitTestSupport.h"
 #include "app_core/ui_core/Popup.h"
 #include "app_core/ui_core/ScreenShapeCheck.h"
+#include "app_core/ui_core/ToastLayer.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 
 namespace uicoretest {
 namespace {
@@ -33,6 +36,15 @@ eng::Label* label(eng::Node* parent, const std::string& text, float size) {
     l->setName("text");
     parent->addChild(l);
     return l;
+}
+
+// A text widget, as layouts and avatars make their texts (it draws its label itself).
+eng::ui::Text* textWidget(eng::Node* parent, const std::string& name, const std::string& text, float x, float y) {
+    eng::ui::Text* t = eng::ui::Text::create(text, "Roboto-Bold", 36);
+    t->setName(name);
+    t->setPosition(x, y);
+    parent->addChild(t);
+    return t;
 }
 
 struct Row {
@@ -97,6 +109,69 @@ TEST_F(ScreenShapeCheckTest, FindsWhatAPlayerWouldSeeCutOffSpillingOrOverlapping
                  button(s, "right", 300, 300, 200, 100);
              },
              {}},
+            {"a text widget wider than the button it is written on",
+             [](eng::Node* s) { textWidget(button(s, "play", 400, 400, 120, 100), "label", "4 PLAYERS", 60, 50); },
+             {"play/label"}},
+            {"a button's title wider than the button",
+             [](eng::Node* s) { button(s, "play", 400, 400, 120, 100)->setTitleText("4 PLAYERS"); },
+             {"play"}},
+            {"a player's name under another layer's button",
+             [](eng::Node* s) {
+                 eng::Node* seat = eng::Node::create();
+                 seat->setName("seat");
+                 s->addChild(seat);
+                 textWidget(seat, "name", "Computer 17", 150, 1400);
+                 button(s, "info", 80, 1400, 125, 125);
+             },
+             {"seat/name"}},
+            {"a title under the next button down",
+             [](eng::Node* s) {
+                 button(s, "4player_checkbox", 316, 706, 280, 84);
+                 textWidget(s, "entry_title", "ENTRY", 456, 700);
+             },
+             {"entry_title"}},
+            {"a check box's own label lies on it",
+             [](eng::Node* s) {
+                 auto* box = eng::ui::CheckBox::create();
+                 box->ignoreContentAdaptWithSize(false);
+                 box->setContentSize(eng::Size(280, 84));
+                 box->setPosition(456, 700);
+                 s->addChild(box);
+                 textWidget(box, "label", "2 PLAYERS", 160, 40);
+             },
+             {}},
+            {"a text on a tile that a button covers whole is the tile's own",
+             [](eng::Node* s) {
+                 auto* tile = eng::ui::ImageView::create();
+                 tile->ignoreContentAdaptWithSize(false);
+                 tile->setContentSize(eng::Size(200, 230));
+                 tile->setPosition(456, 700);
+                 s->addChild(tile);
+                 button(tile, "tile_button", 100, 115, 200, 230);
+                 textWidget(tile, "gems", "x3", 150, 40);
+             },
+             {}},
+            {"a toast passes over a button for a moment",
+             [](eng::Node* s) {
+                 button(s, "dice", 456, 800, 80, 80);
+                 ToastLayer* toasts = ToastLayer::create();
+                 s->addChild(toasts);
+                 label(toasts, "+ 10 XP", 48)->setPosition(456, 800);
+             },
+             {}},
+            {"a name that only fades in is looked at where it stands",
+             [](eng::Node* s) {
+                 button(s, "info", 80, 1400, 125, 125);
+                 textWidget(s, "name", "Computer 17", 150, 1400)->runAction(eng::FadeIn::create(1.f));
+             },
+             {"name"}},
+            {"a button whose ring fills or whose picture turns frames stands where it is",
+             [](eng::Node* s) {
+                 button(s, "left", 200, 300, 200, 100);
+                 button(s, "right", 300, 300, 200, 100)
+                         ->runAction(eng::Sequence::create(eng::DelayTime::create(1.f), eng::FadeOut::create(1.f)));
+             },
+             {"right"}},
             {"a text lying over a button",
              [](eng::Node* s) {
                  button(s, "play", 456, 800, 300, 120);
