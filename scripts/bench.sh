@@ -6,7 +6,7 @@
 # Environment: RUNS (3), BUILD_DIR (build/bench), JOBS, BOT_GAMES (5000), RANDOM_GAMES (20000),
 #              LOAD_SIZES (2500 5000 10000 20000 40000: the numbers of clients of the server's load runs),
 #              LOAD_SECONDS (30),
-#              TABLE_RUNS (RUNS: whole autoplayed games of the app for the table frame).
+#              TABLE_RUNS (RUNS: whole autoplayed games of the app for each case of the table frame).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build/bench}
@@ -26,7 +26,7 @@ esac
 targets=()
 [[ $what == all || $what == rules ]] && targets+=(ludo_selfplay bench_classes_model)
 [[ $what == all || $what == server ]] && targets+=(ludo_loadbench)
-[[ $what == all || $what == render ]] && targets+=(bench_engine_render ludo)
+[[ $what == all || $what == render ]] && targets+=(bench_engine_render bench_classes_shell)
 echo "building ${targets[*]} (Release, $BUILD_DIR) ..." >&2
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUDO_BUILD_TESTS=ON -DLUDO_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}" >/dev/null
@@ -35,18 +35,27 @@ SELFPLAY="$BUILD_DIR/apps/ludo_selfplay/ludo_selfplay"
 MODEL_BENCH="$BUILD_DIR/tests/Classes/model/bench/bench_classes_model"
 LOADBENCH="$BUILD_DIR/apps/ludo_loadbench/ludo_loadbench"
 RENDER_BENCH="$BUILD_DIR/tests/engine/bench/bench_engine_render"
-LUDO="$BUILD_DIR/apps/ludo/ludo"
+TABLE_BENCH="$BUILD_DIR/tests/Classes/shell/bench/bench_classes_shell"
 TABLE_RUNS=${TABLE_RUNS:-$RUNS}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
 # The median of a Google Benchmark's repetitions: its time in the given unit, or one of its counters.
 bench_median() { # binary filter field
-  "$1" --benchmark_filter="$2" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true \
-    --benchmark_format=json 2>/dev/null |
+  bench_json "$1" "$2" |
     awk -v field="\"$3\"" -v single=$((RUNS < 2)) '
       /"name":/ { median = single || ($0 ~ /_median"/) }  # one run has no aggregates
       median && index($0, field ":") { sub(/.*: */, ""); sub(/,$/, ""); print; exit }'
+}
+# A Google Benchmark's repetitions as JSON, and out of it the median of one case's field.
+bench_json() { # binary filter
+  "$1" --benchmark_filter="$2" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true \
+    --benchmark_format=json 2>/dev/null
+}
+pick() { # json case field
+  echo "$1" | awk -v want="\"$2$( ((RUNS < 2)) || echo _median)\"" -v field="\"$3\"" '
+    /"name":/ { here = index($0, "\"name\": " want ",") > 0 }
+    here && index($0, field ":") { sub(/.*: */, ""); sub(/,$/, ""); print; exit }'
 }
 
 # Runs a program RUNS times, keeping each run's output in outputs[].
@@ -168,24 +177,30 @@ if [[ $what == all || $what == render ]]; then
   damaged=$(bench_median "$RENDER_BENCH" '^BM_FrameOfSpritesAndLabelsDamage/500/200$' 'real_time')
   row "  the same frame drawn where it changed (ms)" "$(fmt "${damaged:-0}" 2)" "$(fmt "${frame:-0}" 2)" \
     "$(ratio "${damaged:-0}" "${frame:-0}")" "50 sprites spin; the rest is left as drawn"
-  # The app's own table: whole games against the computer autoplayed off-screen at the default pace,
-  # the engine thread's processor time a frame (session, animations, HUD and drawing).
+  # The app's own table (tests/Classes/shell/bench): whole games against the computer, played by the
+  # app's autoplay through its scene manager, in-app server and HUD at 1080x1920 and the default
+  # pace; each repetition is one game, timed as the engine thread's processor time a frame at the
+  # table (update and draw), drawn where it changed and drawn whole.
+  table=$(RUNS=$TABLE_RUNS bench_json "$TABLE_BENCH" '^BM_TableFrame(DrawnWhole)?/[24]/')
   for players in 2 4; do
-    p50s=() p99s=()
-    for run in $(seq "$TABLE_RUNS"); do
-      writable=$(mktemp -d)
-      out=$(LUDO_WRITABLE_PATH="$writable" SDL_AUDIODRIVER=dummy "$LUDO" --headless --autoplay --server-port 0 \
-        --players "$players" --seed "$run" 2>/dev/null | grep '^autoplay: frame cost' || true)
-      rm -rf "$writable"
-      p50s+=("$(echo "$out" | grep -o 'p50 [0-9.]*' | grep -o '[0-9.]*$')")
-      p99s+=("$(echo "$out" | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
-    done
-    p50=$(printf '%s\n' "${p50s[@]}" | median)
-    p99=$(printf '%s\n' "${p99s[@]}" | median)
-    row "table frame p99, $players players (ms)" "${p99:--}" "8" "$(ratio "${p99:-0}" 8)" \
-      "the app autoplayed at 1080x1920, default pace; p50 ${p50:--} ms; goal ratio <= 1"
-    row "  table frame p50 / 500-sprite frame" "${p50:--}" "$(fmt "${frame:-0}" 2)" \
-      "$(ratio "${p50:-0}" "${frame:-0}")" "both off-screen"
+    name="BM_TableFrame/$players/iterations:1/manual_time"
+    whole="BM_TableFrameDrawnWhole/$players/iterations:1/manual_time"
+    mean=$(RUNS=$TABLE_RUNS pick "$table" "$name" real_time)
+    p50=$(RUNS=$TABLE_RUNS pick "$table" "$name" p50_ms)
+    p99=$(RUNS=$TABLE_RUNS pick "$table" "$name" p99_ms)
+    tableCalls=$(RUNS=$TABLE_RUNS pick "$table" "$name" draw_calls)
+    drawn=$(RUNS=$TABLE_RUNS pick "$table" "$name" drawn)
+    wholeMean=$(RUNS=$TABLE_RUNS pick "$table" "$whole" real_time)
+    wholeP99=$(RUNS=$TABLE_RUNS pick "$table" "$whole" p99_ms)
+    wholeCalls=$(RUNS=$TABLE_RUNS pick "$table" "$whole" draw_calls)
+    row "table frame p99, $players players (ms)" "$(fmt "${p99:-0}" 2)" "8" "$(ratio "${p99:-0}" 8)" \
+      "whole games at 1080x1920, default pace, with the HUD; p50 $(fmt "${p50:-0}" 2) ms; goal ratio <= 1"
+    row "  table frame mean / 500-sprite frame" "$(fmt "${mean:-0}" 2)" "$(fmt "${frame:-0}" 2)" \
+      "$(ratio "${mean:-0}" "${frame:-0}")" \
+      "drawn where it changed: $(fmt "$(awk -v d="${drawn:-0}" 'BEGIN { print 100 * d }')" 0)% of frames, $(fmt "${tableCalls:-0}" 1) draw calls a frame"
+    row "  table frame drawn whole / 500-sprite frame" "$(fmt "${wholeMean:-0}" 2)" "$(fmt "${frame:-0}" 2)" \
+      "$(ratio "${wholeMean:-0}" "${frame:-0}")" \
+      "every frame drawn whole; p99 $(fmt "${wholeP99:-0}" 2) ms, $(fmt "${wholeCalls:-0}" 1) draw calls a frame"
   done
 fi
 
