@@ -161,13 +161,7 @@ UserPublicStatsListPopup* UserPublicStatsListPopup::show(long userId, const std:
 }
 
 UserPublicStatsListPopup* UserPublicStatsListPopup::create(long userId, const std::string& name) {
-    auto* popup = new (std::nothrow) UserPublicStatsListPopup();
-    if (popup == nullptr || !popup->init(userId, name)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::createHelper<UserPublicStatsListPopup>(userId, name);
 }
 
 void UserPublicStatsListPopup::onLayoutReady() { clearRows(); }
