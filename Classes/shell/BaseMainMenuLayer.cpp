@@ -57,11 +57,7 @@ eng::Node* BaseMainMenuLayer::loadMenuLayout(const char* file) {
     eng::Node* root = wzui::loadLayoutOrPlaceholder(file);
     addChild(root);
     const eng::Size screen = wzui::visibleSize();
-    if (eng::Node* background = root->getChildByName("bg_sprite")) {
-        const eng::Size size = background->getContentSize();
-        if (size.width > 0.f && size.height > 0.f)
-            background->setScale(screen.width / size.width, screen.height / size.height);
-    }
+    wzui::stretchOverScreen(root->getChildByName("bg_sprite"));
     m_topBar = root->getChildByName("top_hud_node");
     if (m_topBar != nullptr) m_topBar->setPosition(m_topBar->getPosition().x, screen.height);
     return root;

@@ -52,11 +52,7 @@ void LoginLayer::populateFromCSBFile() {
     eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayoutFile);
     addChild(root);
     const eng::Size screen = wzui::visibleSize();
-    if (eng::Node* background = root->findChildByName("bg_sprite")) {
-        const eng::Size size = background->getContentSize();
-        if (size.width > 0.f && size.height > 0.f)
-            background->setScale(screen.width / size.width, screen.height / size.height);
-    }
+    wzui::stretchOverScreen(root->findChildByName("bg_sprite"));
     eng::Node* center = root->findChildByName("center_ui_node");
     if (center == nullptr) {
         eng::log("LoginLayer: %s has no center_ui_node; the buttons are missing", kLayoutFile);
