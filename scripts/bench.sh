@@ -4,7 +4,8 @@
 # each figure is the median of RUNS runs.
 #   scripts/bench.sh [rules|server|render|all]      (default: all)
 # Environment: RUNS (3), BUILD_DIR (build/bench), JOBS, BOT_GAMES (5000), RANDOM_GAMES (20000),
-#              LOAD_SIZES (10000 20000: the numbers of clients of the server's load runs), LOAD_SECONDS (30),
+#              LOAD_SIZES (2500 5000 10000 20000 40000: the numbers of clients of the server's load runs),
+#              LOAD_SECONDS (30),
 #              TABLE_RUNS (RUNS: whole autoplayed games of the app for the table frame).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ RUNS=${RUNS:-3}
 JOBS=${JOBS:-$(nproc)}
 BOT_GAMES=${BOT_GAMES:-5000}
 RANDOM_GAMES=${RANDOM_GAMES:-20000}
-LOAD_SIZES=${LOAD_SIZES:-${LOAD_CLIENTS:-10000 20000}}
+LOAD_SIZES=${LOAD_SIZES:-${LOAD_CLIENTS:-2500 5000 10000 20000 40000}}
 LOAD_SECONDS=${LOAD_SECONDS:-30}
 what=${1:-all}
 case "$what" in rules | server | render | all) ;; *)
@@ -112,10 +113,12 @@ fi
 if [[ $what == all || $what == server ]]; then
   for clients in $LOAD_SIZES; do
     echo "server load, $clients clients for $LOAD_SECONDS s ..." >&2
-    ticks=() latencies=() memory=() threads=() idle=() joined=() loads=() cpus=()
+    ticks=() tickCpus=() latencies=() memory=() threads=() idle=() joined=() loads=() cpus=() unstarted=()
     for _ in $(seq "$RUNS"); do
       out=$("$LOADBENCH" --clients "$clients" --seconds "$LOAD_SECONDS" 2>/dev/null || true)
-      ticks+=("$(echo "$out" | grep '^game-logic tick' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+      ticks+=("$(echo "$out" | grep '^game-logic tick  ' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+      tickCpus+=("$(echo "$out" | grep '^game-logic tick cpu' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
+      unstarted+=("$(echo "$out" | grep '^clients not started' | grep -o 'started *[0-9]*' | grep -o '[0-9]*$' || true)")
       latencies+=("$(echo "$out" | grep '^action-to-state latency' | grep -o 'p99 [0-9.]*' | grep -o '[0-9.]*$')")
       memory+=("$(echo "$out" | grep '^server resident memory' | grep -o '[0-9.]* KiB per' | grep -o '^[0-9.]*')")
       idle+=("$(echo "$out" | grep '^server threads' | grep -o '[0-9]* before' | grep -o '^[0-9]*')")
@@ -123,9 +126,11 @@ if [[ $what == all || $what == server ]]; then
       joined+=("$(echo "$out" | grep '^clients connected' | grep -o 'connected *[0-9]*' | grep -o '[0-9]*$')")
       loads+=("$(echo "$out" | grep '^machine load average' | grep -o '[0-9.]* at the end' | grep -o '^[0-9.]*')")
       cpus+=("$(echo "$out" | grep '^CPU used' | awk '{ for (i = 1; i <= NF; ++i) if ($i == "server") s = $(i + 1);
-                                                         print s / $NF }')")
+                                                         print s / $(NF - 1) }')")
     done
     tick=$(printf '%s\n' "${ticks[@]}" | median)
+    tickCpu=$(printf '%s\n' "${tickCpus[@]}" | median)
+    notStarted=$(printf '%s\n' "${unstarted[@]}" | median)
     latency=$(printf '%s\n' "${latencies[@]}" | median)
     kib=$(printf '%s\n' "${memory[@]}" | median)
     most=$(printf '%s\n' "${threads[@]}" | median)
@@ -135,8 +140,10 @@ if [[ $what == all || $what == server ]]; then
     cpu=$(printf '%s\n' "${cpus[@]}" | median)
     if ((clients >= 20000)); then refTick=3 refLatency=8 refKib=10; else refTick=5 refLatency=10 refKib=55; fi
     row "server clients connected, $clients clients" "${connected:--}" "$clients" \
-      "$(ratio "${connected:-0}" "$clients")" "load average ${load:--}; server cpu $(fmt "${cpu:-0}" 2) s/s; goal ratio = 1"
-    row "  tick p99 (ms)" "${tick:--}" "$refTick" "$(ratio "${tick:-0}" "$refTick")" "goal ratio < 1"
+      "$(ratio "${connected:-0}" "$clients")" \
+      "load average ${load:--}; server cpu $(fmt "${cpu:-0}" 2) s/s${notStarted:+; $notStarted not started (descriptor limit)}; goal ratio = 1"
+    row "  tick p99 (ms)" "${tick:--}" "$refTick" "$(ratio "${tick:-0}" "$refTick")" \
+      "loop thread's cpu a tick p99 ${tickCpu:--} ms; goal ratio < 1"
     row "  action-to-state p99 (ms)" "${latency:--}" "$refLatency" "$(ratio "${latency:-0}" "$refLatency")" \
       "goal ratio < 1"
     row "  memory per connection (KiB)" "${kib:--}" "$refKib" "$(ratio "${kib:-0}" "$refKib")" "goal ratio <= 1"

@@ -74,11 +74,21 @@ bool LudoGameOverPopup::init(std::shared_ptr<LudoRoomStats> stats) {
     return true;
 }
 
+bool LudoGameOverPopup::isMine(int64_t sid, long userId) const {
+    // Every guest has the same user id, so at a table of guests the seat this device plays is
+    // known only by its session id; with no session to ask, the account's id decides.
+    if (std::shared_ptr<GameManager> session = HudServices::get()->getGameManager()) {
+        const std::vector<std::shared_ptr<ClientInfo>> mine = session->getMyClientInfos();
+        if (!mine.empty()) return ClientInfo::doesListIncludeSID(mine, static_cast<long>(sid));
+    }
+    const long me = UserDetailManager::inst() ? UserDetailManager::inst()->getUserId() : -1;
+    return userId == me;
+}
+
 int LudoGameOverPopup::getMyRank() const {
     if (!m_stats) return -1;
-    const long me = UserDetailManager::inst() ? UserDetailManager::inst()->getUserId() : -1;
     for (const auto& [sid, entry] : m_stats->getUsersRoomStatsMap()) {
-        if (entry && entry->userId == me) return static_cast<int>(entry->rank);
+        if (entry && isMine(sid, static_cast<long>(entry->userId))) return static_cast<int>(entry->rank);
     }
     return -1;
 }
@@ -227,7 +237,6 @@ void LudoGameOverPopup::refreshUIAndTranslations() {
     }
     if (m_tileContainer) m_tileContainer->alignItemsVerticallyWithPadding(10.f);
 
-    const long me = UserDetailManager::inst() ? UserDetailManager::inst()->getUserId() : -1;
     AppConfig& config = wzui::config();
     for (const auto& [sid, entry] : entries) {
         auto ludo = std::dynamic_pointer_cast<LudoUserRoomStats>(entry);
@@ -242,7 +251,8 @@ void LudoGameOverPopup::refreshUIAndTranslations() {
         updateProfilePic(tile->getChildByName<ProfilePicSprite*>("profile_pic_sprite"), static_cast<long>(ludo->userId),
                          client->fbId, client->getCDNProfilePicID(), static_cast<long>(client->profilePicId),
                          client->shownName());
-        if (ludo->userId == me && m_titleLabel) m_titleLabel->setString("Your Rank : " + std::to_string(rank));
+        if (isMine(sid, static_cast<long>(ludo->userId)) && m_titleLabel)
+            m_titleLabel->setString("Your Rank : " + std::to_string(rank));
         if (auto* name = tile->getChildByName<eng::ui::Text*>("name_label")) {
             LocalizationManager::getInstance()->setFontAndStringForUIText(
                     name, Utils::truncateStringToMaxLength(client->shownName(), kNameMaxBytes, false));

@@ -47,6 +47,7 @@ public:
     eng::Node* getRankTile(int rank) const;
 
 private:
+    bool isMine(int64_t sid, long userId) const;
     struct RewardTiles {
         CurrencyIconAndAmountTile* coins = nullptr;
         CurrencyIconAndAmountTile* gems = nullptr;

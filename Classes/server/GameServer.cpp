@@ -3,6 +3,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/GameState.h"
@@ -106,7 +107,6 @@ void GameServer::periodicCheck() {
     }
     const auto started = std::chrono::steady_clock::now();
     const auto budget = roomWorkBudget();
-    auto& map = *m_rooms->getRoomMap();
     for (size_t i = 0; i < rooms.size(); ++i) {
         if (i > 0 && std::chrono::steady_clock::now() - started > budget) {
             // The rest waits for the next tick rather than stretch this one.
@@ -114,9 +114,8 @@ void GameServer::periodicCheck() {
             std::sort(m_roomsLeftOver.begin(), m_roomsLeftOver.end());
             break;
         }
-        auto it = map.find(rooms[i]);
-        if (it == map.end() || m_rooms->removeIfEmpty(it)) continue;
-        GameRoom* room = it->second.get();
+        GameRoom* room = m_rooms->getGameRoomWithId(rooms[i]);
+        if (!room || m_rooms->removeIfEmpty(*room)) continue;
         passOverRoom(*room);
         const int64_t afterMs = Utils::getTimeInMillis();
         // What the pass itself left to send (a game that just ended, its statistics) goes out at
@@ -223,10 +222,10 @@ void GameServer::broadcastFrame(GameRoom& room, uint16_t type, const uint8_t* da
                                                std::to_string(length) + " bytes not sent: larger than a frame may be");
         return;
     }
-    char header[rfbClientToServerMsg::kSize];
-    rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(header);
-    broadcastBuffer(room, header, rfbClientToServerMsg::kSize);
-    broadcastBuffer(room, reinterpret_cast<const char*>(data), length);
+    m_frame.resize(rfbClientToServerMsg::kSize + static_cast<size_t>(length));
+    rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(m_frame.data());
+    if (length > 0) std::memcpy(m_frame.data() + rfbClientToServerMsg::kSize, data, static_cast<size_t>(length));
+    broadcastBuffer(room, m_frame.data(), static_cast<int>(m_frame.size()));
 }
 
 void GameServer::broadcastGameState(GameRoom& room) {

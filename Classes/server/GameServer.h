@@ -83,6 +83,9 @@ protected:
 
 private:
     std::vector<int64_t> m_roomsLeftOver;
+    // A broadcast frame, header and payload together, so each receiver's queue takes it in one step
+    // (loop thread).
+    std::vector<char> m_frame;
     // The rooms the current tick's messages went to (loop thread).
     std::vector<int64_t> m_messagedRooms;
     std::atomic<bool> m_settingsReloaded{false};

@@ -44,6 +44,7 @@ GameRoom* BaseRoomManager::addNewRoom(std::unique_ptr<GameRoom> room) {
     if (!room) return nullptr;
     auto& slot = (*m_roomMap)[room->getId()];
     slot = std::move(room);
+    m_byId[slot->getId()] = slot.get();
     slot->m_manager = this;
     slot->m_passDueMs = GameRoom::kNever;
     slot->m_woken = false;
@@ -90,8 +91,13 @@ std::vector<int64_t> BaseRoomManager::takeDueRooms(int64_t nowMs) {
 IGameRoom* BaseRoomManager::getRoomWithId(long roomId) { return getGameRoomWithId(roomId); }
 
 GameRoom* BaseRoomManager::getGameRoomWithId(long roomId) const {
-    auto it = m_roomMap->find(roomId);
-    return it == m_roomMap->end() ? nullptr : it->second.get();
+    auto it = m_byId.find(roomId);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+BaseRoomManager::RoomMap::iterator BaseRoomManager::eraseRoom(RoomMap::iterator it) {
+    m_byId.erase(it->first);
+    return m_roomMap->erase(it);
 }
 
 // ---------------------------------------------------------------- manager
@@ -226,13 +232,20 @@ bool RoomManager::removeIfEmpty(RoomMap::iterator& it) {
     GameRoom* room = it->second.get();
     if (room->getNumClients(true, false, false) != 0) return false;
     cleanupBeoreRemovingRoom(room);
-    it = m_roomMap->erase(it);
+    it = eraseRoom(it);
     return true;
 }
 
 bool RoomManager::removeIfEmpty(int64_t roomId) {
-    auto it = m_roomMap->find(roomId);
-    return it != m_roomMap->end() && removeIfEmpty(it);
+    GameRoom* room = getGameRoomWithId(roomId);
+    return room && removeIfEmpty(*room);
+}
+
+bool RoomManager::removeIfEmpty(GameRoom& room) {
+    // The ordered map is searched only for a room that goes.
+    if (room.getNumClients(true, false, false) != 0) return false;
+    auto it = m_roomMap->find(room.getId());
+    return removeIfEmpty(it);
 }
 
 void RoomManager::removeEmptyRooms() {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <queue>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,8 @@ enum ERoomType : int {
 std::string ERoomType_toString(ERoomType type);
 ERoomType ERoomType_fromString(const std::string& text);
 
-// Owns the rooms of a server, by id.
+// Owns the rooms of a server, by id. Rooms are kept in ascending id for the passes over all of them;
+// a look-up by id, which the loop makes for every room it serves, goes through a hash index.
 class BaseRoomManager : public IRoomManager {
 public:
     using RoomMap = std::map<int64_t, std::unique_ptr<GameRoom>>;
@@ -47,6 +49,7 @@ public:
     GameRoom* getGameRoomWithId(long roomId) const;
     virtual void removeEmptyRooms() = 0;
 
+    // For reading: rooms are added with addNewRoom and removed with eraseRoom only.
     std::shared_ptr<RoomMap> getRoomMap() const { return m_roomMap; }
 
     // ---- which rooms the server's next pass looks at ----
@@ -61,9 +64,13 @@ public:
     std::vector<int64_t> takeDueRooms(int64_t nowMs);
 
 protected:
+    // Removes the room at it from the map and the index; returns the next room.
+    RoomMap::iterator eraseRoom(RoomMap::iterator it);
+
     std::shared_ptr<RoomMap> m_roomMap;
 
 private:
+    std::unordered_map<int64_t, GameRoom*> m_byId;
     static std::mutex s_roomIdLock;
     static int s_roomIdCounter;
 
@@ -97,6 +104,8 @@ public:
     bool removeIfEmpty(RoomMap::iterator& it);
     // The same for the room of that id, when there is one.
     bool removeIfEmpty(int64_t roomId);
+    // The same for a room this manager holds.
+    bool removeIfEmpty(GameRoom& room);
     virtual void cleanupBeoreRemovingRoom(GameRoom* room);
 
     const std::map<int64_t, int64_t>& getKeyMap() const { return m_keyMap; }

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -129,6 +130,9 @@ struct SocialScript {
     Step step = EMOJI_OPEN;
     float nextAt = kFirstSocialSeconds;
     float stepSince = 0.f;
+    // The server drops a chat or an emoji that follows the last one within two of its whole
+    // seconds, by the real clock whatever pace the app's clock keeps.
+    std::chrono::steady_clock::time_point chatWindowEnds{};
     float statsUpAt = -1.f;
     float giftPopupUpAt = -1.f;
     bool giftPopupPictured = false;
@@ -154,6 +158,10 @@ struct SocialScript {
     // Returns the picture to take this frame, or empty.
     std::string update(Autoplay& autoplay, LudoCardLayerWithDices* board, float seconds) {
         if (step == DONE || seconds < nextAt) return {};
+        if (step == EMOJI_OPEN && opponentAvatar(board) == nullptr) {
+            stepSince = seconds;  // nobody to talk to before an opponent sits down
+            return {};
+        }
         if (seconds - stepSince > kSocialStepLimitSeconds) {
             autoplay.report("the table: a social step could not be taken; the next one follows");
             advance(static_cast<Step>(step + 1), seconds, 0.f);
@@ -163,6 +171,10 @@ struct SocialScript {
         switch (step) {
             case EMOJI_OPEN:
             case CHAT_OPEN:
+                if (std::chrono::steady_clock::now() < chatWindowEnds) {
+                    stepSince = seconds;  // waiting for the server is not a step that failed
+                    break;
+                }
                 if (openPopup<Popup>() == nullptr && autoplay.tap(CommonHUDLayer::kEmojiButtonName))
                     advance(static_cast<Step>(step + 1), seconds, 0.f);
                 break;
@@ -179,6 +191,7 @@ struct SocialScript {
                         if (auto* text = dynamic_cast<ChatListScroll2Tile*>(tile)) button = text->getTileButton();
                     }
                     if (autoplay.tapNode(button)) {
+                        chatWindowEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(3100);
                         autoplay.report(step == EMOJI_PICK ? "the table: an emoji sent"
                                                            : "the table: a quick chat sent");
                         advance(step == EMOJI_PICK ? CHAT_OPEN : GIFT_OPEN, seconds, kSocialPaceSeconds);
@@ -287,7 +300,7 @@ struct TableRun {
     int64_t seat = -1;  // the session id the server confirmed for the local player
 
     // The game-over popup's result: the name on the first rank's tile (apps at one table each name
-    // the same winner) and the local player's.
+    // the same winner), the local player's and the rank the popup gives this device.
     void reportResult(Autoplay& autoplay) {
         PopupManager* popups = PopupManager::getInstance();
         if (popups == nullptr) return;
@@ -298,7 +311,7 @@ struct TableRun {
             auto* name = first ? first->getChildByName<eng::ui::Text*>("name_label") : nullptr;
             const std::string me = UserDetailManager::inst() ? UserDetailManager::inst()->getName() : std::string();
             autoplay.report("the game-over popup: the winner '" + (name ? name->getString() : std::string()) +
-                            "', this player '" + me + "'");
+                            "', this player '" + me + "', rank " + std::to_string(over->getMyRank()));
             return;
         }
     }

@@ -173,10 +173,17 @@ std::shared_ptr<Socket> Socket::Accept() {
     int fd;
     do {
         fd = ::accept(m_sock.load(), nullptr, nullptr);
-    } while (fd < 0 && errno == EINTR);
+        // The network errors that Linux passes on from a connection that failed before it was
+        // taken (a reset while it waited in the backlog): that connection is gone, the next one is
+        // served.
+    } while (fd < 0 && (errno == EINTR || errno == ECONNABORTED || errno == EPROTO || errno == ENETDOWN ||
+                        errno == ENOPROTOOPT || errno == EHOSTDOWN || errno == ENONET || errno == EHOSTUNREACH ||
+                        errno == EOPNOTSUPP || errno == ENETUNREACH));
     if (fd < 0) {
+        const int error = errno;
+        m_acceptError.store(error);
         if (!m_listeningStopped.load()) {
-            Log::errf("accept error occured: (%s)\n", std::strerror(errno));
+            Log::errf("accept error occured: (%s)\n", std::strerror(error));
         }
         return nullptr;
     }
@@ -190,6 +197,10 @@ std::shared_ptr<Socket> Socket::Accept() {
     setNoDelay(fd);
     accepted->setConnected(true);
     return accepted;
+}
+
+bool Socket::isExhaustion(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 bool Socket::Connect(const char* host, int port) {

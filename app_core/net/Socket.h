@@ -37,7 +37,13 @@ public:
     // A new unconnected socket of the receiver's own class, without descriptor.
     virtual std::shared_ptr<Socket> createNew();
     // Blocks in accept; the accepted connection is made with createNew, has TCP_NODELAY and is connected.
+    // A connection that failed while it waited to be accepted is passed over, not a failure.
     virtual std::shared_ptr<Socket> Accept();
+    // The system's error for the last Accept that returned empty (0 when it made no call).
+    int lastAcceptError() const { return m_acceptError.load(); }
+    // The error says the process or the system ran out of descriptors or memory: the listening
+    // socket itself is sound.
+    static bool isExhaustion(int error);
     // Sends until all bytes are gone; returns the number sent (less than length on failure, 0 for
     // null data or length below 1). Never raises SIGPIPE.
     virtual int sendExact(char* data, int length);
@@ -142,6 +148,7 @@ private:
     std::atomic<int64_t> m_closeTime{0};
     std::atomic<bool> m_closeInline{false};
     std::atomic<bool> m_listeningStopped{false};
+    std::atomic<int> m_acceptError{0};
     // Guards the three flags below and the system calls that end the connection.
     std::mutex m_endLock;
     bool m_owned = false;

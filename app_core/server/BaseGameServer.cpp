@@ -1,6 +1,12 @@
 #include "app_core/server/BaseGameServer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "app_core/foundation/Utils.h"
@@ -187,9 +193,55 @@ void BaseGameServer::acceptThreadLooop() {
         listening = m_listenSocket;
     }
     if (!listening) return;
+    // A descriptor held in reserve: out of descriptors, the server gives it up to take the waiting
+    // connection and close it at once, instead of leaving it in the backlog or stopping to listen.
+    int reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    struct ReserveGuard {
+        int& fd;
+        ~ReserveGuard() {
+            if (fd >= 0) ::close(fd);
+        }
+    } reserveGuard{reserve};
+    bool exhausted = false;
+    bool connectionWaits = false;
     while (true) {
         ServerLog::log(LOGLEVEL_DETAIL, "before accept");
         auto accepted = std::dynamic_pointer_cast<EncryptedSocket>(listening->Accept());
+        if (!accepted && Socket::isExhaustion(listening->lastAcceptError()) && !m_shuttingDown.load()) {
+            // The process's or the system's own limits, not a fault of the listening socket: a stop
+            // and restart would only drop every connection in the backlog.
+            {
+                std::lock_guard<std::mutex> guard(m_lifecycleLock);
+                if (m_listenSocket != listening) return;  // stopped meanwhile
+            }
+            if (!exhausted) {
+                ServerLog::log(LOGLEVEL_ERROR, std::string("connections refused: out of descriptors or memory (") +
+                                                       std::strerror(listening->lastAcceptError()) + ")");
+                exhausted = true;
+            }
+            // The system refuses the descriptor before any connection waits: first wait for one, and
+            // try once more with it waiting (descriptors may have been freed meanwhile).
+            if (!connectionWaits) {
+                pollfd waiting{listening->getDescriptor(), POLLIN, 0};
+                connectionWaits = ::poll(&waiting, 1, kExhaustedWaitMs) == 1;
+                continue;
+            }
+            connectionWaits = false;
+            if (reserve >= 0) {
+                ::close(reserve);
+                const int refused = ::accept4(listening->getDescriptor(), nullptr, nullptr, SOCK_CLOEXEC);
+                if (refused >= 0) {
+                    const linger reset{1, 0};
+                    ::setsockopt(refused, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+                    ::close(refused);
+                }
+                reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            }
+            // Without the reserve (or with the system out of memory) the next try waits a moment.
+            if (reserve < 0) sleepUnlessShutdown(kExhaustedRetryMs);
+            continue;
+        }
+        connectionWaits = false;
         if (!accepted) {
             ServerLog::log(LOGLEVEL_DETAIL, "ERROR on accept");
             bool stillCurrent = false;
@@ -204,6 +256,10 @@ void BaseGameServer::acceptThreadLooop() {
         if (m_shuttingDown.load()) {
             accepted->markToClose(false);
             return;
+        }
+        if (exhausted) {
+            ServerLog::log(LOGLEVEL_ERROR, "connections accepted again");
+            exhausted = false;
         }
         accepted->setKeepAlive(5);
         ServerLog::log(LOGLEVEL_DETAIL, "New socket connection");

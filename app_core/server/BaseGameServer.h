@@ -94,6 +94,10 @@ public:
 
     // Stack of the game-logic loop thread (raised to what the platform and sanitizers need).
     static constexpr size_t kLoopThreadStack = 131072;
+    // Out of descriptors: how long the accept thread waits for a connection to arrive before it
+    // tries again (a stop wakes it), and its pause with no descriptor in reserve.
+    static constexpr int kExhaustedWaitMs = 1000;
+    static constexpr int kExhaustedRetryMs = 10;
     // The I/O threads serving the connections (a fixed number, whatever the number of players).
     size_t ioThreadCount() const { return m_io.threadCount(); }
 

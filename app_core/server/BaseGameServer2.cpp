@@ -24,6 +24,8 @@
 namespace {
 
 const char* const kLoopLine = "readThreadLoop::starting of while in readthreadloop";
+// How long the wait between ticks goes without looking whether the server is shutting down.
+constexpr std::chrono::milliseconds kShutdownCheck{50};
 
 std::mutex& httpLock() {
     static std::mutex lock;
@@ -96,7 +98,7 @@ void BaseGameServer2::onShutdown() {
         client->watcher = nullptr;
         client->markClosed(false);
     }
-    m_clientManager->getClients().clear();
+    m_clientManager->clear();
 }
 
 void BaseGameServer2::onConnectionReady(const std::shared_ptr<EncryptedSocket>& socket) {
@@ -105,8 +107,13 @@ void BaseGameServer2::onConnectionReady(const std::shared_ptr<EncryptedSocket>& 
 }
 
 void BaseGameServer2::onSocketNews(const std::shared_ptr<EncryptedSocket>& socket) {
-    std::lock_guard<std::mutex> guard(m_newsLock);
-    m_listed.push_back(socket);
+    {
+        std::lock_guard<std::mutex> guard(m_newsLock);
+        m_listed.push_back(socket);
+        if (m_framesListed) return;  // the loop is woken already
+        m_framesListed = true;
+    }
+    m_newsCondition.notify_one();
 }
 
 void BaseGameServer2::onClientChanged(ClientInfo& client) {
@@ -132,13 +139,13 @@ void BaseGameServer2::onHandShakeComplete(std::shared_ptr<EncryptedSocket> socke
 // Sending
 
 int BaseGameServer2::sendToClientId(long sid, const char* data, int len) {
-    auto client = m_clientManager->getClientOfId(sid);
+    const ClientInfo* client = m_clientManager->findClient(sid);
     if (!client || !client->socket) return 0;
     return client->socket->sendExactSafe(const_cast<char*>(data), len);
 }
 
 int BaseGameServer2::sendFrameToClientId(long sid, uint16_t type, const char* payload, int len) {
-    auto client = m_clientManager->getClientOfId(sid);
+    const ClientInfo* client = m_clientManager->findClient(sid);
     if (!client || !client->socket) return 0;
     if (len > RfbMsg::kMaxPayload) {
         // The receiver would refuse it and drop the connection: never sent.
@@ -254,11 +261,46 @@ void BaseGameServer2::sleepForFPS() {
     const int64_t elapsed = Utils::getTimeInMillis() - m_lastTickTime;
     if (static_cast<float>(elapsed) < period) {
         const auto wait = static_cast<int64_t>(period - static_cast<float>(elapsed));
-        if (wait >= 1) sleepUnlessShutdown(wait);
+        if (wait >= 1) waitTakingArrivals(wait);
     } else {
         std::this_thread::yield();
     }
     m_lastTickTime = Utils::getTimeInMillis();
+}
+
+void BaseGameServer2::waitTakingArrivals(int64_t millis) {
+    using Steady = std::chrono::steady_clock;
+    const auto deadline = Steady::now() + std::chrono::milliseconds(millis);
+    auto nextPass = Steady::now();
+    std::unique_lock<std::mutex> news(m_newsLock);
+    const auto listedOrEnding = [this] { return m_framesListed || isShuttingDown(); };
+    while (!isShuttingDown()) {
+        // In slices: the shutdown does not notify this condition.
+        const auto slice = std::min(deadline, Steady::now() + kShutdownCheck);
+        if (!m_newsCondition.wait_until(news, slice, listedOrEnding)) {
+            if (Steady::now() >= deadline) return;
+            continue;
+        }
+        if (isShuttingDown()) return;
+        // Arrivals right after a pass wait a moment, to be taken together.
+        if (Steady::now() < nextPass) {
+            m_newsCondition.wait_until(news, std::min(nextPass, deadline), [this] { return isShuttingDown(); });
+            if (isShuttingDown() || Steady::now() >= deadline) return;
+        }
+        m_framesListed = false;
+        news.unlock();
+        takeArrivals();
+        nextPass = Steady::now() + kArrivalPassSpacing;
+        news.lock();
+    }
+}
+
+void BaseGameServer2::takeArrivals() {
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    if (isShuttingDown()) return;
+    IoThreads::FlushBatch sends(ioThreads());
+    takeMessages();
+    afterMessagesTaken();
 }
 
 void BaseGameServer2::readThreadLoop() {
@@ -287,6 +329,7 @@ void BaseGameServer2::readThreadLoop() {
             } catch (const SocketException&) {
                 // A send failure inside the game layer's periodic work is dealt with by the next checks.
             }
+            m_takenThisTick.clear();
             takeMessages();
             afterMessagesTaken();
             // The sleep runs without the lock, so it uses this copy rather than the configuration.
@@ -465,7 +508,7 @@ void BaseGameServer2::takeMessages() {
         if (!socket || !socket->isConnected()) continue;
         const int64_t roomBefore = client->roomId;
         try {
-            for (int n = 0; n < kMaxMessagesPerClientPerTick; ++n) {
+            for (int& taken = m_takenThisTick[client->sid]; taken < kMaxMessagesPerClientPerTick; ++taken) {
                 // Stop as soon as the connection closed, or moved to another record (reconnection).
                 if (client->socket != socket || !socket->isConnected() || !socket->isReadytoRead()) break;
                 char headerBytes[rfbClientToServerMsg::kSize];
@@ -639,6 +682,7 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     const auto* info = flatbuffers::GetRoot<FBSClientInfo>(payload);
     // Bounded texts: every room's client list must fit the frame its receivers accept.
     client->takeIdentity(*info, static_cast<size_t>(m_config->max_name_bytes));
+    m_clientManager->userIdChanged(client->sid);
     const bool reconnecting = info->reconnecting();
     client->ipAddress = socket->GetPeerName();
 
@@ -679,7 +723,8 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     const bool guest = !account && m_config->guest_reconnect_enabled &&
                        client->reconnectKey.size() >= ClientInfo::kMinReconnectKeyLength;
     if (account || guest) {
-        for (auto& [sid, other] : m_clientManager->getClients()) {
+        // Only the records of the same user id can be the same player.
+        for (const auto& other : m_clientManager->getClientsOfUserId(client->userId)) {
             if (!other || other == client || other->sid == client->sid) continue;
             // Closed for good: the loop removes it at its next tick.
             const bool gone = (!other->socket || !other->socket->isConnected()) && !other->reconnectAllowed;

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,7 +86,8 @@ public:
     std::shared_ptr<ClientInfo> handleReconnection(std::shared_ptr<ClientInfo> client, bool reconnecting);
     void destroyCLInfoOnReconn(std::shared_ptr<ClientInfo> client);
 
-    // Waits out the rest of the tick period and stamps the tick.
+    // Waits out the rest of the tick period and stamps the tick. Frames that arrive meanwhile are
+    // taken as they come (see takeArrivals).
     void sleepForFPS();
 
     // Told, on the loop thread, how long each tick held the server lock (microseconds). Set before
@@ -99,6 +103,9 @@ public:
     // Largest client payload the loop takes (the socket layer never queues a longer one).
     static constexpr int kPayloadBufferSize = 10000;
     static constexpr int kMaxMessagesPerClientPerTick = 5;
+    // Between ticks, the least time from one pass over arrived frames to the next: arrivals close
+    // together are taken together.
+    static constexpr std::chrono::microseconds kArrivalPassSpacing{1000};
 
 protected:
     void onShutdown() override;
@@ -135,6 +142,12 @@ private:
     void armCheck(ClientInfo& client);
     void removeClosedClients();
     void takeMessages();
+    // Waits up to millis for the next tick, taking arrived frames meanwhile.
+    void waitTakingArrivals(int64_t millis);
+    // Between ticks: the frames that arrived are handled, and what they made pending is sent, at
+    // once rather than at the next tick. Each client's frames still count against the limit of the
+    // tick period they arrive in; connection checks and the rooms' own steps wait for the tick.
+    void takeArrivals();
     void onClientIdentity(const std::shared_ptr<ClientInfo>& client, const std::shared_ptr<EncryptedSocket>& socket,
                           const char* payload, int len);
     void relay(IGameRoom* room, const rfbClientToServerMsg& header, const char* payload);
@@ -148,6 +161,9 @@ private:
     std::vector<std::shared_ptr<EncryptedSocket>> m_handshaken;
     std::vector<std::shared_ptr<EncryptedSocket>> m_listed;
     std::vector<int64_t> m_changed;
+    // Set when a socket was listed; wakes the loop between ticks.
+    bool m_framesListed = false;
+    std::condition_variable m_newsCondition;
 
     // Loop thread only: the records to check this tick, the sockets with frames to take (those left
     // over from the last tick included), and the records' own check times, soonest first.
@@ -155,6 +171,9 @@ private:
     std::vector<int64_t> m_checking;
     std::vector<std::shared_ptr<EncryptedSocket>> m_readable;
     std::vector<std::shared_ptr<EncryptedSocket>> m_readableLater;
+    // Frames taken from each client since the last tick's periodic work (the per-tick limit counts
+    // the passes between ticks too).
+    std::unordered_map<int64_t, int> m_takenThisTick;
     using CheckTime = std::pair<int64_t, int64_t>;  // (milliseconds, session id)
     std::priority_queue<CheckTime, std::vector<CheckTime>, std::greater<CheckTime>> m_checkTimes;
     // The settings the check times were armed with; a change looks at every record once.

@@ -34,6 +34,10 @@ thread_local IoThreads::FlushBatch* t_batch = nullptr;
 struct IoThreads::Worker {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> guard{asio::make_work_guard(io)};
+    // Made with the thread, not with its first connection: the event loop's own descriptors (epoll,
+    // its wake-up) are taken while there are descriptors to take, so a server at its descriptor
+    // limit refuses connections rather than fail inside one.
+    asio::posix::stream_descriptor reactorOpener{io};
     // The connections this thread serves whose descriptor it watches; its own thread only (and
     // the stopping thread once this one has ended).
     std::unordered_set<Connection*> watched;
@@ -450,7 +454,12 @@ void IoThreads::stop() {
 std::shared_ptr<IoThreads::Connection> IoThreads::adopt(const std::shared_ptr<EncryptedSocket>& socket) {
     if (m_workers.empty() || !socket) return nullptr;
     Worker& worker = *m_workers[m_next.fetch_add(1) % m_workers.size()];
-    auto connection = std::make_shared<Connection>(*this, worker, socket);
+    std::shared_ptr<Connection> connection;
+    try {
+        connection = std::make_shared<Connection>(*this, worker, socket);
+    } catch (const std::exception&) {
+        return nullptr;  // the event loop could not take the descriptor: the caller refuses it
+    }
     socket->setDriver(connection);
     socket->setCloseInline();
     return connection;

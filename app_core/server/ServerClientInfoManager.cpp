@@ -1,24 +1,83 @@
 #include "app_core/server/ServerClientInfoManager.h"
 
+#include <algorithm>
+
 #include "app_core/net/ClientInfo.h"
 
 void ServerClientInfoManager::addNewClient(std::shared_ptr<ClientInfo> client) {
     if (!client) return;
     const int64_t sid = client->sid;
-    m_clients[sid] = std::move(client);
+    const int64_t userId = client->userId;
+    auto [place, added] = m_clients.insert_or_assign(sid, std::move(client));
+    if (!added) {
+        Entry& entry = m_bySid[sid];
+        unindexUser(sid, entry.userId);
+        entry.record = place->second.get();
+        entry.userId = userId;
+    } else {
+        m_bySid.emplace(sid, Entry{place, place->second.get(), userId});
+    }
+    m_sidsByUser.emplace(userId, sid);
 }
 
-void ServerClientInfoManager::removeClientInfo(long sid) { m_clients.erase(sid); }
+void ServerClientInfoManager::removeClientInfo(long sid) {
+    auto found = m_bySid.find(sid);
+    if (found == m_bySid.end()) return;
+    unindexUser(sid, found->second.userId);
+    m_clients.erase(found->second.place);
+    m_bySid.erase(found);
+}
+
+void ServerClientInfoManager::userIdChanged(long sid) {
+    auto found = m_bySid.find(sid);
+    if (found == m_bySid.end()) return;
+    Entry& entry = found->second;
+    const int64_t userId = entry.place->second->userId;
+    if (userId == entry.userId) return;
+    unindexUser(sid, entry.userId);
+    entry.userId = userId;
+    m_sidsByUser.emplace(userId, sid);
+}
+
+void ServerClientInfoManager::unindexUser(int64_t sid, int64_t userId) {
+    auto [first, last] = m_sidsByUser.equal_range(userId);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == sid) {
+            m_sidsByUser.erase(it);
+            return;
+        }
+    }
+}
+
+void ServerClientInfoManager::clear() {
+    m_sidsByUser.clear();
+    m_bySid.clear();
+    m_clients.clear();
+}
 
 std::shared_ptr<ClientInfo> ServerClientInfoManager::getClientOfId(long sid) const {
-    auto it = m_clients.find(sid);
-    return it == m_clients.end() ? nullptr : it->second;
+    auto found = m_bySid.find(sid);
+    return found == m_bySid.end() ? nullptr : found->second.place->second;
+}
+
+ClientInfo* ServerClientInfoManager::findClient(int64_t sid) const {
+    auto found = m_bySid.find(sid);
+    return found == m_bySid.end() ? nullptr : found->second.record;
 }
 
 std::shared_ptr<ClientInfo> ServerClientInfoManager::getClientOfUserId(long userId) const {
     if (userId < 1) return nullptr;
-    for (const auto& [sid, client] : m_clients) {
-        if (client && client->userId == userId) return client;
+    const auto records = getClientsOfUserId(userId);
+    return records.empty() ? nullptr : records.front();
+}
+
+std::vector<std::shared_ptr<ClientInfo>> ServerClientInfoManager::getClientsOfUserId(int64_t userId) const {
+    std::vector<std::shared_ptr<ClientInfo>> records;
+    auto [first, last] = m_sidsByUser.equal_range(userId);
+    for (auto it = first; it != last; ++it) {
+        const auto& record = m_bySid.at(it->second).place->second;
+        if (record && record->userId == userId) records.push_back(record);
     }
-    return nullptr;
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->sid < b->sid; });
+    return records;
 }

@@ -7,8 +7,10 @@
 // the server's thread count and the CPU used. The tick and latency figures leave out the first W
 // seconds (10 unless told), while the clients connect and join.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -56,8 +59,14 @@ class BenchServer : public LudoGameServer {
 public:
     explicit BenchServer(ServerConfig* config) : LudoGameServer(config) {
         setTickObserver([this](int64_t micros) {
+            // The loop thread's own processor time since the last tick ended: the tick's work as
+            // the machine's other load cannot stretch it (the wall-clock figure includes preemption).
+            const int64_t cpuNow = threadCpuMicros();
+            const int64_t cpu = m_lastCpu < 0 ? -1 : cpuNow - m_lastCpu;
+            m_lastCpu = cpuNow;
             std::lock_guard<std::mutex> guard(m_ticksLock);
             m_ticks.push_back(micros);
+            if (cpu >= 0) m_cpuTicks.push_back(cpu);
         });
     }
     ~BenchServer() override { shutdown(); }
@@ -66,10 +75,22 @@ public:
         std::lock_guard<std::mutex> guard(m_ticksLock);
         return std::move(m_ticks);
     }
+    std::vector<int64_t> takeCpuTicks() {
+        std::lock_guard<std::mutex> guard(m_ticksLock);
+        return std::move(m_cpuTicks);
+    }
 
 private:
+    static int64_t threadCpuMicros() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
     std::mutex m_ticksLock;
     std::vector<int64_t> m_ticks;
+    std::vector<int64_t> m_cpuTicks;
+    int64_t m_lastCpu = -1;  // loop thread only
 };
 
 std::string configText(const Options& o) {
@@ -163,6 +184,21 @@ long raiseDescriptorLimit(long needed) {
     return static_cast<long>(limit.rlim_cur);
 }
 
+// Descriptors this process holds now.
+long openDescriptors() {
+    long count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        ++count;
+    }
+    return count;
+}
+
+// What the server opens besides its clients (the listening socket, the I/O threads' event loops, a
+// descriptor in reserve: 14 here), with room to spare.
+constexpr long kServerOwnDescriptors = 24;
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -212,6 +248,14 @@ int runClientProcess(const Options& o, int first, int count, int portPipe, int o
     if (read(portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port)) || port <= 0) return 1;
     FILE* report = fdopen(out, "w");
     if (!report) return 1;
+    // The client connections' debug lines are no figure: printing them would cost this machine
+    // what the server is measured on. Their errors still go to standard error.
+    std::fflush(stdout);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        close(devNull);
+    }
     ServerLog::setLogLevel(0);
     ClientActionPump pump(4);
     std::vector<std::unique_ptr<LudoPlayerClient>> clients;
@@ -286,10 +330,23 @@ int main(int argc, char** argv) {
     o.protocolMajor = config.protocol_major_version;
     o.protocolMinor = config.protocol_minor_version;
 
+    // The server holds a descriptor per client, in this process: as many clients are started as
+    // the descriptor limit leaves room for (the rest would only be refused, each with the threads of
+    // its connection). Besides the clients: what is open now, a report pipe per client process and
+    // the server's own (listening socket, event loops, files).
+    const long descriptors = raiseDescriptorLimit(o.clients + 1000L);
+    const long spare = descriptors - openDescriptors() - kServerOwnDescriptors;
+    long fits = o.clients;
+    // Each client process holds a pipe end here too.
+    while (fits > 0 && fits + (fits + o.perProcess - 1) / o.perProcess > spare) {
+        fits = spare - (fits + o.perProcess - 1) / o.perProcess;
+    }
+    const int started = static_cast<int>(std::clamp<long>(fits, 0, o.clients));
+
     // The client processes are made before any thread exists; they wait for the server's port.
     std::vector<Child> children;
-    for (int first = 0; first < o.clients; first += o.perProcess) {
-        const int count = std::min(o.perProcess, o.clients - first);
+    for (int first = 0; first < started; first += o.perProcess) {
+        const int count = std::min(o.perProcess, started - first);
         int portFds[2];
         int reportFds[2];
         if (pipe(portFds) != 0 || pipe(reportFds) != 0) return 1;
@@ -308,7 +365,6 @@ int main(int argc, char** argv) {
         children.push_back(child);
     }
 
-    const long descriptors = raiseDescriptorLimit(o.clients + 1000L);
     ServerLog::setLogLevel(1);
     BotDetails::getIns()->addGuestBots(1, 200, false);
     BenchServer server(&config);
@@ -326,8 +382,12 @@ int main(int argc, char** argv) {
     std::printf(
             "server on 127.0.0.1:%d; %d clients in %zu processes, %s rooms of %d players with %d pieces, %d s; "
             "%ld descriptors\n",
-            port, o.clients, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds,
+            port, started, children.size(), o.shared ? "shared" : "bots-only", o.players, o.pieces, o.seconds,
             descriptors);
+    if (started < o.clients) {
+        std::printf("%d of the %d clients not started: this process may hold %ld descriptors\n", o.clients - started,
+                    o.clients, descriptors);
+    }
     std::fflush(stdout);
     for (auto& child : children) {
         if (write(child.portPipe, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) return 1;
@@ -336,6 +396,7 @@ int main(int argc, char** argv) {
 
     const auto begin = Clock::now();
     std::vector<int64_t> allTicks;
+    std::vector<int64_t> allCpuTicks;
     int connectedAtWarmup = 0;
     std::vector<int64_t> allLatencies;
     char line[128];
@@ -353,8 +414,12 @@ int main(int argc, char** argv) {
             connected += child.connected;
         }
         auto ticks = server.takeTicks();
+        auto cpuTicks = server.takeCpuTicks();
         std::vector<int64_t> window = ticks;
-        if (second > o.warmup) allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+        if (second > o.warmup) {
+            allTicks.insert(allTicks.end(), ticks.begin(), ticks.end());
+            allCpuTicks.insert(allCpuTicks.end(), cpuTicks.begin(), cpuTicks.end());
+        }
         if (second == o.warmup) connectedAtWarmup = connected;
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         const long threads = threadCount();
@@ -394,6 +459,10 @@ int main(int argc, char** argv) {
     std::printf("\n== results ==\n");
     std::printf("clients connected        %d of %d (%d at the end of the %d s warm-up, not counted below)\n", connected,
                 o.clients, o.warmup > 0 ? connectedAtWarmup : 0, o.warmup);
+    if (started < o.clients) {
+        std::printf("clients not started      %d: the server process's descriptor limit is %ld\n", o.clients - started,
+                    descriptors);
+    }
     // Each client counts the games it finished: in shared rooms one game counts once per human in it.
     std::printf("games finished           %ld in %.1f s = %.2f games/s (counted per client)\n", games, wall,
                 static_cast<double>(games) / wall);
@@ -403,6 +472,9 @@ int main(int argc, char** argv) {
             static_cast<double>(percentile(allTicks, 0.99)) / 1000.0,
             allTicks.empty() ? 0.0 : static_cast<double>(*std::max_element(allTicks.begin(), allTicks.end())) / 1000.0,
             allTicks.size());
+    std::printf("game-logic tick cpu      p50 %.3f ms, p99 %.3f ms (the loop thread's processor time a tick)\n",
+                static_cast<double>(percentile(allCpuTicks, 0.50)) / 1000.0,
+                static_cast<double>(percentile(allCpuTicks, 0.99)) / 1000.0);
     std::printf("action-to-state latency  p50 %.3f ms, p99 %.3f ms (%zu actions)\n",
                 static_cast<double>(percentile(allLatencies, 0.50)) / 1000.0,
                 static_cast<double>(percentile(allLatencies, 0.99)) / 1000.0, allLatencies.size());

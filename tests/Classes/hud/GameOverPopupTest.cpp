@@ -147,6 +147,30 @@ TEST_F(GameOver, ALocalUserOutsideTheStatisticsIsNeitherTintedNorCounted) {
     EXPECT_TRUE(popup->getWinParticle()->isPaused());
 }
 
+// Guests share one user id, so two of them at a table are told apart by their seats' session ids:
+// the other guest's win is neither this device's title, tint nor win, wherever its sid sorts.
+TEST_F(GameOver, AtATableOfGuestsOnlyThisDevicesSeatIsMine) {
+    for (const long offset : {-1L, +1L}) {
+        SCOPED_TRACE(offset);
+        auto session = makeSession(choices(TABLE_MODE_ONLINE));
+        const long me = sidOf(*session);
+        auto clients = listed(*session);
+        clients.push_back(tabletest::player(me + offset, tabletest::kLocalUserId, "Asha"));
+        giveClients(*session, clients);
+        step();
+        const int winsBefore = wins();
+        LudoGameOverPopup* popup =
+                show({{me + offset, tabletest::kLocalUserId, 1, 2000}, {me, tabletest::kLocalUserId, 2, 0}});
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getMyRank(), 2);
+        EXPECT_EQ(popup->getTitleLabel()->getString(), "Your Rank : 2");
+        EXPECT_FALSE(tinted(popup->getRankTile(1)));
+        EXPECT_TRUE(tinted(popup->getRankTile(2)));
+        EXPECT_EQ(wins(), winsBefore);
+        popup->removeFromParent();
+    }
+}
+
 TEST_F(GameOver, EntriesOutsideRanksOneToFourLeaveTheirTilesWithTheDefaults) {
     auto session = table(TABLE_MODE_ONLINE, {tabletest::player(900, 31, "Asha"), tabletest::player(901, 32, "Ravi"),
                                              tabletest::player(902, 33, "Meera")});

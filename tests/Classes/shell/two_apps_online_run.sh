@@ -75,13 +75,17 @@ done
 [ "$(winner 1)" = "$(winner 2)" ] || fail "the apps name different winners: '$(winner 1)' and '$(winner 2)'"
 [ "$(winner 1)" = "$(player 1)" ] || [ "$(winner 1)" = "$(player 2)" ] ||
     fail "the winner '$(winner 1)' is neither app's player"
+# Both players are guests with one shared user id: each app must still find its own seat's rank.
+rank() { grep -o "autoplay: the game-over popup: .*, rank -\?[0-9]*" "$dir/app_$1.log" | head -n 1 | awk '{print $NF}'; }
+[ "$(rank 1)$(rank 2)" = "12" ] || [ "$(rank 1)$(rank 2)" = "21" ] ||
+    fail "the apps' popups give ranks '$(rank 1)' and '$(rank 2)'"
 
-# Each app sends a quick chat, an emoji and a gift by taps: its board shows bubbles, and a gift
-# from each of the two apps, the other's come through the server.
+# Each app sends a quick chat, an emoji and a gift by taps: its board shows its own two bubbles and
+# the other app's, and a gift from each of the two apps, the other's come through the server.
 for n in 1 2; do
     bubbles=$(grep -o "autoplay: board services: [0-9]* bubbles" "$dir/app_$n.log" | awk '{print $4}')
     gifts=$(grep -o "autoplay: board services: [0-9]* bubbles, [0-9]* gifts" "$dir/app_$n.log" | awk '{print $6}')
-    [ "${bubbles:-0}" -ge 1 ] || fail "app $n's board showed no bubble"
+    [ "${bubbles:-0}" -ge 3 ] || fail "app $n's board showed ${bubbles:-no} bubbles, none from the other app"
     [ "${gifts:-0}" -ge 2 ] || fail "app $n's board showed ${gifts:-no} gifts, none from the other app"
 done
 echo "two_apps_online_run: one game on port $port, won by '$(winner 1)' ('$(player 1)' and '$(player 2)' played)"

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/server/BannedUserDetails.h"
+#include "app_core/server/ServerClientInfoManager.h"
 #include "app_core/server/TestGameLayer.h"
 
 using namespace servertest;
@@ -42,6 +47,48 @@ int64_t join(RawClient& c, int port, int64_t userId, const std::string& name, in
 }
 
 }  // namespace
+
+// The registry's look-ups by session id and by user id follow every change of its records.
+TEST(ServerCore, RegistryFindsRecordsBySessionAndUserThroughEachChange) {
+    ServerClientInfoManager registry;
+    const auto record = [](int64_t sid, int64_t userId) {
+        auto made = std::make_shared<ClientInfo>(sid);
+        made->userId = userId;
+        return made;
+    };
+    const auto sidsOf = [&](int64_t userId) {
+        std::vector<int64_t> sids;
+        for (const auto& r : registry.getClientsOfUserId(userId)) sids.push_back(r->sid);
+        return sids;
+    };
+    registry.addNewClient(record(7, 0));
+    registry.addNewClient(record(3, 0));
+    registry.addNewClient(record(5, 42));
+    EXPECT_EQ(sidsOf(0), (std::vector<int64_t>{3, 7})) << "ascending session id";
+    EXPECT_EQ(registry.getClientOfUserId(0), nullptr) << "no player has user id 0";
+
+    registry.getClientOfId(7)->userId = 42;  // named itself
+    registry.userIdChanged(7);
+    EXPECT_EQ(sidsOf(42), (std::vector<int64_t>{5, 7}));
+    EXPECT_EQ(sidsOf(0), (std::vector<int64_t>{3}));
+    EXPECT_EQ(registry.getClientOfUserId(42)->sid, 5);
+
+    registry.addNewClient(record(5, 9));  // a record replaced under its session id
+    EXPECT_EQ(sidsOf(42), (std::vector<int64_t>{7}));
+    EXPECT_EQ(registry.getClientOfId(5)->userId, 9);
+    EXPECT_EQ(registry.findClient(5), registry.getClientOfId(5).get()) << "the replacing record, not the old one";
+
+    registry.removeClientInfo(7);
+    registry.removeClientInfo(7);  // gone already: nothing happens
+    EXPECT_EQ(registry.getClientOfId(7), nullptr);
+    EXPECT_EQ(registry.findClient(7), nullptr);
+    EXPECT_TRUE(sidsOf(42).empty());
+    EXPECT_EQ(registry.size(), 2u);
+
+    registry.clear();
+    EXPECT_EQ(registry.getClientOfId(3), nullptr);
+    EXPECT_TRUE(sidsOf(9).empty());
+}
 
 TEST(ServerCore, FirstConnectionGetsSessionIdTwoAndItsIdentityEchoed) {
     Server s;
@@ -196,6 +243,8 @@ TEST(ServerCore, AtMostFiveMessagesPerClientPerTick) {
     Server s("main_loop_fps=20\n");
     RawClient a;
     ASSERT_GT(join(a, s.port, 1, "A"), 0);
+    // The identity counts against the limit of the tick it came in: the pings begin a tick of their own.
+    ASSERT_TRUE(waitTicks(s.server, 1));
     {
         // Hold the loop between ticks until all twelve frames are queued on the server side.
         std::lock_guard<std::mutex> lock(s.server.getServerLock());
@@ -488,6 +537,7 @@ TEST(ServerCore, AFailedReconnectionClosesOnlyTheNewConnection) {
             auto record = s.server.getClientManager()->getClients().rbegin()->second;
             record->userId = 9;
             record->name = "Dup";
+            s.server.getClientManager()->userIdChanged(record->sid);
             return 0;
         });
     }
@@ -590,6 +640,86 @@ TEST(ServerCore, AcceptFailureStopsOnceAndTheMonitorBringsTheServerBack) {
     EXPECT_GT(s.server.ticks.load(), ticksBefore);
     RawClient b;
     EXPECT_GT(join(b, s.server.getPort(), 2, "B"), 0);
+}
+
+namespace {
+// Lowers this process's descriptor limit to the descriptors it holds, so that no new one can be made,
+// and puts it back when it goes.
+class NoNewDescriptors {
+public:
+    NoNewDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+        m_applied = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+        // Descriptors other threads let go of meanwhile are taken too.
+        for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0;
+             fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+            m_held.push_back(fd);
+        }
+    }
+    ~NoNewDescriptors() {
+        for (const int fd : m_held) ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    bool applied() const { return m_applied && !m_held.empty(); }
+
+private:
+    rlimit m_saved{};
+    bool m_applied = false;
+    std::vector<int> m_held;
+};
+
+// True when the peer ends the connection within the time (a close or a reset).
+bool endedByPeer(int fd, int millis) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, millis) != 1) return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+}  // namespace
+
+// Out of descriptors, the server cannot take a connection: it ends each one that waits, at once, and
+// listens on, instead of stopping (which would drop every connection waiting in the backlog).
+TEST(ServerCore, OutOfDescriptorsRefusesEachWaitingConnectionAndListensOn) {
+    struct Listener : IGameServerEventListener {
+        std::atomic<int> stops{0};
+        void onGameServerStopped() override { ++stops; }
+    } listener;
+    Server s;
+    s.server.setEventListner(&listener);
+    RawClient a;
+    const int64_t sa = join(a, s.port, 1, "A");
+    ASSERT_GT(sa, 0);
+    // Made before the limit: connecting needs no new descriptor on this side.
+    std::vector<std::shared_ptr<EncryptedSocket>> refused;
+    for (int i = 0; i < 4; ++i) {
+        refused.push_back(std::make_shared<EncryptedSocket>());
+        ASSERT_TRUE(refused.back()->Create());
+    }
+    {
+        NoNewDescriptors limit;
+        ASSERT_TRUE(limit.applied());
+        // The accept under way already holds the number of its next descriptor: one more gets in.
+        ASSERT_TRUE(refused.front()->Connect("127.0.0.1", s.port));
+        for (size_t i = 1; i < refused.size(); ++i) {
+            // The end may come before the connect has returned: then the connect fails.
+            if (refused[i]->Connect("127.0.0.1", s.port)) {
+                EXPECT_TRUE(endedByPeer(refused[i]->getDescriptor(), 3000)) << i;
+            }
+        }
+        EXPECT_TRUE(s.server.isRunning());
+    }
+    EXPECT_EQ(listener.stops.load(), 0);
+    EXPECT_EQ(s.server.getPort(), s.port);
+    // With descriptors again, the same port takes players, and the connected one plays on.
+    RawClient b;
+    EXPECT_GT(join(b, s.port, 2, "B"), 0);
+    a.sendChat(sa, "still here");
+    EXPECT_TRUE(a.readType(RfbMsg::kChat));
+    for (auto& socket : refused) socket->markToClose(false);
 }
 
 TEST(ServerCore, RestartsAfterAcceptFailuresHoldOneAcceptThread) {
