@@ -1,10 +1,10 @@
 #include "Classes/shell/BaseMainMenuLayer.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "Classes/shell/MenuHooks.h"
 #include "Classes/shell/SceneManager.h"
+#include "Classes/shell/ShellHelpers.h"
 #include "Classes/shell/ShellServices.h"
 #include "app_core/economy/Currency.h"
 #include "app_core/economy/ProfilePicBorderNode.h"
@@ -57,11 +57,7 @@ eng::Node* BaseMainMenuLayer::loadMenuLayout(const char* file) {
     eng::Node* root = wzui::loadLayoutOrPlaceholder(file);
     addChild(root);
     const eng::Size screen = wzui::visibleSize();
-    if (eng::Node* background = root->getChildByName("bg_sprite")) {
-        const eng::Size size = background->getContentSize();
-        if (size.width > 0.f && size.height > 0.f)
-            background->setScale(screen.width / size.width, screen.height / size.height);
-    }
+    wzui::stretchOverScreen(root->getChildByName("bg_sprite"));
     m_topBar = root->getChildByName("top_hud_node");
     if (m_topBar != nullptr) m_topBar->setPosition(m_topBar->getPosition().x, screen.height);
     return root;
@@ -232,14 +228,7 @@ void BaseMainMenuLayer::handleFacebookLoginResponse(bool success, std::string) {
 }
 
 void BaseMainMenuLayer::onUserDataHttpResponse(const rapidjson::Document& document) {
-    if (!document.IsArray()) return;
-    for (const auto& entry : document.GetArray()) {
-        const std::string currency = entry["currency_id"].GetString();
-        const int64_t amount = entry["amount"].GetInt64();
-        if (currency == "silver") UserCurrencyManager::getInstance()->setUserBalance(COIN, amount, UNKOWN);
-        std::printf("CurrencyId=%s\nAmount=%lld\n", currency.c_str(), static_cast<long long>(amount));
-        updateUIElements();
-    }
+    ShellHelpers::applyUserDataReply(document, [this](bool) { updateUIElements(); });
 }
 
 void BaseMainMenuLayer::onEnter() {

@@ -45,8 +45,9 @@ public:
     void updateGemsLabel();
     void updateCoinLabel();
     void updateCoinBar(float dt, bool immediate);
-    // A JSON array of {"currency_id", "amount"}: the "silver" entry becomes the coin balance. A
-    // member of the wrong type raises "rapidjson exception"; any other document is ignored.
+    // A JSON array of {"currency_id", "amount"}: the "silver" entry becomes the coin balance and the
+    // labels follow each entry. An entry of another shape is skipped with a log line; any other
+    // document is ignored.
     void onUserDataHttpResponse(const rapidjson::Document& document);
 
     // The amount text of a balance: short form above 9,999,999,999, else comma-separated.

@@ -108,9 +108,7 @@ void LoadingLayer::populateFromCSBFile() {
     const eng::Size screen = wzui::visibleSize();
     m_background = root->findChildByName("bg");
     if (m_background != nullptr) {
-        const eng::Size size = m_background->getContentSize();
-        if (size.width > 0.f && size.height > 0.f)
-            m_background->setScale(screen.width / size.width, screen.height / size.height);
+        wzui::stretchOverScreen(m_background);
         m_background->setAnchorPoint(eng::Vec2(0.f, 0.f));
         m_background->setPosition(0.f, 0.f);
     }

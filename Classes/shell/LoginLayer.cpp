@@ -8,10 +8,8 @@
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/ShellHelpers.h"
 #include "Classes/shell/ShellServices.h"
-#include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/foundation/GDPRHelper.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
-#include "app_core/foundation/Log.h"
 #include "app_core/online/FacebookHelper.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/base/Log.h"
@@ -54,11 +52,7 @@ void LoginLayer::populateFromCSBFile() {
     eng::Node* root = wzui::loadLayoutOrPlaceholder(kLayoutFile);
     addChild(root);
     const eng::Size screen = wzui::visibleSize();
-    if (eng::Node* background = root->findChildByName("bg_sprite")) {
-        const eng::Size size = background->getContentSize();
-        if (size.width > 0.f && size.height > 0.f)
-            background->setScale(screen.width / size.width, screen.height / size.height);
-    }
+    wzui::stretchOverScreen(root->findChildByName("bg_sprite"));
     eng::Node* center = root->findChildByName("center_ui_node");
     if (center == nullptr) {
         eng::log("LoginLayer: %s has no center_ui_node; the buttons are missing", kLayoutFile);
@@ -138,14 +132,7 @@ void LoginLayer::onKeyReleased(eng::KeyCode key, eng::Event* event) {
 void LoginLayer::showQuitPopup() { ShellHelpers::showQuitPopup(); }
 
 void LoginLayer::onUserDataHttpResponse(const rapidjson::Document& document) {
-    if (!document.IsArray()) return;
-    for (const auto& entry : document.GetArray()) {
-        const std::string currency = entry["currency_id"].GetString();
-        const int64_t amount = entry["amount"].GetInt64();
-        if (currency == "silver") {
-            UserCurrencyManager::getInstance()->setUserBalance(COIN, amount, UNKOWN);
-            SceneManager::getInst()->changeScene(SceneManager::SCENE_MAIN_MENU_2);
-        }
-        Log::outf("CurrencyId=%s\nAmount=%lld", currency.c_str(), static_cast<long long>(amount));
-    }
+    ShellHelpers::applyUserDataReply(document, [](bool silver) {
+        if (silver) SceneManager::getInst()->changeScene(SceneManager::SCENE_MAIN_MENU_2);
+    });
 }

@@ -31,7 +31,7 @@ public:
     void handleFacebookUserInfoResponse(bool success, std::string text) override;
 
     // A JSON array of {"currency_id", "amount"}: the "silver" entry becomes the coin balance and the
-    // second main menu opens. A member of the wrong type raises "rapidjson exception".
+    // second main menu opens. An entry of another shape is skipped with a log line.
     void onUserDataHttpResponse(const rapidjson::Document& document);
 
     eng::ui::Button* getFacebookButton() const { return m_facebookButton; }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "rapidjson/fwd.h"
+
 namespace wzui {
 class GenericTwoButtonPopupV2;
 }
@@ -20,5 +22,11 @@ bool openWebPage(const std::string& url);
 // Who opens an accepted page: the desktop's browser unless replaced (tests listen instead); null
 // brings the browser back.
 void setPageOpener(std::function<bool(const std::string& url)> opener);
+
+// A user-data reply, a JSON array of {"currency_id": string, "amount": 64-bit integer}: each entry
+// is written to standard output, the "silver" one sets the coin balance, and afterEntry hears of
+// each entry applied (with whether it was the silver one). An entry of another shape is skipped
+// with a log line and the rest still apply; a reply that is not an array is ignored.
+void applyUserDataReply(const rapidjson::Document& document, const std::function<void(bool silver)>& afterEntry);
 
 }  // namespace ShellHelpers

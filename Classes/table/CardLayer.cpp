@@ -43,12 +43,7 @@ void CardLayer::click(eng::Ref* sender, eng::ui::TouchEventType type) {
 void CardLayer::addBG() {
     m_bgSprite = WzSprite::create(kBackground);
     if (m_bgSprite == nullptr) return;
-    // Stretched over the whole screen, whatever its shape.
-    const eng::Size screen = wzui::visibleSize();
-    const eng::Size picture = m_bgSprite->getContentSize();
-    if (picture.width > 0 && picture.height > 0) {
-        m_bgSprite->setScale(screen.width / picture.width, screen.height / picture.height);
-    }
+    wzui::stretchOverScreen(m_bgSprite);
     m_bgSprite->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
     addChild(m_bgSprite);
 }

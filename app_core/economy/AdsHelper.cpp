@@ -9,13 +9,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
 
 namespace {
-
-void runOnEngineThread(std::function<void()> work) {
-    eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(work));
-}
 
 const AppConfig& config() {
     static const AppConfig defaults;
@@ -43,19 +38,19 @@ void MyAdsListener::changeSceneOnAdClose() {
     const int scene = m_pendingScene;
     m_pendingScene = NO_SCENE_PENDING;
     // Asked for on the next turn of the engine thread: the ad's callback may still be on the stack.
-    runOnEngineThread([scene] {
+    eng::Director::runOnEngineThread([scene] {
         if (BaseSceneManager* scenes = BaseSceneManager::getInst()) scenes->changeScene(scene);
     });
 }
 
 void MyAdsListener::adViewDidReceiveAd(const std::string& name) {
     eng::log("AdsHelper::adViewDidReceiveAd, name : %s", name.c_str());
-    runOnEngineThread([this, name] { m_helper->setAdError(name, false); });
+    eng::Director::runOnEngineThread([this, name] { m_helper->setAdError(name, false); });
 }
 
 void MyAdsListener::adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& message) {
     eng::log("AdsHelper::adViewDidFailToReceiveAdWithError, name : %s, msg: %s", name.c_str(), message.c_str());
-    runOnEngineThread([this, name] {
+    eng::Director::runOnEngineThread([this, name] {
         m_helper->setAdError(name, true);
         changeSceneOnAdClose();
     });
@@ -65,7 +60,7 @@ void MyAdsListener::adViewWillPresentScreen(const std::string&) { eng::log("AdsH
 
 void MyAdsListener::adViewDidDismissScreen(const std::string& name) {
     eng::log("AdsHelper::adViewDidDismissScreen");
-    runOnEngineThread([this, name] {
+    eng::Director::runOnEngineThread([this, name] {
         changeSceneOnAdClose();
         m_helper->cacheRequiredAds(name);
     });
@@ -73,12 +68,12 @@ void MyAdsListener::adViewDidDismissScreen(const std::string& name) {
 
 void MyAdsListener::adViewWillDismissScreen(const std::string&) {
     eng::log("AdsHelper::adViewWillDismissScreen");
-    runOnEngineThread([this] { changeSceneOnAdClose(); });
+    eng::Director::runOnEngineThread([this] { changeSceneOnAdClose(); });
 }
 
 void MyAdsListener::adViewWillLeaveApplication(const std::string&) {
     eng::log("AdsHelper::adViewWillDismissScreen");
-    runOnEngineThread([this] { changeSceneOnAdClose(); });
+    eng::Director::runOnEngineThread([this] { changeSceneOnAdClose(); });
 }
 
 void MyAdsListener::reward(const std::string& name, const std::string& currency, double amount) {
@@ -93,7 +88,7 @@ void MyAdsListener::unityAdsPlacementStateChanged(const std::string& placement, 
     const bool failed = newState == static_cast<int>(plat::EPlacementState::NOT_AVAILABLE) ||
                         newState == static_cast<int>(plat::EPlacementState::DISABLED) ||
                         newState == static_cast<int>(plat::EPlacementState::NO_FILL);
-    runOnEngineThread([this, placement, failed] { m_helper->setAdError(placement, failed); });
+    eng::Director::runOnEngineThread([this, placement, failed] { m_helper->setAdError(placement, failed); });
     eng::log("AdsHelper::unityads state change %s %d->%d", placement.c_str(), oldState, newState);
 }
 
@@ -244,7 +239,7 @@ void AdsHelper::giveRewardOnVideoComplete(const std::string& name, const std::st
             "actual-amount : %lld",
             name.c_str(), currency.c_str(), amount, static_cast<long long>(actual));
     // The configured amount is paid, never a figure the network reports.
-    runOnEngineThread(
+    eng::Director::runOnEngineThread(
             [actual] { UserCurrencyManager::getInstance()->changeUserBalance(COIN, actual, VIDEO_ADD_REWARD); });
 }
 

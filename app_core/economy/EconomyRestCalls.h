@@ -2,8 +2,8 @@
 // What the economy asks of the REST backend beyond the requests its own managers build: the report
 // of every balance change and the record of a store purchase. Both are fire-and-forget.
 //
-// The default implementation builds the requests itself in the frame of RestAPIAuthHandler; an app
-// whose REST API already has these calls installs an adapter over it instead.
+// The default implementation is the online client's own calls (ServerRestAPI); tests install
+// recording ones instead.
 #include <cstdint>
 #include <string>
 
@@ -16,7 +16,8 @@ public:
     // is sent without a user id. The change time is accepted and not sent.
     virtual void saveUserCurrencyOnServer(ECurrency currency, int64_t balance, int64_t delta, const std::string& source,
                                           int64_t changeTime) = 0;
-    // POST "/user/<id>/submitPurchaseDetails" with the store receipt.
+    // POST "/user/<id>/submitPurchaseDetails" with the store receipt; without a user id yet, the
+    // report waits for one (a paid purchase is never filed under no user, nor dropped).
     virtual void sendPurchaseEventOnServer(const std::string& receipt) = 0;
 };
 

@@ -6,13 +6,8 @@
 #include "app_core/economy/UserCurrencyManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
 
 namespace {
-
-void runOnEngineThread(std::function<void()> work) {
-    eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(work));
-}
 
 // The product as it may be logged: never its receipt or transaction id.
 void logProduct(const char* what, const plat::StoreProduct& p) {
@@ -42,7 +37,7 @@ void PurchaseHelper::onInitialized(bool success) {
 
 void PurchaseHelper::onProductRequestSuccess(const std::vector<plat::StoreProduct>& products) {
     for (const auto& product : products) logProduct("PurchaseHelper::onProductRequestSuccess()", product);
-    runOnEngineThread([products] { applyStorePrices(products); });
+    eng::Director::runOnEngineThread([products] { applyStorePrices(products); });
 }
 
 void PurchaseHelper::applyStorePrices(const std::vector<plat::StoreProduct>& products) {
@@ -56,7 +51,7 @@ void PurchaseHelper::applyStorePrices(const std::vector<plat::StoreProduct>& pro
 
 void PurchaseHelper::onSuccess(const plat::StoreProduct& product) {
     logProduct("PurchaseHelper::onSuccess()", product);
-    runOnEngineThread([product] { creditPurchase(product); });
+    eng::Director::runOnEngineThread([product] { creditPurchase(product); });
 }
 
 void PurchaseHelper::creditPurchase(const plat::StoreProduct& product) {

@@ -14,15 +14,12 @@
 #include "app_core/social/ClientSocialDataManager.h"
 #include "app_core/social/SocialRest.h"
 #include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 
 namespace {
 
 using Method = eng::HttpRequest::Type;
 
-// The dataset signals fire on a later engine turn, after the data-change signal.
-void post(std::function<void()> fn) { eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(fn)); }
-
+// The data-change signal fires at once; the dataset signals follow on a later engine turn.
 void announce(const RestAPIDataState_& state) { SignalManager::onRestServerDataChange(state); }
 
 std::string mainGameName() {
@@ -206,7 +203,7 @@ void ClientRankingsManager::onResponseFromServer(rapidjson::Document& document, 
         rankingResponse = RankingResponse::createFromJsonObject(document);
         allRankingsLastUpdatedMs = Utils::getTimeInMillis();
     }
-    post([this, ok] { SignalManager::onRankingDataFromServer(rankingResponse, ok); });
+    eng::Director::runOnEngineThread([this, ok] { SignalManager::onRankingDataFromServer(rankingResponse, ok); });
 }
 
 void ClientRankingsManager::onShortRankingResponseFromServer(rapidjson::Document& document, bool ok) {
@@ -224,7 +221,7 @@ void ClientRankingsManager::onShortRankingResponseFromServer(rapidjson::Document
         shortRankingDS.markFailed();
     }
     announce(shortRankingDS);
-    post([ok] { SignalManager::onShortRankingDataFromServer(ok); });
+    eng::Director::runOnEngineThread([ok] { SignalManager::onShortRankingDataFromServer(ok); });
 }
 
 void ClientRankingsManager::onLeaderboardPrizeSpecsFromServer(const rapidjson::Value& document, bool ok) {
@@ -235,7 +232,7 @@ void ClientRankingsManager::onLeaderboardPrizeSpecsFromServer(const rapidjson::V
         prizeSpecsDS.markFailed();
     }
     announce(prizeSpecsDS);
-    post([ok] { SignalManager::onLeaderboardPrizeSpecsFromServer(ok); });
+    eng::Director::runOnEngineThread([ok] { SignalManager::onLeaderboardPrizeSpecsFromServer(ok); });
 }
 
 void ClientRankingsManager::onPrevLeaderboardFromServer(const rapidjson::Value& document, bool ok) {
@@ -249,7 +246,7 @@ void ClientRankingsManager::onPrevLeaderboardFromServer(const rapidjson::Value& 
         previousLeaderboardDS.markFailed();
     }
     announce(previousLeaderboardDS);
-    post([ok] { SignalManager::onPreviousLeaderboardFromServer(ok); });
+    eng::Director::runOnEngineThread([ok] { SignalManager::onPreviousLeaderboardFromServer(ok); });
 }
 
 void ClientRankingsManager::onFriendLBStatsFromServer(const rapidjson::Value& document, bool ok, bool updateState) {
@@ -271,7 +268,7 @@ void ClientRankingsManager::onFriendLBStatsFromServer(const rapidjson::Value& do
         friendsLBStatsDS.markFailed();
         announce(friendsLBStatsDS);
     }
-    post([reply, ok, updateState] {
+    eng::Director::runOnEngineThread([reply, ok, updateState] {
         if (updateState) {
             SignalManager::onFriendsLeaderboardStatsFromServer(ok);
         } else if (ok && reply) {

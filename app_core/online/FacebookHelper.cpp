@@ -9,13 +9,10 @@
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/DownloadManager.h"
 #include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "rapidjson/document.h"
 
 namespace {
-
-void post(std::function<void()> fn) { eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(fn)); }
 
 plat::FacebookBridge& bridge() { return plat::FacebookBridge::getInstance(); }
 
@@ -106,7 +103,7 @@ void FacebookHelper::downloadPicForUserId(const std::string& facebookId) {
 void FacebookHelper::onLogin(bool isLogin, const std::string& message) {
     Log::devicef("FacebookHelper:onLogin() params : islogin=>%s msg=>%s", isLogin ? "true" : "false",
                  messageForLog(message).c_str());
-    post([this, isLogin, message] {
+    eng::Director::runOnEngineThread([this, isLogin, message] {
         if (m_responseHandler) m_responseHandler->handleFacebookLoginResponse(isLogin, message);
         if (!isLogin) return;
         if (m_userName.empty()) {
@@ -119,7 +116,7 @@ void FacebookHelper::onLogin(bool isLogin, const std::string& message) {
 
 void FacebookHelper::onPermission(bool granted, const std::string&) {
     Log::device("FacebookHelper:onPermission");
-    post([this, granted] {
+    eng::Director::runOnEngineThread([this, granted] {
         if (granted && m_userName.empty()) fetchUserInfo(m_responseHandler);
     });
 }
@@ -128,7 +125,7 @@ void FacebookHelper::onAPI(const std::string& tag, const std::string& jsonData) 
     Log::device("FacebookHelper:onAPI()");
     if (tag != "/me") return;
     Log::device("FacebookHelper:onAPI() : has /me");
-    post([this, jsonData] { onMeReply(jsonData); });
+    eng::Director::runOnEngineThread([this, jsonData] { onMeReply(jsonData); });
 }
 
 void FacebookHelper::onMeReply(const std::string& replyJson) {
@@ -159,16 +156,16 @@ void FacebookHelper::onMeReply(const std::string& replyJson) {
         prefs->setStringForKey(GameUserPreferencesKeys::KEY_FACEBOOK_ID, m_facebookId);
         if (hasName) prefs->setStringForKey(GameUserPreferencesKeys::KEY_USER_NAME, m_userName);
     }
-    post([this, replyJson] {
+    eng::Director::runOnEngineThread([this, replyJson] {
         if (m_responseHandler) m_responseHandler->handleFacebookUserInfoResponse(true, replyJson);
-        post([] { SignalManager::onFacebookLogin(); });
+        eng::Director::runOnEngineThread([] { SignalManager::onFacebookLogin(); });
     });
 }
 
 void FacebookHelper::onFetchFriends(bool ok, const std::string&) {
     const auto friends = bridge().getFriends();
     Log::devicef("FacebookHelper:onFetchFriends : number of friends = %lu", static_cast<unsigned long>(friends.size()));
-    post([this, ok, friends] {
+    eng::Director::runOnEngineThread([this, ok, friends] {
         if (!ok || m_friendsSubmitted || !m_friendsReceiver) return;
         std::vector<std::string> ids;
         for (const auto& user : friends) ids.push_back(user.userId);
@@ -178,7 +175,7 @@ void FacebookHelper::onFetchFriends(bool ok, const std::string&) {
 }
 
 void FacebookHelper::onInviteFriendsResult(bool ok, const std::string&) {
-    post([ok] { SignalManager::onFacebookInviteSent(1, ok); });
+    eng::Director::runOnEngineThread([ok] { SignalManager::onFacebookInviteSent(1, ok); });
 }
 
 void FacebookHelper::onGetUserInfo(const plat::FacebookGraphUser&) { Log::device("FacebookHelper:onGetUserInfo"); }

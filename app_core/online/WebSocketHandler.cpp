@@ -11,7 +11,6 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 
 namespace RelayServer {
 
@@ -19,8 +18,6 @@ namespace {
 
 // Moving farther than this (degrees, in either coordinate) calls for a fresh introduction.
 const double kLocationThreshold = static_cast<double>(0.01f);
-
-void post(std::function<void()> fn) { eng::Director::getInstance()->getScheduler()->runOnEngineThread(std::move(fn)); }
 
 }  // namespace
 
@@ -210,7 +207,7 @@ void WebSocketHandler::cacheUsers(const std::vector<UserInfo>& users) {
             it->profilePicID = user.profilePicID;
         }
     }
-    if (!ids.empty()) post([ids] { SignalManager::onRelayServerUserInfoMsg(ids); });
+    if (!ids.empty()) eng::Director::runOnEngineThread([ids] { SignalManager::onRelayServerUserInfoMsg(ids); });
 }
 
 void WebSocketHandler::onMessageReceived(const std::string& messageId, const std::shared_ptr<IMessage>& message) {
@@ -222,7 +219,7 @@ void WebSocketHandler::onMessageReceived(const std::string& messageId, const std
         nearbyUserIds.clear();
         for (const auto& user : users) nearbyUserIds.push_back(user.userID);
         cacheUsers(users);
-        if (!nearbyUserIds.empty()) post([] { SignalManager::onNearbyUsersFetch(); });
+        if (!nearbyUserIds.empty()) eng::Director::runOnEngineThread([] { SignalManager::onNearbyUsersFetch(); });
         nearbyUsersDataState.isInvalidated = false;
         nearbyUsersDataState.isFetching = false;
         nearbyUsersDataState.lastUpdatedMs = Utils::getTimeInMillis();
@@ -230,7 +227,7 @@ void WebSocketHandler::onMessageReceived(const std::string& messageId, const std
         SignalManager::onRestServerDataChange(nearbyUsersDataState);
     } else if (messageId == "ResponseLiveStatusMsg") {
         liveStatuses = static_cast<const ResponseLiveStatusMsg&>(*message).statuses;
-        post([] { SignalManager::onRelayServerLiveStatusOfUser(); });
+        eng::Director::runOnEngineThread([] { SignalManager::onRelayServerLiveStatusOfUser(); });
     } else if (messageId == "RoomInfoMsg") {
         mergeRooms(static_cast<const RoomInfoMsg&>(*message));
     }
@@ -263,8 +260,9 @@ void WebSocketHandler::mergeRooms(const RoomInfoMsg& message) {
         for (const auto& room : message.roomInfos)
             if (room.ownerUserID != myUserId) invitedRooms.push_back(room);
     }
-    post([] { SignalManager::onRelayServerRoomInfoMsg(); });
-    for (long roomId : newRooms) post([roomId] { SignalManager::onRelayServerNewRoomInvite(roomId); });
+    eng::Director::runOnEngineThread([] { SignalManager::onRelayServerRoomInfoMsg(); });
+    for (long roomId : newRooms)
+        eng::Director::runOnEngineThread([roomId] { SignalManager::onRelayServerNewRoomInvite(roomId); });
     checkAndTriggerJoinAndPlay();
 }
 
@@ -272,7 +270,8 @@ void WebSocketHandler::checkAndTriggerJoinAndPlay() {
     auto announce = [](const RoomInfo& room) {
         const long roomId = room.roomID;
         const int accepted = static_cast<int>(room.inviteAcceptedUserIDs.size());
-        post([roomId, accepted] { SignalManager::onPlayTriggeredOnRoom(roomId, accepted); });
+        eng::Director::runOnEngineThread(
+                [roomId, accepted] { SignalManager::onPlayTriggeredOnRoom(roomId, accepted); });
     };
     if (myRoom && myRoom->playTriggered) announce(*myRoom);
     for (const auto& room : invitedRooms)

@@ -34,13 +34,7 @@ bool hasPosition() {
 // ---------------------------------------------------------------- NearbyIntroPopup
 
 NearbyIntroPopup* NearbyIntroPopup::show(bool openList) {
-    auto* popup = new (std::nothrow) NearbyIntroPopup();
-    if (popup == nullptr || !popup->initWithFlag(openList)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return economy::showOnPopupStack(popup);
+    return economy::showOnPopupStack(eng::createHelper<NearbyIntroPopup>(openList));
 }
 
 void NearbyIntroPopup::showSocialPopup() {
@@ -48,7 +42,7 @@ void NearbyIntroPopup::showSocialPopup() {
         popup->changeTab(SocialPopupMain::NEARBY_PLAYERS);
 }
 
-bool NearbyIntroPopup::initWithFlag(bool openList) {
+bool NearbyIntroPopup::init(bool openList) {
     m_openList = openList;
     m_phase = EPhase::IDLE;
     m_checkTimer = 0.f;

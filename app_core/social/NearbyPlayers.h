@@ -32,7 +32,8 @@ public:
     // The social popup on its nearby tab.
     static void showSocialPopup();
 
-    bool initWithFlag(bool openList);
+    using SlideInPopup::init;
+    bool init(bool openList);
     std::string getCSBFilePath() override { return kLayout; }
     void extractElementsFromCSB() override;
     void click(eng::Ref* sender, eng::ui::TouchEventType type) override;

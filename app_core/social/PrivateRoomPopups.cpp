@@ -34,23 +34,12 @@ eng::ui::Button* panelButton(SlideInPopup* popup, eng::Node* panel, const char* 
                                    [popup](eng::Ref* s, eng::ui::TouchEventType t) { popup->click(s, t); });
 }
 
-template <class T>
-T* putOnStack(T* popup, bool ok) {
-    if (!ok) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return economy::showOnPopupStack(popup);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- CreateOrJoinRoomPopup
 
 CreateOrJoinRoomPopup* CreateOrJoinRoomPopup::show() {
-    auto* popup = new CreateOrJoinRoomPopup();
-    return putOnStack(popup, popup->init());
+    return economy::showOnPopupStack(eng::createHelper<CreateOrJoinRoomPopup>());
 }
 
 bool CreateOrJoinRoomPopup::init() {
@@ -100,13 +89,12 @@ CreatePrivateRoomPopup2* CreatePrivateRoomPopup2::show(const RoomInfo& room) {
         open->close(true);
         shownWaitingRoom() = nullptr;
     }
-    auto* popup = new CreatePrivateRoomPopup2();
-    CreatePrivateRoomPopup2* shown = putOnStack(popup, popup->initWithRoom(room));
+    CreatePrivateRoomPopup2* shown = economy::showOnPopupStack(eng::createHelper<CreatePrivateRoomPopup2>(room));
     if (shown != nullptr) shownWaitingRoom() = shown;
     return shown;
 }
 
-bool CreatePrivateRoomPopup2::initWithRoom(const RoomInfo& room) {
+bool CreatePrivateRoomPopup2::init(const RoomInfo& room) {
     m_waiting = std::make_unique<PrivateWaitingRoom>(room);
     if (!SlideInPopup::init()) return false;
     m_waiting->onRoomChanged = [this] { refreshUIAndTranslations(); };
@@ -263,11 +251,10 @@ void CreatePrivateRoomPopup2::onExit() {
 // ---------------------------------------------------------------- CreatePrivateRoomPopup
 
 CreatePrivateRoomPopup* CreatePrivateRoomPopup::show(std::vector<long> invitees) {
-    auto* popup = new CreatePrivateRoomPopup();
-    return putOnStack(popup, popup->initWithInvitees(std::move(invitees)));
+    return economy::showOnPopupStack(eng::createHelper<CreatePrivateRoomPopup>(std::move(invitees)));
 }
 
-bool CreatePrivateRoomPopup::initWithInvitees(std::vector<long> invitees) {
+bool CreatePrivateRoomPopup::init(std::vector<long> invitees) {
     m_invitees = std::move(invitees);
     for (long band : BuyInLimitsManager::getAllLimits()) m_bands.push_back(band);
     m_selected = 0;
@@ -333,8 +320,7 @@ void CreatePrivateRoomPopup::onExit() {
 // ---------------------------------------------------------------- RoomSecretKeyInputPopup
 
 RoomSecretKeyInputPopup* RoomSecretKeyInputPopup::show() {
-    auto* popup = new RoomSecretKeyInputPopup();
-    return putOnStack(popup, popup->init());
+    return economy::showOnPopupStack(eng::createHelper<RoomSecretKeyInputPopup>());
 }
 
 bool RoomSecretKeyInputPopup::init() {

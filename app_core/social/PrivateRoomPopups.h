@@ -58,7 +58,8 @@ public:
     static CreatePrivateRoomPopup2* show(const RelayServer::RoomInfo& room);
     static CreatePrivateRoomPopup2* getCurrentlyShownPopup();
 
-    bool initWithRoom(const RelayServer::RoomInfo& room);
+    using SlideInPopup::init;
+    bool init(const RelayServer::RoomInfo& room);
     std::string getCSBFilePath() override { return kLayout; }
     void extractElementsFromCSB() override;
     void refreshUIAndTranslations() override;
@@ -105,7 +106,8 @@ public:
     static constexpr const char* kLayout = "csd_resources/CreatePrivateRoomPopup.csb";
 
     static CreatePrivateRoomPopup* show(std::vector<long> invitees);
-    bool initWithInvitees(std::vector<long> invitees);
+    using SlideInPopup::init;
+    bool init(std::vector<long> invitees);
     std::string getCSBFilePath() override { return kLayout; }
     void extractElementsFromCSB() override;
     void refreshUIAndTranslations() override;

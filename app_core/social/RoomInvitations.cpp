@@ -47,13 +47,7 @@ void takeOwnerRecord(long ownerId, std::optional<RelayServer::UserInfo>& owner, 
 // ---------------------------------------------------------------- RoomInviteAcceptDeclinePopup
 
 RoomInviteAcceptDeclinePopup* RoomInviteAcceptDeclinePopup::show(long roomId) {
-    auto* popup = new (std::nothrow) RoomInviteAcceptDeclinePopup();
-    if (popup == nullptr || !popup->initWithRoom(roomId)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return economy::showOnPopupStack(popup);
+    return economy::showOnPopupStack(eng::createHelper<RoomInviteAcceptDeclinePopup>(roomId));
 }
 
 void RoomInviteAcceptDeclinePopup::notEnoughCallback(eng::Ref* pressedButton) {
@@ -67,7 +61,7 @@ long RoomInviteAcceptDeclinePopup::getOwnerUserID() const {
     return static_cast<long>(room.ownerUserID);
 }
 
-bool RoomInviteAcceptDeclinePopup::initWithRoom(long roomId) {
+bool RoomInviteAcceptDeclinePopup::init(long roomId) {
     m_roomId = roomId;
     if (!SlideInPopup::init()) return false;
     m_userInfoConnection = SignalManager::onRelayServerUserInfoMsg.connect([this](std::vector<long>) {

@@ -31,7 +31,8 @@ public:
     static RoomInviteAcceptDeclinePopup* show(long roomId);
     static void notEnoughCallback(eng::Ref* pressedButton);
 
-    bool initWithRoom(long roomId);
+    using SlideInPopup::init;
+    bool init(long roomId);
     std::string getCSBFilePath() override { return kLayout; }
     void extractElementsFromCSB() override;
     void refreshUIAndTranslations() override;

@@ -9,6 +9,8 @@
 #include "app_core/ui_core/ToastLayer.h"
 #include "app_core/ui_core/ToastUtils.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
+#include "engine/actions/Actions.h"
+#include "engine/actions/Ease.h"
 
 namespace social {
 
@@ -97,6 +99,26 @@ void enableButton(eng::ui::Button* button, bool enabled, uint8_t disabledOpacity
 bool isAvatarSender(eng::Ref* sender) {
     auto* node = dynamic_cast<eng::Node*>(sender);
     return node != nullptr && dynamic_cast<ProfilePicSprite*>(node->getParent()) != nullptr;
+}
+
+void PanelSlide::slideIn(eng::Node* panel, eng::Node* frame) {
+    m_panel = panel;
+    if (m_panel == nullptr) return;
+    m_rest = m_panel->getPosition();
+    const float width = (frame != nullptr ? frame : m_panel)->getContentSize().width;
+    m_start = eng::Vec2(m_rest.x - width, m_rest.y);
+    m_panel->stopAllActions();
+    m_panel->setPosition(m_start);
+    m_panel->runAction(eng::EaseOut::create(eng::MoveTo::create(kInSeconds, m_rest), 2.f));
+}
+
+void PanelSlide::slideOut(std::function<void()> done) {
+    if (m_slidingOut || m_panel == nullptr) return;
+    m_slidingOut = true;
+    m_panel->stopAllActions();
+    m_panel->setPosition(m_rest);
+    m_panel->runAction(
+            eng::Sequence::create(eng::MoveTo::create(kOutSeconds, m_start), eng::CallFunc::create(std::move(done))));
 }
 
 }  // namespace social

@@ -3,6 +3,7 @@
 // picture, the names cut for tiles, toasts on the current scene, and the invitation limits with their
 // toasts. Engine thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app_core/online/RelayMessages.h"
@@ -78,6 +79,28 @@ void enableButton(eng::ui::Button* button, bool enabled, uint8_t disabledOpacity
 inline void setShown(eng::Node* node, bool shown) {
     if (node != nullptr) node->setVisible(shown);
 }
+
+// A popup's panel that slides in from the left, by the width of its frame (or of the panel itself
+// without one), and back out once before the popup closes.
+class PanelSlide {
+public:
+    static constexpr float kInSeconds = 0.5f;
+    static constexpr float kOutSeconds = 0.3f;
+
+    // The panel rests where it stands now; it is put left of there and slides in, easing out.
+    void slideIn(eng::Node* panel, eng::Node* frame);
+    // Back to where it came from, then `done`; once (later calls do nothing).
+    void slideOut(std::function<void()> done);
+
+    bool isSlidingOut() const { return m_slidingOut; }
+    const eng::Vec2& getRestPosition() const { return m_rest; }
+    const eng::Vec2& getStartPosition() const { return m_start; }
+
+private:
+    eng::Node* m_panel = nullptr;  // in the popup's tree, which outlives the slide
+    eng::Vec2 m_rest, m_start;
+    bool m_slidingOut = false;
+};
 
 // A touch on a node of the tile's template: the ended event on a sender that is the node or the
 // avatar's picture.

@@ -24,8 +24,6 @@
 #include "app_core/ui_core/UiCore.h"
 #include "app_core/ui_core/WzAnimationUtils.h"
 #include "app_core/ui_core/WzWidgets.h"
-#include "engine/actions/Actions.h"
-#include "engine/actions/Ease.h"
 
 namespace {
 
@@ -166,27 +164,16 @@ bool SocialUserInfoPopup::init(EPopupType type, std::shared_ptr<User> user, std:
     fetchLBStatsIfNeeded();
     refreshUIAndTranslations();
 
-    m_restPosition = m_bg->getPosition();
-    const float width = m_bg2 != nullptr ? m_bg2->getContentSize().width : m_bg->getContentSize().width;
-    m_slideStartPosition = eng::Vec2(m_restPosition.x - width, m_restPosition.y);
     slideIn();
 
     initSignalConnections();
     return true;
 }
 
-void SocialUserInfoPopup::slideIn() {
-    m_bg->setPosition(m_slideStartPosition);
-    m_bg->runAction(eng::EaseOut::create(eng::MoveTo::create(0.5f, m_restPosition), 2.f));
-}
+void SocialUserInfoPopup::slideIn() { m_slide.slideIn(m_bg, m_bg2); }
 
 void SocialUserInfoPopup::slideOut() {
-    if (m_sliding) return;
-    m_sliding = true;
-    m_bg->stopAllActions();
-    m_bg->setPosition(m_restPosition);
-    m_bg->runAction(eng::Sequence::create(eng::MoveTo::create(0.3f, m_slideStartPosition),
-                                          eng::CallFunc::create([this] { close(true); })));
+    m_slide.slideOut([this] { close(true); });
 }
 
 void SocialUserInfoPopup::close(bool playSound) {
@@ -394,7 +381,7 @@ void SocialUserInfoPopup::initSignalConnections() {
 // ---------------------------------------------------------------- taps
 
 void SocialUserInfoPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::ENDED || markedToClose() || m_sliding) return;
+    if (type != eng::ui::TouchEventType::ENDED || markedToClose() || m_slide.isSlidingOut()) return;
     const long id = getUserId();
     ClientSocialDataManager* data = ClientSocialDataManager::getInstance();
     if (sender == m_closeButton) {

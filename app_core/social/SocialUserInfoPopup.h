@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app_core/online/RestResponseModels.h"
+#include "app_core/social/SocialScreenParts.h"
 #include "app_core/social/UserConnectionStatus.h"
 #include "app_core/ui_core/LayoutkitTile.h"
 #include "app_core/ui_core/Popup.h"
@@ -96,7 +97,7 @@ public:
     CSDTileWithTexts* getGamesWonTile() const { return m_gamesWonTile; }
     eng::ui::TextField* getNameField() const { return m_nameTextField; }
     bool isKeyboardAttached() const { return m_keyboardAttached; }
-    bool isSliding() const { return m_sliding; }
+    bool isSliding() const { return m_slide.isSlidingOut(); }
 
 private:
     eng::ui::Button* button(const std::string& name) const;
@@ -114,7 +115,6 @@ private:
     eng::ui::Text* m_nameLabel = nullptr;
     ProfilePicSprite* m_avatar = nullptr;
     bool m_keyboardAttached = false;
-    bool m_sliding = false;
     eng::ui::TextField* m_nameTextField = nullptr;
     eng::Node* m_textFieldBg = nullptr;
     CSDTileWithTexts* m_gamesPlayedTile = nullptr;
@@ -124,5 +124,5 @@ private:
     std::shared_ptr<ClientInfo> m_clientInfo;
     std::shared_ptr<UserConnectionStatus> m_userConnectionStatus;
     long m_nearbyUserId = -1;
-    eng::Vec2 m_slideStartPosition, m_restPosition;
+    social::PanelSlide m_slide;
 };

@@ -7,7 +7,6 @@
 #include "app_core/social/UserPublicStats.h"
 #include "app_core/ui_core/UiCore.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Ease.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -86,9 +85,6 @@ bool UserPublicStatsPopup::init(long userId, const std::string& name) {
     onLayoutReady();
     checkIfDataAndUIRefreshNeeded(true);
 
-    m_restPosition = m_bg->getPosition();
-    const float width = m_bg2 != nullptr ? m_bg2->getContentSize().width : m_bg->getContentSize().width;
-    m_slideStartPosition = eng::Vec2(m_restPosition.x - width, m_restPosition.y);
     slideIn();
     initSignalConnections();
     return true;
@@ -122,19 +118,10 @@ void UserPublicStatsPopup::checkIfDataAndUIRefreshNeeded(bool refresh) {
     onStatsReady();
 }
 
-void UserPublicStatsPopup::slideIn() {
-    m_bg->stopAllActions();
-    m_bg->setPosition(m_slideStartPosition);
-    m_bg->runAction(eng::EaseOut::create(eng::MoveTo::create(kSlideInSeconds, m_restPosition), 2.f));
-}
+void UserPublicStatsPopup::slideIn() { m_slide.slideIn(m_bg, m_bg2); }
 
 void UserPublicStatsPopup::slideOut() {
-    if (m_sliding) return;
-    m_sliding = true;
-    m_bg->stopAllActions();
-    m_bg->setPosition(m_restPosition);
-    m_bg->runAction(eng::Sequence::create(eng::MoveTo::create(kSlideOutSeconds, m_slideStartPosition),
-                                          eng::CallFunc::create([this] { close(true); })));
+    m_slide.slideOut([this] { close(true); });
 }
 
 void UserPublicStatsPopup::click(eng::Ref* sender, eng::ui::TouchEventType type) {
@@ -161,13 +148,7 @@ UserPublicStatsListPopup* UserPublicStatsListPopup::show(long userId, const std:
 }
 
 UserPublicStatsListPopup* UserPublicStatsListPopup::create(long userId, const std::string& name) {
-    auto* popup = new (std::nothrow) UserPublicStatsListPopup();
-    if (popup == nullptr || !popup->init(userId, name)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::createHelper<UserPublicStatsListPopup>(userId, name);
 }
 
 void UserPublicStatsListPopup::onLayoutReady() { clearRows(); }

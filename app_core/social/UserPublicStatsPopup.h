@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app_core/social/SocialScreenParts.h"
 #include "app_core/ui_core/Popup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -20,8 +21,6 @@ class UserKeyValueDataCollection;
 class UserPublicStatsPopup : public Popup {
 public:
     static constexpr const char* kLayout = "csd_resources/UserPublicStatsPopup.csb";
-    static constexpr float kSlideInSeconds = 0.5f;
-    static constexpr float kSlideOutSeconds = 0.3f;
     static constexpr float kSpinnerTurnSeconds = 3.f;
 
     ~UserPublicStatsPopup() override;
@@ -46,9 +45,9 @@ public:
     eng::Node* getSpinner() const { return m_spinner; }
     eng::Node* getHiddenMessage() const { return m_hiddenMessage; }
     eng::ui::ScrollView* getScrollView() const { return m_scrollView; }
-    const eng::Vec2& getRestPosition() const { return m_restPosition; }
-    const eng::Vec2& getSlideStartPosition() const { return m_slideStartPosition; }
-    bool isSliding() const { return m_sliding; }
+    const eng::Vec2& getRestPosition() const { return m_slide.getRestPosition(); }
+    const eng::Vec2& getSlideStartPosition() const { return m_slide.getStartPosition(); }
+    bool isSliding() const { return m_slide.isSlidingOut(); }
 
 protected:
     virtual void onLayoutReady() = 0;
@@ -70,8 +69,7 @@ protected:
     eng::Node* m_sampleTileBg = nullptr;
     eng::Node* m_sampleLabelKey = nullptr;
     eng::Node* m_sampleLabelValue = nullptr;
-    eng::Vec2 m_restPosition, m_slideStartPosition;
-    bool m_sliding = false;
+    social::PanelSlide m_slide;
     boost::signals2::scoped_connection m_statsArrived;
 };
 

@@ -25,6 +25,14 @@ IPictureSource* g_pictureSource = nullptr;
 
 eng::Size visibleSize() { return eng::Director::getInstance()->getVisibleSize(); }
 
+void stretchOverScreen(eng::Node* background) {
+    if (background == nullptr) return;
+    const eng::Size screen = visibleSize();
+    const eng::Size size = background->getContentSize();
+    if (size.width > 0.f && size.height > 0.f)
+        background->setScale(screen.width / size.width, screen.height / size.height);
+}
+
 AppConfig& config() {
     if (AppConfig* installed = AppConfig::Ins()) return *installed;
     static std::unique_ptr<AppConfig> fallback = std::make_unique<AppConfig>();

@@ -18,6 +18,9 @@ namespace wzui {
 
 // The visible size of the screen in design units.
 eng::Size visibleSize();
+// Scales a background over the whole visible screen, each axis by its own factor, whatever the
+// screen's shape; a node without a size (or none) is left as it is.
+void stretchOverScreen(eng::Node* background);
 
 // The installed configuration, or a default one when none is installed (tools and tests).
 AppConfig& config();

@@ -30,6 +30,10 @@ Director* Director::getInstance() {
     return d;
 }
 
+void Director::runOnEngineThread(std::function<void()> fn) {
+    getInstance()->getScheduler()->runOnEngineThread(std::move(fn));
+}
+
 bool Director::hasInstance() { return g_director.load(std::memory_order_acquire) != nullptr; }
 
 void Director::destroyInstance() {

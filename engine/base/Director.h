@@ -2,6 +2,7 @@
 // The engine thread's conductor: the running scene, the frame loop and the shared services
 // (scheduler, action manager, event dispatcher, renderer).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,6 +35,8 @@ public:
     static bool hasInstance();
     // Ends the scenes and drops every service; the next getInstance() starts afresh (tests).
     static void destroyInstance();
+    // Thread-safe: fn runs on the engine thread at the start of a coming frame, in the order posted.
+    static void runOnEngineThread(std::function<void()> fn);
 
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     ActionManager* getActionManager() const { return m_actionManager.get(); }

@@ -25,15 +25,10 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/Panel.h"
 
-using engtest::EngineTest;
+using engtest::SceneTest;
 using namespace eng;
 
 namespace {
-
-// A picture of noise with every kind of alpha (clear, opaque, in between).
-Texture2D* noiseTexture(const std::string& key, int w, int h, unsigned seed) {
-    return TextureCache::getInstance()->addImage(engtest::noiseImage(w, h, seed).get(), key);
-}
 
 Texture2D* solidTexture(const std::string& key, Color4B c) {
     return TextureCache::getInstance()->addImage(engtest::solidImage(16, 16, c).get(), key);
@@ -41,33 +36,12 @@ Texture2D* solidTexture(const std::string& key, Color4B c) {
 
 }  // namespace
 
-class BatchingTest : public EngineTest {
+class BatchingTest : public SceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        m_d = Director::getInstance();
-        m_d->setDesignResolutionSize(160, 120);
-        m_d->setFrameSize(320, 240);  // two frame pixels per design unit, so labels render at twice their size
-        m_scene = Scene::create();
-        m_d->runWithScene(m_scene);
-        m_d->getRenderer();
-        m_d->step(0);
-        m_a = noiseTexture("a", 24, 18, 1);
-        m_b = noiseTexture("b", 13, 29, 2);
-    }
-    void TearDown() override {
-        TextureCache::getInstance()->removeAllTextures();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        EngineTest::TearDown();
-    }
     std::vector<unsigned char> frame(bool batched) {
-        Renderer* r = m_d->getRenderer();
-        r->setBatchingEnabled(batched);
+        m_d->getRenderer()->setBatchingEnabled(batched);
         m_d->step(0);
-        Image* img = r->readFrame();
-        EXPECT_NE(img, nullptr);
-        if (!img) return {};
-        return {img->getData(), img->getData() + img->getDataLen()};
+        return framePixels();
     }
     // Draws the scene unbatched, then batched, and expects the very same pixels.
     void expectBatchedLikeUnbatched() {
@@ -82,17 +56,6 @@ protected:
                               << " batched";
         m_d->getRenderer()->setBatchingEnabled(true);
     }
-    Sprite* sprite(Texture2D* t, Node* parent, float x, float y, int z = 0) {
-        auto* s = Sprite::createWithTexture(t);
-        s->setPosition(x, y);
-        parent->addChild(s, z);
-        return s;
-    }
-
-    Director* m_d = nullptr;
-    Scene* m_scene = nullptr;
-    Texture2D* m_a = nullptr;
-    Texture2D* m_b = nullptr;
 };
 
 TEST_F(BatchingTest, ScenesDrawTheSamePixelsBatchedAndUnbatched) {

@@ -27,14 +27,10 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/Panel.h"
 
-using engtest::EngineTest;
+using engtest::SceneTest;
 using namespace eng;
 
 namespace {
-
-Texture2D* noiseTexture(const std::string& key, int w, int h, unsigned seed) {
-    return TextureCache::getInstance()->addImage(engtest::noiseImage(w, h, seed).get(), key);
-}
 
 float damagedArea(const std::vector<Rect>& damage) {
     float a = 0.f;
@@ -44,37 +40,8 @@ float damagedArea(const std::vector<Rect>& damage) {
 
 }  // namespace
 
-class DamageTest : public EngineTest {
+class DamageTest : public SceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        m_d = Director::getInstance();
-        m_d->setDesignResolutionSize(160, 120);
-        m_d->setFrameSize(320, 240);
-        m_scene = Scene::create();
-        m_d->runWithScene(m_scene);
-        m_d->getRenderer();
-        m_d->step(0);
-        m_a = noiseTexture("a", 24, 18, 1);
-        m_b = noiseTexture("b", 13, 29, 2);
-    }
-    void TearDown() override {
-        TextureCache::getInstance()->removeAllTextures();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        EngineTest::TearDown();
-    }
-    std::vector<unsigned char> pixels() {
-        Image* img = m_d->getRenderer()->readFrame();
-        EXPECT_NE(img, nullptr);
-        if (!img) return {};
-        return {img->getData(), img->getData() + img->getDataLen()};
-    }
-    Sprite* sprite(Texture2D* t, Node* parent, float x, float y, int z = 0) {
-        auto* s = Sprite::createWithTexture(t);
-        s->setPosition(x, y);
-        parent->addChild(s, z);
-        return s;
-    }
     // Builds a scene of every kind of node the app draws, keeping some of them to change.
     void buildScene() {
         m_scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)), -2);
@@ -125,10 +92,6 @@ protected:
         m_scene->addChild(m_sparks, 9);
     }
 
-    Director* m_d = nullptr;
-    Scene* m_scene = nullptr;
-    Texture2D* m_a = nullptr;
-    Texture2D* m_b = nullptr;
     Sprite *m_moving = nullptr, *m_turned = nullptr, *m_under = nullptr, *m_over = nullptr, *m_clipped = nullptr,
            *m_inPanel = nullptr;
     Label* m_label = nullptr;
@@ -190,10 +153,10 @@ TEST_F(DamageTest, AFrameDrawnWhereItChangedHasThePixelsOfTheFrameDrawnWhole) {
         if (c.small) {
             EXPECT_LT(damagedArea(damage), frameArea / 4) << "a small change redrew most of the frame";
         }
-        const std::vector<unsigned char> partly = pixels();
+        const std::vector<unsigned char> partly = framePixels();
         r->setDamageTracking(false);
         m_d->step(0);
-        const std::vector<unsigned char> whole = pixels();
+        const std::vector<unsigned char> whole = framePixels();
         ASSERT_EQ(partly.size(), whole.size());
         size_t differ = 0, first = 0;
         for (size_t i = 0; i < whole.size(); ++i)
@@ -219,12 +182,12 @@ TEST_F(DamageTest, AnUnchangedFrameIsNotDrawnAgainAndAScreenshotStillShowsIt) {
     m_scene->removeChild(m_sparks);  // particles move on their own
     Renderer* r = m_d->getRenderer();
     m_d->step(0);
-    const std::vector<unsigned char> before = pixels();
+    const std::vector<unsigned char> before = framePixels();
     m_d->step(0);
     EXPECT_TRUE(r->getDamage().empty());
     const std::string shot = (m_dir / "still.png").string();
     ASSERT_TRUE(m_d->saveScreenshot(shot));
-    EXPECT_EQ(pixels(), before);
+    EXPECT_EQ(framePixels(), before);
     // A renderer asked to forget what it shows draws the next frame whole.
     r->invalidate();
     m_d->step(0);
@@ -293,8 +256,8 @@ TEST_F(DamageTest, AFewOfManySparklesDrawnTogetherCostWhatTheyCover) {
     const float area = damagedArea(m_d->getRenderer()->getDamage());
     EXPECT_GT(area, 0.f);
     EXPECT_LE(area, 2.f * 12.f * 12.f);
-    const std::vector<unsigned char> partly = pixels();
+    const std::vector<unsigned char> partly = framePixels();
     m_d->getRenderer()->setDamageTracking(false);
     m_d->step(0);
-    EXPECT_EQ(partly, pixels());
+    EXPECT_EQ(partly, framePixels());
 }

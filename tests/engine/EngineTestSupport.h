@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 #include <ostream>
 
@@ -77,6 +83,52 @@ protected:
     }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
     std::filesystem::path m_dir;
+};
+
+// A noise picture added to the texture cache under the key.
+inline eng::Texture2D* noiseTexture(const std::string& key, int w, int h, unsigned seed) {
+    return eng::TextureCache::getInstance()->addImage(noiseImage(w, h, seed).get(), key);
+}
+
+// A running scene of 160 x 120 design units drawn into a 320 x 240 frame (two frame pixels per unit,
+// so labels render at twice their size), one frame already drawn, and two noise textures to draw.
+class SceneTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        m_d = eng::Director::getInstance();
+        m_d->setDesignResolutionSize(160, 120);
+        m_d->setFrameSize(320, 240);
+        m_scene = eng::Scene::create();
+        m_d->runWithScene(m_scene);
+        m_d->getRenderer();
+        m_d->step(0);
+        m_a = noiseTexture("a", 24, 18, 1);
+        m_b = noiseTexture("b", 13, 29, 2);
+    }
+    void TearDown() override {
+        eng::TextureCache::getInstance()->removeAllTextures();
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        EngineTest::TearDown();
+    }
+    // The pixels of the frame drawn last.
+    std::vector<unsigned char> framePixels() {
+        eng::Image* img = m_d->getRenderer()->readFrame();
+        EXPECT_NE(img, nullptr);
+        if (!img) return {};
+        return {img->getData(), img->getData() + img->getDataLen()};
+    }
+    eng::Sprite* sprite(eng::Texture2D* t, eng::Node* parent, float x, float y, int z = 0) {
+        auto* s = eng::Sprite::createWithTexture(t);
+        s->setPosition(x, y);
+        parent->addChild(s, z);
+        return s;
+    }
+
+    eng::Director* m_d = nullptr;
+    eng::Scene* m_scene = nullptr;
+    eng::Texture2D* m_a = nullptr;
+    eng::Texture2D* m_b = nullptr;
 };
 
 }  // namespace engtest

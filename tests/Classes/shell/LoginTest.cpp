@@ -1,13 +1,13 @@
 // The login screen: playing as a guest, a failed Facebook login, the consent check, the back key,
 // the legal pages and the user-data reply.
-#include <stdexcept>
-
 #include "Classes/shell/LoginLayer.h"
 #include "Classes/shell/MenuTestSupport.h"
+#include "app_core/foundation/SignalManager.h"
 #include "app_core/ui_core/SlideInPopup.h"
 #include "app_core/ui_core/ToastLayer.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/Text.h"
+#include "support/LogCapture.h"
 
 namespace shelltest {
 namespace {
@@ -111,21 +111,58 @@ TEST_F(Login, TheUserDataReplySetsTheCoinsFromItsSilverEntry) {
     login()->onUserDataHttpResponse(reply);
     EXPECT_EQ(balance(COIN), 4321);
     EXPECT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2, 1.f));
+}
 
-    scenes()->changeScene(SceneManager::SCENE_LOGIN);
-    step();
-    rapidjson::Document wrong;
-    wrong.Parse(R"([{"currency_id": "silver", "amount": "lots"}])");
-    try {
-        login()->onUserDataHttpResponse(wrong);
-        ADD_FAILURE() << "a member of the wrong type was read";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "rapidjson exception");
+// A malformed entry is skipped with a log line and the rest of the reply still applies, each good
+// entry once; a reply that is not a list changes nothing.
+TEST_F(Login, AMalformedUserDataEntryIsSkippedAndTheRestApplied) {
+    struct Case {
+        const char* what;
+        const char* reply;
+        int64_t coins;  // the balance afterwards; kUnchanged keeps the one before
+        int coinChanges;
+        int skipped;
+    };
+    constexpr int64_t kUnchanged = -2;
+    const Case cases[] = {
+            {"an amount of text, then a good silver entry",
+             R"([{"currency_id": "silver", "amount": "lots"}, {"currency_id": "silver", "amount": 77}])", 77, 1, 1},
+            {"a fractional amount", R"([{"currency_id": "silver", "amount": 1.5}])", kUnchanged, 0, 1},
+            {"an amount above the 64-bit range", R"([{"currency_id": "silver", "amount": 18446744073709551615}])",
+             kUnchanged, 0, 1},
+            {"no amount", R"([{"currency_id": "silver"}])", kUnchanged, 0, 1},
+            {"no currency", R"([{"amount": 5}])", kUnchanged, 0, 1},
+            {"a currency that is a number", R"([{"currency_id": 1, "amount": 5}])", kUnchanged, 0, 1},
+            {"entries that are not objects around a good one",
+             R"([42, "silver", null, [], {"currency_id": "silver", "amount": 99}, true])", 99, 1, 5},
+            {"a good silver entry before a broken one",
+             R"([{"currency_id": "silver", "amount": 55}, {"currency_id": null, "amount": 3}])", 55, 1, 1},
+            {"an object instead of a list", R"({"currency_id": "silver", "amount": 1})", kUnchanged, 0, 0},
+    };
+    // Held: a silver entry switches scenes, and the rows go on with the same screen.
+    const eng::RefPtr<LoginLayer> layer(login());
+    ASSERT_NE(layer.get(), nullptr);
+    int coinChanges = 0;
+    boost::signals2::scoped_connection counting = SignalManager::currencyBalanceChangedSignal.connect(
+            [&coinChanges](ECurrency currency, long, long, int, int, ECurrencySource) {
+                if (currency == COIN) ++coinChanges;
+            });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserCurrencyManager::getInstance()->setUserBalance(COIN, 1000, UNKOWN);
+        coinChanges = 0;
+        rapidjson::Document reply;
+        reply.Parse(c.reply);
+        ASSERT_FALSE(reply.HasParseError());
+        LogCapture log;
+        EXPECT_NO_THROW(layer->onUserDataHttpResponse(reply));
+        EXPECT_EQ(balance(COIN), c.coins == kUnchanged ? 1000 : c.coins);
+        EXPECT_EQ(coinChanges, c.coinChanges);
+        int skipped = 0;
+        for (const LogLine& line : log.lines())
+            if (line.text.find("skipped") != std::string::npos) ++skipped;
+        EXPECT_EQ(skipped, c.skipped);
     }
-    rapidjson::Document notAList;
-    notAList.Parse(R"({"currency_id": "silver", "amount": 1})");
-    login()->onUserDataHttpResponse(notAList);
-    EXPECT_EQ(balance(COIN), 4321);
 }
 
 }  // namespace

@@ -36,12 +36,24 @@ TEST_F(OnlineLinkTest, RestoredCoinsReachTheWalletAndMarkTheDaysBonus) {
               1700000000);
 }
 
+// Through the link and through the default calls alike (the economy's tests run on the default).
 TEST_F(OnlineLinkTest, APurchaseReportWaitsForTheUserId) {
     m_backend.on("/user/createOrUpdateV2", [](const RecordedRequest&, httplib::Response& res) {
         res.set_content(R"({"userId":42})", "application/json");
     });
-    EconomyRestCalls::get()->sendPurchaseEventOnServer("receipt-7");
-    ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/42/submitPurchaseDetails").size() == 1; }));
-    EXPECT_EQ(m_backend.requestsTo("/user/42/submitPurchaseDetails")[0].param("receipt"), "receipt-7");
+    const struct {
+        const char* calls;
+        IEconomyRestCalls* installed;
+    } rows[] = {{"the online link", EconomyOnlineLink::getInstance()}, {"the default calls", nullptr}};
+    size_t sent = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.calls);
+        setUserId(-1);
+        EconomyRestCalls::install(row.installed);
+        EconomyRestCalls::get()->sendPurchaseEventOnServer("receipt-7");
+        ++sent;
+        ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/42/submitPurchaseDetails").size() == sent; }));
+        EXPECT_EQ(m_backend.requestsTo("/user/42/submitPurchaseDetails").back().param("receipt"), "receipt-7");
+    }
     for (const auto& r : m_backend.requests()) EXPECT_EQ(r.path.find("/-1/"), std::string::npos) << r.path;
 }
