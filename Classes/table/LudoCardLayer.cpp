@@ -646,7 +646,15 @@ void LudoCardLayer::updatePowerPanels(LudoGameState& state, const LudoGameState*
             m_boardNode->addChild(panel);
             m_powerPanels.pushBack(panel);
         }
-        panel->setPosition(LudoPositionHelper::getPositionForPocketPower(sid, m_boardTurned, local, setup, state));
+        eng::Vec2 place = LudoPositionHelper::getPositionForPocketPower(sid, m_boardTurned, local, setup, state);
+        // The local panel's place is the screen's, not the board's: where the table is drawn
+        // smaller it keeps its place at the foot of the screen instead of rising into the seats.
+        const float scale = m_boardNode->getScale();
+        if (local && scale > 0.f && scale < 1.f) {
+            const eng::Vec2 middle(m_boardNode->getContentSize().width / 2, m_boardNode->getContentSize().height / 2);
+            place = middle + (place - middle) / scale;
+        }
+        panel->setPosition(place);
         panel->m_powers = held;
         panel->setClickCallback([this](eng::Ref* sender) { clickOnPowerTile(sender); });
         panel->setScale(LudoPositionHelper::getScaleForPocketPower(sid, m_boardTurned, local, setup, state));

@@ -222,6 +222,12 @@ TEST_F(BoardTaps, ThePowerPanelMarksUsablePowersKeepsUsedOnesAndSendsATileTap) {
     EXPECT_TRUE(panel->m_highlightPowers.empty()) << "nothing to use while a roll is awaited";
     EXPECT_FLOAT_EQ(panel->getScale(), 1.f);
     EXPECT_FLOAT_EQ(m_board->getPowerPanelBySID(kRemote)->getScale(), 0.4f);
+    // On this screen (the tablets' design, shorter than a phone's) the table is drawn smaller; the
+    // local panel keeps its place at the foot of the screen rather than rising with the seats.
+    ASSERT_LT(m_board->getBoardNode()->getScale(), 1.f);
+    const eng::Vec2 foot = panel->getParent()->convertToWorldSpace(panel->getPosition());
+    EXPECT_NEAR(foot.x, kDesignW / 2, 0.01f);
+    EXPECT_NEAR(foot.y, 535.194f - m_board->getBoardNode()->getContentSize().height / 2, 0.01f);
 
     choosing({6});
     ASSERT_TRUE(present(m_state));
