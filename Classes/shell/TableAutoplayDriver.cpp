@@ -16,6 +16,7 @@
 #include "Classes/hud/InGameGift.h"
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "Classes/shell/Autoplay.h"
+#include "Classes/shell/FrameCost.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/TableScreens.h"
 #include "Classes/table/ClientInfoConnectionInfo.h"
@@ -263,19 +264,7 @@ struct SocialScript {
     }
 };
 
-// The processor time of the calling thread, in milliseconds.
-double engineThreadCpuMillis() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[index];
-}
+using framecost::percentile;
 
 // One run's state at the table.
 struct TableRun {
@@ -349,7 +338,7 @@ struct TableRun {
     }
 
     Autoplay::Verdict frame(Autoplay& autoplay, float seconds) {
-        const double cpuMillis = engineThreadCpuMillis();
+        const double cpuMillis = framecost::threadCpuMillis();
         if (seconds == 0.f || seconds < lastSeconds) {
             // A new visit of the table: its board is new.
             player.reset();

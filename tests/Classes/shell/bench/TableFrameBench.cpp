@@ -31,6 +31,7 @@
 #include "Classes/hud/LudoGameOverPopup.h"
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/Autoplay.h"
+#include "Classes/shell/FrameCost.h"
 #include "Classes/shell/SceneManager.h"
 #include "Classes/shell/TableAutoplayDriver.h"
 #include "app_core/foundation/Log.h"
@@ -51,18 +52,8 @@ constexpr double kMaxClockRatio = 15.0;
 // A game's time limit on the app's clock, as the app's autoplay has it.
 constexpr float kGameLimitSeconds = 3600.f;
 
-double threadCpuMillis() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[index];
-}
+using framecost::percentile;
+using framecost::threadCpuMillis;
 
 LudoGameOverPopup* gameOverPopup() {
     PopupManager* popups = PopupManager::getInstance();
