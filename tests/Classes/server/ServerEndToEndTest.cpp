@@ -39,6 +39,10 @@ protected:
     // its rolls, moves (and powers) reach the server, it is never taken for idle (three turns in a
     // row played for it would kick it), and its prize is its rank's.
     void playWholeGame(LudoPlayerOptions options, int expectedUsers) {
+        // The player answers by the real clock: game time at a third of the fixture's pace leaves it
+        // its turn's time on a loaded machine (in a parallel run under a sanitizer the turn timer
+        // made every move of a game for it).
+        m_driver = std::make_unique<ClockDriver>(30);
         startServer({{"max_timeouts_to_kick", "3"}});
         auto* client = addClient(options);
         ASSERT_TRUE(client->start("127.0.0.1", m_port));
