@@ -616,11 +616,16 @@ TEST(ServerCore, PingTimeOutHoldsTheSeatOnlyForAppsThatCanReconnect) {
     EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->getClients().begin()->second->userId; }), 2);
 }
 
+namespace {
+// Counts the server's stops.
+struct StopCounter : IGameServerEventListener {
+    std::atomic<int> stops{0};
+    void onGameServerStopped() override { ++stops; }
+};
+}  // namespace
+
 TEST(ServerCore, AcceptFailureStopsOnceAndTheMonitorBringsTheServerBack) {
-    struct Listener : IGameServerEventListener {
-        std::atomic<int> stops{0};
-        void onGameServerStopped() override { ++stops; }
-    } listener;
+    StopCounter listener;
     Server s;
     s.server.setEventListner(&listener);
     RawClient a;
@@ -684,10 +689,7 @@ bool endedByPeer(int fd, int millis) {
 // Out of descriptors, the server cannot take a connection: it ends each one that waits, at once, and
 // listens on, instead of stopping (which would drop every connection waiting in the backlog).
 TEST(ServerCore, OutOfDescriptorsRefusesEachWaitingConnectionAndListensOn) {
-    struct Listener : IGameServerEventListener {
-        std::atomic<int> stops{0};
-        void onGameServerStopped() override { ++stops; }
-    } listener;
+    StopCounter listener;
     Server s;
     s.server.setEventListner(&listener);
     RawClient a;
