@@ -182,7 +182,7 @@ if [[ $what == all || $what == render ]]; then
   # pace; each repetition is one game, timed as the engine thread's processor time a frame at the
   # table (update and draw), drawn where it changed and drawn whole.
   echo "table frame: $((4 * TABLE_RUNS)) whole games (2 and 4 players, drawn where changed and whole;" \
-    "about 3 minutes a game, TABLE_RUNS=$TABLE_RUNS) ..." >&2
+    "1 to 6 minutes a game, TABLE_RUNS=$TABLE_RUNS) ..." >&2
   table=$(RUNS=$TABLE_RUNS bench_json "$TABLE_BENCH" '^BM_TableFrame(DrawnWhole)?/[24]/')
   for players in 2 4; do
     name="BM_TableFrame/$players/iterations:1/manual_time"
