@@ -1,10 +1,10 @@
 #pragma once
-// What the rules ask of the pieces at every step of a turn, kept beside the list of pieces: which
-// pieces each pocket holds, how many of them are home, which pieces each die can move (powers
-// aside) and how many pieces stand on each track cell. Each of those questions is then a few words
-// read instead of a walk over every piece. The state keeps the summary up to date as its own
-// routines move pieces and makes it again from the list after any other change; it holds boards of
-// up to 16 pieces in pockets 0 to 7, and says so when a list is beyond that.
+// What LudoGameState's turn steps look up in the pieces again and again, kept beside its list of
+// pieces: which pieces each pocket holds, how many of them are home, which pieces each die can move
+// (powers aside) and how many pieces stand on each track cell. Each lookup is then a few words read
+// instead of a walk over every piece. The state updates the summary as its own moves, kills and
+// blasts place pieces and rebuilds it from the list after any other change; it holds boards of up
+// to 16 pieces in pockets 0 to 7, and reports itself unusable when a list is beyond that.
 
 #include <bit>
 #include <cstdint>
@@ -57,7 +57,7 @@ public:
         if (now.position >= 0 && now.position < kTrackCells) ++m_onCell[now.position];
     }
 
-    // False when the list is beyond what the summary holds: the questions are then asked of it.
+    // False when the list is beyond what the summary holds: callers then walk the list itself.
     bool usable() const { return m_usable; }
     // Bits of the indices in the list of the pocket's pieces.
     uint16_t piecesOf(signed char pocketId) const { return inRange(pocketId) ? m_ofPocket[pocketId] : 0; }
@@ -84,8 +84,8 @@ private:
     static bool inRange(signed char pocketId) { return pocketId >= 0 && pocketId < kMostPockets; }
 
     // A piece of pockets 0 to 7 where its state puts it: in the yard at -1, home on its pocket's home
-    // cell, on the board on the track or in its pocket's home column. The plain and the compact
-    // questions of the rules answer alike for such pieces, and no two pockets share a cell off the
+    // cell, on the board on the track or in its pocket's home column. For such pieces the answers read
+    // from the summary equal those of walking the list, and no two pockets share a cell off the
     // track.
     static bool holds(const Piece& p) {
         if (!inRange(p.pocketId)) return false;
@@ -102,7 +102,8 @@ private:
         }
     }
 
-    // The dice (bit d - 1 for die d) that move the piece: as canMove without a power.
+    // The dice (bit d - 1 for die d) that move the piece: what ludo_rules::canMove answers with no
+    // power in play.
     static unsigned diceMoving(const Piece& p) {
         switch (p.state) {
             case EPieceState_IN_YARD:

@@ -1,5 +1,6 @@
-// The summary of the pieces that the rules read at every step: right after every step of whole
-// games, right after changes made from outside the rules, and left aside for lists it cannot hold.
+// LudoGameState's summary of its pieces: equal to a walk over the list after every step of whole
+// random games and after each kind of write from outside the state's own moves, and reported unusable
+// for lists it cannot hold.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using namespace ludotest;
 
 namespace {
 
-// What the summary must say, asked of the list piece by piece.
+// Where the summary differs from a walk over the list, piece by piece; empty when it agrees.
 std::string differences(const LudoGameState& s) {
     const ludo_rules::PieceSummary& summary = s.pieceSummary();
     if (!summary.usable()) return "not usable";
@@ -82,7 +83,7 @@ TEST(PieceSummary, FollowsEveryStepOfRandomGames) {
     }
 }
 
-TEST(PieceSummary, ChangesFromOutsideTheRulesAreSeen) {
+TEST(PieceSummary, WritesFromOutsideTheStatesOwnMovesAreSeen) {
     auto setup = makeSetup(2);  // sid 7 on pocket 1 (pieces 4..7), sid 9 on pocket 3
     auto homeCell = [](int pocket) { return 1000 + 13 * pocket + 4; };
     struct Case {
