@@ -27,20 +27,6 @@ namespace {
 
 using namespace CalendarDailyBonus;
 
-// Ends the run at the given balance change, as a kill there would.
-class KillAt {
-public:
-    explicit KillAt(int change) {
-        m_connection = SignalManager::currencyBalanceChangedSignal.connect(
-                [this, change](ECurrency, long, long, int, int, ECurrencySource) {
-                    if (++m_seen == change) throw std::runtime_error("killed");
-                });
-    }
-
-private:
-    int m_seen = 0;
-    boost::signals2::scoped_connection m_connection;
-};
 
 // Files as a power cut leaves them: what was last synced to disk (or nothing, for a file never
 // synced that did not exist before). Watches every whole-file write from its construction on.
@@ -215,7 +201,7 @@ void freeGemKilledBeforeItsWaitEnds(EconomyAttacks& t) {
     ASSERT_EQ(EconomyAttacks::freeSpinStart(), EconomyAttacks::kServerNow);
     t.m_clock.advance(SpinWheelPrizesResponse::kFreeSpinIntervalMs);
     {
-        KillAt kill(1);
+        CrashAfter kill(1);
         EXPECT_THROW(SpinWheelRules::creditFreeSpinAndStartTimer(), std::runtime_error);
     }
     EXPECT_EQ(t.gems(), 1);
@@ -296,7 +282,7 @@ void storeTransactionReportedAgain(EconomyAttacks& t) {
     const plat::StoreProduct killed = EconomyAttacks::bought("coin_prdctid_1", "T-3");
     const int64_t coinsBefore = t.coins();
     {
-        KillAt kill(1);
+        CrashAfter kill(1);
         PurchaseHelper::getInstance()->onSuccess(killed);
         EXPECT_THROW(t.director()->step(0), std::runtime_error);
     }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,21 @@ struct BalanceChange {
     int oldLevel;
     int newLevel;
     ECurrencySource source;
+};
+
+// Ends the run (an exception, as a kill would) at the given stored balance change.
+class CrashAfter {
+public:
+    explicit CrashAfter(int changes) {
+        m_connection = SignalManager::currencyBalanceChangedSignal.connect(
+                [this, changes](ECurrency, long, long, int, int, ECurrencySource) {
+                    if (++m_seen == changes) throw std::runtime_error("the run ends here");
+                });
+    }
+
+private:
+    int m_seen = 0;
+    boost::signals2::scoped_connection m_connection;
 };
 
 // Every economy singleton emptied, as at the start of a run (the shell's tests use it too).

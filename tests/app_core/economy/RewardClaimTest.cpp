@@ -11,20 +11,6 @@ namespace {
 
 using namespace CalendarDailyBonus;
 
-// Ends the run after the given number of stored balance changes.
-class CrashAfter {
-public:
-    explicit CrashAfter(int changes) {
-        m_connection = SignalManager::currencyBalanceChangedSignal.connect(
-                [this, changes](ECurrency, long, long, int, int, ECurrencySource) {
-                    if (++m_seen == changes) throw std::runtime_error("the run ends here");
-                });
-    }
-
-private:
-    int m_seen = 0;
-    boost::signals2::scoped_connection m_connection;
-};
 
 class RewardClaimTest : public EconomyTest {
 protected:
