@@ -230,14 +230,15 @@ TEST_F(RankingsCache, AllRankingsAreDroppedAtEachRequestAndKeptOnlyFromASuccess)
     EXPECT_EQ(m_rankingSignals[1].first, rankings()->rankingResponse);
     EXPECT_EQ(rankings()->rankingResponse->getRankings(DAILY)->getRankForUserID(5), 1);
 
+    // An unreadable reply is a failure too: nothing stored, one signal with no reply. The backend answers on
+    // its own thread, so the reply is in place before the request that meets it goes out.
+    reply(kAllPath, R"({"userList": {}})");
     m_clock.advance(10000);
     rankings()->refreshDataIfNeeded();
     EXPECT_FALSE(rankings()->isFetchingAllRankings);
     m_clock.advance(1);
     rankings()->refreshDataIfNeeded();
     EXPECT_TRUE(rankings()->isFetchingAllRankings);
-    // An unreadable reply is a failure too: nothing stored, one signal with no reply.
-    reply(kAllPath, R"({"userList": {}})");
     ASSERT_TRUE(pumpUntil([&] { return m_rankingSignals.size() == 3; }));
     pumpFor(100);
     EXPECT_EQ(m_rankingSignals.size(), 3u);
