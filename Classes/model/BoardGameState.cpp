@@ -9,36 +9,8 @@ BoardGameState::BoardGameState(EGameId id) : GameState(id) {}
 // ---- turn ----
 
 void BoardGameState::rotateTurn(const GameSetup& setup) {
-    // The turn order is the owners of the valid pockets in pocket order; it is walked here over the
-    // pocket list itself.
     const auto& board = static_cast<const BoardGameSetup&>(setup);
-    const std::vector<Pocket>& pockets = board.pockets;
-    const size_t n = pockets.size();
-    size_t found = n;
-    bool onTurnListed = false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!pockets[i].isValid()) continue;
-        if (found == n) found = i;
-        if (pockets[i].ownerSid == sidOnTurn) {
-            found = i;
-            onTurnListed = true;
-            break;
-        }
-    }
-    if (found == n) return;
-    // A player with two pockets is listed twice; his own second entry must not keep the turn,
-    // so entries of the sid on turn are stepped over like finished players.
-    const long from = onTurnListed ? sidOnTurn : pockets[found].ownerSid;
-    size_t i = found;
-    while (true) {
-        do i = i + 1 == n ? 0 : i + 1;
-        while (!pockets[i].isValid());
-        if (i == found) break;
-        if (onTurnListed && pockets[i].ownerSid == from) continue;
-        if (!allPiecesReachedHomeForSID(board, pockets[i].ownerSid)) break;
-    }
-    resetTurnStartTime();
-    sidOnTurn = pockets[i].ownerSid;
+    passTurnOver(board.pockets, [&](long sid) { return allPiecesReachedHomeForSID(board, sid); });
 }
 
 void BoardGameState::setCurrentTurnToFirstPlayer(const BoardGameSetup& setup) {
@@ -316,14 +288,11 @@ void BoardGameState::onDiceRollByClient(const BoardGameSetup& setup, long sid, i
     if (index > dice.lastIndex() || index < 0) index = dice.lastIndex();
     dice.currentIndex = index;
     incrementChangeCounter();
-    {
-        const TurnClockHold hold(*this);
-        // Whether the player can move matters only when he may reveal one die at a time.
-        const bool hiddenLeft = dice.currentIndex < dice.lastIndex();
-        if (!(setup.oneDieAtATime && hiddenLeft && canUserMovePieces(setup, setup.getPocketIDsForSID(sid))))
-            moveToNextState(setup);
-        incrementTurnCounter();
-    }
+    // Whether the player can move matters only when he may reveal one die at a time.
+    const bool hiddenLeft = dice.currentIndex < dice.lastIndex();
+    if (!(setup.oneDieAtATime && hiddenLeft && canUserMovePieces(setup, setup.getPocketIDsForSID(sid))))
+        moveToNextState(setup);
+    incrementTurnCounter();
     resetTurnStartTime();
 }
 

@@ -20,6 +20,38 @@ public:
 
     void rotateTurn(const GameSetup& setup) override;
 
+    // The turn order is the owners of the valid pockets in pocket order, walked over the pocket
+    // list itself: the turn goes to the next owner who is not done (allHome(sid) false). A player
+    // with two pockets is listed twice; his own second entry must not keep the turn, so entries of
+    // the sid on turn are stepped over like finished players.
+    template <class AllHome>
+    void passTurnOver(const std::vector<Pocket>& pockets, AllHome allHome) {
+        const size_t n = pockets.size();
+        size_t found = n;
+        bool onTurnListed = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!pockets[i].isValid()) continue;
+            if (found == n) found = i;
+            if (pockets[i].ownerSid == sidOnTurn) {
+                found = i;
+                onTurnListed = true;
+                break;
+            }
+        }
+        if (found == n) return;
+        const long from = onTurnListed ? sidOnTurn : pockets[found].ownerSid;
+        size_t i = found;
+        while (true) {
+            do i = i + 1 == n ? 0 : i + 1;
+            while (!pockets[i].isValid());
+            if (i == found) break;
+            if (onTurnListed && pockets[i].ownerSid == from) continue;
+            if (!allHome(pockets[i].ownerSid)) break;
+        }
+        resetTurnStartTime();
+        sidOnTurn = pockets[i].ownerSid;
+    }
+
     // ---- rules a concrete game supplies ----
     virtual void initializePieces(const BoardGameSetup& setup);
     virtual int getStartingPositionForPocket(signed char pocketId) const;

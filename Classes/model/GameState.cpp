@@ -6,8 +6,7 @@
 
 // The time a turn or step began: the test clock when one is set, else the wall clock as the kernel
 // last ticked (a few milliseconds behind at most). Turn time-outs and bot delays are seconds long,
-// and the rules restart the turn clock several times a move, which is where a precise reading,
-// several times dearer than a whole step of the rules, would show.
+// and a room looks at the turn's start at every pass, where a precise reading would show.
 int64_t GameState::turnClockMillis() {
 #ifdef CLOCK_REALTIME_COARSE
     if (!Utils::isTestClockSet()) {
@@ -19,7 +18,7 @@ int64_t GameState::turnClockMillis() {
     return Utils::getTimeInMillis();
 }
 
-GameState::GameState(EGameId id) : gameId(id), turnStartTime(Utils::getTimeInMillis()) {}
+GameState::GameState(EGameId id) : gameId(id), m_turnStart(Utils::getTimeInMillis()) {}
 
 void GameState::rotateTurn(const GameSetup& /*setup*/) {}
 

@@ -29,8 +29,19 @@ public:
         forceFrame = false;
     }
     void setForceFrame() { forceFrame = true; }
-    void resetTurnStartTime() {
-        if (m_turnClockHeld.n == 0) turnStartTime = turnClockMillis();
+    // Restarts the turn clock. The time is read when the start is first looked at, not here: the
+    // rules restart the clock several times a move, and a clock read costs more than a step of the
+    // rules. A room looks after the steps it makes (when it works out its next pass), so it sees the
+    // step's time to within a tick; self-play never looks and never reads the clock.
+    void resetTurnStartTime() { m_turnStartPending = true; }
+    // When the turn (or the step the clock was last restarted at) began: the test clock when one is
+    // set, else the wall clock as the kernel last ticked, read at the first look since the restart.
+    long turnStartTime() const {
+        if (m_turnStartPending) {
+            m_turnStart = turnClockMillis();
+            m_turnStartPending = false;
+        }
+        return m_turnStart;
     }
     void incrementTurnCounter() { ++turnCounter; }
     void resetTurnCounter() { turnCounter = 0; }
@@ -38,36 +49,15 @@ public:
     EGameId gameId;
     int state = 0;
     long sidOnTurn = -1;
-    long turnStartTime = 0;
     uint8_t turnCounter = 0;
     long changeCounter = 0;
     bool forceFrame = false;
     int8_t tutorialLevel = -1;
     bool paused = false;
 
-protected:
-    // Holds the turn clock for the length of a rules call that restarts it as its last step: the
-    // restarts of the steps inside it would be overwritten before anybody reads the clock, and a
-    // clock read costs more than a step of the rules.
-    class TurnClockHold {
-    public:
-        explicit TurnClockHold(GameState& state) : m_state(state) { ++m_state.m_turnClockHeld.n; }
-        ~TurnClockHold() { --m_state.m_turnClockHeld.n; }
-        TurnClockHold(const TurnClockHold&) = delete;
-        TurnClockHold& operator=(const TurnClockHold&) = delete;
-
-    private:
-        GameState& m_state;
-    };
-
 private:
     static int64_t turnClockMillis();
 
-    // The nested holds: 0 outside rules calls. A copy starts with none held.
-    struct HoldCount {
-        int n = 0;
-        HoldCount() = default;
-        HoldCount(const HoldCount&) {}
-        HoldCount& operator=(const HoldCount&) { return *this; }
-    } m_turnClockHeld;
+    mutable long m_turnStart = 0;
+    mutable bool m_turnStartPending = false;
 };

@@ -283,8 +283,10 @@ size_t LudoBot::countMoveSequences(const LudoGameState& state, const LudoGameSet
             int positions[16];
             for (; movable != 0 && found < limit; movable &= movable - 1) {
                 const int position = state.pieces()[static_cast<size_t>(std::countr_zero(movable))].position;
-                if (std::find(positions, positions + found, position) == positions + found)
-                    positions[found++] = position;
+                // At most limit positions so far, usually one: a plain loop.
+                bool seen = false;
+                for (size_t k = 0; k < found && !seen; ++k) seen = positions[k] == position;
+                if (!seen) positions[found++] = position;
             }
             return found;
         }

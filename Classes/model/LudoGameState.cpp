@@ -46,6 +46,20 @@ void BaseLudoGameState::placePiece(size_t index, int position, EPieceState piece
     if (!m_piecesStale) m_summary.update(static_cast<int>(index), was, piece);
 }
 
+void BaseLudoGameState::rotateTurn(const GameSetup& gameSetup) {
+    const ludo_rules::PieceSummary& summary = pieceSummary();
+    if (m_generalPaths || !summary.usable()) return BoardGameState::rotateTurn(gameSetup);
+    // A player's pieces are all home when none of his pockets is unfinished, which the summary
+    // answers without a call for each player passed over.
+    const std::vector<Pocket>& pockets = static_cast<const BoardGameSetup&>(gameSetup).pockets;
+    passTurnOver(pockets, [&](long sid) {
+        for (const Pocket& pocket : pockets) {
+            if (pocket.ownerSid == sid && summary.unfinished(pocket.pocketId)) return false;
+        }
+        return true;
+    });
+}
+
 void BaseLudoGameState::settleMovePhase(const BoardGameSetup& setup) {
     applyKillInfo(setup);
     identifyRequiredBoartArtifactActions();
@@ -88,7 +102,7 @@ void BaseLudoGameState::copyLudoSettingsFrom(const BaseLudoGameState& other) {
 bool BaseLudoGameState::allPiecesReachedHomeForSID(const BoardGameSetup& setup, long sid) const {
     if (const ludo_rules::PieceSummary& summary = pieceSummary(); summary.usable()) {
         for (const Pocket& pocket : setup.pockets) {
-            if (pocket.ownerSid == sid && summary.notHomeCount(pocket.pocketId) != 0) return false;
+            if (pocket.ownerSid == sid && summary.unfinished(pocket.pocketId)) return false;
         }
         return true;
     }
@@ -107,11 +121,33 @@ void BaseLudoGameState::checkAndSetGameOver(const GameSetup& gameSetup, IRoomSta
                    summary.usable() ? summary.unfinishedPockets() : ludo_rules::unfinishedPockets(pieces()));
 }
 
+namespace {
+
+// The usual case of the end-of-game check, on every move until a player finishes: every valid
+// pocket has pieces to bring home and the valid pockets have two owners or more. Nobody is then
+// done, nobody is ranked and the game goes on: the walk below would change nothing.
+bool everyValidPocketUnfinishedAndShared(const std::vector<Pocket>& pockets, const ludo_rules::PocketIdSet& unfinished) {
+    long first = -1;  // no valid pocket has that owner
+    bool shared = false;
+    for (const Pocket& pocket : pockets) {
+        if (!pocket.isValid()) continue;
+        if (!unfinished.contains(pocket.pocketId)) return false;
+        if (first == -1)
+            first = pocket.ownerSid;
+        else
+            shared |= pocket.ownerSid != first;
+    }
+    return shared;
+}
+
+}  // namespace
+
 void BaseLudoGameState::settleGameOver(const BoardGameSetup& setup, IRoomStats* stats,
                                        const ludo_rules::PocketIdSet& unfinished) {
     // The turn order is the owners of the valid pockets, a player on two pockets listed twice. A
     // player is done when none of his pockets has pieces to bring home; the players still playing
     // are therefore the owners of the valid pockets that have.
+    if (!m_generalPaths && everyValidPocketUnfinishedAndShared(setup.pockets, unfinished)) return;  // nobody is done
     size_t entries = 0;
     long first = -1, playing = -1;
     bool severalPlayers = false, anyPlaying = false, twoPlaying = false, anyDone = false;
@@ -185,15 +221,12 @@ bool BaseLudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, I
     if (!canPieceBeMovedByNumber(action.getPieceId(), action.getDiceNumber())) return false;
     const int index = action.getDiceUsedTillIndex();
 
-    {
-        const TurnClockHold hold(*this);
-        if (currentPowerAction.power != EPiecePower_KEEP_DIE) setDiceUsedTillIndex(index);
-        movePieceByDiceNumber(setup, stats, action.getPieceId(), action.getDiceNumber(), true);
-        currentPowerAction.clear();
-        updateKillAndReachHomeStats(setup, stats);
-        afterPieceMovedByUser(setup, action);
-        incrementTurnCounter();
-    }
+    if (currentPowerAction.power != EPiecePower_KEEP_DIE) setDiceUsedTillIndex(index);
+    movePieceByDiceNumber(setup, stats, action.getPieceId(), action.getDiceNumber(), true);
+    currentPowerAction.clear();
+    updateKillAndReachHomeStats(setup, stats);
+    afterPieceMovedByUser(setup, action);
+    incrementTurnCounter();
     resetTurnStartTime();
     return true;
 }
@@ -306,7 +339,8 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
                                               const PieceMoveAction& action) {
     // The general move asks each of its steps of the whole state; without powers and artifacts in
     // play, what the steps need of the pieces is read here in one pass.
-    if (!piecePowers.empty() || !boardArtifacts.empty() || currentPowerAction.power != EPiecePower_NONE)
+    if (!piecePowers.empty() || !boardArtifacts.empty() || currentPowerAction.power != EPiecePower_NONE ||
+        takesGeneralPaths())
         return BaseLudoGameState::onPieceMoveActionByClient(setup, stats, action);
     const ludo_rules::PieceSummary& before = pieceSummary();
     const int known = before.usable() ? before.indexOfId(action.getPieceId()) : -1;
@@ -316,60 +350,71 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
     if (found == nullptr || !isMoveOfTurn(setup, action, *found) || !ludo_rules::canMove(*found, nullptr, die))
         return false;
     const size_t index = indexOf(*found);
-    {
-        const TurnClockHold hold(*this);
-        dice.usedTillIndex = action.getDiceUsedTillIndex();
-        long home = -1;  // the mover's pieces home, when counted on the way
-        const Piece mover = m_pieces[index];
-        if (mover.state == EPieceState_IN_YARD) {
-            // Out onto its start cell, a castle: no kill, and nobody finishes.
-            placePiece(index, startCell(mover.pocketId), EPieceState_ON_BOARD);
-        } else {
-            Piece moved = mover;
-            if (ludo_rules::advance(moved, die)) ++bonusTurnCounter;
-            placePiece(index, moved.position, moved.state);
-            const int cell = moved.position;
-            const ludo_rules::OwnedPockets own = stats != nullptr ? ludo_rules::ownedPockets(setup, sidOnTurn)
-                                                                  : ludo_rules::OwnedPockets{0, 0, false};
-            const ludo_rules::PieceSummary& summary = pieceSummary();
-            ludo_rules::PocketIdSet unfinished;
-            bool othersOnCell = false;
-            long mineHome = 0;
-            if (summary.usable()) {
-                unfinished = summary.unfinishedPockets();
-                for (uint64_t ids = own.ids; ids != 0; ids &= ids - 1)
-                    mineHome += summary.homeCount(static_cast<signed char>(std::countr_zero(ids)));
-                if (cell >= 0 && cell < ludo_rules::kTrackCells) {
-                    othersOnCell = summary.onCell(cell) > 1;  // the mover is one of them
-                } else {
-                    const unsigned others = summary.piecesOf(mover.pocketId) & ~(1u << index);
-                    for (unsigned bits = others; bits != 0 && !othersOnCell; bits &= bits - 1)
-                        othersOnCell = m_pieces[static_cast<size_t>(std::countr_zero(bits))].position == cell;
-                }
+    dice.usedTillIndex = action.getDiceUsedTillIndex();
+    long home = -1;  // the mover's pieces home, when counted on the way
+    const Piece mover = m_pieces[index];
+    if (mover.state == EPieceState_IN_YARD) {
+        // Out onto its start cell, a castle: no kill, and nobody finishes.
+        placePiece(index, startCell(mover.pocketId), EPieceState_ON_BOARD);
+    } else {
+        Piece moved = mover;
+        if (ludo_rules::advance(moved, die)) ++bonusTurnCounter;
+        placePiece(index, moved.position, moved.state);
+        const int cell = moved.position;
+        const ludo_rules::OwnedPockets own = stats != nullptr ? ludo_rules::ownedPockets(setup, sidOnTurn)
+                                                              : ludo_rules::OwnedPockets{0, 0, false};
+        const ludo_rules::PieceSummary& summary = pieceSummary();
+        ludo_rules::PocketIdSet unfinished;
+        bool othersOnCell = false;
+        long mineHome = 0;
+        if (summary.usable()) {
+            unfinished = summary.unfinishedPockets();
+            for (uint64_t ids = own.ids; ids != 0; ids &= ids - 1)
+                mineHome += summary.homeCount(static_cast<signed char>(std::countr_zero(ids)));
+            if (cell >= 0 && cell < ludo_rules::kTrackCells) {
+                othersOnCell = summary.onCell(cell) > 1;  // the mover is one of them
             } else {
-                for (size_t i = 0; i < m_pieces.size(); ++i) {
-                    const Piece& p = m_pieces[i];
-                    if (p.state != EPieceState_HOME)
-                        unfinished.insert(p.pocketId);
-                    else if (own.has(p.pocketId))
-                        ++mineHome;
-                    othersOnCell |= (p.position == cell) & (i != index);
-                }
+                const unsigned others = summary.piecesOf(mover.pocketId) & ~(1u << index);
+                for (unsigned bits = others; bits != 0 && !othersOnCell; bits &= bits - 1)
+                    othersOnCell = m_pieces[static_cast<size_t>(std::countr_zero(bits))].position == cell;
             }
-            if (own.usual) home = mineHome;
-            settleGameOver(setup, stats, unfinished);
-            if (othersOnCell) fillKillInfo(setup, mover.pieceId);
+        } else {
+            for (size_t i = 0; i < m_pieces.size(); ++i) {
+                const Piece& p = m_pieces[i];
+                if (p.state != EPieceState_HOME)
+                    unfinished.insert(p.pocketId);
+                else if (own.has(p.pocketId))
+                    ++mineHome;
+                othersOnCell |= (p.position == cell) & (i != index);
+            }
         }
-        currentPowerAction.clear();
-        if (home >= 0 && sidOnTurn != -1)
-            stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
-        else
-            updateKillAndReachHomeStats(setup, stats);
-        pieceMovesOfTurn.push_back(action);
-        incrementChangeCounter();
-        moveToNextState(setup);
-        incrementTurnCounter();
+        if (own.usual) home = mineHome;
+        // While nobody is done the check changes nothing, so its usual case is asked here first.
+        if (!everyValidPocketUnfinishedAndShared(setup.pockets, unfinished)) settleGameOver(setup, stats, unfinished);
+        if (othersOnCell) fillKillInfo(setup, mover.pieceId);
     }
+    currentPowerAction.clear();
+    if (home >= 0 && sidOnTurn != -1)
+        stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
+    else
+        updateKillAndReachHomeStats(setup, stats);
+    incrementChangeCounter();
+    const int u = dice.usedTillIndex;
+    if ((state == LUDO_STATE_SINGLE_MOVE || state == LUDO_STATE_PLAYER_CHOICE) &&
+        (powerSkipped || u == dice.currentIndex || u == dice.lastIndex()) && killInfos.empty() &&
+        requiredArtifactActions.empty()) {
+        // The move used the last die revealed and left nothing to carry out: the move phase ends here
+        // as the state machine's next step would end it (endMovePhase's usual case), and the move
+        // is not kept, as the end of the phase would forget it at once.
+        if (bonusTurnCounter != 0 && allPiecesReachedHomeForSID(setup, sidOnTurn)) bonusTurnCounter = 0;
+        state = LUDO_STATE_MOVE_PHASE_OVER;
+        powerSkipped = false;
+        pieceMovesOfTurn.clear();
+    } else {
+        pieceMovesOfTurn.push_back(action);
+        moveToNextState(setup);
+    }
+    incrementTurnCounter();
     resetTurnStartTime();
     return true;
 }
@@ -443,8 +488,11 @@ bool LudoGameState::hasAnyMoveSequence(const BoardGameSetup& setup) {
 }
 
 bool LudoGameState::isValidDiceResult(const DiceResult& d, const BoardGameSetup& setup) {
-    if (d.numbers.empty()) return false;
-    return std::any_of(d.numbers.begin(), d.numbers.end(), [&](int8_t n) { return n != setup.highestDie; });
+    // A chain is a die or a few: a plain loop, without the unrolled search's set-up.
+    for (const int8_t n : d.numbers) {
+        if (n != setup.highestDie) return true;
+    }
+    return false;
 }
 
 void LudoGameState::initializePieces(const BoardGameSetup& setup) {
@@ -534,8 +582,6 @@ void LudoGameState::TEST_placeAtDummyLocations(const BoardGameSetup& setup) {
 // ---- the state machine ----
 
 void LudoGameState::passTurn(const BoardGameSetup& setup, bool* rotated) {
-    // Every caller restarts the turn clock next, so passing the turn leaves it alone.
-    const TurnClockHold hold(*this);
     if (bonusTurnCounter > 0) {
         --bonusTurnCounter;
         *rotated = false;
@@ -546,6 +592,18 @@ void LudoGameState::passTurn(const BoardGameSetup& setup, bool* rotated) {
 }
 
 void LudoGameState::endMovePhase(const BoardGameSetup& setup) {
+    if (!takesGeneralPaths() && piecePowers.empty() && boardArtifacts.empty() && killInfos.empty() &&
+        requiredArtifactActions.empty()) {
+        // The classic board's usual end of a move: no power to take off or to blast, no kill to carry
+        // out and no artifact to answer, so the steps below would only clear the turn's records and
+        // settle straight to the end of the phase.
+        currentPowerAction.clear();
+        state = LUDO_STATE_MOVE_PHASE_OVER;
+        resetTurnStartTime();
+        powerSkipped = false;
+        pieceMovesOfTurn.clear();
+        return;
+    }
     if (!piecePowers.empty()) {
         for (const Piece& p : pieces()) {
             if (p.position >= 1001) removePowerWithPiece(p.pieceId);
@@ -642,7 +700,7 @@ bool LudoGameState::moveToNextState(const BoardGameSetup& setup) {
             currentPowerAction.clear();
             if (dice.currentIndex == dice.lastIndex() || setup.oneDieAtATime) {
                 passTurn(setup, &rotated);
-                if (rotated) decreasePowerLevelOnFreezedPieces(setup);
+                if (rotated && !piecePowers.empty()) decreasePowerLevelOnFreezedPieces(setup);
                 repopulateDiceResult(setup);
                 resetTurnStartTime();
             }

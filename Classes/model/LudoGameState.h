@@ -33,6 +33,7 @@ public:
     BaseLudoGameState(const BaseLudoGameState&) = default;
     BaseLudoGameState& operator=(const BaseLudoGameState&) = default;
 
+    void rotateTurn(const GameSetup& setup) override;
     void checkAndSetGameOver(const GameSetup& setup, IRoomStats* stats) override;
     bool allPiecesReachedHomeForSID(const BoardGameSetup& setup, long sid) const override;
     void identifyRequiredBoartArtifactActions() override;
@@ -105,6 +106,11 @@ public:
         return freshPieceSummary();
     }
 
+    // For the tests that check the fast paths against the general ones: while set, the steps take
+    // their general paths, as they do for the boards the fast paths do not serve.
+    void TEST_takeGeneralPaths(bool general) { m_generalPaths = general; }
+    bool takesGeneralPaths() const { return m_generalPaths; }
+
     int bombLevel = 3;
     int bombRange = 2;
 
@@ -119,6 +125,7 @@ private:
     const ludo_rules::PieceSummary& freshPieceSummary() const;
 
     mutable ludo_rules::PieceSummary m_summary;
+    bool m_generalPaths = false;
 };
 
 class LudoGameState : public BaseLudoGameState {

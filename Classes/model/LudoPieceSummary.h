@@ -35,7 +35,11 @@ public:
             if (p.pieceId >= 0 && p.pieceId < kMostPieces && m_indexOfId[p.pieceId] < 0)
                 m_indexOfId[p.pieceId] = static_cast<int8_t>(i);
         }
-        if (!m_usable) *this = PieceSummary{};
+        if (!m_usable) {
+            *this = PieceSummary{};
+            return;
+        }
+        for (int pocket = 0; pocket < kMostPockets; ++pocket) noteUnfinished(pocket);
     }
 
     // The piece at the index (of the list summed up) moved from `was` to `now`: its id and pocket
@@ -51,6 +55,7 @@ public:
             const int toHome = now.state == EPieceState_HOME ? 1 : -1;
             m_home[pocket] = static_cast<uint8_t>(m_home[pocket] + toHome);
             m_notHome[pocket] = static_cast<uint8_t>(m_notHome[pocket] - toHome);
+            noteUnfinished(pocket);
         }
         setMovable(static_cast<uint16_t>(1u << index), diceMoving(was), diceMoving(now));
         if (was.position >= 0 && was.position < kTrackCells) --m_onCell[was.position];
@@ -70,13 +75,9 @@ public:
     int onCell(int cell) const { return cell >= 0 && cell < kTrackCells ? m_onCell[cell] : 0; }
     // The index in the list of the first piece with the id, -1 when there is none; ids from 0 to 15.
     int indexOfId(int pieceId) const { return pieceId >= 0 && pieceId < kMostPieces ? m_indexOfId[pieceId] : -1; }
-    PocketIdSet unfinishedPockets() const {
-        PocketIdSet set;
-        for (int p = 0; p < kMostPockets; ++p) {
-            if (m_notHome[p] != 0) set.insert(static_cast<signed char>(p));
-        }
-        return set;
-    }
+    PocketIdSet unfinishedPockets() const { return PocketIdSet::ofUsualIds(m_unfinished); }
+    // Whether the pocket (any id) has pieces not yet home.
+    bool unfinished(signed char pocketId) const { return inRange(pocketId) && (m_unfinished >> pocketId & 1u) != 0; }
 
     bool operator==(const PieceSummary&) const = default;
 
@@ -117,6 +118,11 @@ private:
         }
     }
 
+    void noteUnfinished(int pocket) {
+        const auto bit = static_cast<uint8_t>(1u << pocket);
+        m_unfinished = static_cast<uint8_t>(m_notHome[pocket] != 0 ? m_unfinished | bit : m_unfinished & ~bit);
+    }
+
     void setMovable(uint16_t bit, unsigned was, unsigned now) {
         for (unsigned changed = was ^ now; changed != 0; changed &= changed - 1)
             m_movable[std::countr_zero(changed)] ^= bit;
@@ -126,6 +132,7 @@ private:
     uint16_t m_movable[6] = {};
     uint8_t m_home[kMostPockets] = {};
     uint8_t m_notHome[kMostPockets] = {};
+    uint8_t m_unfinished = 0;  // bits of the pockets whose count of pieces not home is not 0
     uint8_t m_onCell[kTrackCells] = {};
     int8_t m_indexOfId[kMostPieces] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool m_usable = false;

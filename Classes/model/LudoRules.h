@@ -29,6 +29,12 @@ inline int distanceTravelled(signed char pocketId, int position) {
 // A set of pocket ids (any int8 value) as bits; the usual ids, 0 to 63, in one word.
 class PocketIdSet {
 public:
+    // The set of the ids (0 to 63) whose bits are set.
+    static PocketIdSet ofUsualIds(uint64_t bits) {
+        PocketIdSet set;
+        set.m_usual = bits;
+        return set;
+    }
     void insert(signed char id) {
         const unsigned i = static_cast<uint8_t>(id);
         if (i < 64)

@@ -392,11 +392,11 @@ bool LudoGameRoom::periodicCheck() {
     bool setupChanged = false;
     bool stateChanged = false;
     const bool isBotTurn = record && record->isBot;
-    const bool timedOut = state->tutorialLevel <= 0 && now - state->turnStartTime > setup->turnTimeoutMillis;
+    const bool timedOut = state->tutorialLevel <= 0 && now - state->turnStartTime() > setup->turnTimeoutMillis;
     auto botDue = [&]() {
         auto bot = getBotWithId(state->sidOnTurn);
         const float delay = bot ? bot->getRandomDelay(m_config) : 0.0f;
-        return static_cast<float>(now - state->turnStartTime) > delay || timedOut;
+        return static_cast<float>(now - state->turnStartTime()) > delay || timedOut;
     };
     const bool mayAct = isBotTurn ? botDue() : timedOut;
 
@@ -493,6 +493,9 @@ int64_t LudoGameRoom::nextPassTime(int64_t nowMs) {
     if (!m_gameState || !m_gameSetup) return nowMs;
     const auto* state = static_cast<const LudoGameState*>(m_gameState.get());
     const auto* setup = static_cast<const LudoGameSetup*>(m_gameSetup.get());
+    // The rules read the clock for a restarted turn at its first look: looking here, after every
+    // pass, dates the restarts of the pass's steps to now, whatever the room waits for next.
+    const int64_t turnStart = state->turnStartTime();
     const int value = state->state;
     int64_t due = kNever;
     // A bot joins once tarnel_players_add_duration_millis have passed since the last one.
@@ -520,11 +523,11 @@ int64_t LudoGameRoom::nextPassTime(int64_t nowMs) {
         case LUDO_STATE_REVEAL_DICE:
         case LUDO_STATE_PLAYER_CHOICE: {
             // The turn timer, and a bot's own delay.
-            if (state->tutorialLevel <= 0) step = state->turnStartTime + setup->turnTimeoutMillis + 1;
+            if (state->tutorialLevel <= 0) step = turnStart + setup->turnTimeoutMillis + 1;
             if (record && record->isBot) {
                 auto bot = getBotWithId(state->sidOnTurn);
                 const float delay = bot ? bot->getRandomDelay(m_config) : 0.0f;
-                step = std::min(step, state->turnStartTime + static_cast<int64_t>(std::floor(delay)) + 1);
+                step = std::min(step, turnStart + static_cast<int64_t>(std::floor(delay)) + 1);
             }
             break;
         }

@@ -175,6 +175,9 @@ bool SNLGameRoom::makeRoomMove() {
 }
 
 bool SNLGameRoom::periodicCheck() {
+    // The rules read the clock for a restarted turn at its first look: looking at every tick, before
+    // any wait, dates the restarts of the last pass and of the players' actions to within a tick.
+    if (m_gameState) getSNLGameState()->turnStartTime();
     const int64_t now = Utils::getTimeInMillis();
     const int64_t elapsed = now - m_lastActionTime;
     if (m_stepDelayMillis > static_cast<long double>(elapsed)) return false;
@@ -185,7 +188,7 @@ bool SNLGameRoom::periodicCheck() {
 
     auto record = getClientOfId(state->sidOnTurn);
     const bool botOnTurn = record && record->isBot;
-    const bool outOfTime = m_tutorialLevel < 1 && now - state->turnStartTime > setup.turnTimeoutMillis;
+    const bool outOfTime = m_tutorialLevel < 1 && now - state->turnStartTime() > setup.turnTimeoutMillis;
     bool changed = false;
 
     switch (state->state) {

@@ -30,7 +30,8 @@ std::string differences(const LudoGameState& s) {
             ++(pieces[i].state == EPieceState_HOME ? home : notHome);
         }
         if (summary.piecesOf(pocket) != of || summary.homeCount(pocket) != home ||
-            summary.notHomeCount(pocket) != notHome)
+            summary.notHomeCount(pocket) != notHome || summary.unfinished(pocket) != (notHome != 0) ||
+            summary.unfinishedPockets().contains(pocket) != (notHome != 0))
             out += " pocket " + std::to_string(pocket);
     }
     for (int die = 1; die <= 6; ++die) {

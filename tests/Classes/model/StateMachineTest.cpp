@@ -259,16 +259,34 @@ TEST(StateMachine, AWholeGamePlaysToTheEndWithRisingCounters) {
 TEST(StateMachine, TheTurnClockIsTheWallClockOrTheTestClock) {
     LudoGameState s;
     {
-        // The wall clock as the kernel last ticked: behind the precise time by a tick at most.
+        // The wall clock as the kernel last ticked, read at the first look: behind the precise time
+        // by a tick at most.
         s.resetTurnStartTime();
+        const long start = s.turnStartTime();
         const long now = Utils::getTimeInMillis();
-        EXPECT_LE(s.turnStartTime, now);
-        EXPECT_GE(s.turnStartTime, now - 50);
+        EXPECT_LE(start, now);
+        EXPECT_GE(start, now - 50);
     }
     Utils::ScopedTestClock clock(1700000000123LL);
     s.resetTurnStartTime();
-    EXPECT_EQ(s.turnStartTime, 1700000000123LL);
+    EXPECT_EQ(s.turnStartTime(), 1700000000123LL);
     clock.advance(7);
     s.resetTurnStartTime();
-    EXPECT_EQ(s.turnStartTime, 1700000000130LL);
+    EXPECT_EQ(s.turnStartTime(), 1700000000130LL);
+    // The start is read at the first look after a restart and stays as first seen.
+    clock.advance(5);
+    EXPECT_EQ(s.turnStartTime(), 1700000000130LL);
+    s.resetTurnStartTime();
+    s.resetTurnStartTime();
+    clock.advance(3);
+    EXPECT_EQ(s.turnStartTime(), 1700000000138LL);
+    clock.advance(1000);
+    EXPECT_EQ(s.turnStartTime(), 1700000000138LL);
+    // A copy keeps what the original had seen, or leaves the first look to itself.
+    const LudoGameState seen = s;
+    s.resetTurnStartTime();
+    const LudoGameState restarted = s;
+    clock.advance(2);
+    EXPECT_EQ(seen.turnStartTime(), 1700000000138LL);
+    EXPECT_EQ(restarted.turnStartTime(), 1700000001140LL);
 }

@@ -234,6 +234,8 @@ TEST_F(SNLRoomTest, AHumanOutOfTimeIsPlayedFor) {
     auto state = room->getSNLGameState();
     ASSERT_EQ(state->sidOnTurn, human->sid);
     const int revealed = state->dice.currentIndex;
+    // The server's next tick, which dates the turn's start, comes before the time runs.
+    EXPECT_FALSE(room->periodicCheck());
     m_clock.advance(9000);
     EXPECT_FALSE(room->periodicCheck());
     EXPECT_EQ(state->dice.currentIndex, revealed);

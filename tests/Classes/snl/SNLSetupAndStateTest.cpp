@@ -320,10 +320,10 @@ TEST_F(SNLStateMachine, OnlyAChoiceRestartsTheTurnTimer) {
         SNLGameState s = makeState(*m_setup, {3}, LUDO_STATE_DICE_REVEALED);
         place(s, 0, 10);
         if (choice) place(s, 1, 20);
-        const long started = s.turnStartTime;
+        const long started = s.turnStartTime();
         m_clock.advance(500);
         s.moveToNextState(*m_setup);
-        EXPECT_EQ(s.turnStartTime, choice ? started + 500 : started) << (choice ? "choice" : "one way");
+        EXPECT_EQ(s.turnStartTime(), choice ? started + 500 : started) << (choice ? "choice" : "one way");
     }
 }
 
