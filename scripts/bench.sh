@@ -73,7 +73,7 @@ figure() { # pattern
 
 rows=()
 row() { rows+=("$(printf '%-46s %14s %14s %9s  %s' "$1" "$2" "$3" "$4" "$5")"); }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" -v d="${3:-2}" 'BEGIN { if (b == 0) print "-"; else printf "%.*f", d, a / b }'; }
 fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'; }
 
 # ---- Rules and bot -------------------------------------------------------------------------------
@@ -148,8 +148,9 @@ if [[ $what == all || $what == server ]]; then
     load=$(printf '%s\n' "${loads[@]}" | median)
     cpu=$(printf '%s\n' "${cpus[@]}" | median)
     if ((clients >= 20000)); then refTick=3 refLatency=8 refKib=10; else refTick=5 refLatency=10 refKib=55; fi
+    # Three decimals: 19,920 of 20,000 would show as 1.00 with two.
     row "server clients connected, $clients clients" "${connected:--}" "$clients" \
-      "$(ratio "${connected:-0}" "$clients")" \
+      "$(ratio "${connected:-0}" "$clients" 3)" \
       "load average ${load:--}; server cpu $(fmt "${cpu:-0}" 2) s/s${notStarted:+; $notStarted not started (descriptor limit)}; goal ratio = 1"
     row "  tick p99 (ms)" "${tick:--}" "$refTick" "$(ratio "${tick:-0}" "$refTick")" \
       "loop thread's cpu a tick p99 ${tickCpu:--} ms; goal ratio < 1"

@@ -89,16 +89,29 @@ void readStateFields(BoardGameState& s, const Table* t) {
 }
 
 // The seats and the castle cells of a setup.
-inline std::pair<flatbuffers::uoffset_t, flatbuffers::uoffset_t> writeSeats(flatbuffers::FlatBufferBuilder& fbb,
-                                                                            const BoardGameSetup& setup,
-                                                                            const std::set<int>& castleCells) {
+template <typename Cells>
+std::pair<flatbuffers::uoffset_t, flatbuffers::uoffset_t> writeSeats(flatbuffers::FlatBufferBuilder& fbb,
+                                                                     const BoardGameSetup& setup,
+                                                                     const Cells& castleCells) {
     const flatbuffers::uoffset_t pockets = writeTables(fbb, setup.pockets);
     const std::vector<int32_t> castles(castleCells.begin(), castleCells.end());
     return {pockets, fbb.CreateVector(castles).o};
 }
 
-template <typename Table>
-void readSetupFields(BoardGameSetup& s, std::set<int>& castleCells, const Table* t) {
+// The castle cells as they came (a list keeps the wire's order and repeats for its owner to sort).
+template <typename Vector>
+void readCells(std::set<int>& cells, const Vector* v) {
+    cells.clear();
+    if (v) cells.insert(v->begin(), v->end());
+}
+template <typename Vector>
+void readCells(std::vector<int>& cells, const Vector* v) {
+    cells.clear();
+    if (v) cells.assign(v->begin(), v->end());
+}
+
+template <typename Table, typename Cells>
+void readSetupFields(BoardGameSetup& s, Cells& castleCells, const Table* t) {
     s.gameId = static_cast<EGameId>(t->game_id());
     s.lowestDie = t->lowest_die();
     s.highestDie = t->highest_die();
@@ -108,8 +121,7 @@ void readSetupFields(BoardGameSetup& s, std::set<int>& castleCells, const Table*
     s.piecesPerPocket = t->pieces_per_pocket();
     s.mostExtraDice = t->most_extra_dice();
     readTables(s.pockets, t->pockets());
-    castleCells.clear();
-    if (const auto* v = t->castle_cells()) castleCells.insert(v->begin(), v->end());
+    readCells(castleCells, t->castle_cells());
     s.turnTimeoutMillis = t->turn_timeout_millis();
 }
 

@@ -34,11 +34,15 @@ bool LudoGameSetup::initialize(EGameId id, signed char perPlayer, signed char nu
 }
 
 void LudoGameSetup::initCastlePositions() {
-    m_castleCells.insert(std::begin(kCastleCells), std::end(kCastleCells));
+    m_castleCells.insert(m_castleCells.end(), std::begin(kCastleCells), std::end(kCastleCells));
     castleCellsChanged();
 }
 
 void LudoGameSetup::castleCellsChanged() {
+    // Whatever order and repeats the cells came in (a peer's setup), each is kept once, in order.
+    std::sort(m_castleCells.begin(), m_castleCells.end());
+    m_castleCells.erase(std::unique(m_castleCells.begin(), m_castleCells.end()), m_castleCells.end());
+    m_castleCells.shrink_to_fit();
     m_castleMask = 0;
     m_castlesElsewhere = false;
     for (int cell : m_castleCells) {

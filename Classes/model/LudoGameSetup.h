@@ -2,9 +2,9 @@
 // The setup of one Ludo game: the board's fixed dimensions, the castle cells, piece ids and the
 // assignment of the four pockets to the players who joined.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "Classes/model/GameSetup.h"
@@ -40,9 +40,10 @@ public:
     // The same question without the virtual call, for the rules' and the bot's inner loops.
     bool isCastle(int position) const {
         if (position >= 0 && position < 64) return (m_castleMask >> position & 1) != 0;
-        return m_castlesElsewhere && m_castleCells.count(position) != 0;
+        return m_castlesElsewhere && std::binary_search(m_castleCells.begin(), m_castleCells.end(), position);
     }
-    const std::set<int>& getCastleCells() const { return m_castleCells; }
+    // Ascending, each cell once.
+    const std::vector<int>& getCastleCells() const { return m_castleCells; }
     int getPieceIdForPocket(signed char pocketId, int index) const override;
 
     void serializeToFlatBufferFinal(flatbuffers::FlatBufferBuilder& fbb) override;
@@ -51,7 +52,9 @@ public:
 private:
     void castleCellsChanged();
 
-    std::set<int> m_castleCells;
+    // A sorted list rather than a set: a server holds one setup for every room, and the set's
+    // nodes cost several times the eight cells they hold.
+    std::vector<int> m_castleCells;
     // The castle cells below 64 as bits, and whether any lies elsewhere: asked on every move.
     uint64_t m_castleMask = 0;
     bool m_castlesElsewhere = false;

@@ -1,6 +1,7 @@
 #include "Classes/server/GameRoom.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/GameState.h"
@@ -95,18 +96,35 @@ void GameRoom::addClient(std::shared_ptr<ClientInfo> client, std::shared_ptr<Cli
     if (client->userGameChoices) m_joinChoices[client->sid] = client->userGameChoices;
 }
 
+namespace {
+// The bot pool is one for the whole server and deals its ids as it goes: rooms served side by side
+// on the room workers take their bots from it one room at a time.
+std::mutex& botPoolLock() {
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
+
 std::shared_ptr<Bot> GameRoom::addBot(bool withClientRecord) {
     std::vector<long> excluded = getBotIds();
-    const long botId = BotDetails::getIns()->getRandomBotId(excluded, m_config);
-    const long sid = ClientInfo::generateUniqueClientId();
-    auto bot = createNewBot(botId, sid, 0, std::string(), getMinBuyIn());
+    std::shared_ptr<Bot> bot;
+    {
+        std::lock_guard<std::mutex> pool(botPoolLock());
+        const long botId = BotDetails::getIns()->getRandomBotId(excluded, m_config);
+        const long sid = ClientInfo::generateUniqueClientId();
+        bot = createNewBot(botId, sid, 0, std::string(), getMinBuyIn());
+    }
     m_bots.push_back(bot);
     if (withClientRecord) addClientInfoFromBot(bot);
     return bot;
 }
 
 std::shared_ptr<ClientInfo> GameRoom::addClientInfoFromBot(std::shared_ptr<Bot> bot) {
-    auto record = bot->getClientInfoOfBot();
+    std::shared_ptr<ClientInfo> record;
+    {
+        std::lock_guard<std::mutex> pool(botPoolLock());
+        record = bot->getClientInfoOfBot();
+    }
     addClient(record, nullptr);
     record->setClientState(3);
     auto choices = createUserGameChoicesForBot(record);

@@ -203,6 +203,10 @@ private:
     // own), and its bookkeeping of when it next looks at the room.
     BaseRoomManager* m_manager = nullptr;
     int64_t m_passDueMs = kNever;
+    // Where the room waits on its manager's wheel of due times: the slot (-1: nowhere) and its
+    // index there.
+    int m_wheelSlot = -1;
+    size_t m_wheelIndex = 0;
     bool m_woken = false;
 
     void eraseClientRecord(long sid);

@@ -10,8 +10,10 @@
 #include "Classes/server/GameRoom.h"
 #include "Classes/server/RoomManager.h"
 #include "Classes/server/RoomStats.h"
+#include "Classes/server/RoomWorkers.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
+#include "app_core/net/EncryptedSocket.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/net/ServerLog.h"
 #include "app_core/net/UserGameChoices.h"
@@ -19,15 +21,46 @@
 
 namespace {
 constexpr size_t kInitialBuilderBytes = 1024;
+
+// A broadcast's builder, one per thread (the loop and each room worker) and reused: a state goes
+// out many thousands of times a second.
+flatbuffers::FlatBufferBuilder& broadcastBuilder() {
+    thread_local flatbuffers::FlatBufferBuilder builder(kInitialBuilderBytes);
+    builder.Clear();
+    return builder;
 }
 
-GameServer::GameServer(ServerConfig* config) : BaseGameServer2(config), m_rooms(std::make_shared<RoomManager>()) {
+// A broadcast frame, header and payload together, so each receiver's queue takes it in one step;
+// one per thread as well.
+std::vector<char>& broadcastFrameBytes() {
+    thread_local std::vector<char> frame;
+    return frame;
+}
+}  // namespace
+
+GameServer::GameServer(ServerConfig* config)
+    : BaseGameServer2(config),
+      m_rooms(std::make_shared<RoomManager>()),
+      m_workerThreads(RoomWorkers::defaultThreadCount()) {
     m_roomManager = m_rooms;
 }
 
 GameServer::~GameServer() { shutdown(); }
 
 void GameServer::initialize() { initUserGameChoicesValidators(); }
+
+int GameServer::startServer() {
+    // Before the loop thread exists (the first start makes it), so the loop sees the pool made.
+    std::call_once(m_workersMade, [this] { m_workers = std::make_unique<RoomWorkers>(m_workerThreads); });
+    return BaseGameServer2::startServer();
+}
+
+size_t GameServer::roomWorkerCount() const { return m_workers ? m_workers->threadCount() : 0; }
+
+void GameServer::setRoomWorkers(size_t threads, size_t fromRooms) {
+    m_workerThreads = threads;
+    m_roomsForWorkers = std::max<size_t>(1, fromRooms);
+}
 
 // ---------------------------------------------------------------- messages
 
@@ -107,6 +140,10 @@ void GameServer::periodicCheck() {
     }
     const auto started = std::chrono::steady_clock::now();
     const auto budget = roomWorkBudget();
+    if (rooms.size() >= m_roomsForWorkers && m_workers && m_workers->threadCount() > 0) {
+        passOverRoomsOnWorkers(rooms, started, budget);
+        return;
+    }
     for (size_t i = 0; i < rooms.size(); ++i) {
         if (i > 0 && std::chrono::steady_clock::now() - started > budget) {
             // The rest waits for the next tick rather than stretch this one.
@@ -122,6 +159,68 @@ void GameServer::periodicCheck() {
         // the next pass, as it did when every room had a pass every tick.
         m_rooms->schedule(*room, room->hasPendingBroadcasts() ? afterMs : room->nextPassTime(afterMs));
     }
+}
+
+void GameServer::passOverRoomsOnWorkers(const std::vector<int64_t>& rooms,
+                                        std::chrono::steady_clock::time_point started,
+                                        std::chrono::microseconds budget) {
+    // What each room's lane did with it: looked it up, passed over it, or found it empty (the
+    // serial pass removes such a room when it comes to it; here the loop does after the job, as no
+    // pass makes another room empty). The look-ups and the emptiness test only read: nothing
+    // writes the room map during the job.
+    constexpr int64_t kNotServed = -1;
+    constexpr int64_t kGone = -2;
+    constexpr int64_t kEmpty = -3;
+    m_jobRooms.assign(rooms.size(), nullptr);
+    m_passEnded.assign(rooms.size(), kNotServed);
+    m_passDue.resize(rooms.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> outOfTime{false};
+    m_workers->run([&](size_t) {
+        // What this lane's passes send leaves together when the lane ends: one wake-up per I/O thread.
+        IoThreads::FlushBatch sends(ioThreads());
+        for (size_t i = next.fetch_add(1); i < rooms.size(); i = next.fetch_add(1)) {
+            // At least one room is always served; past the budget the rest waits for the next tick.
+            if (i > 0 && (outOfTime.load() || std::chrono::steady_clock::now() - started > budget)) {
+                outOfTime.store(true);
+                break;
+            }
+            GameRoom* room = m_rooms->getGameRoomWithId(rooms[i]);
+            m_jobRooms[i] = room;
+            if (!room) {
+                m_passEnded[i] = kGone;
+                continue;
+            }
+            if (room->getNumClients(true, false, false) == 0) {
+                m_passEnded[i] = kEmpty;
+                continue;
+            }
+            try {
+                passOverRoom(*room);
+            } catch (const SocketException&) {
+                // A failed send is dealt with by the next connection checks.
+            }
+            // When the room's next pass is due is the room's own to tell (it only reads it): the
+            // loop then only puts it on the schedule.
+            const int64_t ended = Utils::getTimeInMillis();
+            m_passEnded[i] = ended;
+            m_passDue[i] = room->hasPendingBroadcasts() ? ended : room->nextPassTime(ended);
+        }
+    });
+    // Back on the loop thread, in the order of the rooms: the empty rooms go, the next passes are
+    // scheduled, and the rooms there was no time for wait for the next tick.
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        const int64_t ended = m_passEnded[i];
+        if (ended == kNotServed) {
+            m_roomsLeftOver.push_back(rooms[i]);
+        } else if (ended == kEmpty) {
+            m_rooms->removeIfEmpty(*m_jobRooms[i]);
+        } else if (ended >= 0) {
+            m_rooms->schedule(*m_jobRooms[i], m_passDue[i]);
+        }
+    }
+    std::sort(m_roomsLeftOver.begin(), m_roomsLeftOver.end());
+    m_jobRooms.clear();
 }
 
 void GameServer::passOverRoom(GameRoom& room) {
@@ -164,10 +263,30 @@ void GameServer::afterMessagesTaken() {
     std::sort(m_messagedRooms.begin(), m_messagedRooms.end());
     m_messagedRooms.erase(std::unique(m_messagedRooms.begin(), m_messagedRooms.end()), m_messagedRooms.end());
     // Each stays woken: its own step and a joining bot wait for its pass at the next tick.
+    if (m_messagedRooms.size() < m_roomsForWorkers || !m_workers || m_workers->threadCount() == 0) {
+        for (const int64_t id : m_messagedRooms) {
+            if (GameRoom* room = m_rooms->getGameRoomWithId(id)) sendPendingBroadcasts(*room);
+        }
+        m_messagedRooms.clear();
+        return;
+    }
+    m_jobRooms.clear();
     for (const int64_t id : m_messagedRooms) {
-        if (GameRoom* room = m_rooms->getGameRoomWithId(id)) sendPendingBroadcasts(*room);
+        if (GameRoom* room = m_rooms->getGameRoomWithId(id)) m_jobRooms.push_back(room);
     }
     m_messagedRooms.clear();
+    std::atomic<size_t> next{0};
+    m_workers->run([&](size_t) {
+        IoThreads::FlushBatch sends(ioThreads());
+        for (size_t i = next.fetch_add(1); i < m_jobRooms.size(); i = next.fetch_add(1)) {
+            try {
+                sendPendingBroadcasts(*m_jobRooms[i]);
+            } catch (const SocketException&) {
+                // A failed send is dealt with by the next connection checks.
+            }
+        }
+    });
+    m_jobRooms.clear();
 }
 
 void GameServer::onSettingsReloaded() { m_settingsReloaded.store(true); }
@@ -210,8 +329,12 @@ void GameServer::broadCastClientListInRoom(IGameRoom* room) {
 
 void GameServer::broadcastBuffer(GameRoom& room, const char* data, int length) {
     ServerLog::log(LOGLEVEL_DETAIL, "before sending broadCastBufferInRoom");
-    const auto clients = room.getClients();
-    for (const auto& client : clients) sendToClientId(client->sid, data, length);
+    // The room's own list: a send changes no room. A bot's record is skipped: it has no connection,
+    // and a bot that took over the seat of a player who went on to another table keeps that
+    // player's session id, which names the player's connection at the new table.
+    for (const auto& client : room.getClients()) {
+        if (!client->isBot) sendToClientId(client->sid, data, length);
+    }
     ServerLog::log(LOGLEVEL_DETAIL, "GameServer::broadCastBufferInRoom end");
 }
 
@@ -222,16 +345,17 @@ void GameServer::broadcastFrame(GameRoom& room, uint16_t type, const uint8_t* da
                                                std::to_string(length) + " bytes not sent: larger than a frame may be");
         return;
     }
-    m_frame.resize(rfbClientToServerMsg::kSize + static_cast<size_t>(length));
-    rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(m_frame.data());
-    if (length > 0) std::memcpy(m_frame.data() + rfbClientToServerMsg::kSize, data, static_cast<size_t>(length));
-    broadcastBuffer(room, m_frame.data(), static_cast<int>(m_frame.size()));
+    std::vector<char>& frame = broadcastFrameBytes();
+    frame.resize(rfbClientToServerMsg::kSize + static_cast<size_t>(length));
+    rfbClientToServerMsg::make(type, static_cast<uint16_t>(length)).toBytes(frame.data());
+    if (length > 0) std::memcpy(frame.data() + rfbClientToServerMsg::kSize, data, static_cast<size_t>(length));
+    broadcastBuffer(room, frame.data(), static_cast<int>(frame.size()));
 }
 
 void GameServer::broadcastGameState(GameRoom& room) {
     if (!room.getCurrentGameState()) return;
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
-    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    flatbuffers::FlatBufferBuilder& fbb = broadcastBuilder();
     room.getCurrentGameState()->serializeToFlatBufferFinal(fbb);
     broadcastFrame(room, RfbMsg::kGameState, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
     room.setGSBroadCastPending(false);
@@ -241,7 +365,7 @@ void GameServer::broadcastGameState(GameRoom& room) {
 void GameServer::broadcastGameSetup(GameRoom& room) {
     if (!room.getGameSetup()) return;
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
-    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    flatbuffers::FlatBufferBuilder& fbb = broadcastBuilder();
     room.getGameSetup()->serializeToFlatBufferFinal(fbb);
     broadcastFrame(room, RfbMsg::kGameSetup, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
     room.setGSTPBroadCastPending(false);
@@ -253,7 +377,7 @@ void GameServer::broadcastClientList(GameRoom& room) {
     ServerLog::log(LOGLEVEL_INFO, "periodicCheck::broadCastClientListInRoom::" + std::to_string(room.getId()));
     RFBClientListClass list;
     for (const auto& client : room.getClients()) list.addClient(client);
-    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    flatbuffers::FlatBufferBuilder& fbb = broadcastBuilder();
     fbb.Finish(list.serializeToFlatBuffer(fbb));
     broadcastFrame(room, RfbMsg::kClientList, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
     room.setClListBroadcastPending(false);
@@ -263,7 +387,7 @@ void GameServer::broadcastClientList(GameRoom& room) {
 void GameServer::broadcastRoomStatsInRoom(IGameRoom* iroom) {
     GameRoom* room = gameRoomOf(iroom);
     if (!room || !room->getRoomStats()) return;
-    flatbuffers::FlatBufferBuilder fbb(kInitialBuilderBytes);
+    flatbuffers::FlatBufferBuilder& fbb = broadcastBuilder();
     room->getRoomStats()->serializeToFlatBufferFinal(fbb);
     broadcastFrame(*room, RfbMsg::kRoomStats, fbb.GetBufferPointer(), static_cast<int>(fbb.GetSize()));
 }
@@ -272,7 +396,10 @@ void GameServer::broadCastRoomRankingInRoom(IGameRoom* iroom) {
     GameRoom* room = gameRoomOf(iroom);
     if (!room) return;
     ServerLog::log(LOGLEVEL_DETAIL, "periodicCheck::broadCastGameStateInRoom::start");
-    for (long sid : room->getAllSIDs(false, false)) {
+    // The players in the game; no bot's record (see broadcastBuffer).
+    for (const auto& client : room->getClients()) {
+        if (client->isBot || client->clientState != 3) continue;
+        const long sid = client->sid;
         sendRoomRankToClient(sid, room->getTournamentRoomRank(sid), room->getPrizeAmount(sid), 10);
     }
     broadcastGameSetup(*room);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 class GameRoom;
 class RoomManager;
+class RoomWorkers;
 class UserGameChoices;
 
 class GameServer : public BaseGameServer2 {
@@ -26,6 +28,8 @@ public:
     ~GameServer() override;
 
     void initialize();
+    // The room workers start with the first start (a fixed number, whatever the number of players).
+    int startServer() override;
 
     std::string getServerStatus() override;
     void broadCastBufferInRoom(IGameRoom* room, const char* data, int length) override;
@@ -55,6 +59,15 @@ public:
     // Of the tick period, the share the rooms' passes may take before the rest waits for the next
     // tick (at least one room is always served).
     static constexpr double kRoomWorkShareOfTick = 0.5;
+    // From this many rooms on, a tick's room passes (and the broadcasts its messages made pending)
+    // are shared out with the room workers; below, the loop serves them alone, in ascending id.
+    static constexpr size_t kRoomsForWorkers = 64;
+    // The room workers' threads (none before the first start).
+    size_t roomWorkerCount() const;
+    // Before the first start: how many room workers it makes and from how many rooms on they take a
+    // tick's passes (RoomWorkers::defaultThreadCount() and kRoomsForWorkers unless told), so that a
+    // test serves a few tables through them on any machine.
+    void setRoomWorkers(size_t threads, size_t fromRooms);
 
 protected:
     void noteRoomActivity(long roomId) override;
@@ -66,6 +79,11 @@ protected:
     // The client list, the state, the game-over notice and the statistics, when pending.
     void sendPendingBroadcasts(GameRoom& room);
     std::chrono::microseconds roomWorkBudget() const;
+
+    // The same passes over many rooms, shared out with the room workers: the rooms that went empty
+    // are removed first and the next passes scheduled after, on the loop thread.
+    void passOverRoomsOnWorkers(const std::vector<int64_t>& rooms, std::chrono::steady_clock::time_point started,
+                                std::chrono::microseconds budget);
 
     // This server's room that the core's view names; null for a room of no one's here.
     GameRoom* gameRoomOf(IGameRoom* room) const;
@@ -83,10 +101,16 @@ protected:
 
 private:
     std::vector<int64_t> m_roomsLeftOver;
-    // A broadcast frame, header and payload together, so each receiver's queue takes it in one step
-    // (loop thread).
-    std::vector<char> m_frame;
     // The rooms the current tick's messages went to (loop thread).
     std::vector<int64_t> m_messagedRooms;
     std::atomic<bool> m_settingsReloaded{false};
+    std::once_flag m_workersMade;
+    std::unique_ptr<RoomWorkers> m_workers;
+    size_t m_workerThreads;
+    size_t m_roomsForWorkers = kRoomsForWorkers;
+    // Loop thread only, and the lanes of a job: the rooms of a job on the workers, when each room's
+    // pass ended (or that it was not served, gone or empty) and when its next pass is due.
+    std::vector<GameRoom*> m_jobRooms;
+    std::vector<int64_t> m_passEnded;
+    std::vector<int64_t> m_passDue;
 };

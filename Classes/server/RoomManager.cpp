@@ -43,8 +43,9 @@ void BaseRoomManager::resetRoomIdsForTests() {
 GameRoom* BaseRoomManager::addNewRoom(std::unique_ptr<GameRoom> room) {
     if (!room) return nullptr;
     auto& slot = (*m_roomMap)[room->getId()];
+    if (slot) unschedule(*slot);
     slot = std::move(room);
-    m_byId[slot->getId()] = slot.get();
+    m_byId.assign(slot->getId(), slot.get());
     slot->m_manager = this;
     slot->m_passDueMs = GameRoom::kNever;
     slot->m_woken = false;
@@ -54,8 +55,10 @@ GameRoom* BaseRoomManager::addNewRoom(std::unique_ptr<GameRoom> room) {
 
 void BaseRoomManager::wake(int64_t roomId) {
     GameRoom* room = getGameRoomWithId(roomId);
+    // The flag is the room's own: only the thread serving the room's pass, or the loop, sets it.
     if (!room || room->m_woken) return;
     room->m_woken = true;
+    std::lock_guard<std::mutex> guard(m_wokenLock);
     m_woken.push_back(roomId);
 }
 
@@ -63,26 +66,69 @@ void BaseRoomManager::wakeAll() {
     for (const auto& [id, room] : *m_roomMap) wake(id);
 }
 
+void BaseRoomManager::unschedule(GameRoom& room) {
+    if (room.m_wheelSlot < 0) return;
+    std::vector<GameRoom*>& slot = m_wheel[static_cast<size_t>(room.m_wheelSlot)];
+    GameRoom* last = slot.back();
+    slot[room.m_wheelIndex] = last;
+    last->m_wheelIndex = room.m_wheelIndex;
+    slot.pop_back();
+    room.m_wheelSlot = -1;
+}
+
+void BaseRoomManager::placeOnWheel(GameRoom& room, size_t slot) {
+    room.m_wheelSlot = static_cast<int>(slot);
+    room.m_wheelIndex = m_wheel[slot].size();
+    m_wheel[slot].push_back(&room);
+}
+
 void BaseRoomManager::schedule(GameRoom& room, int64_t dueMs) {
     if (dueMs == room.m_passDueMs) return;
+    unschedule(room);
     room.m_passDueMs = dueMs;
-    if (dueMs != GameRoom::kNever) m_due.emplace(dueMs, room.getId());
+    if (dueMs == GameRoom::kNever) return;
+    if (m_wheelMs != kNotSwept && dueMs <= m_wheelMs) {
+        placeOnWheel(room, kWheelSlots);  // late: its slot was swept already
+    } else {
+        placeOnWheel(room, static_cast<size_t>(static_cast<uint64_t>(dueMs) % kWheelSlots));
+    }
 }
 
 std::vector<int64_t> BaseRoomManager::takeDueRooms(int64_t nowMs) {
     std::vector<int64_t> rooms;
-    rooms.swap(m_woken);
+    {
+        std::lock_guard<std::mutex> guard(m_wokenLock);
+        rooms.swap(m_woken);
+    }
     for (const int64_t id : rooms) {
         if (GameRoom* room = getGameRoomWithId(id)) room->m_woken = false;
     }
-    while (!m_due.empty() && m_due.top().first <= nowMs) {
-        const auto [due, id] = m_due.top();
-        m_due.pop();
-        GameRoom* room = getGameRoomWithId(id);
-        if (!room || room->m_passDueMs != due) continue;  // gone, or due at another time since
-        room->m_passDueMs = GameRoom::kNever;
-        rooms.push_back(id);
+    // Takes the rooms of a slot that are due by now; the others stay where they are.
+    const auto sweep = [&](size_t index) {
+        std::vector<GameRoom*>& slot = m_wheel[index];
+        for (size_t i = 0; i < slot.size();) {
+            GameRoom* room = slot[i];
+            if (room->m_passDueMs > nowMs) {
+                ++i;
+                continue;
+            }
+            rooms.push_back(room->getId());
+            room->m_passDueMs = GameRoom::kNever;
+            unschedule(*room);  // the slot's last room takes index i: looked at next
+        }
+    };
+    sweep(kWheelSlots);
+    if (m_wheelMs == kNotSwept || nowMs - m_wheelMs >= static_cast<int64_t>(kWheelSlots)) {
+        for (size_t index = 0; index < kWheelSlots; ++index) sweep(index);
+        m_wheelMs = nowMs;
+    } else if (nowMs > m_wheelMs) {
+        for (int64_t ms = m_wheelMs + 1; ms <= nowMs; ++ms) {
+            sweep(static_cast<size_t>(static_cast<uint64_t>(ms) % kWheelSlots));
+        }
+        m_wheelMs = nowMs;
     }
+    // A clock gone back leaves the swept mark where it was: the rooms on the wheel are due after
+    // it, so none of them is due yet.
     std::sort(rooms.begin(), rooms.end());
     rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
     return rooms;
@@ -91,11 +137,12 @@ std::vector<int64_t> BaseRoomManager::takeDueRooms(int64_t nowMs) {
 IGameRoom* BaseRoomManager::getRoomWithId(long roomId) { return getGameRoomWithId(roomId); }
 
 GameRoom* BaseRoomManager::getGameRoomWithId(long roomId) const {
-    auto it = m_byId.find(roomId);
-    return it == m_byId.end() ? nullptr : it->second;
+    GameRoom* const* found = m_byId.find(roomId);
+    return found ? *found : nullptr;
 }
 
 BaseRoomManager::RoomMap::iterator BaseRoomManager::eraseRoom(RoomMap::iterator it) {
+    unschedule(*it->second);
     m_byId.erase(it->first);
     return m_roomMap->erase(it);
 }

@@ -7,12 +7,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "app_core/server/FlatIdMap.h"
 #include "app_core/server/IGameRoom.h"
 
 class BaseUserGameChoicesValidator;
@@ -70,13 +70,28 @@ protected:
     std::shared_ptr<RoomMap> m_roomMap;
 
 private:
-    std::unordered_map<int64_t, GameRoom*> m_byId;
+    FlatIdMap<GameRoom*> m_byId;
     static std::mutex s_roomIdLock;
     static int s_roomIdCounter;
 
+    // The room leaves the wheel (or the late list) if it is on it.
+    void unschedule(GameRoom& room);
+    void placeOnWheel(GameRoom& room, size_t slot);
+
+    // Rooms woken since the last takeDueRooms. Room passes on the room workers wake their own room,
+    // so the list has a lock of its own.
+    std::mutex m_wokenLock;
     std::vector<int64_t> m_woken;
-    using DueRoom = std::pair<int64_t, int64_t>;  // (milliseconds, room id)
-    std::priority_queue<DueRoom, std::vector<DueRoom>, std::greater<DueRoom>> m_due;
+
+    // The due times: a wheel with one slot per millisecond (kWheelSlots of them, a time far ahead
+    // goes round more than once), each scheduled room in exactly one place. m_wheelMs is the last
+    // millisecond takeDueRooms swept: every room on the wheel is due after it; a room named for it
+    // or before it (the clock went back, or the time was already past) waits in the late list,
+    // the wheel's last slot, which every take looks through.
+    static constexpr size_t kWheelSlots = 2048;
+    static constexpr int64_t kNotSwept = INT64_MIN;
+    std::vector<std::vector<GameRoom*>> m_wheel = std::vector<std::vector<GameRoom*>>(kWheelSlots + 1);
+    int64_t m_wheelMs = kNotSwept;
 };
 
 class RoomManager : public BaseRoomManager {

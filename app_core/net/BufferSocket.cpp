@@ -178,9 +178,19 @@ void BufferSocket::wakeWriter() {
 void BufferSocket::onForcedClose() { wakeWriter(); }
 
 int BufferSocket::sendExactSafe(char* data, int length) {
-    int queued = m_writeQueue.getLength();
-    if (queued < kMaxWriteQueue && isConnected()) {
-        m_writeQueue.enqueue(reinterpret_cast<unsigned char*>(data), length);
+    // The length is looked at and the bytes are queued under one hold of the queue's mutex: the
+    // game loop sends thousands of frames a tick.
+    int queued = 0;
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> guard(m_writeQueue.mutex());
+        queued = m_writeQueue.lengthLocked();
+        if (queued < kMaxWriteQueue && isConnected()) {
+            m_writeQueue.enqueueLocked(reinterpret_cast<unsigned char*>(data), length);
+            taken = true;
+        }
+    }
+    if (taken) {
         notifyQueued();
         return length;
     }

@@ -413,7 +413,9 @@ IoThreads::~IoThreads() { stop(); }
 
 size_t IoThreads::defaultThreadCount() {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(cores / 4, 2, 4);
+    // A third of the cores: at 20,000 players the network side takes about as much processor time
+    // as the game loop and the room workers together.
+    return std::clamp<size_t>(cores / 3, 2, 6);
 }
 
 void IoThreads::start(size_t threads) {

@@ -73,7 +73,7 @@ public:
         std::vector<std::vector<std::shared_ptr<Connection>>> m_perWorker;
     };
 
-    // A pool size for this machine: a few threads, whatever the number of cores.
+    // A pool size for this machine: a third of the cores, two to six, whatever the number of players.
     static size_t defaultThreadCount();
 
 private:

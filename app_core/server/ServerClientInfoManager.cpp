@@ -10,28 +10,28 @@ void ServerClientInfoManager::addNewClient(std::shared_ptr<ClientInfo> client) {
     const int64_t userId = client->userId;
     auto [place, added] = m_clients.insert_or_assign(sid, std::move(client));
     if (!added) {
-        Entry& entry = m_bySid[sid];
+        Entry& entry = *m_bySid.find(sid);
         unindexUser(sid, entry.userId);
-        entry.record = place->second.get();
+        entry.record = place->second;
         entry.userId = userId;
     } else {
-        m_bySid.emplace(sid, Entry{place, place->second.get(), userId});
+        m_bySid.insert(sid, Entry{place, place->second, userId});
     }
     m_sidsByUser.emplace(userId, sid);
 }
 
 void ServerClientInfoManager::removeClientInfo(long sid) {
-    auto found = m_bySid.find(sid);
-    if (found == m_bySid.end()) return;
-    unindexUser(sid, found->second.userId);
-    m_clients.erase(found->second.place);
-    m_bySid.erase(found);
+    const Entry* found = m_bySid.find(sid);
+    if (!found) return;
+    unindexUser(sid, found->userId);
+    m_clients.erase(found->place);
+    m_bySid.erase(sid);
 }
 
 void ServerClientInfoManager::userIdChanged(long sid) {
-    auto found = m_bySid.find(sid);
-    if (found == m_bySid.end()) return;
-    Entry& entry = found->second;
+    Entry* found = m_bySid.find(sid);
+    if (!found) return;
+    Entry& entry = *found;
     const int64_t userId = entry.place->second->userId;
     if (userId == entry.userId) return;
     unindexUser(sid, entry.userId);
@@ -56,13 +56,13 @@ void ServerClientInfoManager::clear() {
 }
 
 std::shared_ptr<ClientInfo> ServerClientInfoManager::getClientOfId(long sid) const {
-    auto found = m_bySid.find(sid);
-    return found == m_bySid.end() ? nullptr : found->second.place->second;
+    const Entry* found = m_bySid.find(sid);
+    return found ? found->record : nullptr;
 }
 
 ClientInfo* ServerClientInfoManager::findClient(int64_t sid) const {
-    auto found = m_bySid.find(sid);
-    return found == m_bySid.end() ? nullptr : found->second.record;
+    const Entry* found = m_bySid.find(sid);
+    return found ? found->record.get() : nullptr;
 }
 
 std::shared_ptr<ClientInfo> ServerClientInfoManager::getClientOfUserId(long userId) const {
@@ -75,7 +75,7 @@ std::vector<std::shared_ptr<ClientInfo>> ServerClientInfoManager::getClientsOfUs
     std::vector<std::shared_ptr<ClientInfo>> records;
     auto [first, last] = m_sidsByUser.equal_range(userId);
     for (auto it = first; it != last; ++it) {
-        const auto& record = m_bySid.at(it->second).place->second;
+        const auto& record = m_bySid.find(it->second)->record;
         if (record && record->userId == userId) records.push_back(record);
     }
     std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->sid < b->sid; });

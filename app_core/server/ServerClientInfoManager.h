@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app_core/server/FlatIdMap.h"
+
 class ClientInfo;
 
 // The game server's registry of connected players: one record per connection whose handshake
@@ -49,9 +51,10 @@ private:
     // as long as its record there.
     struct Entry {
         Map::iterator place;
-        ClientInfo* record = nullptr;
+        // The record itself too: a look-up then reads one slot of the table, not the map's node.
+        std::shared_ptr<ClientInfo> record;
         int64_t userId = 0;
     };
-    std::unordered_map<int64_t, Entry> m_bySid;
+    FlatIdMap<Entry> m_bySid;
     std::unordered_multimap<int64_t, int64_t> m_sidsByUser;  // user id -> session id
 };

@@ -284,6 +284,9 @@ void LudoPlayerClient::onState(const char* payload, size_t length) {
     std::unique_ptr<LudoGameState> state(LudoGameState::createAndDeserializeFromFlatBuffer(payload, length));
     if (!state) return;
     ++statesSeen;
+    if (static_cast<long>(state->changeCounter) < m_lastCounter.exchange(static_cast<long>(state->changeCounter))) {
+        ++statesBehind;
+    }
     lastState = state->state;
     if (state->state == LUDO_STATE_RANKED) saw780 = true;
     if (state->state == LUDO_STATE_FINISHED) saw800 = true;

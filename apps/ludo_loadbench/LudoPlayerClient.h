@@ -95,6 +95,8 @@ public:
     std::atomic<int> clientsInLastList{0};
     std::atomic<int> setupsSeen{0};
     std::atomic<int> statesSeen{0};
+    // States whose change counter was below the one of the state before: out of order.
+    std::atomic<int> statesBehind{0};
     std::atomic<int> lastState{-1};
     std::atomic<bool> saw780{false};
     std::atomic<bool> saw800{false};
@@ -129,6 +131,7 @@ private:
     std::mutex m_connectionLock;
     std::shared_ptr<ServerConnection> m_connection;
     std::atomic<bool> m_stopped{false};
+    std::atomic<long> m_lastCounter{-1};
     std::string m_host;
     int m_port = 0;
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "Classes/model/DiceResult.h"
 #include "Classes/model/LudoGameSetup_generated.h"
 #include "Classes/model/LudoGameState_generated.h"
@@ -228,6 +232,40 @@ TEST(WireForm, SetupWritesOnlyWhatDiffersAndReadsBackEverything) {
     EXPECT_TRUE(back->coinPrizePerRank.empty());
     EXPECT_EQ(back->mostExtraDice, 3);
     EXPECT_EQ(back->gameId, EGameId::NONE);
+}
+
+// A peer's setup names its castle cells as it likes: each row's cells, read, are each cell once in
+// ascending order, and exactly those cells answer isPositionCastle, below 64 (the bit mask) and
+// above (the list).
+TEST(WireForm, APeersCastleCellsInAnyOrderReadAsEachCellOnce) {
+    struct Row {
+        const char* what;
+        std::vector<int32_t> sent;
+        std::vector<int> read;
+    };
+    const std::vector<Row> rows = {
+            {"the board's own cells, in order", {0, 8, 13, 21, 26, 34, 39, 47}, {0, 8, 13, 21, 26, 34, 39, 47}},
+            {"out of order", {47, 0, 39, 8}, {0, 8, 39, 47}},
+            {"a cell named twice", {8, 8, 13, 8}, {8, 13}},
+            {"cells above 63, out of order and twice", {100, 64, 8, 100, 70}, {8, 64, 70, 100}},
+            {"negative cells", {5, -3, -3}, {-3, 5}},
+            {"none", {}, {}},
+    };
+    for (const Row& row : rows) {
+        flatbuffers::FlatBufferBuilder fbb;
+        const auto cells = fbb.CreateVector(row.sent);
+        FBSLudoGameSetupBuilder table(fbb);
+        table.add_castle_cells(cells);
+        fbb.Finish(table.Finish());
+        std::unique_ptr<LudoGameSetup> setup(LudoGameSetup::createAndDeserializeFromFlatBuffer(
+                reinterpret_cast<const char*>(fbb.GetBufferPointer())));
+        ASSERT_NE(setup, nullptr) << row.what;
+        EXPECT_EQ(setup->getCastleCells(), row.read) << row.what;
+        for (int position = -5; position <= 110; ++position) {
+            const bool named = std::find(row.read.begin(), row.read.end(), position) != row.read.end();
+            EXPECT_EQ(setup->isPositionCastle(position), named) << row.what << ": cell " << position;
+        }
+    }
 }
 
 TEST(WireForm, StateRoundTripKeepsEveryMemberOnTheWire) {

@@ -313,7 +313,7 @@ TEST_F(LudoRoomTest, IdleHumanIsPlayedForAfterTheTimeoutAndTheGameEnds) {
     // Play until it is the human's turn to roll.
     ASSERT_TRUE(drive(clock, room,
                       [&] { return state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == human->sid; }));
-    const long turnStart = state->turnStartTime;
+    const long turnStart = state->turnStartTime();
     const int index = state->dice.currentIndex;
     // Nothing happens before the time-out...
     Utils::setTestClockMillis(turnStart + 10000);
@@ -455,7 +455,7 @@ TEST_F(LudoRoomTest, PauseStopsTheTurnClock) {
     EXPECT_TRUE(room->isPaused());
     clock.advance(60000);
     room->onPauseRequestFromClient(human->sid, false);
-    EXPECT_EQ(state->turnStartTime, Utils::getTimeInMillis());
+    EXPECT_EQ(state->turnStartTime(), Utils::getTimeInMillis());
     const int index = state->dice.currentIndex;
     clock.advance(9000);
     room->periodicCheck();
@@ -599,3 +599,76 @@ INSTANTIATE_TEST_SUITE_P(
                           PassCase{
                                   "PowersFourPlayers", 500, 4, true, {EPiecePower_SEND_HOME, EPiecePower_DOUBLE_MOVE}}),
         [](const ::testing::TestParamInfo<PassCase>& param) { return std::string(param.param.label); });
+
+// The manager's due times: a room comes out of takeDueRooms once, at the take at or after the last
+// time it was named for, whatever the other rooms' times and however the clock moves. Each row is
+// a run of schedules and takes over rooms A, B and C (times in ms after kStart); a take lists the
+// rooms it must give, in ascending id.
+namespace {
+
+struct DueStep {
+    enum Kind {
+        Name,
+        Take
+    } kind;
+    int room;                        // Name: 0, 1 or 2 for A, B or C
+    int64_t ms;                      // Name: the due time (GameRoom::kNever as it is); Take: the clock
+    std::vector<int> expected = {};  // Take
+};
+
+DueStep name(int room, int64_t ms) { return {DueStep::Name, room, ms}; }
+DueStep take(int64_t ms, std::vector<int> rooms = {}) { return {DueStep::Take, -1, ms, std::move(rooms)}; }
+
+struct DueCase {
+    const char* what;
+    std::vector<DueStep> steps;
+};
+
+constexpr int A = 0, B = 1, C = 2;
+
+}  // namespace
+
+TEST_F(LudoRoomTest, DueRoomsComeAtTheirLastNamedTimeAndOnlyOnce) {
+    const std::vector<DueCase> cases = {
+            {"rooms named for the same millisecond come together, once",
+             {name(A, 100), name(B, 100), name(C, 101), take(99), take(100, {A, B}), take(100), take(101, {C}),
+              take(102)}},
+            {"a take long after the time still gives the room", {name(A, 100), take(50), take(1500, {A}), take(1600)}},
+            {"a time already swept comes at the next take",
+             {take(500), name(A, 200), name(B, 500), take(500, {A, B}), take(501)}},
+            {"a time far ahead comes at that time, not a turn of the wheel early",
+             {name(A, 5000), name(B, 5000 - 2048), name(C, 5000 + 2048), take(5000 - 2048, {B}), take(4999),
+              take(5000, {A}), take(5000 + 2047), take(5000 + 2048, {C})}},
+            {"a room named again comes at its last named time only",
+             {name(A, 100), name(A, 300), take(200), take(300, {A}), take(400), name(B, 700), name(B, 600),
+              take(600, {B}), take(700)}},
+            {"a room named for never leaves the wheel", {name(A, 100), name(A, GameRoom::kNever), take(5000)}},
+            {"the clock going back: nothing comes before its time, and nothing is lost",
+             {take(1000), name(A, 900), name(B, 1500), name(C, 400), take(800, {C}), take(899), take(900, {A}),
+              take(1499), take(1500, {B}), take(1501)}},
+            {"a jump over many turns of the wheel gives each room once",
+             {name(A, 100), name(B, 100000), name(C, 3000), take(99999, {A, C}), take(100000, {B}), take(300000)}},
+    };
+    for (const DueCase& c : cases) {
+        RoomManager manager;
+        std::vector<GameRoom*> rooms;
+        for (int i = 0; i < 3; ++i) {
+            rooms.push_back(manager.addNewRoom(
+                    std::make_unique<LudoGameRoom>(EGameId::LUDO, BaseRoomManager::getIncrementedRoomId(), false, 1000,
+                                                   4999, m_config.get(), 1, 2, 4, 0)));
+        }
+        manager.takeDueRooms(kStart - 100000);  // the rooms' first wake-ups, when they were made
+        for (size_t n = 0; n < c.steps.size(); ++n) {
+            const DueStep& step = c.steps[n];
+            if (step.kind == DueStep::Name) {
+                const int64_t due = step.ms == GameRoom::kNever ? GameRoom::kNever : kStart + step.ms;
+                manager.schedule(*rooms[static_cast<size_t>(step.room)], due);
+                continue;
+            }
+            std::vector<int64_t> expected;
+            for (const int room : step.expected) expected.push_back(rooms[static_cast<size_t>(room)]->getId());
+            EXPECT_EQ(manager.takeDueRooms(kStart + step.ms), expected)
+                    << c.what << ": the take at " << step.ms << " ms (step " << n << ")";
+        }
+    }
+}

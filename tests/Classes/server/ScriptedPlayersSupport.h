@@ -5,6 +5,7 @@
 // before the server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,8 +23,9 @@ namespace roomtest {
 
 class ScriptedPlayersTest : public ::testing::Test {
 protected:
-    // `extra` replaces any of the server's settings.
-    void startServer(const std::map<std::string, std::string>& extra = {}) {
+    // `extra` replaces any of the server's settings; `beforeStart` is told the server before it starts.
+    void startServer(const std::map<std::string, std::string>& extra = {},
+                     const std::function<void(LudoGameServer&)>& beforeStart = {}) {
         ensureBots();
         auto overrides = baseOverrides();
         overrides["main_loop_fps"] = "1000";
@@ -33,6 +35,7 @@ protected:
         m_config = makeConfig(m_dir, overrides);
         m_server = std::make_unique<LudoGameServer>(m_config.get());
         m_server->initialize();
+        if (beforeStart) beforeStart(*m_server);
         m_port = m_server->startServer();
         ASSERT_GT(m_port, 0);
     }

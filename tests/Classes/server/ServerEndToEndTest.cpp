@@ -7,7 +7,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "Classes/server/KafkaLogger.h"
 #include "Classes/server/LudoGameRoom.h"
@@ -246,4 +248,44 @@ TEST_F(EndToEnd, StatisticsFileGetsOneLinePerGame) {
     }
     EXPECT_NE(text.find("\"userRoomStats\""), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+// Tables served side by side by the room workers (from the first room on, whatever the machine's
+// cores): each player plays its whole game at its own table, and its states come in the order the
+// table made them. No turn runs out: with 24 players answering by the real clock on a loaded
+// machine, the turn timer would otherwise play some player's every move for it.
+TEST_F(EndToEnd, ManyTablesServedSideBySideEachPlayWholeGames) {
+    constexpr int kTables = 24;
+    m_driver = std::make_unique<ClockDriver>(30);
+    startServer({{"turn_timeout_millis", "1000000000"}}, [](LudoGameServer& server) { server.setRoomWorkers(3, 1); });
+    ASSERT_EQ(m_server->roomWorkerCount(), 3u);
+    std::vector<LudoPlayerClient*> players;
+    for (int i = 0; i < kTables; ++i) {
+        LudoPlayerOptions options;
+        options.userId = 900 + i;
+        players.push_back(addClient(options));
+        ASSERT_TRUE(players.back()->start("127.0.0.1", m_port));
+    }
+    std::set<long> rooms;
+    int moves = 0;
+    for (auto* player : players) {
+        ASSERT_TRUE(player->waitFor(
+                [&] {
+                    return player->saw800.load() && player->rankingsSeen.load() > 0 && player->roomStatsSeen.load() > 0;
+                },
+                120s))
+                << "last state " << player->lastState.load();
+        // Every roll is the player's own (no turn runs out); a move of its own comes only where the
+        // dice leave it a choice, which a short game against the bot may never do.
+        EXPECT_GT(player->rollsSent.load(), 0);
+        moves += player->movesSent.load();
+        EXPECT_EQ(player->statesBehind.load(), 0);
+        EXPECT_EQ(player->clientsInLastList.load(), 2);
+        auto record = serverRecord(player->sid.load());
+        ASSERT_NE(record, nullptr);
+        std::lock_guard<std::mutex> guard(m_server->getServerLock());
+        rooms.insert(record->roomId);
+    }
+    EXPECT_EQ(rooms.size(), static_cast<size_t>(kTables));
+    EXPECT_GT(moves, 0);
 }
