@@ -153,9 +153,12 @@ TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
     auto session = connectedSession(choices());
     ASSERT_TRUE(confirmed(*session));
 
-    // The first connection introduces the player, then asks to join.
+    // The first connection introduces the player, then asks to join. The player counts as confirmed
+    // on the server's answer to the introduction, so the join request may still be on its way.
     auto connection = session->getConnections().front();
-    auto sent = m_server->receivedOn(connectionThatSent(RfbMsg::kClientIdentity));
+    const void* introduced = connectionThatSent(RfbMsg::kClientIdentity);
+    ASSERT_TRUE(runFramesUntil([&] { return m_server->receivedOn(introduced).size() >= 2; }, 10s));
+    auto sent = m_server->receivedOn(introduced);
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0].type, RfbMsg::kClientIdentity);
     EXPECT_FALSE(sent[0].reconnecting);
@@ -190,12 +193,19 @@ TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
         EXPECT_GT(cycle[0].newState->changeCounter, lastCounter);
         lastCounter = cycle[0].newState->changeCounter;
     }
-    // Every roll and move showed at once: the predicted state was the next one presented.
+    // Every roll and move showed at once: the predicted state was presented, unless the board fell
+    // behind the server's states and jumped over it (as a slow device may) before the next action.
     EXPECT_EQ(m_player.predicted.size(), static_cast<size_t>(m_player.rolls + m_player.moves));
-    for (const auto& guess : m_player.predicted) {
+    for (size_t i = 0; i < m_player.predicted.size(); ++i) {
         bool shown = false;
-        for (const Presentation& p : m_board.presentations) shown = shown || p.newState == guess;
-        EXPECT_TRUE(shown);
+        bool jumped = false;
+        const size_t next =
+                i + 1 < m_player.predicted.size() ? m_player.predictedAt[i + 1] : m_board.presentations.size();
+        for (size_t k = m_player.predictedAt[i]; k < next; ++k) {
+            shown = shown || m_board.presentations[k].newState == m_player.predicted[i];
+            jumped = jumped || m_board.presentations[k].fastForward;
+        }
+        EXPECT_TRUE(shown || jumped) << "prediction " << i;
     }
     // The server's echo of each of those changes carried the predicted counter and was dropped.
     EXPECT_EQ(session->getDroppedStateCount(), static_cast<int64_t>(m_player.predicted.size()));
@@ -203,20 +213,35 @@ TEST_F(GameSession, AGameAgainstTheComputerPlaysToItsEnd) {
 
 // What the session does not predict is still sent: a power the state does not allow (while a roll
 // is awaited) and a second roll once the dice are out leave the queue as it was, and reach the
-// server as messages 52 and 41.
+// server as messages 52 and 41. The server stands still only while it waits for this player (no
+// turn runs out in this test): for a roll, or for a move among several. From revealed dice it goes on by
+// itself, and makes a single move itself, so the player plays on to a roll that leaves a choice.
 TEST_F(GameSession, WhatIsNotPredictedStillReachesTheServer) {
-    startServer();
+    startServer({{"turn_timeout_millis", "1000000000"}});
     auto session = connectedSession(choices());
     ASSERT_TRUE(confirmed(*session));
     const long me = static_cast<long>(session->getConnections().front()->getClientInfo()->sid);
     auto last = [&] { return std::dynamic_pointer_cast<LudoGameState>(session->getLastQueuedState()); };
-    ASSERT_TRUE(runFramesUntil(
+    auto shownSetup = [&]() -> std::shared_ptr<LudoGameSetup> {
+        if (m_board.presentations.empty()) return nullptr;
+        return std::dynamic_pointer_cast<LudoGameSetup>(m_board.presentations.back().setup);
+    };
+    // Worked out on a copy: whether revealing the rest of the dice leaves this player a choice.
+    auto rollLeavesAChoice = [](LudoGameState copy, const LudoGameSetup& setup) {
+        copy.onDiceRollByClient(setup, copy.sidOnTurn, copy.dice.lastIndex());
+        while (copy.state == LUDO_STATE_DICE_REVEALED && copy.moveToNextState(setup)) {
+        }
+        return copy.state == LUDO_STATE_PLAYER_CHOICE;
+    };
+    ASSERT_TRUE(play(
+            *session,
             [&] {
                 auto state = last();
-                return state && state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == me;
+                auto setup = shownSetup();
+                return state && setup && state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == me &&
+                       state->dice.currentIndex < state->dice.lastIndex() && rollLeavesAChoice(*state, *setup);
             },
-            30s));
-    m_driver.reset();  // the server's clock stands still: no turn moves on while the rows run
+            60s));
     auto count = [&](uint16_t type) {
         size_t n = 0;
         for (const Received& r : m_server->received()) n += r.sid == me && r.type == type ? 1 : 0;
@@ -228,14 +253,18 @@ TEST_F(GameSession, WhatIsNotPredictedStillReachesTheServer) {
         send();
         EXPECT_EQ(session->getLastQueuedState(), queued);
         EXPECT_TRUE(runFramesUntil([&] { return count(type) == before + 1; }, 10s));
+        EXPECT_EQ(session->getLastQueuedState(), queued) << "the server answered what it should have refused";
     };
     {
         SCOPED_TRACE("a power the state does not allow");
         sentNotPredicted(RfbMsg::kPowerActivate, [&] { session->sendPowerActivateMsg(me, EPiecePower_REROLL); });
     }
-    session->sendDiceRollMsg(me, static_cast<int>(last()->dice.numbers.size()) - 1);  // predicted
+    const size_t rolls = count(RfbMsg::kDiceRoll);
+    session->sendDiceRollMsg(me, last()->dice.lastIndex());  // predicted
     ASSERT_NE(last()->state, LUDO_STATE_REVEAL_DICE);
-    ASSERT_TRUE(runFramesUntil([&] { return count(RfbMsg::kDiceRoll) == 1; }, 10s));
+    // The server reveals the dice and offers the choice, where it waits for the move.
+    ASSERT_TRUE(runFramesUntil(
+            [&] { return count(RfbMsg::kDiceRoll) == rolls + 1 && last()->state == LUDO_STATE_PLAYER_CHOICE; }, 10s));
     {
         SCOPED_TRACE("a roll once the dice are out");
         sentNotPredicted(RfbMsg::kDiceRoll, [&] { session->sendDiceRollMsg(me, 0); });

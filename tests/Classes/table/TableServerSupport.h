@@ -61,6 +61,13 @@ public:
         for (const auto& info : session.getMyClientInfos()) local = local || info->sid == state->sidOnTurn;
         if (!local) return;
         const long sid = state->sidOnTurn;
+        // While the seat reconnects a tap sends nothing; the player taps again once it is back.
+        bool confirmed = false;
+        for (const auto& c : session.getConnections()) {
+            const auto info = c->getClientInfo();
+            confirmed = confirmed || (info && info->sid == sid && c->isClientInfoConfirmed());
+        }
+        if (!confirmed) return;
         const auto before = session.getLastQueuedState();
         if (state->state == LUDO_STATE_REVEAL_DICE && state->dice.currentIndex < state->dice.lastIndex()) {
             session.sendDiceRollMsg(sid, state->dice.currentIndex + 1);
@@ -77,13 +84,17 @@ public:
         }
         m_actedOn = state.get();
         const auto after = session.getLastQueuedState();
-        if (after != before) predicted.push_back(after);
+        if (after != before) {
+            predicted.push_back(after);
+            predictedAt.push_back(shown.presentations.size());
+        }
         actingSids.insert(sid);
     }
 
     int rolls = 0;
     int moves = 0;
     std::vector<std::shared_ptr<GameState>> predicted;
+    std::vector<size_t> predictedAt;  // the board's presentations when each prediction was queued
     std::set<long> actingSids;
 
 private:

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -81,5 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     socket->Close();
     writer.join();
     ::close(fds[1]);
+    // The reader thread ends by itself once the socket is closed, dropping its hold on the socket
+    // last. Waiting for that keeps what it still has (the exception that ended its read, on its
+    // way) from being counted as this input's leak.
+    std::weak_ptr<FuzzSocket> reader = socket;
+    socket.reset();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!reader.expired() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
     return 0;
 }
