@@ -310,8 +310,10 @@ TEST_F(RankingsCache, AFailureKeepsTheLastGoodPrizeTableAndPreviousLeaderboard) 
         m_order.clear();
         rankings()->refreshPrizeSpecsIfNeeded();
         rankings()->refreshPreviousLeaderboardIfNeeded();
+        // The failed flags stay set from the case before until a reply, so the wait is for the fetches' end too.
         ASSERT_TRUE(pumpUntil([&] {
-            return rankings()->prizeSpecsDS.lastFetchFailed && rankings()->previousLeaderboardDS.lastFetchFailed;
+            return !rankings()->prizeSpecsDS.isFetching && !rankings()->previousLeaderboardDS.isFetching &&
+                   rankings()->prizeSpecsDS.lastFetchFailed && rankings()->previousLeaderboardDS.lastFetchFailed;
         })) << c.label;
         pumpFor(50);
         EXPECT_FALSE(rankings()->prizeSpecsDS.isFetching || rankings()->previousLeaderboardDS.isFetching) << c.label;
