@@ -7,12 +7,6 @@
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/BoardGameRecords_generated.h"
 
-void DiceResult::clear() {
-    numbers.clear();
-    currentIndex = -1;
-    usedTillIndex = -1;
-}
-
 int8_t DiceResult::getCurrentNumberOnTop() const {
     if (currentIndex >= 0 && currentIndex < static_cast<int>(numbers.size())) return numbers[currentIndex];
     return -1;

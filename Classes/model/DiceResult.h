@@ -16,7 +16,11 @@ public:
 
     DiceResult() = default;
 
-    void clear();
+    void clear() {
+        numbers.clear();
+        currentIndex = -1;
+        usedTillIndex = -1;
+    }
     void repopulate(EPopulateMethod method);
     void applySuperSixPower() { repopulate(SUPER_SIX); }
     void applyRerollPower() { repopulate(REROLL); }

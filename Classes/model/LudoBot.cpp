@@ -169,6 +169,37 @@ size_t countSequencesOfSeveralDice(const LudoGameState& state, const LudoGameSet
     return counter.run();
 }
 
+// The sequences of one die when powers are in play, or the pieces are beyond the summary: one per
+// distinct choice of a piece and its power. Apart from countMoveSequences, whose usual case, asked
+// on every revealed die, is then a short function.
+[[gnu::noinline]] size_t countOneDieChoices(const LudoGameState& state, const LudoGameSetup& setup, size_t limit,
+                                            signed char die) {
+    struct Choice {
+        int position, power, level;  // the piece and its power as the choice
+    } distinct[16];
+    size_t found = 0;
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid != state.sidOnTurn) continue;
+        for (const Piece& p : state.pieces()) {
+            if (p.pocketId != pocket.pocketId) continue;
+            const Power* pw = state.piecePowers.empty() ? nullptr : state.getPowerWithPiece(p.pieceId);
+            if (!ludo_rules::canMove(ludo_rules::compactOf(p, pw), die)) continue;
+            const Choice choice{p.position, pw != nullptr ? static_cast<int>(pw->power) : -1,
+                                pw != nullptr ? pw->level : 0};
+            bool same = false;
+            for (size_t k = 0; k < found && !same; ++k) {
+                same = distinct[k].position == choice.position && distinct[k].power == choice.power &&
+                       distinct[k].level == choice.level;
+            }
+            if (same) continue;
+            if (found == 16) return countSequencesOfSeveralDice(state, setup, limit);
+            distinct[found++] = choice;
+            if (found >= limit) return found;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 // ======================= LudoBot =======================
@@ -263,53 +294,28 @@ size_t LudoBot::countMoveSequences(const LudoGameState& state, const LudoGameSet
     if (u == c || u == state.dice.lastIndex()) return 1;
     if (u + 1 < 0 || c > state.dice.lastIndex() || c <= u) return 0;
     const bool keepDie = state.currentPowerAction.power == EPiecePower_KEEP_DIE;
-    if (c - u == 1 && !keepDie) {
-        // One die, as on most turns: one sequence per distinct choice of a piece that can use it.
-        const auto die = static_cast<signed char>(state.dice.numbers[u + 1]);
-        struct Choice {
-            int position, power, level;  // the piece and its power as the choice
-        } distinct[16];
-        size_t found = 0;
-        const ludo_rules::PieceSummary& summary = state.pieceSummary();
-        if (state.piecePowers.empty() && summary.usable() && die >= 1 && die <= 6) {
-            // Without powers a choice is a position: pieces standing together are one choice.
-            unsigned own = 0;
-            for (const Pocket& pocket : setup.pockets) {
-                if (pocket.ownerSid == state.sidOnTurn) own |= summary.piecesOf(pocket.pocketId);
-            }
-            unsigned movable = own & summary.movableBy(die);
-            if (movable == 0) return 0;
-            if ((movable & (movable - 1)) == 0 || limit == 1) return 1;  // one piece, or one is enough
-            int positions[16];
-            for (; movable != 0 && found < limit; movable &= movable - 1) {
-                const int position = state.pieces()[static_cast<size_t>(std::countr_zero(movable))].position;
-                // At most limit positions so far, usually one: a plain loop.
-                bool seen = false;
-                for (size_t k = 0; k < found && !seen; ++k) seen = positions[k] == position;
-                if (!seen) positions[found++] = position;
-            }
-            return found;
-        }
-        for (const Pocket& pocket : setup.pockets) {
-            if (pocket.ownerSid != state.sidOnTurn) continue;
-            for (const Piece& p : state.pieces()) {
-                if (p.pocketId != pocket.pocketId) continue;
-                const Power* pw = state.piecePowers.empty() ? nullptr : state.getPowerWithPiece(p.pieceId);
-                if (!ludo_rules::canMove(ludo_rules::compactOf(p, pw), die)) continue;
-                const Choice choice{p.position, pw != nullptr ? static_cast<int>(pw->power) : -1,
-                                    pw != nullptr ? pw->level : 0};
-                bool same = false;
-                for (size_t k = 0; k < found && !same; ++k) {
-                    same = distinct[k].position == choice.position && distinct[k].power == choice.power &&
-                           distinct[k].level == choice.level;
-                }
-                if (same) continue;
-                if (found == 16) return countSequencesOfSeveralDice(state, setup, limit);
-                distinct[found++] = choice;
-                if (found >= limit) return found;
-            }
-        }
-        return found;
+    if (c - u != 1 || keepDie) return countSequencesOfSeveralDice(state, setup, limit);
+    // One die, as on most turns: one sequence per distinct choice of a piece that can use it.
+    const auto die = static_cast<signed char>(state.dice.numbers[u + 1]);
+    const ludo_rules::PieceSummary& summary = state.pieceSummary();
+    if (!state.piecePowers.empty() || !summary.usable() || die < 1 || die > 6)
+        return countOneDieChoices(state, setup, limit, die);
+    // Without powers a choice is a position: pieces standing together are one choice.
+    unsigned own = 0;
+    for (const Pocket& pocket : setup.pockets) {
+        if (pocket.ownerSid == state.sidOnTurn) own |= summary.piecesOf(pocket.pocketId);
     }
-    return countSequencesOfSeveralDice(state, setup, limit);
+    unsigned movable = own & summary.movableBy(die);
+    if (movable == 0) return 0;
+    if ((movable & (movable - 1)) == 0 || limit == 1) return 1;  // one piece, or one is enough
+    int positions[16];
+    size_t found = 0;
+    for (; movable != 0 && found < limit; movable &= movable - 1) {
+        const int position = state.pieces()[static_cast<size_t>(std::countr_zero(movable))].position;
+        // At most limit positions so far, usually one: a plain loop.
+        bool seen = false;
+        for (size_t k = 0; k < found && !seen; ++k) seen = positions[k] == position;
+        if (!seen) positions[found++] = position;
+    }
+    return found;
 }

@@ -169,8 +169,11 @@ void BaseLudoGameState::settleGameOver(const BoardGameSetup& setup, IRoomStats* 
     // A single entry is ranked whatever its pieces, so then nobody is still playing.
     if (entries == 1) twoPlaying = false;
     if (stats != nullptr && (anyDone || entries == 1)) {
+        // A player with this pocket unfinished is not done, so his other pockets need no look.
         for (const Pocket& pocket : setup.pockets) {
-            if (pocket.isValid() && (entries == 1 || ludo_rules::allHome(setup, pocket.ownerSid, unfinished)))
+            if (pocket.isValid() &&
+                (entries == 1 || (!unfinished.contains(pocket.pocketId) &&
+                                  ludo_rules::allHome(setup, pocket.ownerSid, unfinished))))
                 rankFromTop(stats, pocket.ownerSid);
         }
     }
@@ -201,16 +204,6 @@ void BaseLudoGameState::updateKillAndReachHomeStats(const BoardGameSetup& setup,
         }
     }
     stats->updateLudoKillAndHomeStats(sidOnTurn, !killInfos.empty(), home);
-}
-
-bool BaseLudoGameState::isMoveOfTurn(const BoardGameSetup& setup, const PieceMoveAction& action,
-                                     const Piece& piece) const {
-    // The server is authoritative: only the mover's own piece, with the next unused revealed die.
-    if (action.getClientSID() != sidOnTurn || setup.getSIDForPocketID(piece.pocketId) != sidOnTurn) return false;
-    const int index = action.getDiceUsedTillIndex();
-    if (index != dice.usedTillIndex + 1 || index > dice.currentIndex || index < 0 || index > dice.lastIndex())
-        return false;
-    return dice.numbers[index] == action.getDiceNumber();
 }
 
 bool BaseLudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoomStats* stats,

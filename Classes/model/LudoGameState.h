@@ -59,8 +59,16 @@ public:
     virtual void doBlastOnPiece(const BoardGameSetup& setup, int pieceId, int range);
 
     // Whether the action is a move of the player on turn with the next unused revealed die (the
-    // piece being the action's); whether the piece may move with it is asked apart.
-    bool isMoveOfTurn(const BoardGameSetup& setup, const PieceMoveAction& action, const Piece& piece) const;
+    // piece being the action's); whether the piece may move with it is asked apart. Asked of every
+    // move, so defined here, where the move's fast path can take it in.
+    bool isMoveOfTurn(const BoardGameSetup& setup, const PieceMoveAction& action, const Piece& piece) const {
+        // The server is authoritative: only the mover's own piece, with the next unused revealed die.
+        if (action.getClientSID() != sidOnTurn || setup.getSIDForPocketID(piece.pocketId) != sidOnTurn) return false;
+        const int index = action.getDiceUsedTillIndex();
+        if (index != dice.usedTillIndex + 1 || index > dice.currentIndex || index < 0 || index > dice.lastIndex())
+            return false;
+        return dice.numbers[static_cast<size_t>(index)] == action.getDiceNumber();
+    }
     // The end-of-game check, given the pockets that still have pieces to bring home.
     void settleGameOver(const BoardGameSetup& setup, IRoomStats* stats, const ludo_rules::PocketIdSet& unfinished);
     // Ranks the sid from the top unless it has a rank.

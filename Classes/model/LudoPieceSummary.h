@@ -30,7 +30,8 @@ public:
             const auto bit = static_cast<uint16_t>(1u << i);
             m_ofPocket[p.pocketId] |= bit;
             ++(p.state == EPieceState_HOME ? m_home : m_notHome)[p.pocketId];
-            setMovable(bit, 0, diceMoving(p));
+            m_diceOf[i] = static_cast<uint8_t>(diceMoving(p));
+            setMovable(bit, 0, m_diceOf[i]);
             if (p.position >= 0 && p.position < kTrackCells) ++m_onCell[p.position];
             if (p.pieceId >= 0 && p.pieceId < kMostPieces && m_indexOfId[p.pieceId] < 0)
                 m_indexOfId[p.pieceId] = static_cast<int8_t>(i);
@@ -57,7 +58,11 @@ public:
             m_notHome[pocket] = static_cast<uint8_t>(m_notHome[pocket] - toHome);
             noteUnfinished(pocket);
         }
-        setMovable(static_cast<uint16_t>(1u << index), diceMoving(was), diceMoving(now));
+        // The dice that moved the piece before are those kept for it, the summary following the list:
+        // only its new place is worked out.
+        const auto dice = static_cast<uint8_t>(diceMoving(now));
+        setMovable(static_cast<uint16_t>(1u << index), m_diceOf[index], dice);
+        m_diceOf[index] = dice;
         if (was.position >= 0 && was.position < kTrackCells) --m_onCell[was.position];
         if (now.position >= 0 && now.position < kTrackCells) ++m_onCell[now.position];
     }
@@ -130,6 +135,7 @@ private:
 
     uint16_t m_ofPocket[kMostPockets] = {};
     uint16_t m_movable[6] = {};
+    uint8_t m_diceOf[kMostPieces] = {};  // by index: the dice (as in m_movable) that move the piece
     uint8_t m_home[kMostPockets] = {};
     uint8_t m_notHome[kMostPockets] = {};
     uint8_t m_unfinished = 0;  // bits of the pockets whose count of pieces not home is not 0

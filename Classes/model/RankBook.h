@@ -68,8 +68,10 @@ private:
         for (Seat& s : m_seats) {
             if (s.sid == sid) return s;
         }
-        return m_seats.emplace_back(Seat{sid});
+        return addSeat(sid);
     }
+    // Once a seat, against every move's lookup: kept out of line so the lookup stays a short loop.
+    [[gnu::noinline]] Seat& addSeat(long sid) { return m_seats.emplace_back(Seat{sid}); }
 
     std::vector<Seat> m_seats;
 };
