@@ -3,6 +3,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "Classes/model/GameSetup.h"
 #include "Classes/model/GameState.h"
@@ -290,8 +291,21 @@ void GameManager::OnServerResponse(rfbClientToServerMsg header, char* payload, v
     switch (type) {
         case RfbMsg::kGameState: {
             if (!fromFirst || payload == nullptr) return;
-            pushGameStateToQueue(deserializeGameState(header, payload));
+            std::shared_ptr<GameState> state = deserializeGameState(header, payload);
+            if (!state) return;
+            std::lock_guard<std::mutex> queue(m_queueMutex);
+            // After a lost connection the server's first state is its answer to everything sent
+            // before the loss. Older than the newest queued state, it shows that state to be the
+            // prediction of an action lost on the way: the board goes back to the server's state,
+            // where the player acts again. Nothing is sent again by itself: an action of which only
+            // the answer was lost would be taken twice.
+            queueState(std::move(state), std::exchange(m_connectionLostSinceState, false));
             return;
+        }
+        case RfbMsg::kReconnecting: {
+            std::lock_guard<std::mutex> queue(m_queueMutex);
+            m_connectionLostSinceState = true;
+            break;  // and on to the engine thread for the sign
         }
         case RfbMsg::kGameSetup: {
             if (!fromFirst || payload == nullptr) return;
@@ -466,11 +480,18 @@ void GameManager::onRoomRanking(const char* payload) {
 // ------------------------------------------------------------------------------------ the queue
 
 void GameManager::pushGameStateToQueue(std::shared_ptr<GameState> state) {
-    if (!state) return;
     std::lock_guard<std::mutex> guard(m_queueMutex);
-    if (!m_stateQueue.empty() && m_stateQueue.back()->changeCounter >= state->changeCounter && !state->forceFrame) {
-        ++m_droppedStates;
-        return;
+    queueState(std::move(state), false);
+}
+
+void GameManager::queueState(std::shared_ptr<GameState> state, bool olderToo) {
+    if (!state) return;
+    if (!m_stateQueue.empty() && !state->forceFrame) {
+        const long newest = m_stateQueue.back()->changeCounter;
+        if (state->changeCounter == newest || (state->changeCounter < newest && !olderToo)) {
+            ++m_droppedStates;
+            return;
+        }
     }
     m_stateQueue.push_back(std::move(state));
     m_newStateQueued = true;

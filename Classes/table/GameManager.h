@@ -114,6 +114,9 @@ protected:
     void detachFromConnections();
 
 private:
+    // Under the queue mutex. Keeps the state when it is newer than the last one kept (or forces a
+    // frame), or, with `olderToo`, when it is older.
+    void queueState(std::shared_ptr<GameState> state, bool olderToo);
     std::shared_ptr<ClientInfoConnectionInfo> getConfirmedFirstConnection();
     void handleOnEngineThread(uint16_t type, const std::vector<char>& payload);
     void onChat(const char* payload);
@@ -148,6 +151,8 @@ private:
     int m_presentationPhase = -1;
     bool m_fastForward = false;
     int64_t m_droppedStates = 0;
+    // A local connection was lost since the last state the server sent.
+    bool m_connectionLostSinceState = false;
 
     // Engine thread only.
     RFBClientListClass m_clientList;

@@ -3,6 +3,7 @@
 // and reconnects, the admin kick, and leaving the table. Game time runs on the test clock, which a
 // driver thread moves much faster than real time; the test thread is the engine thread.
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -40,6 +41,13 @@ public:
     void onMessageFromClient(std::shared_ptr<ClientInfo> client, IGameRoom* room,
                              std::shared_ptr<EncryptedSocket> socket, const rfbClientToServerMsg& header,
                              const char* payload) override {
+        long losing = static_cast<long>(client->sid);
+        if (header.type == RfbMsg::kDiceRoll && m_loseRollOf.compare_exchange_strong(losing, -1)) {
+            // Lost with its connection: the connection breaks before the game takes the roll.
+            socket->markToClose(false);
+            ++m_rollsLost;
+            return;
+        }
         Received r{static_cast<long>(client->sid), header.type, header.length, socket.get(), false, -1, false};
         if (header.type == RfbMsg::kClientIdentity) {
             r.reconnecting = flatbuffers::GetRoot<FBSClientInfo>(payload)->reconnecting();
@@ -58,6 +66,11 @@ public:
         LudoGameServer::onMessageFromClient(client, room, socket, header, payload);
     }
 
+    // The next roll of this sid is lost with its connection, as when the network gives out while the
+    // roll is on its way.
+    void loseNextRollOf(long sid) { m_loseRollOf.store(sid); }
+    int rollsLost() const { return m_rollsLost.load(); }
+
     std::vector<Received> received() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_received;
@@ -74,6 +87,8 @@ public:
 private:
     std::mutex m_lock;
     std::vector<Received> m_received;
+    std::atomic<long> m_loseRollOf{-1};
+    std::atomic<int> m_rollsLost{0};
 };
 
 class GameSession : public TableFixture {
@@ -404,6 +419,79 @@ TEST_F(GameSession, ADroppedConnectionReconnectsAndTakesTheSeatBack) {
     EXPECT_EQ(sent[0].type, RfbMsg::kClientIdentity);
     for (const Received& r : sent) EXPECT_NE(r.type, RfbMsg::kJoinRequest);
     EXPECT_TRUE(m_services.scenes.empty());
+}
+
+// A roll lost with the connection: the server never took it, and once the seat is back it sends
+// again the state its game stands at, older than the roll's prediction. The board goes back to that
+// state, the client sends nothing again by itself (it cannot tell a lost roll from one whose answer
+// was lost, and the server must not take a roll twice), and the player rolls again. No turn runs
+// out in this test: only the player's roll moves the game on.
+TEST_F(GameSession, ARollLostWithTheConnectionIsRolledAgainOnceTheSeatIsBack) {
+    startServer({{"turn_timeout_millis", "1000000000"}});
+    auto session = connectedSession(choices());
+    ASSERT_TRUE(confirmed(*session));
+    auto connection = session->getConnections().front();
+    const long me = static_cast<long>(connection->getClientInfo()->sid);
+    auto last = [&] { return std::dynamic_pointer_cast<LudoGameState>(session->getLastQueuedState()); };
+    auto myRoll = [&](const std::shared_ptr<LudoGameState>& state) {
+        return state && state->state == LUDO_STATE_REVEAL_DICE && state->sidOnTurn == me &&
+               state->dice.currentIndex < state->dice.lastIndex();
+    };
+    ASSERT_TRUE(play(
+            *session, [&] { return myRoll(last()); }, 60s));
+    const auto awaiting = last();
+    // The player taps once the board shows the state; no turn runs out, so the server waits.
+    ASSERT_TRUE(runFramesUntil(
+            [&] { return m_board.lastPresented() == awaiting && session->getQueuedStateCount() == 1; }, 10s));
+
+    const size_t signsBefore = m_commonHUD.signs.size();
+    m_server->loseNextRollOf(me);
+    session->sendDiceRollMsg(me, awaiting->dice.currentIndex + 1);
+    const auto lostRoll = last();
+    ASSERT_GT(lostRoll->changeCounter, awaiting->changeCounter);  // predicted
+    ASSERT_TRUE(runFramesUntil(
+            [&] {
+                return m_server->rollsLost() == 1 && m_commonHUD.signs.size() >= signsBefore + 2 &&
+                       connection->isClientInfoConfirmed();
+            },
+            20s));
+    EXPECT_TRUE(m_commonHUD.signs[signsBefore]);
+    EXPECT_FALSE(m_commonHUD.signs[signsBefore + 1]);
+
+    ASSERT_TRUE(runFramesUntil(
+            [&] {
+                const auto shown = m_board.lastPresented();
+                return shown && shown != awaiting && shown->changeCounter == awaiting->changeCounter &&
+                       session->getQueuedStateCount() == 1;
+            },
+            10s))
+            << "the board stayed on the lost roll's prediction";
+    EXPECT_TRUE(myRoll(last()));
+    const void* second = connectionThatSent(RfbMsg::kClientIdentity, true);
+    ASSERT_NE(second, nullptr);
+    for (const Received& r : m_server->receivedOn(second)) EXPECT_NE(r.type, RfbMsg::kDiceRoll);
+
+    // The player rolls again; the server takes that roll and plays on from it.
+    const size_t shownBefore = m_board.presentations.size();
+    auto fromServer = [&](const std::shared_ptr<GameState>& state) {
+        return std::find(m_player.predicted.begin(), m_player.predicted.end(), state) == m_player.predicted.end();
+    };
+    ASSERT_TRUE(play(
+            *session,
+            [&] {
+                bool rolled = false;
+                for (const Received& r : m_server->receivedOn(second)) {
+                    rolled = rolled || (r.type == RfbMsg::kDiceRoll && r.actingSid == me);
+                }
+                if (!rolled) return false;
+                for (size_t k = shownBefore; k < m_board.presentations.size(); ++k) {
+                    const auto& state = m_board.presentations[k].newState;
+                    if (state->changeCounter > lostRoll->changeCounter && fromServer(state)) return true;
+                }
+                return false;
+            },
+            30s));
+    EXPECT_EQ(m_server->rollsLost(), 1);
 }
 
 TEST_F(GameSession, TheAdminKickEndsTheTable) {
