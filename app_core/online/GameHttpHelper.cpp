@@ -61,6 +61,7 @@ void GameHttpHelper::submitRequestOnTopPriority(WzNetHttpRequest* request) {
 void GameHttpHelper::addRequestToQueue(WzNetHttpRequest* request) {
     Queue& queue = queueFor(request);
     std::lock_guard<std::mutex> lock(queue.heapMutex);
+    ++queue.unanswered;
     queue.heap.push_back(request);
     std::push_heap(queue.heap.begin(), queue.heap.end(), ComparePriority());
     queue.work.release();
@@ -149,13 +150,23 @@ void GameHttpHelper::onHttpRequestCompleted(eng::HttpClient* client, eng::HttpRe
             Log::devicef("GameHttpHelper : Exception in error block!! error code = %ld", status);
         }
     }
+    Queue& queue = queueFor(request);
+    {
+        std::lock_guard<std::mutex> lock(queue.heapMutex);
+        --queue.unanswered;
+    }
     // Only now may the worker of this queue send its next request.
-    (request->priority == 0 ? m_download : m_rest).slot.release();
+    queue.slot.release();
 }
 
 size_t GameHttpHelper::queuedRestCount() {
     std::lock_guard<std::mutex> lock(m_rest.heapMutex);
     return m_rest.heap.size();
+}
+
+size_t GameHttpHelper::unansweredRestCount() {
+    std::lock_guard<std::mutex> lock(m_rest.heapMutex);
+    return m_rest.unanswered;
 }
 
 size_t GameHttpHelper::queuedDownloadCount() {

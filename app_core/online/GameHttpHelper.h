@@ -35,6 +35,10 @@ public:
     // Requests waiting in the heaps (not those in flight); for diagnostics and tests.
     size_t queuedRestCount();
     size_t queuedDownloadCount();
+    // REST calls not answered yet: those waiting and the one in flight, until its reply's callbacks
+    // have run. A request sent again after a refused login stays counted; zero means every REST
+    // reply so far has been dispatched.
+    size_t unansweredRestCount();
 
     GameHttpHelper(const GameHttpHelper&) = delete;
     GameHttpHelper& operator=(const GameHttpHelper&) = delete;
@@ -57,6 +61,8 @@ private:
         Semaphore slot;
         std::mutex heapMutex;
         std::vector<WzNetHttpRequest*> heap;
+        // Guarded by heapMutex: requests added and not yet through onHttpRequestCompleted.
+        size_t unanswered = 0;
     };
 
     GameHttpHelper() = default;

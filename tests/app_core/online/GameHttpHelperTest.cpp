@@ -67,8 +67,9 @@ TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
     }
     Outcome a, b, c;
     // Each callback records how many requests the server had seen when it ran: the next request must
-    // not have been sent before the previous callback returned.
-    std::vector<size_t> seenAtCallback;
+    // not have been sent before the previous callback returned. It also records how many REST calls
+    // were still unanswered: its own call counts until its callbacks are through.
+    std::vector<size_t> seenAtCallback, unansweredAtCallback;
     auto* ra = makeRequest(m_backend.baseUrl() + "/a", a);
     auto* rb = makeRequest(m_backend.baseUrl() + "/b", b);
     auto* rc = makeRequest(m_backend.baseUrl() + "/c", c);
@@ -76,6 +77,7 @@ TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
         auto inner = r->onSuccess;
         r->onSuccess = [&, inner](rapidjson::Document& d, eng::HttpResponse* resp) {
             seenAtCallback.push_back(m_backend.count());
+            unansweredAtCallback.push_back(GameHttpHelper::inst()->unansweredRestCount());
             inner(d, resp);
         };
     }
@@ -85,6 +87,7 @@ TEST_F(OnlineTest, RequestsOfOnePriorityLeaveInOrderOneAtATime) {
     ASSERT_TRUE(pumpUntil([&] { return c.success == 1; }));
     EXPECT_EQ(paths(m_backend.requests()), (std::vector<std::string>{"/a", "/b", "/c"}));
     EXPECT_EQ(seenAtCallback, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(unansweredAtCallback, (std::vector<size_t>{3, 2, 1}));
     EXPECT_EQ(maxInFlight.load(), 1);
     EXPECT_EQ(a.thread, std::this_thread::get_id());  // dispatched on the engine (test) thread
     pumpFor(100);
@@ -125,8 +128,11 @@ TEST_F(OnlineTest, ResentRequestKeepsItsPlaceAndItsQueryIsNotRepeated) {
     };
     submit(refused);
     submit(makeRequest(m_backend.baseUrl() + "/later", later));
+    EXPECT_EQ(GameHttpHelper::inst()->unansweredRestCount(), 3u) << "the one in flight counts too";
     gate.open();
     ASSERT_TRUE(pumpUntil([&] { return later.success == 1; }));
+    EXPECT_TRUE(pumpUntil([] { return GameHttpHelper::inst()->unansweredRestCount() == 0; }))
+            << "the refused request, sent again, is counted once";
     auto sent = m_backend.requests();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(paths(sent), (std::vector<std::string>{"/first", "/again", "/again", "/later"}));

@@ -19,6 +19,7 @@
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/DownloadManager.h"
+#include "app_core/online/GameHttpHelper.h"
 #include "app_core/online/RestAPIAuthHandler.h"
 #include "app_core/online/ServerRestAPI.h"
 #include "engine/base/Director.h"
@@ -174,7 +175,9 @@ protected:
     }
 
     void TearDown() override {
-        // Let replies still on their way arrive before the fixture goes.
+        // Let replies still on their way arrive before the fixture goes: a late one would land in the
+        // next test. Bounded, as a request the test left unanswered ends by its own time-out.
+        pumpUntilRestAnswered(5000);
         pumpFor(50);
         UserDetailManager::destroyForTests();
         FoundationRestCalls::install(nullptr);
@@ -189,20 +192,27 @@ protected:
         GameUserPreferences::getInstance()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, id);
     }
 
-    // Steps the engine thread until the condition holds or the time is up.
-    // Generous: it returns as soon as the condition holds, and a loaded machine can be slow.
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 20000) {
+    // Steps the engine thread until the condition holds or the time is up; each step passes `dt`
+    // seconds of engine time. Generous: it returns as soon as the condition holds, and a loaded
+    // machine can be slow.
+    bool pumpUntil(const std::function<bool()>& condition, int ms = 20000, float dt = 0.016f) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
-            eng::Director::getInstance()->step(0.016f);
+            eng::Director::getInstance()->step(dt);
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        eng::Director::getInstance()->step(0.016f);
+        eng::Director::getInstance()->step(dt);
         return condition();
     }
     void pumpFor(int ms) {
         pumpUntil([] { return false; }, ms);
+    }
+    // Steps the engine thread until every REST call made so far has had its reply handled, callbacks
+    // included. A reply that changes nothing has no state of its own to wait for; this is its end.
+    // The steps pass no engine time: how long the backend takes decides nothing on screen.
+    bool pumpUntilRestAnswered(int ms = 20000) {
+        return pumpUntil([] { return GameHttpHelper::inst()->unansweredRestCount() == 0; }, ms, 0.f);
     }
 
     TestBackend m_backend;

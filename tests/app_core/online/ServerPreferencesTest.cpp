@@ -56,7 +56,7 @@ protected:
         m_server->fetchAllPreferencesFromServer();
         ASSERT_TRUE(
                 pumpUntil([&] { return m_backend.requestsTo("/user/42/userPreference/getall").size() == before + 1; }));
-        pumpFor(60);  // the reply's dispatch on the engine thread
+        ASSERT_TRUE(pumpUntilRestAnswered());  // the reply's dispatch on the engine thread
     }
 
     ServerUserPreferencesManager* m_server = ServerUserPreferencesManager::getInstance();

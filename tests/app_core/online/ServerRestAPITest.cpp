@@ -63,7 +63,7 @@ protected:
     // Waits until the backend has seen a request to the path, and that request's callbacks have run.
     RecordedRequest waitFor(const std::string& path) {
         EXPECT_TRUE(pumpUntil([&] { return !m_backend.requestsTo(path).empty(); })) << path;
-        pumpFor(60);
+        EXPECT_TRUE(pumpUntilRestAnswered()) << path;
         auto requests = m_backend.requestsTo(path);
         return requests.empty() ? RecordedRequest() : requests.back();
     }
@@ -143,7 +143,7 @@ TEST_F(ServerRestAPITest, PurchaseAndTokenWaitForTheUserIdInsteadOfGoingToUserMi
     EXPECT_EQ(api()->heldCallCount(), 2u);
     created.open();
     ASSERT_TRUE(pumpUntil([&] { return !m_backend.requestsTo("/usernotifications/77/updateToken").empty(); }));
-    pumpFor(60);
+    ASSERT_TRUE(pumpUntilRestAnswered());
     const std::string output = capture->all();
     capture.reset();
     EXPECT_EQ(m_backend.requestsTo("/user/createOrUpdateV2").size(), 1u);
@@ -178,8 +178,8 @@ TEST_F(ServerRestAPITest, ConfigurationReplies) {
         const size_t before = m_backend.requestsTo("/appconfig/getall").size();
         auto capture = std::make_unique<LogCapture>();
         api()->getAppConfigDataFromServer();
-        const bool done = pumpUntil([&] { return m_backend.requestsTo("/appconfig/getall").size() == before + 1; });
-        pumpFor(60);
+        const bool done = pumpUntil([&] { return m_backend.requestsTo("/appconfig/getall").size() == before + 1; }) &&
+                          pumpUntilRestAnswered();
         const std::string out = capture->out();
         capture.reset();
         ASSERT_TRUE(done) << c.label;
@@ -216,7 +216,7 @@ TEST_F(ServerRestAPITest, RelayTokenReplies) {
         const size_t before = m_backend.requestsTo("/getJWTForLFS").size();
         api()->fetchJWTForWebsocketServer();
         ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/getJWTForLFS").size() == before + 1; }));
-        pumpFor(60);
+        ASSERT_TRUE(pumpUntilRestAnswered()) << c.label;
         EXPECT_EQ(api()->jwtForWebsocketServer, c.token) << c.label;
         EXPECT_EQ(signalled.size(), c.signals) << c.label;
     }
@@ -228,7 +228,7 @@ TEST_F(ServerRestAPITest, RelayTokenReplies) {
     const size_t configs = m_backend.requestsTo("/appconfig/getall").size();
     api()->checkAndFetchConfigData(true);
     ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/getJWTForLFS").size() == 5; }));
-    pumpFor(60);
+    ASSERT_TRUE(pumpUntilRestAnswered());
     api()->jwtForWebsocketServer = "have";
     api()->checkAndFetchConfigData(true);
     pumpFor(100);
@@ -279,7 +279,7 @@ TEST_F(ServerRestAPITest, UserRepliesRestoreBalancesAboveTheLocalOnes) {
         const size_t before = m_backend.requestsTo("/user/createOrUpdateV2").size();
         api()->createOrUpdateUser(-1, "dev", "", "", "", "n", 3);
         ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo("/user/createOrUpdateV2").size() == before + 1; }));
-        pumpFor(60);
+        ASSERT_TRUE(pumpUntilRestAnswered()) << c.label;
         EXPECT_EQ(m_economy.log, c.effects) << c.label;
         EXPECT_EQ(UserDetailManager::inst()->getUserId(), c.userId) << c.label;
     }
@@ -323,7 +323,7 @@ TEST_F(ServerRestAPITest, SalesAndRankingsRepliesReachTheirOwners) {
         api()->getShortRankingsData();
         ASSERT_TRUE(pumpUntil(
                 [&] { return m_backend.requestsTo("/stats/rankings/getShortRanking").size() == before + 1; }));
-        pumpFor(60);
+        ASSERT_TRUE(pumpUntilRestAnswered()) << c.label;
         EXPECT_EQ(m_rankings.log, c.log) << c.label;
     }
 }

@@ -56,10 +56,10 @@ protected:
     }
 
     // Steps the engine thread until the path has had `count` requests and their replies were handled.
+    // No engine time passes meanwhile, so a slow backend does not age the screen's toasts and slides.
     bool waitForRequests(const std::string& path, size_t count) {
-        const bool arrived = pumpUntil([&] { return m_backend.requestsTo(path).size() >= count; });
-        pumpFor(60);
-        return arrived;
+        const bool arrived = pumpUntil([&] { return m_backend.requestsTo(path).size() >= count; }, 20000, 0.f);
+        return arrived && pumpUntilRestAnswered();
     }
 
     Utils::ScopedTestClock m_clock{1700000000000LL};
