@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Classes/model/BoardGameState.h"
+#include "Classes/model/LudoBoardSummary.h"
 #include "Classes/model/LudoGameSetup.h"
-#include "Classes/model/LudoPieceSummary.h"
 #include "Classes/model/LudoRules.h"
 
 // State machine values.
