@@ -96,6 +96,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LoadingLayer::setPacing(LoadingPacing::scaled(m_settings.loadingPace));
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
     InAppGameServer::getInstance().setBotTurnTimeMultiplier(m_settings.botTurnTimeMultiplier);
+    InAppGameServer::getInstance().setTurnTimeoutMultiplier(m_settings.turnTimeoutMultiplier);
     TableScreens::install();
     MenuScreens::install();
     wzui::setPictureSource(&m_pictures);

@@ -35,6 +35,8 @@ public:
         int inAppServerPort = -1;
         // The in-app server's computer players take this part of their packaged turn time (0: all).
         float botTurnTimeMultiplier = 0.f;
+        // The in-app server's turn time-out times this factor (0: the packaged one).
+        float turnTimeoutMultiplier = 0.f;
         // Configuration values applied over the packaged files (test fixtures).
         std::vector<std::pair<std::string, std::string>> configOverrides;
     };

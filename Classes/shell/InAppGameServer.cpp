@@ -39,6 +39,10 @@ InAppGameServer::StartResult InAppGameServer::start(IGameServerEventListener* li
     m_config->listen_all_interfaces = false;
     if (m_portOverride >= 0) m_config->game_server_port = m_portOverride;
     if (m_botTurnTimeMultiplier > 0.f) m_config->bot_turn_time_multiplier *= m_botTurnTimeMultiplier;
+    if (m_turnTimeoutMultiplier > 0.f) {
+        m_config->turn_timeout_millis = static_cast<int64_t>(static_cast<double>(m_config->turn_timeout_millis) *
+                                                             static_cast<double>(m_turnTimeoutMultiplier));
+    }
 
     m_server = std::make_unique<LudoGameServer>(m_config.get());
     m_server->setEventListner(listener);

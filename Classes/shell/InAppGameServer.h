@@ -30,6 +30,9 @@ public:
     // How long the computer players take over a turn, as a multiple of the packaged setting (quick
     // autoplayed games); 0 or less keeps the packaged one.
     void setBotTurnTimeMultiplier(float multiplier) { m_botTurnTimeMultiplier = multiplier; }
+    // A player's turn time-out as a multiple of the packaged one (an app clock that runs faster
+    // than real time); 0 or less keeps the packaged one.
+    void setTurnTimeoutMultiplier(float multiplier) { m_turnTimeoutMultiplier = multiplier; }
 
     StartResult start(IGameServerEventListener* listener);
     // The listening port, or 0 while not listening.
@@ -46,6 +49,7 @@ private:
 
     int m_portOverride = -1;
     float m_botTurnTimeMultiplier = 0.f;
+    float m_turnTimeoutMultiplier = 0.f;
     std::string m_configText;  // the configuration reads from this text for its whole life
     std::unique_ptr<ServerConfig> m_config;
     std::unique_ptr<LudoGameServer> m_server;

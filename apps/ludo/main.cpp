@@ -9,7 +9,7 @@
 // a whole game against the computer on the in-app server, by taps on the dice and the pieces, to
 // the game-over popup. Headless, the app's clock (and the in-app server's) then follows the frames,
 // a sixtieth of a second each (F sixtieths with --game-speed F), so a game runs as fast as frames
-// are made. With --check-shapes every screen it shows is checked for faults of shape over its node
+// are made (Classes/shell/HeadlessClock.h). With --check-shapes every screen it shows is checked for faults of shape over its node
 // tree (each named with the screen and the size; any fails the run), and with --screenshot-every
 // each screen is also written as a picture when it comes to rest.
 #include <SDL.h>
@@ -22,11 +22,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/Autoplay.h"
+#include "Classes/shell/HeadlessClock.h"
 #include "Classes/shell/ScreenShapeWatch.h"
 #include "Classes/shell/TableAutoplayDriver.h"
 #include "app_core/foundation/Log.h"
@@ -43,8 +43,6 @@ constexpr int kPhoneWidth = 1080;
 constexpr int kPhoneHeight = 1920;
 // The autoplayed run ends after this long on the app's clock.
 constexpr float kAutoplayTimeLimitSeconds = 3600.f;
-// Headless autoplay: the app's clock runs at most this many times faster than real time.
-constexpr double kMaxClockRatio = 15.0;
 
 struct Options {
     bool headless = false;
@@ -272,9 +270,13 @@ int main(int argc, char** argv) {
     if (options.fastStart) settings.loadingPace = 0.1f;
     settings.inAppServerPort = options.serverPort;
     settings.botTurnTimeMultiplier = static_cast<float>(options.botPace);
-    // Headless autoplay: the clock follows the frames, from now on.
-    std::optional<Utils::ScopedTestClock> frameClock;
-    if (options.autoplay && run.headless) frameClock.emplace(Utils::getTimeInMillis());
+    // Headless autoplay: the clock follows the frames, from now on, and the game's deadlines keep
+    // their length in real time.
+    std::optional<HeadlessClock> frameClock;
+    if (options.autoplay && run.headless) {
+        frameClock.emplace(Utils::getTimeInMillis());
+        HeadlessClock::adjustSettings(settings);
+    }
     AppDelegate app(settings);
 
     int exitCode = 0;
@@ -303,26 +305,7 @@ int main(int argc, char** argv) {
         }
         if (frameClock) {
             eng::Director::getInstance()->setAnimationInterval(options.gameSpeed / 60.0);
-            struct Pace {
-                double carried = 0.0;  // milliseconds not yet moved on
-                double movedOn = 0.0;  // milliseconds the clock moved on
-                std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-            };
-            auto pace = std::make_shared<Pace>();
-            scheduler->scheduleUpdate(&frameClock, -100, false, [&frameClock, pace](float dt) {
-                pace->carried += static_cast<double>(dt) * 1000.0;
-                const auto whole = static_cast<int64_t>(pace->carried);
-                pace->carried -= static_cast<double>(whole);
-                pace->movedOn += static_cast<double>(whole);
-                frameClock->advance(whole);
-                // The connections' own threads keep real time (a ping a second, a server loop of a
-                // few dozen turns a second): quick frames wait so the clock stays within reach.
-                const double realMillis =
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pace->start)
-                                .count();
-                const double ahead = pace->movedOn / kMaxClockRatio - realMillis;
-                if (ahead > 1.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead));
-            });
+            scheduler->scheduleUpdate(&frameClock, -100, false, [&frameClock](float dt) { frameClock->frame(dt); });
         }
         if (options.checkShapes) shapes.start(options.table.screenshotDir);
         if (options.autoplay) {

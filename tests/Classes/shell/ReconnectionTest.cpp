@@ -11,16 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <optional>
-
-#include "Classes/hud/CommonHUDLayer.h"
-#include "Classes/hud/LudoGameOverPopup.h"
-#include "Classes/shell/ShellTestSupport.h"
-#include "Classes/table/ClientInfoConnectionInfo.h"
-#include "Classes/table/GameManager.h"
-#include "Classes/table/LudoCardLayerWithDices.h"
-#include "Classes/table/TableAutoplay.h"
-#include "app_core/foundation/Utils.h"
+#include "Classes/shell/HeadlessTableSupport.h"
 #include "app_core/net/ServerConnection.h"
 
 namespace shelltest {
@@ -67,62 +58,11 @@ bool destroyConnection(int fd) {
     return destroyed;
 }
 
-constexpr float kFrameSeconds = 3.f / 60.f;
 // At most this many times real time: the seat is held while its turns run out on the app's clock,
 // and a reconnection on a busy machine takes a second or two of real time.
 constexpr double kMaxClockRatio = 4.0;
 
-class Reconnection : public ShellTest {
-protected:
-    void SetUp() override {
-        // No backend answers: the player stays a guest, as every player while none is deployed.
-        m_restUrl = "http://127.0.0.1:9";
-        m_botPace = 0.2f;
-        ShellTest::SetUp();
-    }
-
-    // One frame of a headless run: the app's clock moves with it, held within reach of real time.
-    void frame() {
-        director()->step(kFrameSeconds);
-        m_clock->advance(static_cast<int64_t>(kFrameSeconds * 1000.f));
-        m_movedOnMs += kFrameSeconds * 1000.0;
-        const double real =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
-        const double ahead = m_movedOnMs / kMaxClockRatio - real;
-        if (ahead > 0.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead));
-        if (m_player) m_player->update(kFrameSeconds);
-    }
-    bool playUntil(const std::function<bool()>& condition, float appSeconds) {
-        for (float t = 0.f; t < appSeconds; t += kFrameSeconds) {
-            if (condition()) return true;
-            frame();
-        }
-        return condition();
-    }
-
-    std::shared_ptr<ClientInfoConnectionInfo> connection() const {
-        std::shared_ptr<GameManager> session = scenes()->getGameManager();
-        return session && !session->getConnections().empty() ? session->getConnections().front() : nullptr;
-    }
-    bool seated() const {
-        auto c = connection();
-        return c && c->isClientInfoConfirmed();
-    }
-    bool signShown() const {
-        auto* hud = dynamic_cast<CommonHUDLayer*>(scenes()->getCommonHUDLayer());
-        return hud && hud->getReconnectingSign() && hud->getReconnectingSign()->isVisible();
-    }
-    static bool gameOverPopupIsUp() {
-        for (Popup* popup : PopupManager::getInstance()->getOpenPopups())
-            if (dynamic_cast<LudoGameOverPopup*>(popup)) return true;
-        return false;
-    }
-
-    std::optional<Utils::ScopedTestClock> m_clock;
-    double m_movedOnMs = 0.0;
-    std::chrono::steady_clock::time_point m_started;
-    std::unique_ptr<TableAutoplay> m_player;
-};
+using Reconnection = HeadlessTable;
 
 }  // namespace
 
@@ -130,26 +70,10 @@ protected:
 // seat's turns: the seat that comes back must not be closed as idle for them.
 TEST_F(Reconnection, AGuestWhoseConnectionIsLostMidGameGetsItsSeatBackAndPlaysOn) {
     ASSERT_TRUE(launch());
-    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
-    // As a first start: no personalised ads (where the question comes up), then as a guest.
-    ASSERT_TRUE(runUntil(
-            [this] {
-                if (!tap("button_no") && findVisible("button_no") == nullptr) tap("as_guest");
-                return sceneIsUp(SceneManager::SCENE_MAIN_MENU_2);
-            },
-            10.f));
-    ASSERT_EQ(UserDetailManager::inst()->getUserId(), -1) << "the player is a guest";
-    ASSERT_NE(InAppGameServer::getInstance().getServer(), nullptr);
-
-    m_clock.emplace(Utils::getTimeInMillis());
-    m_started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(playUntil([this] { return tap("vs_computer"); }, 5.f));
-    ASSERT_TRUE(playUntil([this] { return tap("play_button"); }, 5.f));
-    ASSERT_TRUE(playUntil([this] { return sceneIsUp(SceneManager::SCENE_TABLE) && seated(); }, 20.f));
-    auto* board = dynamic_cast<LudoCardLayerWithDices*>(scenes()->getBoardLayer());
-    ASSERT_NE(board, nullptr);
-    m_player = std::make_unique<TableAutoplay>(board, TableAutoplay::Options{});
-    const int64_t seat = connection()->getClientInfo()->sid;
+    sitDownAtTheTable(kMaxClockRatio);
+    if (HasFatalFailure()) return;
+    m_player = std::make_unique<TableAutoplay>(m_board, TableAutoplay::Options{});
+    const int64_t seat = m_seat;
 
     // In the middle of the game.
     ASSERT_TRUE(playUntil([this] { return m_player->counts().dice >= 8; }, 300.f));

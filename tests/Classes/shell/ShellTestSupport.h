@@ -17,6 +17,7 @@
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/Autoplay.h"
+#include "Classes/shell/HeadlessClock.h"
 #include "Classes/shell/InAppGameServer.h"
 #include "Classes/shell/LoadingLayer.h"
 #include "Classes/shell/SceneManager.h"
@@ -99,6 +100,7 @@ protected:
         s.loadingPace = m_pace;
         s.inAppServerPort = 0;
         s.botTurnTimeMultiplier = m_botPace;
+        if (m_headlessRatio > 0.0) HeadlessClock::adjustSettings(s, m_headlessRatio);
         s.configOverrides = m_overrides;
         s.configOverrides.emplace_back("rest_server_base_url", m_restUrl.empty() ? m_backend.baseUrl() : m_restUrl);
         return s;
@@ -197,6 +199,9 @@ protected:
     }
 
     float m_pace = 0.1f;
+    // An app launched as the program launches one whose clock runs at up to this many times real
+    // time (0: a phone's clock).
+    double m_headlessRatio = 0.0;
     float m_botPace = 0.f;  // the computer players' time over a turn, as a factor; 0: the packaged one
     std::vector<std::pair<std::string, std::string>> m_overrides;
     std::string m_restUrl;  // empty: the loopback backend
