@@ -55,7 +55,7 @@ TEST_F(HeadlessPace, ASecondInWhichTheServerRunsLateCostsThePlayerNoTurn) {
 
     // The player's own roll is the one taken.
     m_player = std::make_unique<TableAutoplay>(m_board, TableAutoplay::Options{});
-    ASSERT_TRUE(playUntil([&] { return m_board->getLastGameState()->changeCounter > shown; }, 20.f));
+    ASSERT_TRUE(playUntil([&] { return m_board->getLastGameState()->changeCounter > shown; }, 90.f));
     EXPECT_GE(m_player->counts().dice, 1);
 }
 

@@ -47,7 +47,9 @@ protected:
         m_clock.emplace(Utils::getTimeInMillis(), ratio);
         ASSERT_TRUE(playUntil([this] { return tap("vs_computer"); }, 5.f));
         ASSERT_TRUE(playUntil([this] { return tap("play_button"); }, 5.f));
-        ASSERT_TRUE(playUntil([this] { return sceneIsUp(SceneManager::SCENE_TABLE) && seated(); }, 20.f));
+        // The seat comes through the connection's and the server's threads, on real time: at the
+        // fastest ratio this is some eight seconds of it.
+        ASSERT_TRUE(playUntil([this] { return sceneIsUp(SceneManager::SCENE_TABLE) && seated(); }, 120.f));
         m_board = dynamic_cast<LudoCardLayerWithDices*>(scenes()->getBoardLayer());
         ASSERT_NE(m_board, nullptr);
         m_seat = connection()->getClientInfo()->sid;
