@@ -25,7 +25,6 @@ public:
     // One frame of `seconds`: the clock moves on, then the frame waits as long as the clock is ahead
     // of `maxRatio` times the real time since the first frame.
     void frame(float seconds);
-    double getMaxRatio() const { return m_maxRatio; }
 
     // The settings of an app whose clock runs at up to `maxRatio` times real time.
     static void adjustSettings(AppDelegate::Settings& settings, double maxRatio = kMaxRatio);

@@ -9,9 +9,9 @@
 // a whole game against the computer on the in-app server, by taps on the dice and the pieces, to
 // the game-over popup. Headless, the app's clock (and the in-app server's) then follows the frames,
 // a sixtieth of a second each (F sixtieths with --game-speed F), so a game runs as fast as frames
-// are made (Classes/shell/HeadlessClock.h). With --check-shapes every screen it shows is checked for faults of shape over its node
-// tree (each named with the screen and the size; any fails the run), and with --screenshot-every
-// each screen is also written as a picture when it comes to rest.
+// are made (Classes/shell/HeadlessClock.h). With --check-shapes every screen it shows is checked
+// for faults of shape over its node tree (each named with the screen and the size; any fails the
+// run), and with --screenshot-every each screen is also written as a picture when it comes to rest.
 #include <SDL.h>
 
 #include <algorithm>
