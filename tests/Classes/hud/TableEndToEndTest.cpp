@@ -71,12 +71,31 @@ TEST_F(TableEndToEnd, AGameAgainstTheComputerTakesTheFeeOncePaysOnceAndEndsWithT
     ASSERT_TRUE(playByTaps(
             player, [&] { return hud->isEntryFeeCommitted(); }, 30s));
     EXPECT_EQ(wallet->getUserBalance(COIN), 4000);
+    // The choices the board showed the local seat. A move that the dice leave to one piece alone is
+    // the server's own, so a game may end before the player ever had two to choose from.
+    int choicesShown = 0;
+    std::shared_ptr<GameState> lastShown;
+    const auto noteChoice = [&] {
+        std::shared_ptr<GameState> shown = board->getLastGameState();
+        if (!shown || shown == lastShown) return;
+        lastShown = shown;
+        if (shown->state != LUDO_STATE_PLAYER_CHOICE) return;
+        for (const auto& me : session->getMyClientInfos())
+            if (me && me->sid == shown->sidOnTurn) ++choicesShown;
+    };
     ASSERT_TRUE(playByTaps(
-            player, [&] { return countPopups<LudoGameOverPopup>() == 1; }, 200s))
+            player,
+            [&] {
+                noteChoice();
+                return countPopups<LudoGameOverPopup>() == 1;
+            },
+            200s))
             << player.counts().total() << " taps";
     EXPECT_TRUE(player.isGameOver());
     EXPECT_GT(player.counts().dice, 0);
-    EXPECT_GT(player.counts().pieces, 0);
+    // Pieces were tapped in a game that gave the player a choice, and only in one.
+    EXPECT_EQ(player.counts().pieces > 0, choicesShown > 0)
+            << player.counts().pieces << " pieces tapped, " << choicesShown << " choices shown";
     step(40);
 
     // Once, whatever else the server sent after the end.
