@@ -324,6 +324,7 @@ void LudoPlayerClient::onState(const char* payload, size_t length) {
         return;
     }
     if (state->state == LUDO_STATE_PLAYER_CHOICE) {
+        ++choicesSeen;
         auto localSetup = m_setup;
         m_lastActedCounter = state->changeCounter;
         m_lastActedState = state->state;

@@ -107,6 +107,8 @@ public:
     std::atomic<int> roomStatsUsers{0};
     std::atomic<int> rollsSent{0};
     std::atomic<int> movesSent{0};
+    // States that left this player the choice of its move (or power), each answered once.
+    std::atomic<int> choicesSeen{0};
     std::atomic<int> powersSent{0};
     // States in which the server shows a power of this player's as the one being used.
     std::atomic<int> ownPowerStatesSeen{0};

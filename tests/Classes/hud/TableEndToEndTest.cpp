@@ -71,22 +71,11 @@ TEST_F(TableEndToEnd, AGameAgainstTheComputerTakesTheFeeOncePaysOnceAndEndsWithT
     ASSERT_TRUE(playByTaps(
             player, [&] { return hud->isEntryFeeCommitted(); }, 30s));
     EXPECT_EQ(wallet->getUserBalance(COIN), 4000);
-    // The choices the board showed the local seat. A move that the dice leave to one piece alone is
-    // the server's own, so a game may end before the player ever had two to choose from.
-    int choicesShown = 0;
-    std::shared_ptr<GameState> lastShown;
-    const auto noteChoice = [&] {
-        std::shared_ptr<GameState> shown = board->getLastGameState();
-        if (!shown || shown == lastShown) return;
-        lastShown = shown;
-        if (shown->state != LUDO_STATE_PLAYER_CHOICE) return;
-        for (const auto& me : session->getMyClientInfos())
-            if (me && me->sid == shown->sidOnTurn) ++choicesShown;
-    };
+    tabletest::ChoicesShown choices;
     ASSERT_TRUE(playByTaps(
             player,
             [&] {
-                noteChoice();
+                choices.note(board->getLastGameState(), *session);
                 return countPopups<LudoGameOverPopup>() == 1;
             },
             200s))
@@ -94,8 +83,8 @@ TEST_F(TableEndToEnd, AGameAgainstTheComputerTakesTheFeeOncePaysOnceAndEndsWithT
     EXPECT_TRUE(player.isGameOver());
     EXPECT_GT(player.counts().dice, 0);
     // Pieces were tapped in a game that gave the player a choice, and only in one.
-    EXPECT_EQ(player.counts().pieces > 0, choicesShown > 0)
-            << player.counts().pieces << " pieces tapped, " << choicesShown << " choices shown";
+    EXPECT_EQ(player.counts().pieces > 0, choices.count() > 0)
+            << player.counts().pieces << " pieces tapped, " << choices.count() << " choices shown";
     step(40);
 
     // Once, whatever else the server sent after the end.

@@ -59,7 +59,10 @@ protected:
                 << "last state " << client->lastState.load();
         EXPECT_TRUE(client->saw780.load());
         EXPECT_GT(client->rollsSent.load(), 0);
-        EXPECT_GT(client->movesSent.load(), 0);
+        // A move of its own, where the dice left it a choice: the server moves a piece that is the only
+        // one the dice allow, so a short game may leave it none.
+        EXPECT_EQ(client->movesSent.load() + client->powersSent.load() > 0, client->choicesSeen.load() > 0)
+                << client->choicesSeen.load() << " choices";
         EXPECT_EQ(client->roomStatsUsers.load(), expectedUsers);
         auto record = serverRecord(client->sid.load());
         ASSERT_NE(record, nullptr);

@@ -108,6 +108,7 @@ protected:
         while (!m_autoplay->isGameOver() && std::chrono::steady_clock::now() < deadline) {
             m_clock.advance(static_cast<int64_t>(kGameDt * 1000));
             frame(kGameDt);
+            m_choices.note(board->getLastGameState(), *m_judged);
             m_autoplay->update(kGameDt);
             ++m_frames;
         }
@@ -129,6 +130,7 @@ protected:
     Utils::ScopedTestClock m_clock{1700000000000LL};
     std::shared_ptr<JudgedSession> m_judged;
     std::unique_ptr<TableAutoplay> m_autoplay;
+    tabletest::ChoicesShown m_choices;
     int m_frames = 0;
 };
 
@@ -145,7 +147,7 @@ TEST_F(TableAutoplayGame, TwoPlayersPlayToTheEndByTapsTheRulesAccept) {
     ASSERT_TRUE(m_autoplay->isGameOver()) << describe(m_autoplay->counts(), m_frames);
     const auto& counts = m_autoplay->counts();
     EXPECT_GT(counts.dice, 0);
-    EXPECT_GT(counts.pieces, 0);
+    EXPECT_EQ(counts.pieces > 0, m_choices.count() > 0) << m_choices.count() << " choices shown";
     EXPECT_EQ(m_judged->count(RfbMsg::kDiceRoll), static_cast<size_t>(counts.dice));
     EXPECT_TRUE(m_judged->refused.empty()) << m_judged->refused.front();
     // Two seats, their dice and avatars; the winner's badge is on.
@@ -158,7 +160,7 @@ TEST_F(TableAutoplayGame, TwoPlayersPlayToTheEndByTapsTheRulesAccept) {
 TEST_F(TableAutoplayGame, FourPlayersPlayToTheEndByTapsTheRulesAccept) {
     playAGame(TableFixture::choices(1, 4, 1000, true), 12);
     ASSERT_TRUE(m_autoplay->isGameOver()) << describe(m_autoplay->counts(), m_frames);
-    EXPECT_GT(m_autoplay->counts().pieces, 0);
+    EXPECT_EQ(m_autoplay->counts().pieces > 0, m_choices.count() > 0) << m_choices.count() << " choices shown";
     EXPECT_TRUE(m_judged->refused.empty()) << m_judged->refused.front();
     EXPECT_EQ(m_board->getProfilePics().size(), 4u);
     EXPECT_EQ(m_board->getPieceSprites().size(), 16u);

@@ -192,6 +192,25 @@ public:
     int friendsInvalidations = 0;
 };
 
+// Counts the choices of a move shown to the local seats: the distinct states shown in which a local
+// seat picks the piece. A move that the dice leave to one piece alone is the server's own, so a
+// short game may never give the player a choice, and then no piece is tapped in it.
+class ChoicesShown {
+public:
+    void note(const std::shared_ptr<GameState>& shown, GameManager& session) {
+        if (!shown || shown == m_last) return;
+        m_last = shown;
+        if (shown->state != LUDO_STATE_PLAYER_CHOICE) return;
+        for (const auto& me : session.getMyClientInfos())
+            if (me && me->sid == shown->sidOnTurn) ++m_count;
+    }
+    int count() const { return m_count; }
+
+private:
+    std::shared_ptr<GameState> m_last;
+    int m_count = 0;
+};
+
 // The local user of every test.
 constexpr long kLocalUserId = 4242;
 constexpr const char* kLocalUserName = "Tester";
