@@ -29,7 +29,10 @@ void DiceResult::repopulate(EPopulateMethod method) {
         if (added == 0 && method == SUPER_SIX) {
             die = static_cast<int8_t>(highest);
         } else {
-            die = static_cast<int8_t>(std::rand() % highest + 1);
+            // The usual six faces by a constant, which the compiler divides by multiplying: a
+            // division by a number held in memory takes tens of cycles, on every die rolled.
+            const int r = std::rand();
+            die = static_cast<int8_t>((highest == 6 ? r % 6 : r % highest) + 1);
         }
         numbers.push_back(die);
         ++added;

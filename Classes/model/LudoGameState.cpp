@@ -357,11 +357,13 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
         const ludo_rules::OwnedPockets own = stats != nullptr ? ludo_rules::ownedPockets(setup, sidOnTurn)
                                                               : ludo_rules::OwnedPockets{0, 0, false};
         const ludo_rules::PieceSummary& summary = pieceSummary();
-        ludo_rules::PocketIdSet unfinished;
+        // Built in place: assigning a set made apart copies it through words that the stores of its
+        // making have not yet finished, a stall on every move.
+        const ludo_rules::PocketIdSet unfinished =
+                summary.usable() ? summary.unfinishedPockets() : ludo_rules::unfinishedPockets(m_pieces);
         bool othersOnCell = false;
         long mineHome = 0;
         if (summary.usable()) {
-            unfinished = summary.unfinishedPockets();
             for (uint64_t ids = own.ids; ids != 0; ids &= ids - 1)
                 mineHome += summary.homeCount(static_cast<signed char>(std::countr_zero(ids)));
             if (cell >= 0 && cell < ludo_rules::kTrackCells) {
@@ -374,10 +376,7 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
         } else {
             for (size_t i = 0; i < m_pieces.size(); ++i) {
                 const Piece& p = m_pieces[i];
-                if (p.state != EPieceState_HOME)
-                    unfinished.insert(p.pocketId);
-                else if (own.has(p.pocketId))
-                    ++mineHome;
+                if (p.state == EPieceState_HOME && own.has(p.pocketId)) ++mineHome;
                 othersOnCell |= (p.position == cell) & (i != index);
             }
         }

@@ -3,6 +3,7 @@
 // can move or, when a power applies, a power, with equal chances; the target of a power at random.
 // Everything goes through the rules as a client's actions do. The choices come from rand().
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,24 @@ inline TargetStep playPendingTarget(LudoGameState& s, const LudoGameSetup& setup
     if (!s.canPowerBeActivated(setup, second)) return TargetStep::REFUSED;
     s.onPowerActivationByClient(setup, second);
     return TargetStep::PLAYED;
+}
+
+// r % n for a draw r of rand() and the few options of a turn (n from 1 to kMostOptions), without a
+// division: the options change from one choice to the next, so the compiler cannot divide by a
+// constant, and a hardware division takes tens of cycles on every choice. Exact for every r and n
+// of that range (the remainder from the fraction r / n kept to 64 bits).
+inline constexpr int kMostOptions = 17;
+inline int remainderOfDraw(int r, int n) {
+    static constexpr auto kInverse = [] {
+        std::array<uint64_t, kMostOptions + 1> inverse{};
+        for (uint64_t d = 1; d <= kMostOptions; ++d) inverse[d] = UINT64_MAX / d + 1;
+        return inverse;
+    }();
+    if (n < 1 || n > kMostOptions || r < 0) return r % n;
+    const uint64_t fraction = kInverse[static_cast<size_t>(n)] * static_cast<uint32_t>(r);
+    const auto d = static_cast<uint64_t>(n);
+    // The high word of fraction * d, in 64-bit parts.
+    return static_cast<int>(((fraction >> 32) * d + (((fraction & 0xffffffffu) * d) >> 32)) >> 32);
 }
 
 inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup, IRoomStats* stats) {
@@ -83,7 +102,7 @@ inline RandomTurn playRandomChoice(LudoGameState& s, const LudoGameSetup& setup,
         s.onSkipPowerByClient(setup);
         return RandomTurn::PLAYED;
     }
-    const int pick = std::rand() % options;
+    const int pick = remainderOfDraw(std::rand(), options);
     if (pick == count) {
         const PowerActivateAction action = LudoBot::selectPowerToActivate(s, setup);
         if (!s.canPowerBeActivated(setup, action)) return RandomTurn::ACTION_REFUSED;

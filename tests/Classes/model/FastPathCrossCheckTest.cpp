@@ -150,3 +150,14 @@ TEST(FastPathCrossCheck, EveryStepOfSeededRandomGamesAgreesWithTheGeneralPath) {
         }
     }
 }
+
+// The random player takes its pick by a multiplication in place of a division: for every count of
+// options it offers, the pick must be the division's remainder, at both ends of rand()'s range too.
+TEST(FastPathCrossCheck, TheRandomPlayersPickIsTheRemainderOfTheDrawForEveryCountOfOptions) {
+    std::mt19937 draws(7);
+    std::vector<int> values = {0, 1, 2, 15, 16, 17, 255, 65535, 65536, RAND_MAX - 1, RAND_MAX, 0x7fffffff};
+    for (int i = 0; i < 20000; ++i) values.push_back(static_cast<int>(draws() >> 1));
+    for (int n = 1; n <= selfplay::kMostOptions; ++n) {
+        for (int r : values) ASSERT_EQ(selfplay::remainderOfDraw(r, n), r % n) << r << " % " << n;
+    }
+}
