@@ -81,6 +81,8 @@ public:
     // The index in the list of the first piece with the id, -1 when there is none; ids from 0 to 15.
     int indexOfId(int pieceId) const { return pieceId >= 0 && pieceId < kMostPieces ? m_indexOfId[pieceId] : -1; }
     PocketIdSet unfinishedPockets() const { return PocketIdSet::ofUsualIds(m_unfinished); }
+    // The same as bits of the pocket ids.
+    uint64_t unfinishedIds() const { return m_unfinished; }
     // Whether the pocket (any id) has pieces not yet home.
     bool unfinished(signed char pocketId) const { return inRange(pocketId) && (m_unfinished >> pocketId & 1u) != 0; }
 

@@ -340,8 +340,9 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
     const Piece* found =
             known >= 0 ? &m_pieces[static_cast<size_t>(known)] : std::as_const(*this).getPieceById(action.getPieceId());
     const signed char die = action.getDiceNumber();
-    if (found == nullptr || !isMoveOfTurn(setup, action, *found) || !ludo_rules::canMove(*found, nullptr, die))
-        return false;
+    if (found == nullptr) return false;
+    const ludo_rules::MoveScan scan = ludo_rules::scanForMove(setup.pockets, sidOnTurn, found->pocketId);
+    if (!isMoveOfTurnBy(action, scan.moverOwner) || !ludo_rules::canMove(*found, nullptr, die)) return false;
     const size_t index = indexOf(*found);
     dice.usedTillIndex = action.getDiceUsedTillIndex();
     long home = -1;  // the mover's pieces home, when counted on the way
@@ -354,13 +355,8 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
         if (ludo_rules::advance(moved, die)) ++bonusTurnCounter;
         placePiece(index, moved.position, moved.state);
         const int cell = moved.position;
-        const ludo_rules::OwnedPockets own = stats != nullptr ? ludo_rules::ownedPockets(setup, sidOnTurn)
-                                                              : ludo_rules::OwnedPockets{0, 0, false};
+        const ludo_rules::OwnedPockets own = stats != nullptr ? scan.own : ludo_rules::OwnedPockets{0, 0, false};
         const ludo_rules::PieceSummary& summary = pieceSummary();
-        // Built in place: assigning a set made apart copies it through words that the stores of its
-        // making have not yet finished, a stall on every move.
-        const ludo_rules::PocketIdSet unfinished =
-                summary.usable() ? summary.unfinishedPockets() : ludo_rules::unfinishedPockets(m_pieces);
         bool othersOnCell = false;
         long mineHome = 0;
         if (summary.usable()) {
@@ -382,7 +378,14 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
         }
         if (own.usual) home = mineHome;
         // While nobody is done the check changes nothing, so its usual case is asked here first.
-        if (!everyValidPocketUnfinishedAndShared(setup.pockets, unfinished)) settleGameOver(setup, stats, unfinished);
+        if (!summary.usable() || !scan.validUsual || !scan.nobodyDone(summary.unfinishedIds())) {
+            // Built in place: assigning a set made apart copies it through words that the stores of
+            // its making have not yet finished, a stall on every move.
+            const ludo_rules::PocketIdSet unfinished =
+                    summary.usable() ? summary.unfinishedPockets() : ludo_rules::unfinishedPockets(m_pieces);
+            if (!everyValidPocketUnfinishedAndShared(setup.pockets, unfinished))
+                settleGameOver(setup, stats, unfinished);
+        }
         if (othersOnCell) fillKillInfo(setup, mover.pieceId);
     }
     currentPowerAction.clear();

@@ -62,8 +62,12 @@ public:
     // piece being the action's); whether the piece may move with it is asked apart. Asked of every
     // move, so defined here, where the move's fast path can take it in.
     bool isMoveOfTurn(const BoardGameSetup& setup, const PieceMoveAction& action, const Piece& piece) const {
+        return isMoveOfTurnBy(action, setup.getSIDForPocketID(piece.pocketId));
+    }
+    // The same, given the owner of the piece's pocket.
+    bool isMoveOfTurnBy(const PieceMoveAction& action, long pieceOwner) const {
         // The server is authoritative: only the mover's own piece, with the next unused revealed die.
-        if (action.getClientSID() != sidOnTurn || setup.getSIDForPocketID(piece.pocketId) != sidOnTurn) return false;
+        if (action.getClientSID() != sidOnTurn || pieceOwner != sidOnTurn) return false;
         const int index = action.getDiceUsedTillIndex();
         if (index != dice.usedTillIndex + 1 || index > dice.currentIndex || index < 0 || index > dice.lastIndex())
             return false;

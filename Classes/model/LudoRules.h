@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Classes/model/GameSetup.h"
 #include "app_core/net/BoardGameRecords.h"
@@ -92,6 +93,50 @@ inline OwnedPockets ownedPockets(const BoardGameSetup& setup, long sid) {
         if (i < 64) own.ids |= uint64_t{1} << i;
     }
     return own;
+}
+
+// What a classic move asks of the pockets, read in one pass instead of one walk per question: the
+// owner of the mover's pocket (its first entry, -1 when it has none), the pockets of the player on
+// turn, and whether every valid pocket still has pieces to bring home while two players or more
+// own valid pockets (the usual case of the end-of-game check, in which nobody is done).
+struct MoveScan {
+    long moverOwner = -1;
+    OwnedPockets own;
+    uint64_t validIds = 0;   // the valid pockets' ids, when they are all below 64
+    bool validUsual = true;  // false when a valid pocket's id is 64 or more
+    bool shared = false;     // the valid pockets have two owners or more
+
+    // The usual case of the end-of-game check, given the unfinished pockets among ids 0 to 63; only
+    // when validUsual (else ask the pockets one by one).
+    bool nobodyDone(uint64_t unfinishedIds) const { return shared && (validIds & ~unfinishedIds) == 0; }
+};
+
+inline MoveScan scanForMove(const std::vector<Pocket>& pockets, long sidOnTurn, signed char moverPocket) {
+    MoveScan scan;
+    bool moverSeen = false;
+    long first = -1;  // no valid pocket has that owner
+    for (const Pocket& pocket : pockets) {
+        const unsigned i = static_cast<uint8_t>(pocket.pocketId);
+        if (!moverSeen && pocket.pocketId == moverPocket) {
+            moverSeen = true;
+            scan.moverOwner = pocket.ownerSid;
+        }
+        if (pocket.ownerSid == sidOnTurn) {
+            ++scan.own.count;
+            if (i >= 64 || (scan.own.ids >> i & 1) != 0) scan.own.usual = false;
+            if (i < 64) scan.own.ids |= uint64_t{1} << i;
+        }
+        if (!pocket.isValid()) continue;
+        if (i < 64)
+            scan.validIds |= uint64_t{1} << i;
+        else
+            scan.validUsual = false;
+        if (first == -1)
+            first = pocket.ownerSid;
+        else
+            scan.shared |= pocket.ownerSid != first;
+    }
+    return scan;
 }
 
 // The first piece power of a piece, as the state's lookup gives it.
