@@ -65,6 +65,9 @@ struct Seating {
     EGameId game;
     int players, pocketsPerPlayer;
     int leaveAtStep;  // the step at which the last seat's player leaves as a room has him leave; 0: none
+    // At that step a seat not on turn is emptied in the setup alone instead, as a setup from a peer
+    // may bring it: the rules learn of it only from the pockets at their next step.
+    bool emptiedInSetupAlone = false;
 };
 
 // A player leaving in the middle of the game, as the room carries it out, on both states.
@@ -90,6 +93,8 @@ TEST(FastPathCrossCheck, EveryStepOfSeededRandomGamesAgreesWithTheGeneralPath) {
             {"classic, 2 players on 2 pockets each", EGameId::LUDO, 2, 2, 0},
             {"classic, 2 players, one leaves", EGameId::LUDO, 2, 1, 300},
             {"classic, 4 players, one leaves", EGameId::LUDO, 4, 1, 300},
+            {"classic, 2 players, a seat emptied in the setup alone", EGameId::LUDO, 2, 1, 300, true},
+            {"classic, 3 players, a seat emptied in the setup alone", EGameId::LUDO, 3, 1, 300, true},
             {"powers, 2 players", EGameId::KESTREL, 2, 1, 0},
             {"powers, 3 players", EGameId::KESTREL, 3, 1, 0},
             {"powers, 4 players", EGameId::KESTREL, 4, 1, 0},
@@ -126,7 +131,14 @@ TEST(FastPathCrossCheck, EveryStepOfSeededRandomGamesAgreesWithTheGeneralPath) {
             ASSERT_EQ(wireOf(fast), wireOf(general)) << "start";
             int steps = 0;
             for (; fast.state != LUDO_STATE_RANKED && steps < 40000; ++steps) {
-                if (steps == seating.leaveAtStep && steps > 0) {
+                if (steps == seating.leaveAtStep && steps > 0 && seating.emptiedInSetupAlone) {
+                    for (Pocket& pocket : setup->pockets) {
+                        if (pocket.isValid() && pocket.ownerSid != fast.sidOnTurn) {
+                            pocket.ownerSid = -1;
+                            break;
+                        }
+                    }
+                } else if (steps == seating.leaveAtStep && steps > 0) {
                     leave(setup->pockets.back().ownerSid, *setup, fast, fastRanks, general, generalRanks);
                     ASSERT_EQ(wireOf(fast), wireOf(general)) << "leaving";
                     ASSERT_EQ(recordsOf(fastRanks, sids), recordsOf(generalRanks, sids)) << "leaving";
