@@ -83,18 +83,6 @@ struct OwnedPockets {
     }
 };
 
-inline OwnedPockets ownedPockets(const BoardGameSetup& setup, long sid) {
-    OwnedPockets own;
-    for (const Pocket& pocket : setup.pockets) {
-        if (pocket.ownerSid != sid) continue;
-        ++own.count;
-        const unsigned i = static_cast<uint8_t>(pocket.pocketId);
-        if (i >= 64 || (own.ids >> i & 1) != 0) own.usual = false;
-        if (i < 64) own.ids |= uint64_t{1} << i;
-    }
-    return own;
-}
-
 // What a classic move asks of the pockets, read in one pass instead of one walk per question: the
 // owner of the mover's pocket (its first entry, -1 when it has none), the pockets of the player on
 // turn, and whether every valid pocket still has pieces to bring home while two players or more
