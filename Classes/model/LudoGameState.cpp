@@ -377,13 +377,15 @@ bool LudoGameState::onPieceMoveActionByClient(const BoardGameSetup& setup, IRoom
             }
         }
         if (own.usual) home = mineHome;
-        // While nobody is done the check changes nothing, so its usual case is asked here first.
-        if (!summary.usable() || !scan.validUsual || !scan.nobodyDone(summary.unfinishedIds())) {
+        // While nobody is done the check changes nothing, so its usual case is asked here first: from
+        // the pass over the pockets when it has the answer, else by walking them.
+        const bool scanned = summary.usable() && scan.validUsual;
+        if (!scanned || !scan.nobodyDone(summary.unfinishedIds())) {
             // Built in place: assigning a set made apart copies it through words that the stores of
             // its making have not yet finished, a stall on every move.
             const ludo_rules::PocketIdSet unfinished =
                     summary.usable() ? summary.unfinishedPockets() : ludo_rules::unfinishedPockets(m_pieces);
-            if (!everyValidPocketUnfinishedAndShared(setup.pockets, unfinished))
+            if (scanned || !everyValidPocketUnfinishedAndShared(setup.pockets, unfinished))
                 settleGameOver(setup, stats, unfinished);
         }
         if (othersOnCell) fillKillInfo(setup, mover.pieceId);
