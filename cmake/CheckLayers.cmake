@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 # - the engine-free core (the model, snakes and ladders, the protocol, the server core, the rooms
 #   and the foundation's core files) includes the engine, the platform layer, the online client or
 #   the rest of the foundation.
-set(foundation_core_headers ConnectionSettings EGameId ELanguage ECurrency Log URLUtils UnicodeUtil UserNameUtil Utils)
+set(foundation_core_headers ConnectionSettings EGameId ELanguage ECurrency Log StrictParse URLUtils UnicodeUtil UserNameUtil
+    Utils)
 set(core_folders Classes/model Classes/snl app_core/net app_core/server Classes/server)
 
 # The folder (unit) a repository path belongs to: engine and platform are one unit each, the others
