@@ -143,7 +143,8 @@ bool Socket::setKeepAlive(int idleSeconds) {
 
 bool Socket::Bind(int port, bool loopbackOnly) {
     int fd = m_sock.load();
-    if (fd < 0) {
+    // A port beyond 16 bits would be cut to another port and bound there without a word.
+    if (fd < 0 || port < 0 || port > 65535) {
         return false;
     }
     sockaddr_in addr{};

@@ -57,6 +57,7 @@ public:
     bool CreateIpv6();
     void setServerSocketOptions();
     bool setKeepAlive(int idleSeconds);
+    // Binds to the port (0: one the system picks); false for a port outside 0 to 65535.
     bool Bind(int port, bool loopbackOnly);
     // Listens with the given backlog (at least 1).
     bool Listen(int backlog = kDefaultBacklog);

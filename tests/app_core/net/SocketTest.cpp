@@ -128,6 +128,18 @@ TEST(Socket, ConnectToAClosedPortFailsAndStaysBlocking) {
     EXPECT_EQ(flags & O_NONBLOCK, 0);
 }
 
+// A port past 16 bits used to be cut to its low bits (99999 bound 34463) and reported as given.
+TEST(Socket, BindRefusesPortsOutsideSixteenBits) {
+    for (int port : {-1, 65536, 99999, INT_MAX}) {
+        auto socket = std::make_shared<Socket>();
+        ASSERT_TRUE(socket->Create());
+        EXPECT_FALSE(socket->Bind(port, true)) << port;
+        EXPECT_EQ(socket->GetSockBindPort(), 0) << port << ": nothing was bound";
+        EXPECT_TRUE(socket->Bind(0, true)) << "the socket is still free to bind";
+        EXPECT_GT(socket->GetSockBindPort(), 0);
+    }
+}
+
 TEST(Socket, ConnectWorksWithDescriptorsPastTheSelectLimit) {
     // A busy server holds thousands of descriptors; the connect wait must not be bound by FD_SETSIZE.
     rlimit limit{};
