@@ -26,7 +26,8 @@ private:
 class ServerConfig {
 public:
     // Memory constructor: the text is neither copied nor freed; the caller keeps it alive as long as
-    // this object exists. Throws ServerConfigError when a required key is missing or malformed.
+    // this object exists. Throws ServerConfigError when a required key is missing or a value is
+    // malformed.
     ServerConfig(unsigned char* data, unsigned long length);
     // File constructor: reads the file now and again on every reload.
     explicit ServerConfig(std::string fileName);
@@ -40,8 +41,10 @@ public:
     ServerConfig& operator=(const ServerConfig&) = default;
 
     void initDefaultValues();
-    // Parses the source and assigns the fields. A missing required key throws; the fields read
-    // before it keep their new values.
+    // Parses the source and assigns the fields. A missing required key throws, and so does a value
+    // that does not read whole as its kind (an integer, "true"/"false", a decimal, a game name) or
+    // lies outside the key's range: the error names the key and the value. The fields read before
+    // the failing key keep their new values.
     void load();
     // Reads the same source again. All or nothing: when loading fails the running values stay as
     // they were and the error propagates to the caller.

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "RoomTestSupport.h"
@@ -149,6 +151,21 @@ TEST(ServerProgram, RefusesAMissingFileOrAConfigurationWithoutItsKeysNamingWhy) 
     overrides.erase("banned_users_file");
     overrides["bot_details_file"] = "absent.json";
     roomtest::makeConfig(dir, overrides);
+    // The packaged configuration with one bad line after it (a later line wins), written as is:
+    // the fixture's own reading would refuse it.
+    std::ifstream packagedFile(std::string(LUDO_SOURCE_ASSETS_DIR) + "/serverconfig_ludo_local.conf");
+    std::stringstream packagedText;
+    packagedText << packagedFile.rdbuf();
+    int written = 0;
+    const auto withLine = [&](const std::string& line) {
+        return dir.write("bad" + std::to_string(++written) + ".conf",
+                         packagedText.str() + "\ngame_server_port=0\n" + line + "\n");
+    };
+    const auto badValue = [](const std::string& keyAndValue, const std::string& rule) {
+        const auto eq = keyAndValue.find('=');
+        return "configuration key " + keyAndValue.substr(0, eq) + "=\"" + keyAndValue.substr(eq + 1) + "\": must be " +
+               rule;
+    };
     const struct {
         std::string path;
         std::string says;
@@ -157,12 +174,34 @@ TEST(ServerProgram, RefusesAMissingFileOrAConfigurationWithoutItsKeysNamingWhy) 
             {broken, "missing required configuration key"},
             {withoutBans, "the ban list " + dir.file("absent.json") + " cannot be read"},
             {dir.file("server.conf"), "the bot list " + dir.file("absent.json") + ": no such file"},
+            // A value that does not read as its key's kind, or lies outside its range, is named
+            // with its key before the server listens anywhere.
+            {withLine("game_server_port=99999"), badValue("game_server_port=99999", "a port from 0 to 65535")},
+            {withLine("game_server_port=abc"), badValue("game_server_port=abc", "a port from 0 to 65535")},
+            {withLine("encryption_enabled=1"), badValue("encryption_enabled=1", "true or false")},
+            {withLine("encryption_enabled=TRUE"), badValue("encryption_enabled=TRUE", "true or false")},
+            {withLine("encryption_enabled=yes"), badValue("encryption_enabled=yes", "true or false")},
+            {withLine("enable_http_server=true"), badValue("enable_http_server=true", "an integer (0: off")},
+            {withLine("ping_enabled=true"), badValue("ping_enabled=true", "an integer (0: off")},
+            {withLine("turn_timeout_millis=-1000"), badValue("turn_timeout_millis=-1000", "an integer of at least 1")},
+            {withLine("bot_turn_time_multiplier=-1"),
+             badValue("bot_turn_time_multiplier=-1", "a decimal number of at least 0")},
+            {withLine("max_players_in_room=0"), badValue("max_players_in_room=0", "an integer of at least 2")},
+            {withLine("ping_interval=0"), badValue("ping_interval=0", "an integer of at least 1")},
+            {withLine("game_id=FOO"), badValue("game_id=FOO", "a game this server plays: LUDO or KESTREL")},
     };
     for (const auto& c : cases) {
         Program p = launch(c.path);
         ASSERT_GT(p.pid, 0);
         std::string seen;
-        EXPECT_TRUE(readUntil(p.out, c.says, seen, std::chrono::seconds(20))) << c.path << ": " << seen;
+        // The program's first line of its own is the refusal; a program that took the value listens
+        // instead and is stopped here rather than waited for.
+        readUntil(p.out, "ludo_server: ", seen, std::chrono::seconds(20));
+        EXPECT_TRUE(readUntil(p.out, c.says, seen, std::chrono::seconds(5))) << c.path << ": " << seen;
+        if (seen.find("listening on port") != std::string::npos) {
+            ADD_FAILURE() << c.path << ": the server listened: " << seen;
+            kill(p.pid, SIGKILL);
+        }
         EXPECT_EQ(waitExit(p.pid, std::chrono::seconds(20)), 1) << c.path;
         close(p.out);
     }

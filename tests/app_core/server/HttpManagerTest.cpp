@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -14,6 +15,7 @@
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/HttpManager.h"
 #include "app_core/server/TestGameLayer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace servertest;
@@ -250,6 +252,70 @@ TEST(HttpManager, ReloadsAnswerDoneOnlyWhenTheyTook) {
     dir.write("banned.json", "broken");
     EXPECT_EQ(get(s.http, "/reloadbannedlist?adminkey=k3y").body, "failed");
     EXPECT_TRUE(s.server.locked([&] { return bans->isPermanentlyBanned(4); }));
+}
+
+// A reload whose text holds a bad value is refused as a whole: the admin caller hears "failed", the
+// log names the key and the value on one line, and the server keeps running on its values; once
+// the value is put right, the same reload takes. (The configuration is read from the text in
+// memory, so each row rewrites one value in place, keeping the text's length.)
+TEST(HttpManager, ReloadRefusesABadValueAndKeepsTheRunningConfiguration) {
+    const struct {
+        const char* good;
+        const char* bad;
+        const char* logged;
+    } cases[] = {
+            {"encryption_enabled=true", "encryption_enabled=TRUE",
+             "configuration key encryption_enabled=\"TRUE\": must be true or false"},
+            {"encryption_enabled=true", "encryption_enabled=1\n  ",
+             "configuration key encryption_enabled=\"1\": must be true or false"},
+            {"ping_enabled=0", "ping_enabled=t", "configuration key ping_enabled=\"t\": must be an integer"},
+            {"max_players_in_room=4", "max_players_in_room=0", "configuration key max_players_in_room=\"0\""},
+            {"game_id=LUDO", "game_id=FOOO", "configuration key game_id=\"FOOO\""},
+            {"turn_timeout_millis=4000", "turn_timeout_millis=-400", "configuration key turn_timeout_millis=\"-400\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bad);
+        ASSERT_EQ(std::string(c.good).size(), std::string(c.bad).size());
+        LogCapture capture;
+        AdminServer s(
+                "admin_key=k3y\nserver_log_level=1\ngame_id=LUDO\nencryption_enabled=true\n"
+                "turn_timeout_millis=4000\nbot_batch_size=7\n");
+        const auto at = s.cfg.text.find(c.good);
+        ASSERT_NE(at, std::string::npos);
+        // A valid change beside the bad one, so that a reload taken in part would show.
+        const auto batch = s.cfg.text.find("bot_batch_size=7");
+        s.server.locked([&] {
+            s.cfg.text.replace(at, std::strlen(c.bad), c.bad);
+            s.cfg.text[batch + std::strlen("bot_batch_size=")] = '9';
+            return 0;
+        });
+        EXPECT_EQ(get(s.http, "/reloadconfig?adminkey=k3y").body, "failed");
+        EXPECT_EQ(get(s.http, "/reloadbotdetails?adminkey=k3y").body, "failed");
+        const ServerConfig running = s.server.locked([&] { return *s.cfg.config; });
+        EXPECT_TRUE(running.encryption_enabled);
+        EXPECT_FALSE(running.ping_enabled);
+        EXPECT_EQ(running.max_players_in_room, 4);
+        EXPECT_EQ(running.game_id, EGameId::LUDO);
+        EXPECT_EQ(running.turn_timeout_millis, 4000);
+        EXPECT_EQ(running.bot_batch_size, 7) << "nothing of the refused text was taken";
+        int named = 0;
+        for (const auto& line : capture.lines()) {
+            if (line.text.find("reload of the configuration failed") == std::string::npos) continue;
+            ++named;
+            EXPECT_NE(line.text.find(c.logged), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+        }
+        EXPECT_EQ(named, 1) << capture.all();
+        RawClient a;
+        EXPECT_GT(join(a, s.port, 1, "A"), 0) << "the server still serves, with encryption as it ran";
+
+        s.server.locked([&] {
+            s.cfg.text.replace(at, std::strlen(c.good), c.good);
+            return 0;
+        });
+        EXPECT_EQ(get(s.http, "/reloadconfig?adminkey=k3y").body, "done");
+        EXPECT_EQ(s.server.locked([&] { return s.cfg.config->bot_batch_size; }), 9);
+    }
 }
 
 TEST(HttpManager, DieEndsTheProcessWithStatusOne) {

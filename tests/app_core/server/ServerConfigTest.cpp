@@ -142,15 +142,143 @@ TEST(ServerConfig, EachMissingRequiredKeyIsNamed) {
     // Blanks around "=" are part of the key, and a line with nothing after "=" is ignored.
     EXPECT_EQ(missingKeyOf("main_loop_fps = 30\n"), "main_loop_fps");
     EXPECT_EQ(missingKeyOf(withoutLine("bots_enabled") + "bots_enabled=\n"), "bots_enabled");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "main_loop_fps=0\n"), "main_loop_fps");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "bot_turn_time_multiplier=fast\n"), "bot_turn_time_multiplier");
-    // Limits that would switch their protection off, or let a client list outgrow its frame.
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "handshake_timeout_secs=0\n"), "handshake_timeout_secs");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "identify_timeout_secs=0\n"), "identify_timeout_secs");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_connections=0\n"), "max_connections");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "listen_backlog=0\n"), "listen_backlog");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=0\n"), "max_name_bytes");
-    EXPECT_EQ(missingKeyOf(std::string(kRequired) + "max_name_bytes=501\n"), "max_name_bytes");
+}
+
+// Each value that does not read as its key's kind, or lies outside its range, stops the load with
+// an error naming the key and the value as written, instead of running on 0, "off" or a cut value.
+TEST(ServerConfig, EachBadValueIsRefusedNamingTheKeyAndTheValue) {
+    const struct {
+        const char* line;
+        const char* key;
+        const char* says;  // part of the message after the key
+    } cases[] = {
+            // Ports: 0 to 65535, never cut to 16 bits or read as 0 (any free port).
+            {"game_server_port=99999", "game_server_port", "=\"99999\": must be a port from 0 to 65535"},
+            {"game_server_port=abc", "game_server_port", "=\"abc\": must be a port"},
+            {"game_server_port=-1", "game_server_port", "=\"-1\": must be a port"},
+            {"game_server_port=5003x", "game_server_port", "=\"5003x\""},
+            {"http_listen_port=65536", "http_listen_port", "=\"65536\": must be a port"},
+            {"my_public_port=70000", "my_public_port", "=\"70000\": must be a port"},
+            // On/off as text: exactly true or false; anything else was a silent "off".
+            {"encryption_enabled=1", "encryption_enabled", "=\"1\": must be true or false"},
+            {"encryption_enabled=TRUE", "encryption_enabled", "=\"TRUE\": must be true or false"},
+            {"encryption_enabled=yes", "encryption_enabled", "=\"yes\": must be true or false"},
+            {"admin_kick_enabled=true ", "admin_kick_enabled", "=\"true \": must be true or false"},
+            {"bots_enabled=true\t", "bots_enabled", "=\"true\\t\": must be true or false"},
+            {"pause_supported=on", "pause_supported", "=\"on\""},
+            {"listen_all_interfaces=1", "listen_all_interfaces", "=\"1\""},
+            // On/off as a number: an integer; "true" was a silent 0.
+            {"enable_http_server=true", "enable_http_server", "=\"true\": must be an integer (0: off"},
+            {"ping_enabled=true", "ping_enabled", "=\"true\": must be an integer"},
+            {"kick_real_players=no", "kick_real_players", "=\"no\""},
+            // Numbers: the whole value, no unit, no words.
+            {"bet_timout=abc", "bet_timout", "=\"abc\": must be an integer of at least 0"},
+            {"ping_timeout=15000ms", "ping_timeout", "=\"15000ms\""},
+            {"max_players_in_room=4.5", "max_players_in_room", "=\"4.5\""},
+            {"max_connections=99999999999", "max_connections", "=\"99999999999\""},
+            {"guest_bots_multiplier=4294967298", "guest_bots_multiplier", "=\"4294967298\""},
+            {"ccccc_limits=5,ten,20", "ccccc_limits", "=\"5,ten,20\": must be integers"},
+            {"ccccc_limits=5,-10", "ccccc_limits", "=\"5,-10\""},
+            // No negative times, counts or multipliers; zero where zero breaks the server.
+            {"turn_timeout_millis=-1000", "turn_timeout_millis", "=\"-1000\": must be an integer of at least 1"},
+            {"turn_timeout_millis=0", "turn_timeout_millis", "at least 1"},
+            {"ping_interval=0", "ping_interval", "=\"0\": must be an integer of at least 1"},
+            {"ping_timeout=0", "ping_timeout", "at least 1"},
+            {"max_players_in_room=0", "max_players_in_room", "=\"0\": must be an integer of at least 2"},
+            {"max_timeouts_to_kick=0", "max_timeouts_to_kick", "at least 1"},
+            {"main_loop_fps=0", "main_loop_fps", "at least 1"},
+            {"starting_room_bots=-1", "starting_room_bots", "at least 0"},
+            {"socket_reconnect_timeout_secs=-5", "socket_reconnect_timeout_secs", "at least 0"},
+            {"tarnel_players_add_duration_millis=-1", "tarnel_players_add_duration_millis", "at least 0"},
+            {"bot_batch_size=0", "bot_batch_size", "at least 1"},
+            {"bot_turn_time_multiplier=-1", "bot_turn_time_multiplier",
+             "=\"-1\": must be a decimal number of at least 0"},
+            {"bot_turn_time_multiplier=fast", "bot_turn_time_multiplier", "=\"fast\""},
+            {"bot_turn_time_multiplier=nan", "bot_turn_time_multiplier", "=\"nan\""},
+            {"bot_turn_time_multiplier=1e39", "bot_turn_time_multiplier", "=\"1e39\""},
+            {"server_log_level=-1", "server_log_level", "=\"-1\": must be an integer from 0 to 5"},
+            {"server_log_level=9", "server_log_level", "from 0 to 5"},
+            // A game this server plays; any other name ran as game id -1.
+            {"game_id=FOO", "game_id", "=\"FOO\": must be a game this server plays: LUDO or KESTREL"},
+            {"game_id=ludo", "game_id", "=\"ludo\""},
+            // The limits that would switch their protection off, or let a client list outgrow its frame.
+            {"handshake_timeout_secs=0", "handshake_timeout_secs", "at least 1"},
+            {"identify_timeout_secs=0", "identify_timeout_secs", "at least 1"},
+            {"max_connections=0", "max_connections", "at least 1"},
+            {"listen_backlog=0", "listen_backlog", "at least 1"},
+            {"max_name_bytes=0", "max_name_bytes", "from 1 to 500"},
+            {"max_name_bytes=501", "max_name_bytes", "from 1 to 500"},
+            // A control byte in the value is written out, so the error stays one line.
+            {"game_id=LU\x01"
+             "DO",
+             "game_id", "=\"LU\\x01DO\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string(kRequired) + c.line + "\n";
+        try {
+            ServerConfig config(reinterpret_cast<unsigned char*>(text.data()), static_cast<unsigned long>(text.size()));
+            ADD_FAILURE() << c.line << ": taken without a word";
+        } catch (const ServerConfigError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(e.key(), c.key) << c.line;
+            EXPECT_EQ(message.rfind(std::string("malformed value of configuration key ") + c.key + "=", 0), 0u)
+                    << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.line << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            EXPECT_EQ(message.find('\r'), std::string::npos) << message;
+        }
+    }
+}
+
+// The values accepted before keep their meaning: the edges of each range, the number forms the
+// lenient reading took whole, and a CRLF file's numbers.
+TEST(ServerConfig, ValuesAtTheEdgesOfTheirRangesAreTaken) {
+    const struct {
+        const char* line;
+        bool (*check)(const ServerConfig&);
+    } cases[] = {
+            {"game_server_port=65535", [](const ServerConfig& c) { return c.game_server_port == 65535; }},
+            {"game_server_port=0",
+             [](const ServerConfig& c) { return c.game_server_port == 0 && c.my_public_port == 0; }},
+            {"game_server_port=1", [](const ServerConfig& c) { return c.game_server_port == 1; }},
+            {"game_server_port= 7001", [](const ServerConfig& c) { return c.game_server_port == 7001; }},
+            {"game_server_port=+7002", [](const ServerConfig& c) { return c.game_server_port == 7002; }},
+            {"game_server_port=7003\r", [](const ServerConfig& c) { return c.game_server_port == 7003; }},
+            {"my_public_port=0", [](const ServerConfig& c) { return c.my_public_port == 0; }},
+            {"encryption_enabled=false", [](const ServerConfig& c) { return !c.encryption_enabled; }},
+            {"enable_http_server=1", [](const ServerConfig& c) { return c.enable_http_server; }},
+            {"ping_enabled=0", [](const ServerConfig& c) { return !c.ping_enabled; }},
+            {"ping_enabled=-1", [](const ServerConfig& c) { return c.ping_enabled; }},
+            {"max_players_in_room=2", [](const ServerConfig& c) { return c.max_players_in_room == 2; }},
+            {"ping_interval=1", [](const ServerConfig& c) { return c.ping_interval == 1; }},
+            {"turn_timeout_millis=1", [](const ServerConfig& c) { return c.turn_timeout_millis == 1; }},
+            {"socket_reconnect_timeout_secs=0",
+             [](const ServerConfig& c) { return c.socket_reconnect_timeout_secs == 0; }},
+            {"bot_turn_time_multiplier=0", [](const ServerConfig& c) { return c.bot_turn_time_multiplier == 0.0f; }},
+            {"bot_turn_time_multiplier=1.0", [](const ServerConfig& c) { return c.bot_turn_time_multiplier == 1.0f; }},
+            {"server_log_level=0", [](const ServerConfig& c) { return c.server_log_level == 0; }},
+            {"server_log_level=5", [](const ServerConfig& c) { return c.server_log_level == 5; }},
+            {"max_connections=2147483647", [](const ServerConfig& c) { return c.max_connections == 2147483647; }},
+            {"max_timeout_after_bankrupt=9000000000",
+             [](const ServerConfig& c) { return c.max_timeout_after_bankrupt == 9000000000LL; }},
+            {"ccccc_limits=5,,10",
+             [](const ServerConfig& c) {
+                 return c.ccccc_limits == std::vector<int64_t>{5, 0, 10};
+             }},
+            {"max_name_bytes=500", [](const ServerConfig& c) { return c.max_name_bytes == 500; }},
+    };
+    for (const auto& tc : cases) {
+        MemConfig m(std::string(kRequired) + tc.line + "\n");
+        EXPECT_TRUE(tc.check(m.config)) << tc.line;
+    }
+    // A file saved with CRLF line ends reads as the same file with LF ends, flags included.
+    std::string crlf;
+    for (const char c : std::string(kRequired) + "encryption_enabled=false\n")
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    MemConfig windows(crlf);
+    EXPECT_TRUE(windows.config.bots_enabled);
+    EXPECT_FALSE(windows.config.encryption_enabled);
+    EXPECT_EQ(windows.config.max_timeout_after_bankrupt, 60);
 }
 
 TEST(ServerConfig, ListFilesAreFoundBesideTheConfigurationFile) {
@@ -169,16 +297,10 @@ TEST(ServerConfig, OnOffRulesAndConversions) {
         bool (*check)(const ServerConfig&);
     };
     const Case cases[] = {
-            {"encryption_enabled=1\n", [](const ServerConfig& c) { return !c.encryption_enabled; }},
-            {"encryption_enabled=TRUE\n", [](const ServerConfig& c) { return !c.encryption_enabled; }},
             {"admin_kick_enabled=true\n", [](const ServerConfig& c) { return c.admin_kick_enabled; }},
-            {"admin_kick_enabled=true \n", [](const ServerConfig& c) { return !c.admin_kick_enabled; }},
-            {"ping_enabled=true\n", [](const ServerConfig& c) { return !c.ping_enabled; }},
             {"ping_enabled=7\n", [](const ServerConfig& c) { return c.ping_enabled; }},
             {"stats_server_base_url=a=b\n", [](const ServerConfig& c) { return c.stats_server_base_url == "a=b"; }},
             {"main_loop_fps=25\nmain_loop_fps=30\n", [](const ServerConfig& c) { return c.main_loop_fps == 30; }},
-            {"ping_timeout=15000ms\n", [](const ServerConfig& c) { return c.ping_timeout == 15000; }},
-            {"bet_timout=abc\n", [](const ServerConfig& c) { return c.bet_timout == 0; }},
             {"my_public_port=PUBLIC_PORT_PLACEHOLDER\n",
              [](const ServerConfig& c) { return c.my_public_port == 7000; }},
             {"my_public_port=7100\n", [](const ServerConfig& c) { return c.my_public_port == 7100; }},
@@ -192,7 +314,6 @@ TEST(ServerConfig, OnOffRulesAndConversions) {
              }},
             {"game_id=LUDO\n", [](const ServerConfig& c) { return c.game_id == EGameId::LUDO; }},
             {"game_id=KESTREL\n", [](const ServerConfig& c) { return c.game_id == EGameId::KESTREL; }},
-            {"game_id=ludo\n", [](const ServerConfig& c) { return c.game_id == EGameId::NONE; }},
             {"guest_bots_multiplier=3\n", [](const ServerConfig& c) { return c.guest_bots_multiplier == 3; }},
             {"bot_turn_time_multiplier=0.5\n",
              [](const ServerConfig& c) { return c.bot_turn_time_multiplier == 0.5f; }},
@@ -228,6 +349,19 @@ TEST(ServerConfig, FileReloadTakesChangesAndFailedReloadKeepsRunningValues) {
     } catch (const ServerConfigError& e) {
         EXPECT_EQ(e.key(), "max_wait_time_for_opponent");
     }
+    EXPECT_EQ(config.main_loop_fps, 20);
+    EXPECT_EQ(config.turn_timeout_millis, 6000);
+
+    // So does a value that does not read, even with every required key present and the keys before
+    // it changed.
+    write(std::string(kRequired) + "main_loop_fps=40\nturn_timeout_millis=8000\nencryption_enabled=1\n");
+    try {
+        config.reload();
+        ADD_FAILURE() << "reload should refuse encryption_enabled=1";
+    } catch (const ServerConfigError& e) {
+        EXPECT_EQ(e.key(), "encryption_enabled");
+    }
+    EXPECT_TRUE(config.encryption_enabled);
     EXPECT_EQ(config.main_loop_fps, 20);
     EXPECT_EQ(config.turn_timeout_millis, 6000);
 
