@@ -690,16 +690,17 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     if (client->money <= 0) {
         client->markClosed(false);
         ServerLog::log(LOGLEVEL_INFO, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
-                                              ", name =" + client->name);
+                                              ", name =" + ServerLog::escape(client->name));
     } else if (m_config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
         client->markClosed(false);
-        ServerLog::log(LOGLEVEL_INFO, "**Banned user disconnected before joining** userid=" +
-                                              std::to_string(client->userId) + ", name =" + client->name);
+        ServerLog::log(LOGLEVEL_INFO,
+                       "**Banned user disconnected before joining** userid=" + std::to_string(client->userId) +
+                               ", name =" + ServerLog::escape(client->name));
     } else if (m_config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
         client->markClosed(false);
         ServerLog::log(LOGLEVEL_INFO,
                        "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
-                               ", name =" + client->name + ", ip=" + client->ipAddress);
+                               ", name =" + ServerLog::escape(client->name) + ", ip=" + client->ipAddress);
     }
 
     if (bans->isIsolatedHacker(client->userId)) client->isolated = true;
@@ -778,7 +779,8 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     } else if (!duplicates.empty()) {
         // The player's older record keeps its seat, held or connected; a player whose older
         // connection is really gone comes back by reconnecting.
-        ServerLog::log(LOGLEVEL_INFO, "**Refused a second connection of a registered player, name =" + client->name +
+        ServerLog::log(LOGLEVEL_INFO, "**Refused a second connection of a registered player, name =" +
+                                              ServerLog::escape(client->name) +
                                               ", userid=" + std::to_string(client->userId));
         client->markClosed(false);
     }
