@@ -94,3 +94,50 @@ std::string ServerLog::escape(std::string_view text) {
     }
     return out;
 }
+
+RepeatedLogLine::RepeatedLogLine(LOGLEVEL level, std::string kind, int64_t intervalMs)
+    : m_level(level), m_kind(std::move(kind)), m_intervalMs(intervalMs) {}
+
+void RepeatedLogLine::log(const std::string& text, int64_t nowMs) {
+    if (!ServerLog::passes(m_level)) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_open && nowMs - m_intervalStart < m_intervalMs) {
+        ++m_held;
+        return;
+    }
+    if (m_open && m_held > 0) {
+        // The interval is over: its count is this interval's one line, and this one is counted in
+        // the next.
+        writeCountLocked(nowMs);
+        m_held = 1;
+        return;
+    }
+    ServerLog::log(m_level, text);
+    m_open = true;
+    m_intervalStart = nowMs;
+    m_held = 0;
+}
+
+void RepeatedLogLine::flush(int64_t nowMs, bool force) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_open || (!force && nowMs - m_intervalStart < m_intervalMs)) return;
+    if (m_held > 0) {
+        writeCountLocked(nowMs);
+    } else {
+        // A quiet interval: the next line is written at once again.
+        m_open = false;
+    }
+}
+
+int64_t RepeatedLogLine::held() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_held;
+}
+
+void RepeatedLogLine::writeCountLocked(int64_t nowMs) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%.1f", static_cast<double>(nowMs - m_intervalStart) / 1000.0);
+    ServerLog::log(m_level, m_kind + ": " + std::to_string(m_held) + " more in the last " + seconds + " s");
+    m_intervalStart = nowMs;
+    m_held = 0;
+}

@@ -314,6 +314,7 @@ void BaseGameServer2::readThreadLoop() {
         sleepForFPS();
         if (isShuttingDown()) break;
         closeStalledHandshakes();
+        flushRepeatedLogLines();
 
         std::lock_guard<std::mutex> lock(m_serverLock);
         const auto tickStart = std::chrono::steady_clock::now();
@@ -431,9 +432,10 @@ void BaseGameServer2::checkConnection(const std::shared_ptr<ClientInfo>& client,
     const bool connected = socket && socket->isConnected();
 
     if (connected && !client->identified && client->identifyDueMs >= 0 && nowMs > client->identifyDueMs) {
-        ServerLog::log(LOGLEVEL_INFO, "connection refused: no identity within " +
-                                              std::to_string(m_config->identify_timeout_secs) +
-                                              " s of the handshake, SID: " + std::to_string(sid));
+        m_refusedUnidentified.log("connection refused: no identity within " +
+                                          std::to_string(m_config->identify_timeout_secs) +
+                                          " s of the handshake, SID: " + std::to_string(sid),
+                                  Utils::getSteadyTimeInMillis());
         client->markClosed(false);
     } else if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
         client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
