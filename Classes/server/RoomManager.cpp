@@ -202,8 +202,8 @@ bool RoomManager::doNeedHackerIsolation(const std::shared_ptr<ClientInfo>& clien
                                         const std::shared_ptr<ClientInfo>& other) const {
     if (!client || !other || client->isolated == other->isolated) return false;
     ServerLog::log(LOGLEVEL_INFO, "Hackers got isolated userIds :" + std::to_string(client->userId) + " ," +
-                                          std::to_string(other->userId) + "names = " + client->name + ", " +
-                                          other->name);
+                                          std::to_string(other->userId) + "names = " + ServerLog::escape(client->name) +
+                                          ", " + ServerLog::escape(other->name));
     return true;
 }
 

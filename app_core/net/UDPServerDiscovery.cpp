@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app_core/foundation/Log.h"
+#include "app_core/net/ServerLog.h"
 
 namespace {
 
@@ -167,8 +168,10 @@ bool UDPServerDiscoveryServer::receiveOnce(std::string* received, int timeoutMs)
     }
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, ip, sizeof(ip));
+    // The bytes are anyone's on the network: escaped, they stay on their line.
+    const std::string text = ServerLog::escape(std::string_view(buffer, std::strlen(buffer)));
     Log::outf("UDPServerDiscoveryServer: from %s:UDP%u : %s \n", ip, static_cast<unsigned>(ntohs(from.sin_port)),
-              buffer);
+              text.c_str());
     std::fflush(stdout);
     if (received != nullptr) {
         received->assign(buffer, static_cast<size_t>(n));

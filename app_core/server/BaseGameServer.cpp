@@ -268,8 +268,9 @@ void BaseGameServer::acceptThreadLooop() {
         const ListenSettings limits = getListenSettings();
         if (!connection || !m_handshakes.add(accepted, Utils::getSteadyTimeInMillis(), m_io.liveConnections(),
                                              limits.maxConnections)) {
-            ServerLog::log(LOGLEVEL_INFO, "connection refused: the server holds max_connections=" +
-                                                  std::to_string(limits.maxConnections) + " connections");
+            m_refusedAtCap.log("connection refused: the server holds max_connections=" +
+                                       std::to_string(limits.maxConnections) + " connections",
+                               Utils::getSteadyTimeInMillis());
             accepted->markToClose(false);
             continue;
         }
@@ -284,6 +285,12 @@ void BaseGameServer::closeStalledHandshakes() {
         ServerLog::log(LOGLEVEL_INFO, std::to_string(closed) + " connection(s) closed: no handshake within " +
                                               std::to_string(limits.handshakeTimeoutMs / 1000) + " s");
     }
+}
+
+void BaseGameServer::flushRepeatedLogLines(bool force) {
+    const int64_t now = Utils::getSteadyTimeInMillis();
+    m_refusedAtCap.flush(now, force);
+    m_refusedUnidentified.flush(now, force);
 }
 
 void BaseGameServer::onHandshakeDone(const std::shared_ptr<EncryptedSocket>& socket, bool accepted) {
@@ -328,4 +335,6 @@ void BaseGameServer::shutdown() {
     }
     onShutdown();
     m_io.stop();
+    // The accept thread and the loop have ended: what they still counted is written now.
+    flushRepeatedLogLines(true);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app_core/net/ServerLog.h"
 #include "app_core/server/IoThreads.h"
 #include "app_core/server/PendingHandshakes.h"
 
@@ -122,6 +123,9 @@ protected:
     // Closes the connections whose handshake has outstayed handshake_timeout_secs; the game-logic
     // loop calls it every tick.
     void closeStalledHandshakes();
+    // Writes the counts of repeated refusals whose second is over; the game-logic loop calls it
+    // every tick (with force, at shutdown, whatever is still counted).
+    void flushRepeatedLogLines(bool force = false);
 
     std::atomic<int> m_port{-1};
     std::atomic<bool> m_running{false};
@@ -129,6 +133,9 @@ protected:
     std::shared_ptr<EncryptedSocket> m_listenSocket;
     IGameServerEventListener* m_listener = nullptr;
     std::unique_ptr<FlatBufferMessageValidator> m_validator;
+    // Refusals that a flood repeats for every connection: a line a second each, with a count.
+    RepeatedLogLine m_refusedAtCap{LOGLEVEL_INFO, "connection refused: the server holds max_connections"};
+    RepeatedLogLine m_refusedUnidentified{LOGLEVEL_INFO, "connection refused: no identity in time"};
 
 private:
     // ConnectionEvents, on the I/O threads.

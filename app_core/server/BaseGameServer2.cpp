@@ -314,6 +314,7 @@ void BaseGameServer2::readThreadLoop() {
         sleepForFPS();
         if (isShuttingDown()) break;
         closeStalledHandshakes();
+        flushRepeatedLogLines();
 
         std::lock_guard<std::mutex> lock(m_serverLock);
         const auto tickStart = std::chrono::steady_clock::now();
@@ -431,9 +432,10 @@ void BaseGameServer2::checkConnection(const std::shared_ptr<ClientInfo>& client,
     const bool connected = socket && socket->isConnected();
 
     if (connected && !client->identified && client->identifyDueMs >= 0 && nowMs > client->identifyDueMs) {
-        ServerLog::log(LOGLEVEL_INFO, "connection refused: no identity within " +
-                                              std::to_string(m_config->identify_timeout_secs) +
-                                              " s of the handshake, SID: " + std::to_string(sid));
+        m_refusedUnidentified.log("connection refused: no identity within " +
+                                          std::to_string(m_config->identify_timeout_secs) +
+                                          " s of the handshake, SID: " + std::to_string(sid),
+                                  Utils::getSteadyTimeInMillis());
         client->markClosed(false);
     } else if (connected && m_config->ping_enabled && nowMs - socket->getLastPingTime() > m_config->ping_timeout) {
         client->markClosed(ServerUtils::clientAllowedReconnect(client, m_config));
@@ -690,16 +692,17 @@ void BaseGameServer2::onClientIdentity(const std::shared_ptr<ClientInfo>& client
     if (client->money <= 0) {
         client->markClosed(false);
         ServerLog::log(LOGLEVEL_INFO, "**Disconnecting because of zero money=" + std::to_string(client->userId) +
-                                              ", name =" + client->name);
+                                              ", name =" + ServerLog::escape(client->name));
     } else if (m_config->ban_by_user_id_enabled && client->userId >= 1 && bans->isPermanentlyBanned(client->userId)) {
         client->markClosed(false);
-        ServerLog::log(LOGLEVEL_INFO, "**Banned user disconnected before joining** userid=" +
-                                              std::to_string(client->userId) + ", name =" + client->name);
+        ServerLog::log(LOGLEVEL_INFO,
+                       "**Banned user disconnected before joining** userid=" + std::to_string(client->userId) +
+                               ", name =" + ServerLog::escape(client->name));
     } else if (m_config->ban_by_ip_address && bans->isBannedIPAddress(client->ipAddress)) {
         client->markClosed(false);
         ServerLog::log(LOGLEVEL_INFO,
                        "**Banned ip address disconnected before joining** userid=" + std::to_string(client->userId) +
-                               ", name =" + client->name + ", ip=" + client->ipAddress);
+                               ", name =" + ServerLog::escape(client->name) + ", ip=" + client->ipAddress);
     }
 
     if (bans->isIsolatedHacker(client->userId)) client->isolated = true;
@@ -778,7 +781,8 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
     } else if (!duplicates.empty()) {
         // The player's older record keeps its seat, held or connected; a player whose older
         // connection is really gone comes back by reconnecting.
-        ServerLog::log(LOGLEVEL_INFO, "**Refused a second connection of a registered player, name =" + client->name +
+        ServerLog::log(LOGLEVEL_INFO, "**Refused a second connection of a registered player, name =" +
+                                              ServerLog::escape(client->name) +
                                               ", userid=" + std::to_string(client->userId));
         client->markClosed(false);
     }

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <flatbuffers/flatbuffers.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/model/GameState.h"
@@ -27,12 +32,14 @@
 #include "Classes/server/LudoGameServer.h"
 #include "Classes/server/RoomManager.h"
 #include "RoomTestSupport.h"
+#include "ServerProgramSupport.h"
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
 #include "app_core/net/FlatBufferMessageValidatorImpl.h"
 #include "app_core/net/LudoUserGameChoices.h"
 #include "app_core/net/NetMessages_generated.h"
 #include "app_core/server/BannedUserDetails.h"
+#include "app_core/server/HttpManager.h"
 #include "support/LogCapture.h"
 #include "support/RawGameClient.h"
 
@@ -304,10 +311,30 @@ void moreConnectionsThanTheCap(Arena& a) {
         std::lock_guard<std::mutex> guard(a.server->getServerLock());
         return a.server->getClientManager()->size() == 4;
     }));
+    LogCapture log;
     for (int i = 0; i < 3; ++i) {
         RawClient refused;
         EXPECT_FALSE(refused.connect(a.port)) << "connection " << i << " past the cap";
     }
+    // The log: the first refusal at once, the others as one count once their second is over.
+    const auto refusalLines = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : log.lines()) {
+            if (line.text.rfind("connection refused: the server holds max_connections", 0) == 0)
+                out.push_back(line.text);
+        }
+        return out;
+    };
+    a.waitWholeTick();
+    EXPECT_EQ(refusalLines(),
+              std::vector<std::string>{"connection refused: the server holds max_connections=4 connections"});
+    a.clock.advance(1000);
+    // The loop's next pass writes the count.
+    EXPECT_TRUE(eventually([&] { return refusalLines().size() == 2; })) << log.all();
+    EXPECT_EQ(refusalLines(),
+              (std::vector<std::string>{
+                      "connection refused: the server holds max_connections=4 connections",
+                      "connection refused: the server holds max_connections: 2 more in the last 1.0 s"}));
     admitted.clear();
     RawClient later;
     EXPECT_TRUE(eventually([&] { return later.connect(a.port); })) << "a freed place is taken again";
@@ -320,7 +347,20 @@ void moreConnectionsThanTheCap(Arena& a) {
 // admits again.
 void unidentifiedConnections(Arena& a) {
     LogCapture log;
+    // The refusals the log counts: a line each, or one line with the count of those held back.
     const auto refusals = [&] {
+        int n = 0;
+        for (const auto& line : log.lines()) {
+            const std::string counted = "connection refused: no identity in time: ";
+            if (line.text.rfind(counted, 0) == 0) {
+                n += std::atoi(line.text.c_str() + counted.size());
+            } else {
+                n += line.text.rfind("connection refused: no identity within", 0) == 0;
+            }
+        }
+        return n;
+    };
+    const auto refusalLines = [&] {
         int n = 0;
         for (const auto& line : log.lines()) n += line.text.rfind("connection refused: no identity", 0) == 0;
         return n;
@@ -350,7 +390,10 @@ void unidentifiedConnections(Arena& a) {
     EXPECT_EQ(refusals(), 0);
     a.clock.advance(1);
     for (auto& c : silent) EXPECT_TRUE(c->waitClosed()) << "a silent connection past the deadline";
+    EXPECT_TRUE(eventually([&] { return refusals() == 1; })) << log.all();
+    a.clock.advance(1000);
     EXPECT_TRUE(eventually([&] { return refusals() == 4; })) << log.all();
+    EXPECT_EQ(refusalLines(), 2) << "four refusals in one second: a line and a count";
 
     auto served = a.record(newcomer.sid);
     ASSERT_NE(served, nullptr);
@@ -500,6 +543,176 @@ void bannedUser(Arena& a) {
     EXPECT_TRUE(a.intruder.client.waitClosed());
 }
 
+
+// ---- the admin interface -------------------------------------------------------------------------
+
+// A plain connection to a loopback port; -1 when it could not connect within the time.
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAll(int fd, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// True when the other end closes the connection within the time (what it sends is read and dropped).
+bool closedWithin(int fd, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        char buffer[4096];
+        if (::recv(fd, buffer, sizeof(buffer), 0) <= 0) return true;
+    }
+}
+
+struct OperatorReply {
+    int status = 0;
+    std::string body;
+    int64_t ms = -1;
+};
+
+// The operator's request with the key, as an admin tool sends it; the reply and how long it took
+// (bounded at ten seconds).
+OperatorReply operatorRequest(int port, const std::string& pathAndQuery) {
+    OperatorReply reply;
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = connectTo(port);
+    if (fd < 0) return reply;
+    std::string received;
+    if (sendAll(fd, "GET " + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
+        const auto end = start + std::chrono::seconds(10);
+        for (;;) {
+            const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                            .count();
+            pollfd p{fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    reply.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (received.rfind("HTTP/1.1 ", 0) == 0) reply.status = std::atoi(received.c_str() + 9);
+    const auto body = received.find("\r\n\r\n");
+    if (body != std::string::npos) reply.body = received.substr(body + 4);
+    return reply;
+}
+
+// What an attacker holds on the admin port: its connections, and a thread that drips bytes into one.
+struct AdminSiege {
+    std::vector<int> fds;
+    std::thread dripper;
+    std::atomic<bool> stop{false};
+    ~AdminSiege() {
+        stop.store(true);
+        if (dripper.joinable()) dripper.join();
+        for (int fd : fds) ::close(fd);
+    }
+};
+
+struct AdminAttack {
+    const char* name;
+    std::function<void(AdminSiege&, int port)> open;
+};
+
+void connectIdle(AdminSiege& s, int port, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0) << "connection " << i;
+        s.fds.push_back(fd);
+    }
+}
+
+// A request begun and sent on a byte every half second, for ever.
+void dripRequest(AdminSiege& s, int port) {
+    const int fd = connectTo(port);
+    ASSERT_GE(fd, 0);
+    s.fds.push_back(fd);
+    s.dripper = std::thread([fd, &s] {
+        const std::string begun = "GET /status?adminkey=";
+        for (size_t i = 0; !s.stop.load(); ++i) {
+            const char byte = i < begun.size() ? begun[i] : 'x';
+            if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) return;
+            for (int slice = 0; slice < 50 && !s.stop.load(); ++slice) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+    });
+}
+
+// The attacks on the admin port. Each gets: no hold on the operator, who is served at once beside
+// it; a connection that has sent no whole request is closed within its deadline.
+const AdminAttack kAdminAttacks[] = {
+        {"SixtyIdleConnectionsAheadOfTheOperator", [](AdminSiege& s, int port) { connectIdle(s, port, 60); }},
+        {"TwoHundredIdleConnectionsMoreThanMayWait", [](AdminSiege& s, int port) { connectIdle(s, port, 200); }},
+        {"ARequestSentAByteEveryHalfSecond", dripRequest},
+        {"ARequestHeadThatNeverEnds",
+         [](AdminSiege& s, int port) {
+             const int fd = connectTo(port);
+             ASSERT_GE(fd, 0);
+             s.fds.push_back(fd);
+             std::string head = "GET /status HTTP/1.1\r\n";
+             while (head.size() < 40000) head += "X-Filler: " + std::string(100, 'a') + "\r\n";
+             sendAll(fd, head);
+         }},
+        {"WholeRequestsWithoutTheKeyWhoseRepliesAreNeverRead",
+         [](AdminSiege& s, int port) {
+             for (int i = 0; i < 40; ++i) {
+                 const int fd = connectTo(port);
+                 ASSERT_GE(fd, 0);
+                 s.fds.push_back(fd);
+                 sendAll(fd, "GET /status HTTP/1.1\r\nHost: x\r\n\r\n");
+             }
+         }},
+};
+
+// Kept well under the deadline of a request: the operator was not kept waiting by anyone.
+constexpr int64_t kOperatorServedMs = 1000;
+
+void besiegeTheAdminPort(Arena& a, const AdminAttack& attack) {
+    const int http = a.server->getHttpPort();
+    ASSERT_GT(http, 0);
+    AdminSiege siege;
+    attack.open(siege, http);
+    if (::testing::Test::HasFatalFailure()) return;
+    const OperatorReply reply = operatorRequest(http, "/status?adminkey=k3y");
+    EXPECT_EQ(reply.status, 200) << attack.name;
+    EXPECT_NE(reply.body.find("size of _SIDClientMap="), std::string::npos) << attack.name;
+    EXPECT_LT(reply.ms, kOperatorServedMs) << attack.name << ": the operator waited";
+    for (size_t i = 0; i < siege.fds.size(); ++i) {
+        EXPECT_TRUE(closedWithin(siege.fds[i], static_cast<int>(HttpManager::kRequestDeadlineMs) + 2000))
+                << attack.name << ": connection " << i << " still open past its deadline";
+    }
+}
+
+const std::map<std::string, std::string> kAdminPort{
+        {"enable_http_server", "1"}, {"http_listen_port", "0"}, {"admin_key", "k3y"}};
+
 const TableKind kPrivateTableOfFour{4, 77};
 
 const Attack kAttacks[] = {
@@ -529,7 +742,30 @@ const Attack kAttacks[] = {
         {"RenamesItsOwnConnectionAsAnotherPlayer", {}, {}, renameOwnConnection},
         {"ClaimsADisconnectedPlayer", {}, {}, claimDisconnectedPlayer},
         {"HalfOpenHandshakesPastTheDeadline", {}, {}, halfOpenHandshakes},
-        {"MoreConnectionsThanTheCap", {{"max_connections", "4"}}, {}, moreConnectionsThanTheCap},
+        {"MoreConnectionsThanTheCap",
+         {{"max_connections", "4"}, {"server_log_level", "2"}},
+         {},
+         moreConnectionsThanTheCap},
+        {"AdminPortSixtyIdleConnectionsAheadOfTheOperator",
+         kAdminPort,
+         {},
+         [](Arena& a) { besiegeTheAdminPort(a, kAdminAttacks[0]); }},
+        {"AdminPortTwoHundredIdleConnectionsMoreThanMayWait",
+         kAdminPort,
+         {},
+         [](Arena& a) { besiegeTheAdminPort(a, kAdminAttacks[1]); }},
+        {"AdminPortARequestSentAByteEveryHalfSecond",
+         kAdminPort,
+         {},
+         [](Arena& a) { besiegeTheAdminPort(a, kAdminAttacks[2]); }},
+        {"AdminPortARequestHeadThatNeverEnds",
+         kAdminPort,
+         {},
+         [](Arena& a) { besiegeTheAdminPort(a, kAdminAttacks[3]); }},
+        {"AdminPortWholeRequestsWithoutTheKeyWhoseRepliesAreNeverRead",
+         kAdminPort,
+         {},
+         [](Arena& a) { besiegeTheAdminPort(a, kAdminAttacks[4]); }},
         {"HoldsTheCapWithConnectionsThatNeverIdentify",
          {{"max_connections", "7"}, {"identify_timeout_secs", "10"}, {"server_log_level", "2"}},
          {},
@@ -697,3 +933,131 @@ TEST(HostileClientPrivateKey, NoLogLineCarriesTheKey) {
         }
     }
 }
+
+// ---- the standalone server under the same attacks, as an operator runs it --------------------------
+
+#ifdef LUDO_SERVER_PROGRAM
+
+namespace {
+
+struct RunningServer {
+    roomtest::TempDir dir;
+    programtest::Program program;
+    std::string seen;
+    int gamePort = 0;
+    int adminPort = 0;
+
+    explicit RunningServer(const std::map<std::string, std::string>& settings) {
+        auto overrides = roomtest::baseOverrides();
+        for (const auto& [key, value] : kAdminPort) overrides[key] = value;
+        for (const auto& [key, value] : settings) overrides[key] = value;
+        roomtest::makeConfig(dir, overrides);
+        program = programtest::launch(dir.file("server.conf"));
+        if (program.pid <= 0 ||
+            !programtest::readUntil(program.out, "admin interface on port ", seen, std::chrono::seconds(20)) ||
+            !programtest::readUntil(program.out, "\n", seen, std::chrono::seconds(5))) {
+            return;
+        }
+        gamePort = portAfter("listening on port ");
+        adminPort = portAfter("admin interface on port ");
+    }
+    ~RunningServer() {
+        if (program.pid > 0) programtest::waitExit(program.pid, std::chrono::seconds(20));
+        if (program.out >= 0) ::close(program.out);
+    }
+    int portAfter(const std::string& label) const {
+        const auto at = seen.find(label);
+        return at == std::string::npos ? 0 : std::atoi(seen.c_str() + at + label.size());
+    }
+    // SIGTERM; how long until the process has exited (-1: not within ten seconds), and its status.
+    std::pair<int64_t, int> terminate() {
+        const auto start = std::chrono::steady_clock::now();
+        ::kill(program.pid, SIGTERM);
+        const int status = programtest::waitExit(program.pid, std::chrono::seconds(10));
+        const auto took = std::chrono::steady_clock::now() - start;
+        program.pid = -1;
+        // Whatever it still wrote.
+        programtest::readUntil(program.out, "(the end of the output)", seen, std::chrono::milliseconds(200));
+        return {status == -2 ? -1 : std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), status};
+    }
+};
+
+}  // namespace
+
+// With each admin attack held, the operator is served at once and SIGTERM ends the process within a
+// second.
+TEST(HostileAdminClient, SigtermEndsTheServerWithinASecondWhateverTheAdminPortHolds) {
+    for (const AdminAttack& attack : kAdminAttacks) {
+        SCOPED_TRACE(attack.name);
+        RunningServer server(std::map<std::string, std::string>{{"server_log_level", "2"}});
+        ASSERT_GT(server.adminPort, 0) << server.seen;
+        AdminSiege siege;
+        attack.open(siege, server.adminPort);
+        if (::testing::Test::HasFatalFailure()) return;
+        const OperatorReply reply = operatorRequest(server.adminPort, "/status?adminkey=k3y");
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_LT(reply.ms, kOperatorServedMs) << "the operator waited";
+        const auto [took, status] = server.terminate();
+        EXPECT_EQ(status, 0) << server.seen;
+        EXPECT_GE(took, 0) << "still running ten seconds after SIGTERM";
+        EXPECT_LT(took, 1000) << "SIGTERM to exit, ms";
+    }
+}
+
+namespace {
+
+struct ForgedLineRow {
+    const char* name;
+    std::function<void(RunningServer&)> send;  // sends outside text that carries "\nludo_server: FAKE line"
+    const char* carriedBy;                     // the start of the line that must carry it
+};
+
+void forgeThroughThePath(RunningServer& s) {
+    const int fd = connectTo(s.adminPort);
+    ASSERT_GE(fd, 0);
+    sendAll(fd, "GET /x%0aludo_server:%20FAKE%20line%0a HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(closedWithin(fd, 5000));
+    ::close(fd);
+}
+
+void forgeThroughAName(RunningServer& s) {
+    RawClient client;
+    ASSERT_TRUE(client.connect(s.gamePort));
+    // No money: the server closes it and logs the name.
+    client.sendIdentity(950, 0, "Eve\nludo_server: FAKE line\r\n");
+    EXPECT_TRUE(client.waitClosed());
+}
+
+}  // namespace
+
+// Outside text with line breaks reaches the server's output as part of one line, escaped, and never
+// as a line of its own.
+TEST(HostileLogLines, OutsideTextWithALineBreakStaysOnItsLine) {
+    const ForgedLineRow rows[] = {
+            {"ARequestPath", forgeThroughThePath, "admin http: GET /x\\nludo_server: FAKE line\\n -> 404"},
+            {"APlayerName", forgeThroughAName,
+             "**Disconnecting because of zero money=950, name =Eve\\nludo_server: FAKE line\\r\\n"},
+    };
+    for (const ForgedLineRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunningServer server(std::map<std::string, std::string>{{"server_log_level", "2"}});
+        ASSERT_GT(server.adminPort, 0) << server.seen;
+        row.send(server);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(server.terminate().second, 0);
+        std::vector<std::string> carrying;
+        size_t begin = 0;
+        while (begin < server.seen.size()) {
+            size_t end = server.seen.find('\n', begin);
+            if (end == std::string::npos) end = server.seen.size();
+            const std::string line = server.seen.substr(begin, end - begin);
+            EXPECT_NE(line.rfind("ludo_server: FAKE", 0), 0u) << "a forged line: " << server.seen;
+            if (line.find("FAKE") != std::string::npos) carrying.push_back(line);
+            begin = end + 1;
+        }
+        ASSERT_EQ(carrying.size(), 1u) << server.seen;
+        EXPECT_EQ(carrying.front().rfind(row.carriedBy, 0), 0u) << carrying.front();
+    }
+}
+
+#endif

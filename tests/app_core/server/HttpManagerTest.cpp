@@ -96,7 +96,9 @@ int acceptQueueLength(int port) {
 
 }  // namespace
 
-TEST(HttpManager, AConnectionThatSendsNothingHoldsAStopForAboutASecondOnly) {
+// A stop ends the loop at once, whatever its connections are doing: one that sends nothing, one
+// whose request is half sent.
+TEST(HttpManager, ConnectionsWithoutAWholeRequestDoNotHoldAStop) {
     ConfigHolder cfg("admin_key=k\n");
     TestGameServer server(cfg.config.get());
     HttpManager manager(&server, 0, false);
@@ -105,12 +107,18 @@ TEST(HttpManager, AConnectionThatSendsNothingHoldsAStopForAboutASecondOnly) {
     auto idle = std::make_shared<EncryptedSocket>();
     ASSERT_TRUE(idle->Create());
     ASSERT_TRUE(idle->Connect("127.0.0.1", port));
-    // Once the worker has taken the connection off the accept queue it waits for a request.
+    auto half = std::make_shared<EncryptedSocket>();
+    ASSERT_TRUE(half->Create());
+    ASSERT_TRUE(half->Connect("127.0.0.1", port));
+    char begun[] = "GET /status?adm";
+    ASSERT_EQ(half->sendExact(begun, 15), 15);
+    // Once the loop has taken the connections off the accept queue it waits for their requests.
     ASSERT_TRUE(eventually([&] { return acceptQueueLength(port) == 0; }));
     const auto start = std::chrono::steady_clock::now();
     manager.stopServer();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(3500)) << "the library's own wait is five seconds";
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+    EXPECT_EQ(manager.getPort(), 0);
 }
 
 TEST(HttpManager, AStopBeforeTheListenLoopHasBegunStillEndsTheWorker) {
