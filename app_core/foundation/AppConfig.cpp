@@ -331,9 +331,9 @@ bool AppConfig::isLoopbackHost(const std::string& host) {
 
 bool AppConfig::mayConfigReplySet(const std::string& key, const std::string& value) {
     // The in-app server is this app's own: games against the computer and on one phone never leave
-    // the device, so a reply cannot point them at another host or at another program's port.
-    if (key == "local_quarn_server_ip") return isLoopbackHost(value);
-    if (key == "local_quarn_server_port") return false;
+    // the device. It listens on the one address the packaged files give, so any other address
+    // (another host, or the loopback written another way) only stops those games.
+    if (key == "local_quarn_server_ip" || key == "local_quarn_server_port") return false;
     // The cipher of the stored preferences: a new key would make every stored value unreadable.
     if (key == "preference_cipher_key") return false;
     // The handshake version chooses the transport (1.1 has no key agreement and sends in the clear);

@@ -335,7 +335,7 @@ TEST(AppConfigShippedFiles, PackagedIniFilesLoad) {
 
 namespace {
 
-// A configuration reply from the backend, key by key: the in-app server stays on this device, the
+// A configuration reply from the backend, key by key: the in-app server stays where it listens, the
 // stored preferences keep their cipher and the game connections keep the handshake (and with it the
 // transport) the packaged files chose. The remote game servers' addresses are the backend's to set.
 TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTransport) {
@@ -354,7 +354,10 @@ TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTrans
             {"the preference cipher changed", "preference_cipher_key", "attacker", false},
             {"the handshake lowered to the one without encryption", "protocol_minor_version", "1", false},
             {"the handshake of another major version", "protocol_major_version", "2", false},
-            {"the in-app server's loopback written another way", "local_quarn_server_ip", "127.0.0.2", true},
+            {"the in-app server moved to another loopback address", "local_quarn_server_ip", "127.0.0.2", false},
+            {"the in-app server's loopback written with zeros", "local_quarn_server_ip", "127.000.000.001", false},
+            {"the in-app server's loopback by name", "local_quarn_server_ip", "localhost", false},
+            {"the in-app server on the IPv6 loopback", "local_quarn_server_ip", "::1", false},
             {"a remote game server moved", "remote_quarn_server_ip", "other.example", true},
             {"a remote game server's port moved", "remote_quarn_server_port", "7000", true},
     };
