@@ -1,5 +1,7 @@
 #include "app_core/economy/UserCollectables.h"
 
+#include <limits>
+
 #include "app_core/foundation/Utils.h"
 
 UserCollectables* UserCollectables::inst() {
@@ -45,7 +47,11 @@ void UserCollectables::setPowerCount(EPiecePower power, int64_t count) {
 
 void UserCollectables::incrementPowerCount(EPiecePower power, int64_t amount) {
     if (!m_initialized) initialize();
-    setPowerCount(power, getPowerCount(power) + amount);
+    // A hand-edited count near the 64-bit limit stops there rather than wrapping round.
+    int64_t sum = 0;
+    if (__builtin_add_overflow(getPowerCount(power), amount, &sum))
+        sum = amount > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    setPowerCount(power, sum);
 }
 
 void UserCollectables::decrementPowerCount(EPiecePower power, int64_t amount) {
