@@ -115,6 +115,13 @@ void UserCurrencyManager::initUserBalanceForFirstTimeIfNeeded(int64_t coins, int
 }
 
 void UserCurrencyManager::initializeInGameCurrency(ECurrency currency, int64_t amount) {
+    // A fee below zero is paid to the player when the game takes it.
+    if (amount < 0) {
+        Log::device("UserCurrencyManager: a table fee of " + std::to_string(amount) + " " +
+                            ECurrency_toString_ForSerialization(currency) + " is below zero; refused",
+                    LOGLEVEL_ERROR);
+        amount = 0;
+    }
     m_inGameAmounts[currency] = amount;
 }
 

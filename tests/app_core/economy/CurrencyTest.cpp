@@ -307,6 +307,18 @@ TEST_F(BalanceTest, ABalanceNearThe64BitLimitNeverWrapsRound) {
     EXPECT_EQ(wallet()->getUserBalance(COIN), 0);
 }
 
+// A table fee below zero, from whatever source, is refused: the game's start takes nothing and pays
+// nothing.
+TEST_F(BalanceTest, ATableFeeBelowZeroIsRefused) {
+    setBalances(20000, 5, 0);
+    LogCapture log;
+    wallet()->initializeInGameCurrency(COIN, -1000000);
+    EXPECT_EQ(wallet()->getInGameCurrency(COIN), 0);
+    EXPECT_TRUE(log.contains("below zero")) << log.all();
+    wallet()->saveOnInGameAmountChange(COIN, 0);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 20000);
+}
+
 // The journal's recovery of a game's prizes (a kill after the claim was written down) with an XP
 // near the 64-bit limit: it pays the coins and keeps the XP at the largest, once, instead of stopping
 // at every start with the coins unpaid.

@@ -21,6 +21,7 @@
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/GameHttpHelper.h"
 #include "app_core/online/ServerRestAPI.h"
+#include "app_core/social/PrivateRoomCreationManager.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -71,6 +72,17 @@ private:
     std::map<std::string, File> m_files;
 };
 
+// The game table a private room's join would open.
+class TableScenes : public IPrivateRoomScenes {
+public:
+    void showToast(const std::string&, float) override {}
+    void openWaitingRoom(const RelayServer::RoomInfo&) override {}
+    void startGameTable(std::shared_ptr<ClientConnectionPrefrences>, std::shared_ptr<UserGameChoices>) override {
+        ++tables;
+    }
+    int tables = 0;
+};
+
 class EconomyAttacks;
 
 // One attack: what the attacker does, and the check of what he gets, in one function.
@@ -89,6 +101,8 @@ public:
     using EconomyTest::setTimeZone;
     using EconomyTest::wallet;
     using OnlineTest::m_backend;
+    using OnlineTest::m_config;
+    using OnlineTest::pumpUntilRestAnswered;
     using OnlineTest::pumpFor;
     using OnlineTest::pumpUntil;
     using ScreenTest::director;
@@ -294,6 +308,39 @@ void storeTransactionReportedAgain(EconomyAttacks& t) {
     EXPECT_EQ(t.m_rest.receipts.size(), 3u);
 }
 
+// Fees and prizes below zero from outside: his own answer to the configuration request (the backend
+// speaks plain http) sets the private room's fee to -1,000,000 and the video's prize to -1,000, and
+// a relay he runs hands him a room whose fee is -1,000,000, and he plays it. Gets: nothing; the
+// packaged fee (1,000) and prize (1,000) stand, and the room is refused.
+void negativeFeesFromOutside(EconomyAttacks& t) {
+    t.m_backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content(R"({"private_room_buyin":"-1000000","rewarded_video_amount":"-1000","packagename":"app.x"})",
+                        "application/json");
+    });
+    ServerRestAPI::getInstance()->getAppConfigDataFromServer();
+    ASSERT_TRUE(t.pumpUntil([&t] { return t.m_config->packagename == "app.x"; }));
+    EXPECT_EQ(t.m_config->private_room_buyin, 1000);
+    EXPECT_EQ(t.m_config->rewarded_video_amount, 1000);
+
+    TableScenes scenes;
+    PrivateRoomCreationManager::setScenes(&scenes);
+    RelayServer::RoomInfo room(400, 7, 0, -1000000, -1000000, 4, {42});
+    room.roomID = 11;
+    room.secretKey = "123456";
+    room.inviteAcceptedUserIDs = {42};
+    const auto joined = PrivateRoomCreationManager::joinRoom(room, 1);
+    PrivateRoomCreationManager::setScenes(nullptr);
+    EXPECT_EQ(joined, PrivateRoomCreationManager::EJoinResult::BAD_FEE);
+    EXPECT_EQ(scenes.tables, 0);
+    // The fee step at the game's start, had a table been opened with that fee.
+    t.wallet()->initializeInGameCurrency(COIN, room.minBuyIn);
+    t.wallet()->saveOnInGameAmountChange(COIN, 0);
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins);
+    t.newRun();
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins);
+    t.pumpUntilRestAnswered();
+}
+
 const Attack kAttacks[] = {
         {"CalendarClaimedInTwoTimeZonesAtAMonthsEnd", calendarAcrossTimeZones},
         {"XPRestoredByTheBackendAfterAReinstall", restoredXP},
@@ -302,6 +349,7 @@ const Attack kAttacks[] = {
         {"CalendarClaimThenAPowerCut", calendarClaimThenPowerCut},
         {"PowerPrizeThenAPowerCut", powerPrizeThenPowerCut},
         {"StoreTransactionReportedAgain", storeTransactionReportedAgain},
+        {"NegativeFeesAndPrizesFromOutside", negativeFeesFromOutside},
 };
 
 }  // namespace
