@@ -72,6 +72,23 @@ private:
     std::map<std::string, File> m_files;
 };
 
+// A kill at the Nth whole-file write of one file: the write never starts (the file keeps its old
+// content) and the run ends there.
+class KillAtWrite {
+public:
+    KillAtWrite(std::string fileName, int write) {
+        eng::FileUtils::setWriteObserverForTests(
+                [this, fileName = std::move(fileName), write](const std::string& path, std::string_view, bool) {
+                    if (std::filesystem::path(path).filename() != fileName) return;
+                    if (++m_seen == write) throw std::runtime_error("the run ends here");
+                });
+    }
+    ~KillAtWrite() { eng::FileUtils::setWriteObserverForTests(nullptr); }
+
+private:
+    int m_seen = 0;
+};
+
 // The game table a private room's join would open.
 class TableScenes : public IPrivateRoomScenes {
 public:
@@ -102,9 +119,10 @@ public:
     using EconomyTest::wallet;
     using OnlineTest::m_backend;
     using OnlineTest::m_config;
-    using OnlineTest::pumpUntilRestAnswered;
+    using OnlineTest::m_dir;
     using OnlineTest::pumpFor;
     using OnlineTest::pumpUntil;
+    using OnlineTest::pumpUntilRestAnswered;
     using ScreenTest::director;
     using ScreenTest::m_clock;
     using ScreenTest::m_rest;
@@ -308,6 +326,45 @@ void storeTransactionReportedAgain(EconomyAttacks& t) {
     EXPECT_EQ(t.m_rest.receipts.size(), 3u);
 }
 
+// The first start's gift of powers, killed at each of the inventory's first five writes, and the
+// file a start of an earlier version left when it was killed between its one-power-at-a-time
+// writes; then a power used and a restart. Gets: the whole gift once (0, 14, 2, 3, 0 of powers 5
+// to 9), and the power he used stays used.
+void powerGiftKilledWhileWritten(EconomyAttacks& t) {
+    const auto file = t.m_dir / UserCollectables::kFileName;
+    const auto expectTheWholeGift = [](const std::string& after) {
+        const struct {
+            EPiecePower power;
+            int64_t count;
+        } gift[] = {{EPiecePower_SUPER_SIX, 0},
+                    {EPiecePower_REROLL, 14},
+                    {EPiecePower_SEND_HOME, 2},
+                    {EPiecePower_KEEP_DIE, 3},
+                    {EPiecePower_FREEZE, 0}};
+        for (const auto& row : gift)
+            EXPECT_EQ(UserCollectables::inst()->getPowerCount(row.power), row.count)
+                    << after << ", power " << row.power;
+    };
+    for (int write = 1; write <= 5; ++write) {
+        std::filesystem::remove(file);
+        {
+            KillAtWrite kill(UserCollectables::kFileName, write);
+            try {
+                t.newRun();
+            } catch (const std::runtime_error&) {
+            }
+        }
+        t.newRun();
+        expectTheWholeGift("killed at write " + std::to_string(write));
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << R"({"power_count_7":2})";
+    t.newRun();
+    expectTheWholeGift("an earlier version's gift cut after its first power");
+    UserCollectables::inst()->decrementPowerCount(EPiecePower_REROLL, 1);
+    t.newRun();
+    EXPECT_EQ(UserCollectables::inst()->getPowerCount(EPiecePower_REROLL), 13);
+}
+
 // Fees and prizes below zero from outside: his own answer to the configuration request (the backend
 // speaks plain http) sets the private room's fee to -1,000,000 and the video's prize to -1,000, and
 // a relay he runs hands him a room whose fee is -1,000,000, and he plays it. Gets: nothing; the
@@ -349,6 +406,7 @@ const Attack kAttacks[] = {
         {"CalendarClaimThenAPowerCut", calendarClaimThenPowerCut},
         {"PowerPrizeThenAPowerCut", powerPrizeThenPowerCut},
         {"StoreTransactionReportedAgain", storeTransactionReportedAgain},
+        {"FirstStartPowerGiftKilledWhileWritten", powerGiftKilledWhileWritten},
         {"NegativeFeesAndPrizesFromOutside", negativeFeesFromOutside},
 };
 
