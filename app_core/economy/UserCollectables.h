@@ -14,7 +14,7 @@ public:
 
     static UserCollectables* inst();
 
-    // Writes the first-run counts when the file does not exist, then loads the file.
+    // Loads the file, then writes (in one write) the first-run gift, or the part of it the file lacks.
     void initialize();
     bool isInitialized() const { return m_initialized; }
 

@@ -1,7 +1,12 @@
 #include "app_core/economy/UserCurrencyManager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app_core/economy/BalanceLimit.h"
 #include "app_core/economy/EconomyRestCalls.h"
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/Log.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
 
@@ -13,6 +18,12 @@ bool isRealCurrency(ECurrency currency) { return currency == COIN || currency ==
 
 int levelNumber(const std::shared_ptr<DbCurrencyLevel>& level) { return level ? level->getLevel() : 0; }
 
+using BalanceLimit::checkedSum;
+using BalanceLimit::kMaxBalance;
+
+// The currencies whose stored balance was reported out of range this run: once is enough.
+std::map<ECurrency, bool> g_outOfRangeReported;
+
 }  // namespace
 
 UserCurrencyManager* UserCurrencyManager::getInstance() {
@@ -23,6 +34,7 @@ UserCurrencyManager* UserCurrencyManager::getInstance() {
 void UserCurrencyManager::resetForTests() {
     m_userLevels.clear();
     m_inGameAmounts.clear();
+    g_outOfRangeReported.clear();
 }
 
 std::string UserCurrencyManager::getPrefKeyForCurrencyBalance(ECurrency currency) {
@@ -31,7 +43,17 @@ std::string UserCurrencyManager::getPrefKeyForCurrencyBalance(ECurrency currency
 }
 
 int64_t UserCurrencyManager::getUserBalance(ECurrency currency) {
-    return prefs()->getInt64ForKey(getPrefKeyForCurrencyBalance(currency).c_str(), -1);
+    const int64_t stored = prefs()->getInt64ForKey(getPrefKeyForCurrencyBalance(currency).c_str(), -1);
+    if (stored >= -1 && stored <= kMaxBalance) return stored;
+    // Only a hand-edited store holds such a value (text past the 64-bit range reads as its limit).
+    const int64_t read = stored > kMaxBalance ? kMaxBalance : 0;
+    if (!g_outOfRangeReported[currency]) {
+        g_outOfRangeReported[currency] = true;
+        Log::device("UserCurrencyManager: the stored " + std::string(ECurrency_toString_ForSerialization(currency)) +
+                            " balance " + std::to_string(stored) + " is out of range; read as " + std::to_string(read),
+                    LOGLEVEL_ERROR);
+    }
+    return read;
 }
 
 std::shared_ptr<DbCurrencyLevel> UserCurrencyManager::getUserLevel(ECurrency currency) {
@@ -54,13 +76,18 @@ void UserCurrencyManager::changeUserBalance(ECurrency currency, int64_t delta, E
         delta = kMaxTimedGiftCoins;
     }
     // A never-set balance enters as -1, so its first change starts from there.
-    setUserBalance(currency, getUserBalance(currency) + delta, source);
+    setUserBalance(currency, checkedSum(getUserBalance(currency), delta), source);
 }
 
 void UserCurrencyManager::setUserBalance(ECurrency currency, int64_t value, ECurrencySource source) {
     const int64_t oldBalance = getUserBalance(currency);
     const int oldLevel = oldBalance < 0 ? 0 : getUserLevelNumber(currency);
-    const int64_t newBalance = value < 0 ? 0 : value;
+    if (value > kMaxBalance) {
+        Log::device("UserCurrencyManager: a " + std::string(ECurrency_toString_ForSerialization(currency)) +
+                            " balance of " + std::to_string(value) + " is kept at " + std::to_string(kMaxBalance),
+                    LOGLEVEL_ERROR);
+    }
+    const int64_t newBalance = std::clamp<int64_t>(value, 0, kMaxBalance);
     prefs()->setInt64ForKey(getPrefKeyForCurrencyBalance(currency).c_str(), static_cast<long>(newBalance));
     updateUserLevel(currency);
     const int newLevel = getUserLevelNumber(currency);
@@ -88,10 +115,19 @@ void UserCurrencyManager::initUserBalanceForFirstTimeIfNeeded(int64_t coins, int
 }
 
 void UserCurrencyManager::initializeInGameCurrency(ECurrency currency, int64_t amount) {
+    // A fee below zero is paid to the player when the game takes it.
+    if (amount < 0) {
+        Log::device("UserCurrencyManager: a table fee of " + std::to_string(amount) + " " +
+                            ECurrency_toString_ForSerialization(currency) + " is below zero; refused",
+                    LOGLEVEL_ERROR);
+        amount = 0;
+    }
     m_inGameAmounts[currency] = amount;
 }
 
-void UserCurrencyManager::onBuyIn(ECurrency currency, int64_t amount) { m_inGameAmounts[currency] += amount; }
+void UserCurrencyManager::onBuyIn(ECurrency currency, int64_t amount) {
+    m_inGameAmounts[currency] = checkedSum(getInGameCurrency(currency), amount);
+}
 
 int64_t UserCurrencyManager::getInGameCurrency(ECurrency currency) const {
     auto it = m_inGameAmounts.find(currency);
@@ -99,13 +135,18 @@ int64_t UserCurrencyManager::getInGameCurrency(ECurrency currency) const {
 }
 
 int64_t UserCurrencyManager::getOutsideGameCurrency(ECurrency currency) {
-    return getUserBalance(currency) - getInGameCurrency(currency);
+    int64_t outside = 0;
+    if (__builtin_sub_overflow(getUserBalance(currency), getInGameCurrency(currency), &outside)) return 0;
+    return outside;
 }
 
 void UserCurrencyManager::saveOnInGameAmountChange(ECurrency currency, int64_t amount) {
     auto it = m_inGameAmounts.find(currency);
-    const int64_t change = it == m_inGameAmounts.end() ? amount : amount - it->second;
+    int64_t change = amount;
+    if (it != m_inGameAmounts.end() && __builtin_sub_overflow(amount, it->second, &change)) {
+        change = amount > it->second ? kMaxBalance : -kMaxBalance;
+    }
     m_inGameAmounts[currency] = amount;
     if (change == 0) return;
-    setUserBalance(currency, getUserBalance(currency) + change, INGAME_EARNING);
+    setUserBalance(currency, checkedSum(getUserBalance(currency), change), INGAME_EARNING);
 }

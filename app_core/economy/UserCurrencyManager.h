@@ -1,8 +1,8 @@
 #pragma once
 // The player's wallet: coin, XP and gem balances kept in the preference store (-1 until first set),
 // their levels from the static database, and the entry fee brought to the current table. Every
-// change passes through setUserBalance, which clamps at zero, refreshes the level, announces the
-// change, stamps it and reports it to the backend. Engine thread only; no lock.
+// change passes through setUserBalance, which keeps it within 0 to BalanceLimit::kMaxBalance,
+// refreshes the level, announces the change, stamps it and reports it. Engine thread only; no lock.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,7 +21,7 @@ public:
     static constexpr int64_t kFirstRunCoins = 20000;
     static constexpr int64_t kFirstRunGems = 5;
 
-    // The stored balance; -1 when never set.
+    // The stored balance; -1 when never set; one out of range reads as 0 or the largest, logged.
     int64_t getUserBalance(ECurrency currency);
     // The level record of the stored balance (null when no level row covers it).
     std::shared_ptr<DbCurrencyLevel> getUserLevel(ECurrency currency);

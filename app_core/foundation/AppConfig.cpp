@@ -146,6 +146,18 @@ constexpr char kLongLineMark = '\x1F';
 
 bool isIniSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// The keys that hold an amount of coins the app takes or pays.
+bool isAmountKey(const std::string& key) {
+    return key == "private_room_buyin" || key == "rewarded_video_amount" || key == "max_buy_in_amount";
+}
+
+// Decimal digits only, short enough to fit a 64-bit amount: a sign, a space or a fraction is not an
+// amount the app should guess at.
+bool isAmountText(const std::string& value) {
+    return !value.empty() && value.size() <= 18 &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 // Feeds packaged INI text to the parser line by line. Line feed, carriage return and both two-byte
@@ -331,21 +343,30 @@ bool AppConfig::isLoopbackHost(const std::string& host) {
 
 bool AppConfig::mayConfigReplySet(const std::string& key, const std::string& value) {
     // The in-app server is this app's own: games against the computer and on one phone never leave
-    // the device, so a reply cannot point them at another host or at another program's port.
-    if (key == "local_quarn_server_ip") return isLoopbackHost(value);
-    if (key == "local_quarn_server_port") return false;
+    // the device. It listens on the one address the packaged files give, so any other address
+    // (another host, or the loopback written another way) only stops those games.
+    if (key == "local_quarn_server_ip" || key == "local_quarn_server_port") return false;
     // The cipher of the stored preferences: a new key would make every stored value unreadable.
     if (key == "preference_cipher_key") return false;
     // The handshake version chooses the transport (1.1 has no key agreement and sends in the clear);
     // the remote addresses a reply sets are reached only over the one the packaged files chose.
     if (key == "protocol_major_version" || key == "protocol_minor_version") return false;
+    // A fee or a prize below zero pays the player when it is taken (the backend speaks plain http,
+    // so the player can answer for it).
+    if (isAmountKey(key)) return isAmountText(value);
     return true;
 }
 
 void AppConfig::onConfigFromServer(std::map<std::string, std::string> config) {
     for (const auto& [key, value] : config) {
         if (!mayConfigReplySet(key, value)) {
-            Log::devicef("configuration reply: %s is not the backend's to set; kept", key.c_str());
+            if (isAmountKey(key)) {
+                Log::device("configuration reply: " + key + "=\"" + value +
+                                    "\" is not an amount of 0 or more; the packaged value stays",
+                            LOGLEVEL_ERROR);
+            } else {
+                Log::devicef("configuration reply: %s is not the backend's to set; kept", key.c_str());
+            }
             continue;
         }
         setValueForKey(key, value);

@@ -59,8 +59,8 @@ public:
     // Applies every pair in ascending key order (a key precedes its own "_appversions" key), except
     // those a reply may not set (mayConfigReplySet), which keep their values.
     void onConfigFromServer(std::map<std::string, std::string> config);
-    // False for the in-app server's address off loopback and its port, the preference cipher key and
-    // the handshake version (the transport every game connection uses).
+    // False for the in-app server's address and port, the preference cipher key, the handshake version
+    // (the transport every game connection uses) and a fee or prize below zero or not a number.
     static bool mayConfigReplySet(const std::string& key, const std::string& value);
     static bool isLoopbackHost(const std::string& host);
 

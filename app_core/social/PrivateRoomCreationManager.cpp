@@ -23,7 +23,25 @@ IPrivateRoomScenes* g_scenes = nullptr;
 
 int64_t configuredFee() {
     const AppConfig* config = AppConfig::Ins();
-    return config ? config->private_room_buyin : 1000;
+    const int64_t fee = config ? config->private_room_buyin : PrivateRoomCreationManager::kDefaultFee;
+    // A fee below zero would be paid to the player when the game takes it.
+    if (fee < 0) {
+        Log::device("PrivateRoomCreationManager: the configured fee " + std::to_string(fee) +
+                            " is below zero; the room asks " + std::to_string(PrivateRoomCreationManager::kDefaultFee),
+                    LOGLEVEL_ERROR);
+        return PrivateRoomCreationManager::kDefaultFee;
+    }
+    return fee;
+}
+
+// The relay's word on a room's fee: one below zero would be paid to every member at the game's
+// start, so such a room is neither accepted nor played.
+bool isFeeRefused(const RoomInfo& room) {
+    if (room.minBuyIn >= 0) return false;
+    Log::device("PrivateRoomCreationManager: room " + std::to_string(room.roomID) + " asks a fee of " +
+                        std::to_string(room.minBuyIn) + ", below zero; refused",
+                LOGLEVEL_ERROR);
+    return true;
 }
 
 int64_t coinBalance() { return UserCurrencyManager::getInstance()->getUserBalance(COIN); }
@@ -87,8 +105,8 @@ PrivateRoomCreationManager::ERequestResult PrivateRoomCreationManager::inviteAnd
     std::vector<int64_t> invited;
     if (inviteeUserId >= 1) invited.push_back(inviteeUserId);
     initSignalConnections();
-    WebSocketHandler::getInstance()->createNewRoom(kGameId, kBuyInCurrencyType, static_cast<long>(configuredFee()),
-                                                   static_cast<long>(configuredFee()), kMaxPlayers, invited);
+    WebSocketHandler::getInstance()->createNewRoom(kGameId, kBuyInCurrencyType, static_cast<long>(fee),
+                                                   static_cast<long>(fee), kMaxPlayers, invited);
     // The answer may come later still: it then opens the waiting room without the busy popup.
     if (busy) {
         busy->runAction(eng::Sequence::create(eng::DelayTime::create(kAnswerWaitSecs),
@@ -122,6 +140,7 @@ void PrivateRoomCreationManager::onRoomInfo() {
 PrivateRoomCreationManager::EAcceptResult PrivateRoomCreationManager::acceptInvitation(long roomId) {
     RoomInfo room;
     if (!WebSocketHandler::getInstance()->getRoomInfoByRoomID(roomId, room)) return EAcceptResult::NOT_FOUND;
+    if (isFeeRefused(room)) return EAcceptResult::BAD_FEE;
     if (static_cast<int>(room.inviteAcceptedUserIDs.size()) >= kMaxAcceptedPlayers) {
         toast(translated(kRoomFullText));
         return EAcceptResult::ROOM_FULL;
@@ -167,6 +186,7 @@ PrivateRoomCreationManager::EJoinResult PrivateRoomCreationManager::joinRoom(con
         Log::device("PrivateRoomCreationManager: the room key is not a number; no game");
         return EJoinResult::BAD_ROOM_KEY;
     }
+    if (isFeeRefused(room)) return EJoinResult::BAD_FEE;
     auto choices = makeJoinRequest(room, acceptedCount);
     auto preferences = ClientConnectionPrefrences::create(CONNECTION_MODE_REMOTE, kGameId);
     if (g_scenes) {
@@ -216,7 +236,7 @@ void PrivateWaitingRoom::onPlayTriggered(long roomId, int acceptedCount) {
 PrivateRoomCreationManager::EJoinResult PrivateWaitingRoom::joinRoom(int acceptedCount) {
     m_roomUpdates.disconnect();
     if (!PrivateRoomCreationManager::isAcceptedCountValid(acceptedCount) ||
-        !PrivateRoomCreationManager::roomKeyToRoomId(m_room.secretKey)) {
+        !PrivateRoomCreationManager::roomKeyToRoomId(m_room.secretKey) || m_room.minBuyIn < 0) {
         m_state = EState::JOIN_REFUSED;
         m_playTrigger.disconnect();
         const auto result = PrivateRoomCreationManager::joinRoom(m_room, acceptedCount);

@@ -54,6 +54,8 @@ public:
     static constexpr const char* kRoomFullText = "Room Full!";
     static constexpr const char* kNotEnoughCoinsTitle = "Not enough coins";
     static constexpr float kToastSecs = 2.f;
+    // The fee of a new room when the configured one cannot be used.
+    static constexpr int64_t kDefaultFee = 1000;
 
     enum class ERequestResult : int32_t {
         // Asked; the waiting room opens when the relay answers with a room of ours.
@@ -74,6 +76,8 @@ public:
         NOT_ENOUGH_COINS = 3,
         // No relay connection took the acceptance: the "Network Error!" toast is shown.
         NO_CONNECTION = 4,
+        // The room's fee is below zero: refused, nothing is sent.
+        BAD_FEE = 5,
     };
     enum class EJoinResult : int32_t {
         JOINED = 0,
@@ -82,6 +86,8 @@ public:
         // The relay's room key is not a positive decimal number: no game (it would read as room 0,
         // which seats unrelated groups together).
         BAD_ROOM_KEY = 2,
+        // The room's fee is below zero: no game (the fee step would pay it to the player).
+        BAD_FEE = 3,
     };
 
     static PrivateRoomCreationManager* getInstance();
@@ -130,8 +136,8 @@ public:
         OPEN = 0,
         // The play trigger came and the game table was asked for.
         JOINED = 1,
-        // A play trigger with an accepted count outside 1 to 3, or a room key that is no number: no
-        // game, and no more updates.
+        // A play trigger with an accepted count outside 1 to 3, a room key that is no number or a fee
+        // below zero: no game, and no more updates.
         JOIN_REFUSED = 2,
         // The relay no longer lists the room (the host deleted it): "Game Cancelled".
         CANCELLED = 3,

@@ -218,15 +218,17 @@ INSTANTIATE_TEST_SUITE_P(Loading, StepEight,
                                  StepEightCase{"NoTokenNoUser", false, false, 1, 5.0f, 5.6f}),
                          [](const ::testing::TestParamInfo<StepEightCase>& p) { return std::string(p.param.label); });
 
-// A configuration reply that tries to take the in-app server off the device, to change the
-// preference cipher and to lower the handshake to the one without encryption: the reply lands (its
-// server time is taken), the games against the computer still reach the app's own server on
-// loopback with the packaged handshake, and the stored preferences keep their cipher.
+// A configuration reply that tries to move the in-app server to another loopback address (where
+// nothing listens), to change the preference cipher, to lower the handshake to the one without
+// encryption and to make the private room's fee pay: the reply lands (its server time is taken),
+// the games against the computer still reach the app's own server with the packaged handshake, the
+// stored preferences keep their cipher and the packaged fee stands.
 TEST_F(Loading, AConfigurationReplyCannotMoveTheInAppServerNorChangeTheCipher) {
     m_backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
         res.set_content("{\"server_unix_timestamp\": \"" + std::to_string(kServerTimeMs) +
-                                "\", \"local_quarn_server_ip\": \"203.0.113.7\", \"local_quarn_server_port\": \"1\", "
-                                "\"preference_cipher_key\": \"attacker\", \"protocol_minor_version\": \"1\"}",
+                                "\", \"local_quarn_server_ip\": \"127.0.0.2\", \"local_quarn_server_port\": \"1\", "
+                                "\"preference_cipher_key\": \"attacker\", \"protocol_minor_version\": \"1\", "
+                                "\"private_room_buyin\": \"-1000000\"}",
                         "application/json");
     });
     ASSERT_TRUE(launch());
@@ -238,6 +240,7 @@ TEST_F(Loading, AConfigurationReplyCannotMoveTheInAppServerNorChangeTheCipher) {
     EXPECT_EQ(address.local_quarn_server_port, InAppGameServer::getInstance().getPort());
     EXPECT_EQ(address.protocol_minor_version, 2);
     EXPECT_EQ(AppConfig::Ins()->preference_cipher_key, cipher);
+    EXPECT_EQ(AppConfig::Ins()->private_room_buyin, 1000);
     auto connection = ServerConnection::create(std::make_shared<LudoServerAddressProvider>(0), CONNECTION_MODE_LOCAL);
     connection->connectAndShakeHands(false);
     EXPECT_EQ(connection->getStatus(), HANDSHAKE_SUCCESS);

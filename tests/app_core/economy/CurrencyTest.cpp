@@ -1,6 +1,12 @@
 // Balances: caps, clamps, the never-set -1, levels from the static database, first-run seeding, the
 // table fee, and the backend report of every change.
+#include <algorithm>
+#include <limits>
+
 #include "EconomyTestSupport.h"
+#include "app_core/economy/BalanceLimit.h"
+#include "app_core/economy/RewardClaimJournal.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -234,6 +240,106 @@ TEST_F(BalanceTest, TheEntryFeeLeavesTheBalanceOnceWhenTheGameStarts) {
     EXPECT_EQ(wallet()->getUserBalance(GEMS), 7);
     wallet()->onBuyIn(GEMS, 3);
     EXPECT_EQ(wallet()->getInGameCurrency(GEMS), 5);
+}
+
+// Balances near the 64-bit limit, as a hand-edited store or an outside figure brings them: no sum
+// wraps round (a wrapped balance reads as a debt, then as 0), an out-of-range stored balance reads as
+// the largest the game keeps, with an error line, and every change stays between 0 and that.
+TEST_F(BalanceTest, ABalanceNearThe64BitLimitNeverWrapsRound) {
+    constexpr int64_t kMax = BalanceLimit::kMaxBalance;
+    constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+    const struct {
+        const char* label;
+        const char* stored;  // the stored XP text
+        int64_t delta;
+        int64_t read;      // what the stored text reads as
+        int64_t expected;  // after the change
+        bool errorLine;    // the read is reported
+    } rows[] = {
+            {"a hand-edited XP near the limit, then a game's XP", "9223372036854775800", 10, kMax, kMax, true},
+            {"a stored XP past the 64-bit range", "99999999999999999999", 10, kMax, kMax, true},
+            {"the largest balance, then a prize", "999999999999999", 1000, kMax, kMax, false},
+            {"a prize as large as 64 bits go", "5000", kInt64Max, 5000, kMax, false},
+            {"a debit as large as 64 bits go", "5000", kInt64Min, 5000, 0, false},
+            {"a never-set balance and the largest debit", "-1", kInt64Min, -1, 0, false},
+            {"a hand-edited debt", "-5", 10, 0, 10, true},
+            {"a stored debt past the 64-bit range", "-99999999999999999999", 10, 0, 10, true},
+            {"an ordinary balance and prize", "120", 10, 120, 130, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        setBalances(5000, 5, 0);
+        GameUserPreferences::getInstance()->setStringForKey(
+                UserCurrencyManager::getPrefKeyForCurrencyBalance(XP).c_str(), row.stored);
+        LogCapture log;
+        EXPECT_EQ(wallet()->getUserBalance(XP), row.read);
+        EXPECT_EQ(wallet()->getUserBalance(XP), row.read);
+        EXPECT_EQ(log.contains("out of range"), row.errorLine) << log.all();
+        m_seen.clear();
+        wallet()->changeUserBalance(XP, row.delta, UNKOWN);
+        EXPECT_EQ(wallet()->getUserBalance(XP), row.expected);
+        ASSERT_EQ(m_seen.size(), 1u);
+        EXPECT_EQ(m_seen[0].oldBalance, row.read);
+        EXPECT_EQ(m_seen[0].newBalance, row.expected);
+        if (row.errorLine) {
+            const auto lines = log.lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const LogLine& line) {
+                                        return line.level == LOGLEVEL_ERROR &&
+                                               line.text.find("out of range") != std::string::npos;
+                                    }),
+                      1)
+                    << "once a run, not at every read";
+        }
+    }
+
+    // A balance set from outside (the backend's user record) above the largest is kept at it.
+    wallet()->setUserBalance(COIN, kInt64Max, RETRIEVED_FROM_SERVER_ON_CREATE);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), kMax);
+    // The fee step with a table amount as large as 64 bits go takes the coins down to 0, no further.
+    wallet()->initializeInGameCurrency(COIN, kInt64Max);
+    wallet()->saveOnInGameAmountChange(COIN, 0);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 0);
+    wallet()->saveOnInGameAmountChange(COIN, kInt64Max);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), kMax);
+    wallet()->saveOnInGameAmountChange(COIN, kInt64Min);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 0);
+}
+
+// A table fee below zero, from whatever source, is refused: the game's start takes nothing and pays
+// nothing.
+TEST_F(BalanceTest, ATableFeeBelowZeroIsRefused) {
+    setBalances(20000, 5, 0);
+    LogCapture log;
+    wallet()->initializeInGameCurrency(COIN, -1000000);
+    EXPECT_EQ(wallet()->getInGameCurrency(COIN), 0);
+    EXPECT_TRUE(log.contains("below zero")) << log.all();
+    wallet()->saveOnInGameAmountChange(COIN, 0);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 20000);
+}
+
+// The journal's recovery of a game's prizes (a kill after the claim was written down) with an XP
+// near the 64-bit limit: it pays the coins and keeps the XP at the largest, once, instead of stopping
+// at every start with the coins unpaid.
+TEST_F(BalanceTest, AClaimRecoveredOverAnXPNearTheLimitPaysTheRest) {
+    setBalances(1000, 5, 0);
+    GameUserPreferences::getInstance()->setStringForKey(UserCurrencyManager::getPrefKeyForCurrencyBalance(XP).c_str(),
+                                                        "9223372036854775800");
+    RewardClaimJournal::Claim claim;
+    claim.kind = RewardClaimJournal::EKind::GAME_OVER;
+    claim.key = 1;
+    RewardClaimJournal::addCurrency(claim, XP, 10, UNKOWN);
+    RewardClaimJournal::addCurrency(claim, COIN, 2000, UNKOWN);
+    RewardClaimJournal::writeDown(claim);
+    restart();
+    EXPECT_TRUE(RewardClaimJournal::recoverInterruptedClaim());
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 3000);
+    EXPECT_EQ(wallet()->getUserBalance(XP), BalanceLimit::kMaxBalance);
+    EXPECT_FALSE(RewardClaimJournal::pendingClaim());
+    restart();
+    EXPECT_FALSE(RewardClaimJournal::recoverInterruptedClaim());
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 3000);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/GameHttpHelper.h"
 #include "app_core/online/ServerRestAPI.h"
+#include "app_core/social/PrivateRoomCreationManager.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -71,6 +72,34 @@ private:
     std::map<std::string, File> m_files;
 };
 
+// A kill at the Nth whole-file write of one file: the write never starts (the file keeps its old
+// content) and the run ends there.
+class KillAtWrite {
+public:
+    KillAtWrite(std::string fileName, int write) {
+        eng::FileUtils::setWriteObserverForTests(
+                [this, fileName = std::move(fileName), write](const std::string& path, std::string_view, bool) {
+                    if (std::filesystem::path(path).filename() != fileName) return;
+                    if (++m_seen == write) throw std::runtime_error("the run ends here");
+                });
+    }
+    ~KillAtWrite() { eng::FileUtils::setWriteObserverForTests(nullptr); }
+
+private:
+    int m_seen = 0;
+};
+
+// The game table a private room's join would open.
+class TableScenes : public IPrivateRoomScenes {
+public:
+    void showToast(const std::string&, float) override {}
+    void openWaitingRoom(const RelayServer::RoomInfo&) override {}
+    void startGameTable(std::shared_ptr<ClientConnectionPrefrences>, std::shared_ptr<UserGameChoices>) override {
+        ++tables;
+    }
+    int tables = 0;
+};
+
 class EconomyAttacks;
 
 // One attack: what the attacker does, and the check of what he gets, in one function.
@@ -89,8 +118,11 @@ public:
     using EconomyTest::setTimeZone;
     using EconomyTest::wallet;
     using OnlineTest::m_backend;
+    using OnlineTest::m_config;
+    using OnlineTest::m_dir;
     using OnlineTest::pumpFor;
     using OnlineTest::pumpUntil;
+    using OnlineTest::pumpUntilRestAnswered;
     using ScreenTest::director;
     using ScreenTest::m_clock;
     using ScreenTest::m_rest;
@@ -294,6 +326,78 @@ void storeTransactionReportedAgain(EconomyAttacks& t) {
     EXPECT_EQ(t.m_rest.receipts.size(), 3u);
 }
 
+// The first start's gift of powers, killed at each of the inventory's first five writes, and the
+// file a start of an earlier version left when it was killed between its one-power-at-a-time
+// writes; then a power used and a restart. Gets: the whole gift once (0, 14, 2, 3, 0 of powers 5
+// to 9), and the power he used stays used.
+void powerGiftKilledWhileWritten(EconomyAttacks& t) {
+    const auto file = t.m_dir / UserCollectables::kFileName;
+    const auto expectTheWholeGift = [](const std::string& after) {
+        const struct {
+            EPiecePower power;
+            int64_t count;
+        } gift[] = {{EPiecePower_SUPER_SIX, 0},
+                    {EPiecePower_REROLL, 14},
+                    {EPiecePower_SEND_HOME, 2},
+                    {EPiecePower_KEEP_DIE, 3},
+                    {EPiecePower_FREEZE, 0}};
+        for (const auto& row : gift)
+            EXPECT_EQ(UserCollectables::inst()->getPowerCount(row.power), row.count)
+                    << after << ", power " << row.power;
+    };
+    for (int write = 1; write <= 5; ++write) {
+        std::filesystem::remove(file);
+        {
+            KillAtWrite kill(UserCollectables::kFileName, write);
+            try {
+                t.newRun();
+            } catch (const std::runtime_error&) {
+            }
+        }
+        t.newRun();
+        expectTheWholeGift("killed at write " + std::to_string(write));
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << R"({"power_count_7":2})";
+    t.newRun();
+    expectTheWholeGift("an earlier version's gift cut after its first power");
+    UserCollectables::inst()->decrementPowerCount(EPiecePower_REROLL, 1);
+    t.newRun();
+    EXPECT_EQ(UserCollectables::inst()->getPowerCount(EPiecePower_REROLL), 13);
+}
+
+// Fees and prizes below zero from outside: his own answer to the configuration request (the backend
+// speaks plain http) sets the private room's fee to -1,000,000 and the video's prize to -1,000, and
+// a relay he runs hands him a room whose fee is -1,000,000, and he plays it. Gets: nothing; the
+// packaged fee (1,000) and prize (1,000) stand, and the room is refused.
+void negativeFeesFromOutside(EconomyAttacks& t) {
+    t.m_backend.on("/appconfig/getall", [](const RecordedRequest&, httplib::Response& res) {
+        res.set_content(R"({"private_room_buyin":"-1000000","rewarded_video_amount":"-1000","packagename":"app.x"})",
+                        "application/json");
+    });
+    ServerRestAPI::getInstance()->getAppConfigDataFromServer();
+    ASSERT_TRUE(t.pumpUntil([&t] { return t.m_config->packagename == "app.x"; }));
+    EXPECT_EQ(t.m_config->private_room_buyin, 1000);
+    EXPECT_EQ(t.m_config->rewarded_video_amount, 1000);
+
+    TableScenes scenes;
+    PrivateRoomCreationManager::setScenes(&scenes);
+    RelayServer::RoomInfo room(400, 7, 0, -1000000, -1000000, 4, {42});
+    room.roomID = 11;
+    room.secretKey = "123456";
+    room.inviteAcceptedUserIDs = {42};
+    const auto joined = PrivateRoomCreationManager::joinRoom(room, 1);
+    PrivateRoomCreationManager::setScenes(nullptr);
+    EXPECT_EQ(joined, PrivateRoomCreationManager::EJoinResult::BAD_FEE);
+    EXPECT_EQ(scenes.tables, 0);
+    // The fee step at the game's start, had a table been opened with that fee.
+    t.wallet()->initializeInGameCurrency(COIN, room.minBuyIn);
+    t.wallet()->saveOnInGameAmountChange(COIN, 0);
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins);
+    t.newRun();
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins);
+    t.pumpUntilRestAnswered();
+}
+
 const Attack kAttacks[] = {
         {"CalendarClaimedInTwoTimeZonesAtAMonthsEnd", calendarAcrossTimeZones},
         {"XPRestoredByTheBackendAfterAReinstall", restoredXP},
@@ -302,6 +406,8 @@ const Attack kAttacks[] = {
         {"CalendarClaimThenAPowerCut", calendarClaimThenPowerCut},
         {"PowerPrizeThenAPowerCut", powerPrizeThenPowerCut},
         {"StoreTransactionReportedAgain", storeTransactionReportedAgain},
+        {"FirstStartPowerGiftKilledWhileWritten", powerGiftKilledWhileWritten},
+        {"NegativeFeesAndPrizesFromOutside", negativeFeesFromOutside},
 };
 
 }  // namespace

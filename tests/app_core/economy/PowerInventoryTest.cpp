@@ -1,6 +1,7 @@
 // The power inventory: the first-run gift, counts that never go below zero, and the file across runs.
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "EconomyTestSupport.h"
 #include "support/LogCapture.h"
@@ -125,6 +126,19 @@ TEST_F(PowerInventoryTest, AWriteBeforeTheFileIsLoadedKeepsTheOtherCounts) {
     EXPECT_EQ(powers()->getPowerCount(EPiecePower_KEEP_DIE), 9);
     EXPECT_EQ(powers()->getPowerCount(EPiecePower_REROLL), 14);
     EXPECT_EQ(powers()->getPowerCount(EPiecePower_FREEZE), 1);
+}
+
+// A count hand-edited near the 64-bit limit, then a prize of powers: the count stops at the limit
+// instead of wrapping round to a debt.
+TEST_F(PowerInventoryTest, ACountNearThe64BitLimitNeverWrapsRound) {
+    std::ofstream(m_dir / UserCollectables::kFileName)
+            << R"({"power_count_5":9223372036854775800,"power_count_6":14,"power_count_7":2,"power_count_8":3,)"
+               R"("power_count_9":0})";
+    powers()->initialize();
+    powers()->incrementPowerCount(EPiecePower_SUPER_SIX, 10);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_SUPER_SIX), std::numeric_limits<int64_t>::max());
+    powers()->decrementPowerCount(EPiecePower_SUPER_SIX, 1);
+    EXPECT_EQ(powers()->getPowerCount(EPiecePower_SUPER_SIX), std::numeric_limits<int64_t>::max() - 1);
 }
 
 }  // namespace

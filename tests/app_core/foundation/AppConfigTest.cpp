@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -335,13 +336,15 @@ TEST(AppConfigShippedFiles, PackagedIniFilesLoad) {
 
 namespace {
 
-// A configuration reply from the backend, key by key: the in-app server stays on this device, the
-// stored preferences keep their cipher and the game connections keep the handshake (and with it the
-// transport) the packaged files chose. The remote game servers' addresses are the backend's to set.
-TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTransport) {
+// A configuration reply from the backend, key by key: the in-app server stays where the packaged
+// files put it, the stored preferences keep their cipher, the game connections keep the handshake
+// (and with it the transport) the packaged files chose, and no fee or prize turns negative. The
+// remote game servers' addresses and amounts of 0 or more are the backend's to set.
+TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTransportNorMakeMoney) {
     write("appconfig.base.ini",
           "protocol_major_version=1\nprotocol_minor_version=2\nlocal_quarn_server_ip=127.0.0.1\n"
-          "local_quarn_server_port=5003\nremote_quarn_server_ip=games.example\nremote_quarn_server_port=5003\n");
+          "local_quarn_server_port=5003\nremote_quarn_server_ip=games.example\nremote_quarn_server_port=5003\n"
+          "private_room_buyin=1000\nrewarded_video_amount=1000\n");
     const struct {
         const char* what;
         const char* key;
@@ -351,43 +354,67 @@ TEST_F(AppConfigTest, AReplyCannotMoveTheInAppServerNorChangeTheCipherOrTheTrans
             {"the in-app server moved to another host", "local_quarn_server_ip", "203.0.113.7", false},
             {"the in-app server moved to a name", "local_quarn_server_ip", "127.0.0.1.example.com", false},
             {"the in-app server moved to another port", "local_quarn_server_port", "6000", false},
+            {"the in-app server moved to another loopback address", "local_quarn_server_ip", "127.0.0.2", false},
+            {"the in-app server's loopback written with zeros", "local_quarn_server_ip", "127.000.000.001", false},
+            {"the in-app server's loopback by name", "local_quarn_server_ip", "localhost", false},
+            {"the in-app server on the IPv6 loopback", "local_quarn_server_ip", "::1", false},
             {"the preference cipher changed", "preference_cipher_key", "attacker", false},
             {"the handshake lowered to the one without encryption", "protocol_minor_version", "1", false},
             {"the handshake of another major version", "protocol_major_version", "2", false},
-            {"the in-app server's loopback written another way", "local_quarn_server_ip", "127.0.0.2", true},
+            {"a private room's fee below zero", "private_room_buyin", "-1000000", false},
+            {"a private room's fee that is no number", "private_room_buyin", "free", false},
+            {"a private room's fee with a sign", "private_room_buyin", "+2500", false},
+            {"a private room's fee past the 64-bit range", "private_room_buyin", "99999999999999999999", false},
+            {"a video's prize below zero", "rewarded_video_amount", "-1000", false},
+            {"the largest buy-in below zero", "max_buy_in_amount", "-5", false},
+            {"a private room's fee of 0 or more", "private_room_buyin", "2500", true},
+            {"a video's prize of 0 or more", "rewarded_video_amount", "0", true},
             {"a remote game server moved", "remote_quarn_server_ip", "other.example", true},
             {"a remote game server's port moved", "remote_quarn_server_port", "7000", true},
     };
     for (const auto& row : rows) {
         AppConfig config;
         config.load();
-        const ConnectionSettings before = config.getConnectionSettings();
-        const std::string cipherBefore = config.preference_cipher_key;
-        config.onConfigFromServer({{row.key, row.value}});
-        const ConnectionSettings after = config.getConnectionSettings();
         const std::string key = row.key;
-        const auto text = [&](const ConnectionSettings& s) -> std::string {
+        const auto text = [&](const AppConfig& c) -> std::string {
+            const ConnectionSettings s = c.getConnectionSettings();
             if (key == "local_quarn_server_ip") return s.local_quarn_server_ip;
             if (key == "local_quarn_server_port") return std::to_string(s.local_quarn_server_port);
             if (key == "protocol_minor_version") return std::to_string(s.protocol_minor_version);
             if (key == "protocol_major_version") return std::to_string(s.protocol_major_version);
             if (key == "remote_quarn_server_ip") return s.remote_quarn_server_ip;
             if (key == "remote_quarn_server_port") return std::to_string(s.remote_quarn_server_port);
+            if (key == "preference_cipher_key") return c.preference_cipher_key;
+            if (key == "private_room_buyin") return std::to_string(c.private_room_buyin);
+            if (key == "rewarded_video_amount") return std::to_string(c.rewarded_video_amount);
+            if (key == "max_buy_in_amount") return std::to_string(c.max_buy_in_amount);
+            ADD_FAILURE() << "no field for " << key;
             return std::string();
         };
-        if (key == "preference_cipher_key") {
-            EXPECT_EQ(config.preference_cipher_key, cipherBefore) << row.what;
-        } else {
-            EXPECT_EQ(text(after), row.applied ? row.value : text(before)) << row.what;
-        }
-        // The packaged files still set every key.
-        config.setValueForKey(row.key, row.value);
-        if (key == "preference_cipher_key") {
-            EXPECT_EQ(config.preference_cipher_key, row.value) << row.what;
-        } else {
-            EXPECT_EQ(text(config.getConnectionSettings()), row.value) << row.what;
-        }
+        const std::string before = text(config);
+        LogCapture log;
+        config.onConfigFromServer({{row.key, row.value}});
+        EXPECT_EQ(text(config), row.applied ? row.value : before) << row.what;
+        const std::vector<LogLine> lines = log.lines();
+        const bool errorLine = std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
+            return line.level == LOGLEVEL_ERROR && line.text.find(key) != std::string::npos;
+        });
+        const bool amount = key == "private_room_buyin" || key == "rewarded_video_amount" || key == "max_buy_in_amount";
+        EXPECT_EQ(errorLine, !row.applied && amount) << row.what;
     }
+}
+
+// The packaged files set every key, the ones a reply may not set included.
+TEST_F(AppConfigTest, ThePackagedFilesSetTheKeysAReplyMayNot) {
+    AppConfig config;
+    config.loadConfigFromText(
+            "local_quarn_server_ip=127.0.0.2\nlocal_quarn_server_port=6000\nprotocol_minor_version=1\n"
+            "preference_cipher_key=packaged\nprivate_room_buyin=2500\n");
+    EXPECT_EQ(config.getConnectionSettings().local_quarn_server_ip, "127.0.0.2");
+    EXPECT_EQ(config.getConnectionSettings().local_quarn_server_port, 6000);
+    EXPECT_EQ(config.getConnectionSettings().protocol_minor_version, 1);
+    EXPECT_EQ(config.preference_cipher_key, "packaged");
+    EXPECT_EQ(config.private_room_buyin, 2500);
 }
 
 }  // namespace

@@ -250,6 +250,24 @@ TEST_F(PrivateRooms, ARoomRequestSendsTheExactMessageOrSaysWhyNot) {
     }
 }
 
+// A configured fee below zero (the packaged files are the only source left that could give one) is
+// not asked of the relay: the room asks the usual 1000.
+TEST_F(PrivateRooms, AConfiguredFeeBelowZeroIsNotAsked) {
+    connect();
+    m_config->private_room_buyin = -1000000;
+    setCoins(0);
+    EXPECT_EQ(manager()->inviteAndCreateRoom(-1, nullptr), Manager::ERequestResult::NOT_ENOUGH_COINS);
+    PopupManager::getInstance()->removeAll();
+    setCoins(Manager::kDefaultFee);
+    ASSERT_EQ(manager()->inviteAndCreateRoom(-1, nullptr), Manager::ERequestResult::REQUESTED);
+    ASSERT_TRUE(WebSocketTestServer::waitFor([&] { return !received("PrivateRoomCreationRequestMsg").empty(); }));
+    const auto all = received("PrivateRoomCreationRequestMsg");
+    const auto& sent = all.back();
+    EXPECT_EQ(sent["PrivateRoomCreationRequestMsg"]["roomInfo"]["minBuyIn"].GetInt64(), Manager::kDefaultFee);
+    EXPECT_EQ(sent["PrivateRoomCreationRequestMsg"]["roomInfo"]["maxBuyIn"].GetInt64(), Manager::kDefaultFee);
+    ActivityIndicator::hide();
+}
+
 TEST_F(PrivateRooms, TheBusyPopupWaitsTenSecondsForTheAnswer) {
     connect();
     setCoins(kFee);
@@ -308,7 +326,8 @@ TEST_F(PrivateRooms, TheRelaysRoomOpensTheWaitingRoomAndClosesTheRequester) {
 
 TEST_F(PrivateRooms, AcceptingAnInvitationChecksTheRoomAndTheCoinsFirst) {
     connect();
-    pushRooms({room(701, 9, "11", 800, {3, 4, 5}), room(702, 9, "12", 800, {3, 4}), room(703, 9, "13", 5000)});
+    pushRooms({room(701, 9, "11", 800, {3, 4, 5}), room(702, 9, "12", 800, {3, 4}), room(703, 9, "13", 5000),
+               room(704, 9, "14", -1000000)});
     setCoins(1000);
     struct Case {
         const char* label;
@@ -319,6 +338,7 @@ TEST_F(PrivateRooms, AcceptingAnInvitationChecksTheRoomAndTheCoinsFirst) {
             {"unknown room", 799, Manager::EAcceptResult::NOT_FOUND},
             {"three accepted", 701, Manager::EAcceptResult::ROOM_FULL},
             {"fee above the coins", 703, Manager::EAcceptResult::NOT_ENOUGH_COINS},
+            {"a fee below zero, which the game's start would pay out", 704, Manager::EAcceptResult::BAD_FEE},
             {"two accepted: a fourth member fits", 702, Manager::EAcceptResult::ACCEPTED},
     };
     for (const auto& c : cases) {
@@ -388,6 +408,7 @@ TEST_F(PrivateRooms, JoinRequestsAreTheSameForHostAndInvitees) {
         int accepted;
         bool joins;
         int64_t roomKey;
+        int64_t fee = 100;
     };
     const Case cases[] = {
             {"no accepted player", "5", 0, false, 0},
@@ -398,10 +419,14 @@ TEST_F(PrivateRooms, JoinRequestsAreTheSameForHostAndInvitees) {
             {"a key of zero", "0", 1, false, 0},
             {"a negative key", "-5", 1, false, 0},
             {"an empty key", "", 1, false, 0},
+            {"a fee below zero", "5", 1, false, 0, -1000000},
+            {"a fee of zero", "5", 1, true, 5, 0},
     };
     for (const auto& c : cases) {
         const size_t before = m_fake.tables.size();
-        const auto result = Manager::joinRoom(room(901, kHost, c.key, 100), c.accepted);
+        UserCurrencyManager::getInstance()->initializeInGameCurrency(COIN, 7);
+        const auto result = Manager::joinRoom(room(901, kHost, c.key, c.fee), c.accepted);
+        EXPECT_EQ(UserCurrencyManager::getInstance()->getInGameCurrency(COIN), c.joins ? c.fee : 7) << c.label;
         EXPECT_EQ(result == Manager::EJoinResult::JOINED, c.joins) << c.label;
         ASSERT_EQ(m_fake.tables.size(), before + (c.joins ? 1 : 0)) << c.label;
         if (c.joins) {
