@@ -42,9 +42,9 @@ UserDefault::UserDefault(std::string path) : m_path(std::move(path)) { load(); }
 
 void UserDefault::load() {
     // The store is only ever replaced whole by a rename, so the file is the last complete write; the
-    // temporaries of a write that a kill interrupted are never read, and go.
+    // temporary of a write that a kill interrupted is never read (the writable folder is cleared of
+    // such leftovers at the start of a run).
     FileUtils* files = FileUtils::getInstance();
-    files->removeLeftoverTemporaries(m_path);
     std::error_code ec;
     if (std::filesystem::symlink_status(m_path, ec).type() == std::filesystem::file_type::not_found) return;
     // Anything else that is not a JSON object of strings (empty, cut short, garbage, a directory, a file
