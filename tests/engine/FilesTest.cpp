@@ -266,6 +266,72 @@ TEST_F(FilesTest, TheNextRunLeavesLiveWritersTemporariesAndOtherFilesAlone) {
     EXPECT_TRUE(std::filesystem::exists(path(temporaryOf("late.json", ended, 0))));
 }
 
+// A preference change is one write of the store, synced to disk; a flush after it writes nothing
+// more. A write that failed is written again by the next flush.
+TEST_F(FilesTest, UserDefaultWritesEachChangeOnceSynced) {
+    struct Write {
+        std::string path;
+        bool durable;
+    };
+    std::vector<Write> writes;
+    FileUtils::setWriteObserverForTests([&writes](const std::string& file, std::string_view, bool durable) {
+        writes.push_back({file, durable});
+    });
+    auto* ud = UserDefault::getInstance();
+    const std::string file = ud->getFilePath();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        size_t writes;
+    } rows[] = {
+            {"a new key", [ud] { ud->setIntegerForKey("coins", 100); }, 1},
+            {"a new value", [ud] { ud->setStringForKey("coins", "200"); }, 1},
+            {"the same value again", [ud] { ud->setIntegerForKey("coins", 200); }, 0},
+            {"a flush with nothing unsaved", [ud] { EXPECT_TRUE(ud->flush()); }, 0},
+            {"a set and its flush",
+             [ud] {
+                 ud->setBoolForKey("sound", false);
+                 EXPECT_TRUE(ud->flush());
+             },
+             1},
+            {"a removed key", [ud] { ud->deleteValueForKey("sound"); }, 1},
+            {"a key that is not there removed", [ud] { ud->deleteValueForKey("sound"); }, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        writes.clear();
+        row.change();
+        ASSERT_EQ(writes.size(), row.writes);
+        for (const Write& w : writes) {
+            EXPECT_EQ(w.path, file);
+            EXPECT_TRUE(w.durable);
+        }
+    }
+
+    // Something in the store's place: the change stays in memory, unsaved, and each flush tries again
+    // until one gets through.
+    std::filesystem::remove(file);
+    ASSERT_TRUE(FileUtils::getInstance()->createDirectory(file + "/inside"));
+    writes.clear();
+    {
+        LogLines log;
+        ud->setIntegerForKey("coins", 300);
+        EXPECT_EQ(log.count("UserDefault: could not write " + file), 1u);
+    }
+    EXPECT_EQ(ud->getIntegerForKey("coins"), 300);
+    EXPECT_FALSE(ud->flush());
+    std::filesystem::remove_all(file);
+    EXPECT_TRUE(ud->flush());
+    EXPECT_EQ(writes.size(), 3u);
+    EXPECT_TRUE(ud->flush());
+    EXPECT_EQ(writes.size(), 3u);
+    FileUtils::setWriteObserverForTests(nullptr);
+    nextRun();
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins"), 300);
+    EXPECT_FALSE(UserDefault::getInstance()->hasKey("sound"));
+}
+
+
 // A directory, or a file that cannot be opened, in a file's place is a failed read with the file's
 // name in the log: no huge allocation, no abort.
 TEST_F(FilesTest, ADirectoryOrAnUnopenableFileReadsAsNothingWithItsNameLogged) {
