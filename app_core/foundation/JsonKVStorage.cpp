@@ -26,7 +26,6 @@ std::string JsonKVStorage::getFileContent() const {
 JsonKVStorage::ELoad JsonKVStorage::loadFromFile() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string path = getFullPath();
-    files->removeLeftoverTemporaries(path);
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
         return ELoad::MISSING;

@@ -23,7 +23,8 @@ public:
     // Reads the file's values into memory. A file that is there but is not a JSON object (empty, cut
     // short, garbage, a directory, unreadable) is reported by name and moved aside to "<name>.damaged",
     // so that the next write does not replace what it held; the values in memory stay as they were.
-    // Temporaries that a killed write left next to the file are removed.
+    // (Temporaries that a killed write left next to the file go with every other such leftover of
+    // the writable folder, when a run first asks for the folder.)
     ELoad loadFromFile();
     void loadFromJsonObject(const rapidjson::Value& value);
     void getJsonObject(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) const;

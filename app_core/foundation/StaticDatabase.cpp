@@ -41,6 +41,28 @@ std::string packagedPath(eng::FileUtils* files, const std::string& name, const s
     return files->fullPathForFilename(name);
 }
 
+// The writable copy is the package's bytes and nothing else: opened read-only, it is never written,
+// so nothing of its own ever stands at its name or beside it. Whatever does (a directory in its
+// place, the rollback journal or write-ahead log of some other database, which SQLite would apply
+// to the fresh copy or fail on) can only stop it from opening, and goes before the copy is made.
+// A file at its name is left to the copy's rename, which replaces it whole.
+void clearTheWayForTheCopy(const std::string& destination) {
+    for (const std::string& path :
+         {destination, destination + "-journal", destination + "-wal", destination + "-shm"}) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(path, ec).type();
+        if (type == std::filesystem::file_type::not_found) continue;
+        if (path == destination && type == std::filesystem::file_type::regular) continue;
+        std::filesystem::remove_all(path, ec);
+        if (ec) {
+            Log::devicef("DBConnectionManager: could not remove %s: %s", path.c_str(), ec.message().c_str());
+        } else {
+            Log::devicef("DBConnectionManager: removed %s, which stood in the way of the static database's copy",
+                         path.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 DBConnectionManager* DBConnectionManager::getInstance() {
@@ -65,6 +87,7 @@ bool DBConnectionManager::initStaticDBConnection() {
         if (source.empty()) Log::devicef("DBConnectionManager: packaged %s not found", name.c_str());
     } else {
         eng::Data data = files->getDataFromFile(source);
+        if (!data.isNull()) clearTheWayForTheCopy(destination);
         if (data.isNull() || !files->writeDataToFile(data, destination)) {
             Log::devicef("DBConnectionManager: could not copy %s", name.c_str());
             return false;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +12,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +42,36 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// The temporary that a whole-file write of fullPath fills before renaming it over the file.
+std::string temporaryName(const std::string& fullPath, unsigned n) {
+    return fullPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id of the writer when the file name is that of a temporary ("<name>.tmp.<pid>.<n>"),
+// else 0.
+pid_t temporaryWriter(std::string_view name) {
+    const size_t countDot = name.rfind('.');
+    if (countDot == std::string_view::npos || countDot == 0 || !allDigits(name.substr(countDot + 1))) return 0;
+    const size_t pidDot = name.rfind('.', countDot - 1);
+    if (pidDot == std::string_view::npos) return 0;
+    const std::string_view pid = name.substr(pidDot + 1, countDot - pidDot - 1);
+    const std::string_view head = name.substr(0, pidDot);
+    constexpr std::string_view kTag = ".tmp";
+    if (!allDigits(pid) || head.size() <= kTag.size() || !head.ends_with(kTag)) return 0;
+    long value = 0;
+    const auto [end, ec] = std::from_chars(pid.data(), pid.data() + pid.size(), value);
+    if (ec != std::errc() || end != pid.data() + pid.size() || value <= 0 || value > std::numeric_limits<pid_t>::max())
+        return 0;
+    return static_cast<pid_t>(value);
+}
+
+// Whether the process may still be writing. EPERM: it runs, under another user.
+bool processRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -54,18 +88,25 @@ std::string FileUtils::withSlash(std::string path) {
 
 std::string FileUtils::getWritablePath() const {
     std::string path;
+    bool clear = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_writablePath.empty()) const_cast<FileUtils*>(this)->m_writablePath = withSlash(defaultWritablePath());
         path = m_writablePath;
+        clear = !std::exchange(m_writableCleared, true);
     }
     createDirectory(path);
+    // Every file of the folder that is written whole goes through a temporary and a rename, so a
+    // kill half way leaves the temporary and nothing ever reads or replaces it: it goes at the start
+    // of the next run, for every such file at once. This run's writes keep their own temporaries.
+    if (clear) removeLeftoverTemporariesIn(path);
     return path;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard lock(m_mutex);
     m_writablePath = withSlash(path);
+    m_writableCleared = false;
     m_fullPathCache.clear();
 }
 
@@ -254,7 +295,7 @@ bool FileUtils::writeDataToFile(const void* bytes, size_t size, const std::strin
     if (target.has_parent_path()) createDirectory(target.parent_path().string());
     // A name of its own per writer, so two threads writing the same file never share a temporary.
     static std::atomic<unsigned> counter{0};
-    std::string tmp = fullPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    const std::string tmp = temporaryName(fullPath, counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const char* p = static_cast<const char*>(bytes);
@@ -307,19 +348,16 @@ std::string FileUtils::keepDamagedAside(const std::string& fullPath) const {
     return aside;
 }
 
-int FileUtils::removeLeftoverTemporaries(const std::string& fullPath) const {
-    const fs::path target(fullPath);
-    const std::string prefix = target.filename().string() + ".tmp.";
-    // This process's own writes in flight are left alone; only a dead writer's temporaries go.
-    const std::string own = prefix + std::to_string(::getpid()) + ".";
+int FileUtils::removeLeftoverTemporariesIn(const std::string& folder) const {
     int removed = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || name.rfind(own, 0) == 0) continue;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = temporaryWriter(it->path().filename().string());
+        if (writer == 0 || processRuns(writer)) continue;
         std::error_code rec;
         if (it->is_regular_file(rec) && fs::remove(it->path(), rec)) ++removed;
     }
+    if (removed > 0) log("FileUtils: removed %d temporaries that killed writes left in %s", removed, folder.c_str());
     return removed;
 }
 

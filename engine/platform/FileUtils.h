@@ -35,7 +35,9 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // The writable folder, always ending with '/'. Created on first use.
+    // The writable folder, always ending with '/'. Created on first use. That first use after the
+    // folder was set (the start of a run) also clears it of the temporaries that killed writers of
+    // earlier runs left (removeLeftoverTemporariesIn), whichever file they were writing.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
@@ -76,9 +78,11 @@ public:
     // taken) so that the next write starts afresh without losing what was there. The name it now has, or
     // empty when it could not be moved.
     std::string keepDamagedAside(const std::string& fullPath) const;
-    // Removes the temporaries that writes of this file stopped half way (a killed process) left; the
-    // number removed.
-    int removeLeftoverTemporaries(const std::string& fullPath) const;
+    // Removes from the folder (not from its subfolders) the temporaries of whole-file writes whose
+    // process was killed half way: "<name>.tmp.<pid>.<n>" of a process that no longer runs. Those of
+    // a live writer (this process, another run over the same folder) are left alone. The number
+    // removed.
+    int removeLeftoverTemporariesIn(const std::string& folder) const;
 
     void purgeCachedEntries();
 
@@ -98,6 +102,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::string m_writablePath;
+    mutable bool m_writableCleared = false;  // the leftovers of the current writable folder are gone
     std::vector<std::string> m_searchPaths;
     mutable std::unordered_map<std::string, std::string> m_fullPathCache;
     std::atomic<bool> m_popupNotify{true};

@@ -42,9 +42,9 @@ UserDefault::UserDefault(std::string path) : m_path(std::move(path)) { load(); }
 
 void UserDefault::load() {
     // The store is only ever replaced whole by a rename, so the file is the last complete write; the
-    // temporaries of a write that a kill interrupted are never read, and go.
+    // temporary of a write that a kill interrupted is never read (the writable folder is cleared of
+    // such leftovers at the start of a run).
     FileUtils* files = FileUtils::getInstance();
-    files->removeLeftoverTemporaries(m_path);
     std::error_code ec;
     if (std::filesystem::symlink_status(m_path, ec).type() == std::filesystem::file_type::not_found) return;
     // Anything else that is not a JSON object of strings (empty, cut short, garbage, a directory, a file
@@ -71,7 +71,7 @@ void UserDefault::load() {
     }
 }
 
-bool UserDefault::save(bool durable) {
+bool UserDefault::save() {
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> w(buf);
     w.StartObject();
@@ -80,7 +80,11 @@ bool UserDefault::save(bool durable) {
         w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
     }
     w.EndObject();
-    return FileUtils::getInstance()->writeDataToFile(buf.GetString(), buf.GetSize(), m_path, durable);
+    // Synced before the rename: every caller keeps a change for good at once (a preference set is
+    // followed by a flush), so one synced write per change is the whole cost.
+    m_unsaved = !FileUtils::getInstance()->writeDataToFile(buf.GetString(), buf.GetSize(), m_path, true);
+    if (m_unsaved) eng::log("UserDefault: could not write %s", m_path.c_str());
+    return !m_unsaved;
 }
 
 std::optional<std::string> UserDefault::raw(const char* key) const {
@@ -99,7 +103,7 @@ void UserDefault::put(const char* key, std::string value) {
         if (it->second == value) return;
         it->second = std::move(value);
     }
-    if (!save(false)) eng::log("UserDefault: could not write %s", m_path.c_str());
+    save();
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) const {
@@ -158,12 +162,13 @@ bool UserDefault::hasKey(const char* key) const { return raw(key).has_value(); }
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     std::lock_guard lock(m_mutex);
-    if (m_values.erase(key) > 0) save(false);
+    if (m_values.erase(key) > 0) save();
 }
 
 bool UserDefault::flush() {
     std::lock_guard lock(m_mutex);
-    return save(true);
+    // Each change was written and synced when it was made; only one whose write failed is left.
+    return !m_unsaved || save();
 }
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 #pragma once
 // The key-value store of the app's preferences, kept as one file in the writable folder.
-// Every change is written through at once (temporary file + rename), so a crash never loses a set
-// value nor leaves a half-written store; flush() also syncs the file to disk.
+// Every change is written through at once and synced to disk (temporary file, sync, rename), so
+// neither a crash nor a power cut loses a set value or leaves a half-written store. One write per
+// change: flush() writes only when the last write failed.
 #include <map>
 #include <mutex>
 #include <optional>
@@ -32,7 +33,8 @@ public:
 
     bool hasKey(const char* key) const;
     void deleteValueForKey(const char* key);
-    // Syncs the store to disk. Returns false when the file could not be written.
+    // Writes what a failed write left unsaved (nothing otherwise). False when the file could not be
+    // written.
     bool flush();
 
     std::string getFilePath() const { return m_path; }
@@ -42,11 +44,12 @@ private:
     void load();
     std::optional<std::string> raw(const char* key) const;
     void put(const char* key, std::string value);
-    bool save(bool durable);
+    bool save();  // with m_mutex held
 
     mutable std::mutex m_mutex;
     std::string m_path;
     std::map<std::string, std::string> m_values;
+    bool m_unsaved = false;  // the last write failed: the file lacks changes that memory holds
 };
 
 }  // namespace eng

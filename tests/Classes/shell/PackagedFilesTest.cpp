@@ -1,7 +1,11 @@
 // A packaged file missing or damaged: named in one clear error, and the app exits or falls back,
 // never crashes. Also the design size of each screen shape.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -76,6 +80,11 @@ TEST(PackagedIniTest, EveryLineIsACommentASectionOrAKeyWithAValue) {
 const std::vector<std::string> kConfigs = {"appconfig.base.ini", "appconfig.5.prod.ini"};
 const std::string kDatabase = "STATIC.db";
 const std::string kServerConfig = "serverconfig_ludo_local.conf";
+
+std::string readPackagedDatabase() {
+    std::ifstream in(std::filesystem::path(LUDO_GENERATED_ASSETS_DIR) / kDatabase, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 std::string readPackaged(const std::string& file) {
     std::ifstream in(std::filesystem::path(LUDO_SOURCE_ASSETS_DIR) / file, std::ios::binary);
@@ -320,6 +329,58 @@ TEST_F(BrokenPackage, EveryFileTheAppReadsAtStartDamagedIsNamedAndTheAppEndsOrGo
             std::filesystem::remove_all(m_dir / (file.name + ".damaged"));
             std::filesystem::remove_all(place);
         }
+    }
+}
+
+// The writable copy of the static database is only a copy: whatever stands in its place at a start
+// (a directory, garbage, the journal of some other database beside it), the loading screen's first
+// step makes it again from the package and the app goes on. A start also clears what writers killed
+// half way through an earlier run left: the temporaries of the copy and of the device id.
+TEST_F(BrokenPackage, AStartMakesTheStaticDatabasesCopyAgainAndClearsWhatKilledWritesLeft) {
+    namespace fs = std::filesystem;
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string killed = ".tmp." + std::to_string(ended) + ".";
+    auto garbage = [](size_t n) {
+        std::string bytes(n, '\0');
+        unsigned x = 7;
+        for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } rows[] = {
+            {"a directory in the copy's place", [&] { fs::create_directories(m_dir / kDatabase / "inside"); }},
+            {"garbage in the copy's place", [&] { write(m_dir / kDatabase, garbage(16384)); }},
+            {"the journal of another database beside the copy",
+             [&] { write(m_dir / (kDatabase + "-journal"), garbage(16384)); }},
+            {"the copy's and the device id's writes killed half way",
+             [&] {
+                 write(m_dir / (kDatabase + killed + "5"), readPackagedDatabase().substr(0, 8192));
+                 write(m_dir / ("device_id" + killed + "13"), "0123456789abcdef0123456789abcdef\n");
+             }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const std::string& name : {kDatabase, kDatabase + "-journal"}) fs::remove_all(m_dir / name);
+        row.damage();
+        // The folder as a new process first sees it (the fixture's run began before the damage).
+        eng::FileUtils::getInstance()->setWritablePath(m_dir.string() + "/");
+        ASSERT_TRUE(launch());
+        EXPECT_TRUE(runUntilScene(SceneManager::SCENE_LOGIN));
+        EXPECT_EQ(m_app->getExitCode(), 0) << m_app->getFatalError();
+        std::ifstream copy(m_dir / kDatabase, std::ios::binary);
+        EXPECT_TRUE(fs::is_regular_file(m_dir / kDatabase) &&
+                    std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()) ==
+                            readPackagedDatabase());
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(killed), std::string::npos) << name;
+            EXPECT_NE(name, kDatabase + "-journal");
+        }
+        restart();
     }
 }
 

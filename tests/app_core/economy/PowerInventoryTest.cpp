@@ -73,6 +73,8 @@ TEST_F(PowerInventoryTest, ADamagedInventoryIsKeptAsideAndTheGiftStandsInForIt) 
             std::ofstream(file, std::ios::binary) << row.content;
         }
         std::ofstream(file.string() + ".tmp.99999.3") << "{\"power_count_5\":";
+        // A new process: its first look at the writable folder clears what killed writes left.
+        eng::FileUtils::getInstance()->setWritablePath(m_dir.string() + "/");
         restart();
         LogCapture log;
         powers()->initialize();

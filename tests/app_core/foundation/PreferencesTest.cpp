@@ -1,5 +1,9 @@
 // The preference store: cache rules, 64-bit values as text, persistence across runs, launch versions
 // and the guard of chosen keys.
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "ClientFoundationSupport.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
 
@@ -98,6 +102,42 @@ TEST_F(ClientFoundationTest, GuardedKeysGetACipherEntryTiedToTheDevice) {
     plat::DesktopPlatformUtilities::getInstance().clearSettings();
     plat::DesktopPlatformUtilities::getInstance().setSetting("device_id", "dev-2");
     EXPECT_EQ(security->getDecipheredValue(cipher), "");
+}
+
+// A preference write reaches the disk once, synced: one write of the store's file per value set,
+// not a plain write and then a synced one.
+TEST_F(ClientFoundationTest, EachPreferenceWriteSavesTheStoreOnceSynced) {
+    auto* prefs = GameUserPreferences::getInstance();
+    const std::string file = eng::UserDefault::getInstance()->getFilePath();
+    std::vector<bool> writes;  // each write of the store: whether it was synced
+    eng::FileUtils::setWriteObserverForTests([&](const std::string& path, std::string_view, bool durable) {
+        if (path == file) writes.push_back(durable);
+    });
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        size_t writes;
+    } rows[] = {
+            {"a bool", [&] { prefs->setBoolForKey(K::SETTINGS_VIBRATION, false); }, 1},
+            {"an int", [&] { prefs->setIntegerForKey(K::NUM_FRIENDS, 7); }, 1},
+            {"a text", [&] { prefs->setStringForKey(K::KEY_USER_NAME, "Asha"); }, 1},
+            {"a 64-bit int", [&] { prefs->setInt64ForKey(K::KEY_USER_ID_V2, 9000000000L); }, 1},
+            {"a counter", [&] { prefs->incrementAppLaunch(); }, 1},
+            {"a value the store already holds", [&] { prefs->setIntegerForKey(K::NUM_FRIENDS, 7); }, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        writes.clear();
+        row.write();
+        EXPECT_EQ(writes, std::vector<bool>(row.writes, true));
+    }
+    eng::FileUtils::setWriteObserverForTests(nullptr);
+    prefs = restart();
+    EXPECT_FALSE(prefs->getBoolForKey(K::SETTINGS_VIBRATION, true));
+    EXPECT_EQ(prefs->getIntegerForKey(K::NUM_FRIENDS, 0), 7);
+    EXPECT_EQ(prefs->getStringForKey(K::KEY_USER_NAME, ""), "Asha");
+    EXPECT_EQ(prefs->getInt64ForKey(K::KEY_USER_ID_V2, -1), 9000000000L);
+    EXPECT_EQ(prefs->getNumberOfAppLaunch(), 1);
 }
 
 TEST(PreferenceSecurityErrorNames, AllValues) {

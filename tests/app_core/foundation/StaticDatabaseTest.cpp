@@ -2,6 +2,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ClientFoundationSupport.h"
@@ -27,6 +28,11 @@ protected:
         std::filesystem::remove(m_packaged / "STATIC.db");
         SQLite::Database db((m_packaged / "STATIC.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(text);
+    }
+
+    std::string readPackaged() const {
+        std::ifstream in(m_packaged / "STATIC.db", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path m_packaged;
@@ -72,6 +78,63 @@ TEST_F(StaticDatabaseTest, TheWritableCopyIsReplacedAtEveryStartAndIsReadOnly) {
     makePackaged(m_sql + "UPDATE currency_level SET level = 77 WHERE currency_id = 1 AND min = 100;");
     ASSERT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
     EXPECT_EQ(DbCurrencyLevel::getLevel(XP, 150)->getLevel(), 77);
+}
+
+// The writable copy is only the package's bytes: whatever stands in its place or beside it (the
+// rollback journal or write-ahead log of some other database, which SQLite would play into the fresh
+// copy) is cleared, and the copy is made again and opens.
+TEST_F(StaticDatabaseTest, WhateverStandsInTheWritableCopysPlaceTheCopyIsMadeAgain) {
+    const auto copy = m_dir / "STATIC.db";
+    auto randomBytes = [](size_t n) {
+        std::string bytes(n, '\0');
+        unsigned x = 12345;
+        for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        return bytes;
+    };
+    auto writeFile = [](const std::filesystem::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } rows[] = {
+            {"an empty directory", [&] { std::filesystem::create_directories(copy); }},
+            {"a directory with a file inside",
+             [&] {
+                 std::filesystem::create_directories(copy);
+                 writeFile(copy / "inside", "x");
+             }},
+            {"random bytes", [&] { writeFile(copy, randomBytes(16384)); }},
+            {"a link to itself", [&] { std::filesystem::create_symlink("STATIC.db", copy); }},
+            {"the copy cut short", [&] { writeFile(copy, readPackaged().substr(0, 5000)); }},
+            {"a rollback journal of random bytes beside it",
+             [&] { writeFile(m_dir / "STATIC.db-journal", randomBytes(16384)); }},
+            {"a directory as its rollback journal",
+             [&] { std::filesystem::create_directories(m_dir / "STATIC.db-journal/x"); }},
+            {"a write-ahead log and its index of another database",
+             [&] {
+                 writeFile(m_dir / "STATIC.db-wal", randomBytes(8192));
+                 writeFile(m_dir / "STATIC.db-shm", randomBytes(32768));
+             }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const char* name : {"STATIC.db", "STATIC.db-journal", "STATIC.db-wal", "STATIC.db-shm"})
+            std::filesystem::remove_all(m_dir / name);
+        row.damage();
+        EXPECT_TRUE(DBConnectionManager::getInstance()->initStaticDBConnection());
+        auto level = DbCurrencyLevel::getLevel(XP, 150);
+        EXPECT_EQ(level ? level->getLevel() : 0, 2);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(copy))) {
+            std::ifstream in(copy, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) ==
+                        readPackaged());
+        } else {
+            ADD_FAILURE() << "the copy is not a file";
+        }
+        for (const char* name : {"STATIC.db-journal", "STATIC.db-wal", "STATIC.db-shm"})
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / name))) << name;
+    }
 }
 
 TEST(DatabaseTypeNames, BothWays) {
