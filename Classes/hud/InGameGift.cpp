@@ -43,7 +43,11 @@ std::shared_ptr<InGameGift> readGift(const rapidjson::Value& value) {
 void InGameGift::initGiftList() {
     s_listRead = true;
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    if (!files->isFileExist(kListFile)) return;
+    if (!files->isFileExist(kListFile)) {
+        // Something other than a file in its place (a directory) hides the list as well: say so.
+        if (!files->fullPathForFilename(kListFile).empty()) eng::log("ERROR: %s is not a file", kListFile);
+        return;
+    }
     rapidjson::Document document;
     document.Parse(files->getStringFromFile(kListFile).c_str());
     if (document.HasParseError() || !document.IsObject()) {
@@ -116,6 +120,13 @@ eng::Node* InGameGift::getAnimatedNode(int animatedUpTo) const {
 const std::vector<int>& InGameGiftPopup::offeredGiftIds() {
     static const std::vector<int> ids = {14, 2, 3, 21, 22, 6, 7, 8, 9, 5, 15, 16, 17, 11, 10, 18, 19, 20, 12, 13};
     return ids;
+}
+
+bool InGameGiftPopup::hasGiftsToOffer() {
+    const std::map<int, std::shared_ptr<InGameGift>> gifts = InGameGift::getGiftMap();
+    for (int id : offeredGiftIds())
+        if (gifts.count(id) > 0) return true;
+    return false;
 }
 
 InGameGiftPopup* InGameGiftPopup::show(std::shared_ptr<ClientInfo> target) {

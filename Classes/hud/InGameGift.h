@@ -54,6 +54,8 @@ public:
     static constexpr int kRows = 4;
     // The gifts offered, in the popup's order.
     static const std::vector<int>& offeredGiftIds();
+    // Whether the catalogue holds any of them: none when the list is missing or damaged.
+    static bool hasGiftsToOffer();
 
     static InGameGiftPopup* show(std::shared_ptr<ClientInfo> target);
     static InGameGiftPopup* create(std::shared_ptr<ClientInfo> target);

@@ -77,7 +77,7 @@ public:
     // The relay follows the cached friends (unless their last fetch failed) and the nearby players.
     void refreshUsersToTrackOnWebSocket();
     // There is no background music.
-    void checkAndPlayBGMusic() {}
+    void checkAndPlayBGMusic() override {}
 
     int getCurrentSceneId() const { return m_currentSceneId; }
     // 5 when the player has just left the game table.

@@ -137,6 +137,9 @@ struct SocialScript {
     float statsUpAt = -1.f;
     float giftPopupUpAt = -1.f;
     bool giftPopupPictured = false;
+    // The gift buttons said gifts are unavailable (the gift list is missing or damaged): the
+    // gift steps are left out and the game goes on without a gift.
+    bool giftsUnavailable = false;
 
     void advance(Step next, float seconds, float pause) {
         step = next;
@@ -201,8 +204,14 @@ struct SocialScript {
                 break;
             case GIFT_OPEN:
                 if (ProfilePicSprite* avatar = opponentAvatar(board);
-                    avatar != nullptr && openPopup<Popup>() == nullptr && autoplay.tapNode(avatar->getGiftButton()))
+                    avatar != nullptr && avatar->getGiftButton() != nullptr && !avatar->getGiftButton()->isEnabled()) {
+                    giftsUnavailable = true;
+                    autoplay.report("the table: the gift button says gifts are unavailable; no gift is sent");
+                    advance(PROFILE_OPEN, seconds, 0.f);
+                } else if (avatar != nullptr && openPopup<Popup>() == nullptr &&
+                           autoplay.tapNode(avatar->getGiftButton())) {
                     advance(GIFT_PICK, seconds, 0.f);
+                }
                 break;
             case GIFT_PICK:
                 if (auto* popup = openPopup<InGameGiftPopup>()) {
@@ -447,7 +456,7 @@ struct TableRun {
             autoplay.finish(Autoplay::Verdict::FAILED, "the game-over popup came up before the board's game ended");
             return Autoplay::Verdict::FAILED;
         }
-        if (bubbles == 0 || giftFlights.count == 0) {
+        if (bubbles == 0 || (giftFlights.count == 0 && !social.giftsUnavailable)) {
             autoplay.finish(Autoplay::Verdict::FAILED, "the board showed no chat bubble or no gift");
             return Autoplay::Verdict::FAILED;
         }

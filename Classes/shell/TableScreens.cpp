@@ -47,6 +47,7 @@ public:
     void showGiftPopup(std::shared_ptr<ClientInfo> client) override {
         if (client) InGameGiftPopup::show(std::move(client));
     }
+    bool areGiftsAvailable() override { return InGameGiftPopup::hasGiftsToOffer(); }
     eng::Node* getGiftAnimatedNode(const std::shared_ptr<InGameGift>& gift) override {
         if (!gift) return nullptr;
         return named(gift->getAnimatedNode(InGameGift::kAnimatedUpTo), TableScreens::kGiftFlightName);

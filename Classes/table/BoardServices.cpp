@@ -20,6 +20,7 @@ class DefaultBoardServices : public IBoardServices {
 public:
     void showPlayerProfile(std::shared_ptr<ClientInfo>) override {}
     void showGiftPopup(std::shared_ptr<ClientInfo>) override {}
+    bool areGiftsAvailable() override { return false; }
     eng::Node* getGiftAnimatedNode(const std::shared_ptr<InGameGift>&) override { return nullptr; }
     eng::Node* getChatBubble(const eng::Vec2&, const std::string&, const eng::Size&) override { return nullptr; }
     eng::Node* getChatBubbleForEmoji(const eng::Vec2&, long) override { return nullptr; }

@@ -2,8 +2,8 @@
 // What the Ludo board screen needs of screens and records that other parts of the app own: the
 // player's profile popup, the gift popup and the gift's flying picture, the chat and emoji bubbles,
 // and the intro tutorial's overlay for the tutorial board. The app installs the implementation that
-// reaches those screens; until then a default stands in that opens nothing, makes no bubble and
-// lays an empty overlay.
+// reaches those screens; until then a default stands in that opens nothing, offers no gifts, makes
+// no bubble and lays an empty overlay.
 
 #include <memory>
 #include <string>
@@ -32,6 +32,10 @@ public:
     // The profile popup of a player at the table.
     virtual void showPlayerProfile(std::shared_ptr<ClientInfo> client) = 0;
     virtual void showGiftPopup(std::shared_ptr<ClientInfo> client) = 0;
+    // Whether the gift popup has a gift to offer. Without one (the gift list missing or damaged) the
+    // avatars' gift buttons show that gifts are unavailable and open nothing, so that no step of a
+    // turn waits on a popup with nothing to pick.
+    virtual bool areGiftsAvailable() = 0;
 
     // ---- nodes the board places (engine thread); each may be null, and the board then shows nothing
     // The gift's animated picture, autoreleased.

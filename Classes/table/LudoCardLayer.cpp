@@ -44,6 +44,14 @@ std::string translated(const std::string& text) {
     return localization->getTranslationFor(localization->getInverseTranslationFor(text));
 }
 
+// A gift button with no gift behind it: greyed and faded like the app's other buttons that cannot
+// be used now, and deaf to taps.
+void showGiftsUnavailable(eng::ui::Button* gift) {
+    gift->setColor(eng::Color3B::GRAY);
+    gift->setOpacity(155);
+    gift->setEnabled(false);
+}
+
 // The board node: the board's picture until the turning picture lies over it. Both are the same
 // picture at the same place, so from then on drawing the node's own would only cost time.
 class BoardNodeSprite : public WzSprite {
@@ -234,7 +242,11 @@ void LudoCardLayer::updatePlayersUI(std::shared_ptr<GameState>, std::shared_ptr<
             m_profilePics.push_back(avatar);
             avatar->setPosition(LudoPositionHelper::getPositionForProfilePic(sid, *setup, m_boardTurned, local));
             m_boardNode->addChild(avatar);
-            if (avatar->getGiftButton() != nullptr) avatar->getGiftButton()->setScale(1.f);
+            if (eng::ui::Button* gift = avatar->getGiftButton()) {
+                gift->setScale(1.f);
+                // The gift list is read once a run: its answer holds for the avatar's life.
+                if (!BoardServices::get()->areGiftsAvailable()) showGiftsUnavailable(gift);
+            }
         }
         updateProfilePicAndUserName(sid);
         checkAndStartTimer(state, setup, avatar, sid);
@@ -881,7 +893,7 @@ void LudoCardLayer::giftButtonClicked(eng::Ref* sender) {
     auto* node = dynamic_cast<eng::Node*>(sender);
     auto* avatar = node != nullptr ? dynamic_cast<ProfilePicSprite*>(node->getParent()) : nullptr;
     std::shared_ptr<GameManager> manager = m_gameManager.lock();
-    if (avatar == nullptr || !manager) return;
+    if (avatar == nullptr || !manager || !BoardServices::get()->areGiftsAvailable()) return;
     if (std::shared_ptr<ClientInfo> client = manager->getClientList().getClient(static_cast<long>(avatar->m_handId))) {
         BoardServices::get()->showGiftPopup(client);
     }

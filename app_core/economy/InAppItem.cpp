@@ -110,9 +110,13 @@ std::string InAppItem::getPrefereceKeyForStartTime() const {
 }
 
 int64_t InAppItem::getRemainingTimeInSeconds() const {
+    const int64_t now = nowSecs();
+    eng::log("InAppItem: %s  : _saleStartTime= %lld, _saleEndTime= %lld, Utils::getTimeInSecs(): %lld",
+             productId.c_str(), static_cast<long long>(_saleStartTime), static_cast<long long>(_saleEndTime),
+             static_cast<long long>(now));
     const int64_t start = GameUserPreferences::getInstance()->getInt64ForKey(getPrefereceKeyForStartTime().c_str(), -1);
     if (start == -1) return -1;
-    return start + validityDuration - nowSecs();
+    return start + validityDuration - now;
 }
 
 void InAppItem::checkAndInitializeTimings() {
@@ -155,6 +159,9 @@ void InAppItem::populateFromJson(const rapidjson::Value& object) {
     if (const rapidjson::Value* v = member("saleAgainstProductId")) {
         if (!v->IsString()) jsonError();
         saleAgainstProductId.assign(v->GetString(), v->GetStringLength());
+        eng::log("saleAgainstProductId: %s", saleAgainstProductId.c_str());
+    } else {
+        eng::log("NO member saleAgainstProductId");
     }
     _validatedByServer = true;
     checkAndInitializeTimings();

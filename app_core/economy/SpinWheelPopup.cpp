@@ -448,6 +448,9 @@ void SpinWheelPopup::quitButtonCallback(eng::Ref* sender) {
 }
 
 void SpinWheelPopup::close(bool playSound) {
+    // Opening the wheel paused the music; every way out (close button, back key) gives the scene its
+    // say on it, also an attempt refused while the wheel turns.
+    if (BaseSceneManager* scenes = BaseSceneManager::getInst()) scenes->checkAndPlayBGMusic();
     if (m_wheel == nullptr || !m_wheel->isSpinning()) {
         Popup::close(playSound);
         return;

@@ -72,6 +72,9 @@ public:
     virtual void showToastMessage(const std::string& text, float duration, float delay) = 0;
     virtual void applicationWillEnterForeground() = 0;
     virtual void applicationDidEnterBackground() = 0;
+    // Screens that paused the background music (the spin wheel) ask here, when they leave, whether it
+    // plays again; the scene manager decides from the settings and the scene.
+    virtual void checkAndPlayBGMusic() {}
 
     WzScene* getCurrentScene() const { return m_currentScene; }
     ToastLayer* getToastLayer() const { return m_toastLayer; }

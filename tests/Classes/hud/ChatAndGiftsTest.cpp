@@ -3,6 +3,8 @@
 // popup. What they send is shown against the in-app server (ChatEndToEndTest).
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "Classes/hud/ChatUIHelper.h"
 #include "HudTestSupport.h"
@@ -385,6 +387,53 @@ TEST_F(Gifts, ADamagedListKeepsItsGoodEntriesAndSaysSoOnce) {
     EXPECT_TRUE(InGameGift::getGiftMap().empty());  // no file: no gifts, and no popup buttons
     InGameGiftPopup* popup = InGameGiftPopup::show(tabletest::player(5, 55, "Asha"));
     EXPECT_TRUE(popup->getGiftButtons().empty());
+}
+
+// A gift list damaged in the writable folder (which the search finds before the packaged one) leaves
+// nothing to offer, with an error line: the board's gift buttons then say gifts are unavailable.
+TEST_F(Gifts, EveryKindOfDamagedListLeavesNoGiftToOfferAndSaysSo) {
+    const std::string packaged = eng::FileUtils::getInstance()->getStringFromFile(std::string(LUDO_SOURCE_ASSETS_DIR) +
+                                                                                  "/" + InGameGift::kListFile);
+    ASSERT_GT(packaged.size(), 100u);
+    std::string noise(4096, '\0');
+    std::mt19937 rng(46);
+    for (char& c : noise) c = static_cast<char>(rng());
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* line;
+    } cases[] = {
+            {"a directory in its place", [](const std::string& p) { std::filesystem::create_directory(p); },
+             "ERROR: gifts_config.json is not a file"},
+            {"an empty file", [](const std::string& p) { std::ofstream(p, std::ios::trunc); },
+             "ERROR: Parsing error in gifts file"},
+            {"random bytes", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << noise; },
+             "ERROR: Parsing error in gifts file"},
+            {"a copy cut short",
+             [&](const std::string& p) { std::ofstream(p) << packaged.substr(0, packaged.size() / 2); },
+             "ERROR: Parsing error in gifts file"},
+    };
+    for (const auto& c : cases) {
+        InGameGift::resetForTests();
+        const std::string file = path(InGameGift::kListFile);
+        std::filesystem::remove_all(file);
+        c.damage(file);
+        eng::FileUtils::getInstance()->purgeCachedEntries();
+        LogCapture capture;
+        EXPECT_FALSE(InGameGiftPopup::hasGiftsToOffer()) << c.name;
+        EXPECT_TRUE(InGameGift::getGiftMap().empty()) << c.name;
+        EXPECT_TRUE(capture.contains(c.line)) << c.name << "\n" << capture.all();
+        InGameGiftPopup* popup = InGameGiftPopup::show(tabletest::player(5, 55, "Asha"));
+        ASSERT_NE(popup, nullptr) << c.name;
+        EXPECT_TRUE(popup->getGiftButtons().empty()) << c.name;
+        popups()->removeAll();
+        step();
+    }
+    // The packaged list itself offers its gifts.
+    InGameGift::resetForTests();
+    std::filesystem::remove_all(path(InGameGift::kListFile));
+    eng::FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_TRUE(InGameGiftPopup::hasGiftsToOffer());
 }
 
 TEST_F(Gifts, OnlyTheLastPickedGiftIsTickedAndShinesAndSendingWithoutOneAsksForIt) {

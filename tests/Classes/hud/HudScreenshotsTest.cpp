@@ -1,6 +1,7 @@
 // Pictures of the HUD for people to look at, written to <build>/hud_screenshots: the game-over
 // popup with four players, the chat list, the quick-chat popup, bubbles over avatars, the gift and
-// info popups and the table's buttons with the reconnecting sign. Each must not come out blank.
+// info popups and the table's buttons with the reconnecting sign. Each must not come out blank, and
+// what each picture is of must have drawn its own part of it over the table's ground.
 #include <filesystem>
 
 #include "Classes/hud/CommonHUDLayer.h"
@@ -50,13 +51,13 @@ protected:
 TEST_F(Screenshots, TheGameOverPopupWithFourPlayers) {
     ground();
     auto session = tableOfFour();
-    LudoGameOverPopup::show(
+    LudoGameOverPopup* popup = LudoGameOverPopup::show(
             std::make_shared<LudoRoomStats>(roomStats({{sidOf(*session), tabletest::kLocalUserId, 1, 3000, 0, 2, 4},
                                                        {901, 31, 2, 750, 0, 1, 3},
                                                        {902, 32, 3, 250, 0, 0, 2},
                                                        {903, 33, 4, 0, 0, 3, 1}})));
     run(1.2f);
-    shoot("game_over_popup");
+    shoot("game_over_popup", ownNodes(popup));
 }
 
 TEST_F(Screenshots, TheChatListWithThreeSenders) {
@@ -65,16 +66,17 @@ TEST_F(Screenshots, TheChatListWithThreeSenders) {
     ChatListPopup::addChatHistory(902, "Kabir", "34", "34", "All the best");
     ChatListPopup::addChatHistory(903, "Meera", "34", "34", "That six was lucky! Rematch after this one?");
     ChatListPopup::addChatHistory(901, "Asha", "34", "34", "Game is not over yet");
-    popups()->addPopup(ChatListPopup::create());
+    ChatListPopup* popup = ChatListPopup::create();
+    popups()->addPopup(popup);
     run(0.6f);
-    shoot("chat_list");
+    shoot("chat_list", ownNodes(popup));
 }
 
 TEST_F(Screenshots, TheQuickChatPopup) {
     ground();
-    ChatListPopupWithEmojis::show();
+    ChatListPopupWithEmojis* popup = ChatListPopupWithEmojis::show();
     run(0.6f);
-    shoot("emoji_popup");
+    shoot("emoji_popup", ownNodes(popup));
 }
 
 TEST_F(Screenshots, BubblesOverAvatars) {
@@ -86,7 +88,10 @@ TEST_F(Screenshots, BubblesOverAvatars) {
     board->onChatMessageFromServer("Hurry Up Please", 1);
     board->onChatEmojiFromServer(5, 2);
     run(0.8f);
-    shoot("bubble_over_avatar");
+    ASSERT_EQ(board->bubbles().size(), 2u);
+    shoot("bubble_over_avatar", board->bubbles());
+    expectDrawn("the chat bubble", {board->bubbles().at(0)});
+    expectDrawn("the emoji bubble", {board->bubbles().at(1)});
 }
 
 TEST_F(Screenshots, TheGiftAndInfoPopupsAndTheTableButtons) {
@@ -100,17 +105,17 @@ TEST_F(Screenshots, TheGiftAndInfoPopupsAndTheTableButtons) {
     ActivityIndicator::hide();
     common->showReconnectingSign();
     run(0.3f);
-    shoot("table_buttons");
+    shoot("table_buttons", {common, hud});
 
     InGameGiftPopup* gifts = InGameGiftPopup::show(session->getClientList().getClient(901));
     run(0.5f);
     gifts->giftClicked(gifts->getGiftButtons().at(3), eng::ui::TouchEventType::ENDED);
     run(1.5f);
-    shoot("gift_popup");
+    shoot("gift_popup", ownNodes(gifts));
     popups()->removeAll();
-    InGameInfoPopup::show(5000, 10000);
+    InGameInfoPopup* info = InGameInfoPopup::show(5000, 10000);
     run(0.7f);
-    shoot("info_popup");
+    shoot("info_popup", ownNodes(info));
 }
 
 }  // namespace

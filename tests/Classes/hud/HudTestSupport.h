@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,103 @@ protected:
         const std::string file = std::string(LUDO_HUD_SCREENSHOT_DIR) + "/" + name + ".png";
         ASSERT_TRUE(director()->saveScreenshot(file)) << file;
         EXPECT_FALSE(pictureLooksBlank(file)) << file;
+    }
+    // The same picture, and each subject must have drawn its own part of it (the popup, the bubbles,
+    // the layers a test is about): a picture of a busy ground holds many colours whatever lies over
+    // it, so the whole picture alone cannot tell a subject that draws nothing.
+    void shoot(const std::string& name, const std::vector<eng::Node*>& subjects) {
+        shoot(name);
+        expectDrawn(name, subjects);
+    }
+    // The nodes a popup draws of its own: all but its dimming layer.
+    static std::vector<eng::Node*> ownNodes(Popup* popup) {
+        std::vector<eng::Node*> out;
+        if (popup == nullptr) return out;
+        for (eng::Node* child : popup->getChildren())
+            if (child != popup->getBGLayer()) out.push_back(child);
+        return out;
+    }
+    // Where the visible parts of a tree lie on the screen, in design units; empty when none is shown.
+    static eng::Rect shownArea(eng::Node* node) {
+        eng::Rect area;
+        if (node == nullptr || !node->isVisible()) return area;
+        auto grow = [&area](const eng::Rect& r) {
+            if (r.size.width <= 0.f || r.size.height <= 0.f) return;
+            area = area.size.width <= 0.f ? r : area.unionWithRect(r);
+        };
+        const eng::Size size = node->getContentSize();
+        if (size.width > 0.f && size.height > 0.f) {
+            const eng::Vec2 corners[] = {node->convertToWorldSpace(eng::Vec2(0, 0)),
+                                         node->convertToWorldSpace(eng::Vec2(size.width, 0)),
+                                         node->convertToWorldSpace(eng::Vec2(0, size.height)),
+                                         node->convertToWorldSpace(eng::Vec2(size.width, size.height))};
+            float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+            for (const eng::Vec2& c : corners) {
+                x0 = std::min(x0, c.x);
+                x1 = std::max(x1, c.x);
+                y0 = std::min(y0, c.y);
+                y1 = std::max(y1, c.y);
+            }
+            grow(eng::Rect(x0, y0, x1 - x0, y1 - y0));
+        }
+        for (eng::Node* child : node->getChildren()) grow(shownArea(child));
+        for (eng::Node* child : node->getProtectedChildren()) grow(shownArea(child));
+        return area;
+    }
+    // Draws the screen with the subjects and without them: within where they are shown, one pixel in
+    // fifty at least must change, and what they drew there must hold more than a handful of colours.
+    static void expectDrawn(const std::string& what, const std::vector<eng::Node*>& subjects) {
+        ASSERT_FALSE(subjects.empty()) << what;
+        eng::Rect area;
+        for (eng::Node* subject : subjects) {
+            const eng::Rect r = shownArea(subject);
+            if (r.size.width > 0.f && r.size.height > 0.f) area = area.size.width <= 0.f ? r : area.unionWithRect(r);
+        }
+        const eng::Size frame = director()->getFrameSize();
+        // Design units (y up) to whole frame pixels (y down), kept on the screen.
+        const eng::Vec2 a = director()->convertToUI(eng::Vec2(area.getMinX(), area.getMaxY()));
+        const eng::Vec2 b = director()->convertToUI(eng::Vec2(area.getMaxX(), area.getMinY()));
+        const int x0 = std::clamp(static_cast<int>(a.x), 0, static_cast<int>(frame.width));
+        const int x1 = std::clamp(static_cast<int>(b.x), 0, static_cast<int>(frame.width));
+        const int y0 = std::clamp(static_cast<int>(a.y), 0, static_cast<int>(frame.height));
+        const int y1 = std::clamp(static_cast<int>(b.y), 0, static_cast<int>(frame.height));
+        ASSERT_TRUE(x1 - x0 >= 8 && y1 - y0 >= 8) << what << ": nothing of it is shown on the screen";
+
+        auto pixels = [] {
+            director()->drawScene();
+            eng::Image* image = director()->getRenderer()->readFrame();
+            return image != nullptr
+                           ? std::vector<unsigned char>(image->getData(), image->getData() + image->getDataLen())
+                           : std::vector<unsigned char>();
+        };
+        const std::vector<unsigned char> with = pixels();
+        std::vector<bool> shown;
+        for (eng::Node* subject : subjects) {
+            shown.push_back(subject->isVisible());
+            subject->setVisible(false);
+        }
+        const std::vector<unsigned char> without = pixels();
+        for (size_t i = 0; i < subjects.size(); ++i) subjects[i]->setVisible(shown[i]);
+        director()->drawScene();
+        const size_t width = static_cast<size_t>(frame.width);
+        ASSERT_EQ(with.size(), width * static_cast<size_t>(frame.height) * 4) << what;
+        ASSERT_EQ(without.size(), with.size()) << what;
+
+        size_t changed = 0;
+        std::set<uint32_t> colours;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
+                if (std::equal(&with[at], &with[at] + 3, &without[at])) continue;
+                ++changed;
+                colours.insert(static_cast<uint32_t>(with[at]) << 16 | static_cast<uint32_t>(with[at + 1]) << 8 |
+                               with[at + 2]);
+            }
+        }
+        const size_t region = static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+        EXPECT_GE(changed * 50, region) << what << ": " << changed << " of " << region
+                                        << " pixels where it is shown are its own";
+        EXPECT_GE(colours.size(), 16u) << what << ": it drew " << colours.size() << " colours";
     }
     // Looks at a rendered screen: it must hold more than a handful of colours.
     static bool pictureLooksBlank(const std::string& file) {

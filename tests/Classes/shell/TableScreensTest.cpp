@@ -2,6 +2,8 @@
 // services answer with the scene manager's session and join request, and labels reach the Gujarati
 // font.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "Classes/hud/ChatListPopupWithEmojis.h"
 #include "Classes/hud/CommonHUDLayer.h"
@@ -169,6 +171,39 @@ TEST_F(TableScreensTest, TheBoardOpensTheSeatsProfileAndGiftPopupAndShowsBubbles
     auto* label = dynamic_cast<eng::Label*>(bubble->getChildren().at(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), ChatLIstPopupScroll2::getPredefinedChatTexts(0).at(0));
+}
+
+// A gift list that does not read (here an empty file found before the packaged one) leaves the table
+// without gifts: the seats' gift buttons are greyed and a tap on one opens no popup to wait on.
+TEST_F(TableScreensTest, WithADamagedGiftListTheGiftButtonsSayGiftsAreUnavailable) {
+    const auto folder = m_dir / "damaged";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / InGameGift::kListFile).close();
+    eng::FileUtils::getInstance()->addSearchPath(folder.string(), true);
+    InGameGift::resetForTests();
+    struct ForgetTheList {
+        ~ForgetTheList() { InGameGift::resetForTests(); }
+    } forget;
+
+    enterTable(-1);
+    auto* board = dynamic_cast<LudoCardLayerWithDices*>(scenes()->getBoardLayer());
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(runUntil([&] { return board->getProfilePics().size() == 2; }));
+    for (ProfilePicSprite* avatar : board->getProfilePics()) {
+        eng::ui::Button* gift = avatar->getGiftButton();
+        ASSERT_NE(gift, nullptr);
+        EXPECT_TRUE(gift->isVisible());
+        EXPECT_FALSE(gift->isEnabled());
+        EXPECT_EQ(gift->getOpacity(), 155);
+    }
+    std::shared_ptr<GameManager> session = scenes()->getGameManager();
+    ProfilePicSprite* opponent = nullptr;
+    for (ProfilePicSprite* avatar : board->getProfilePics())
+        if (!session->getClientInfoConnInfoForSID(static_cast<long>(avatar->m_handId))) opponent = avatar;
+    ASSERT_NE(opponent, nullptr);
+    board->giftButtonClicked(opponent->getGiftButton());
+    runUntil([] { return openPopup<InGameGiftPopup>() != nullptr; }, 1.f);
+    EXPECT_EQ(openPopup<InGameGiftPopup>(), nullptr);
 }
 
 TEST_F(TableScreensTest, AnIntroTutorialStepGetsTheTutorialBoard) {

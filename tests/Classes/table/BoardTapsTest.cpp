@@ -374,6 +374,34 @@ TEST_F(BoardTaps, AvatarsOpenThePlayersProfileAndTheGiftPopup) {
     m_board->giftButtonClicked(theirs->getGiftButton());
     EXPECT_EQ(m_boardServices.giftPopups, std::vector<int64_t>{kRemote});
     EXPECT_EQ(theirs->getUserName(), "Robo");
+    EXPECT_TRUE(theirs->getGiftButton()->isEnabled());
+    EXPECT_EQ(theirs->getGiftButton()->getOpacity(), 255);
+}
+
+// A gift list that is missing or damaged leaves nothing to give: the gift buttons say so, and a tap
+// on one opens no popup that a player (or the autoplay) would wait on with nothing to pick.
+TEST_F(BoardTaps, WithoutGiftsTheGiftButtonsAreGreyedAndOpenNothing) {
+    m_boardServices.giftsAvailable = false;
+    start();
+    tabletest::deliverClientList(*m_session, firstConnection(),
+                                 {tabletest::player(kLocal, 4242, "Tester"), tabletest::player(kRemote, 77, "Robo")});
+    ASSERT_TRUE(present(m_state));
+    for (int64_t sid : {kLocal, kRemote}) {
+        ProfilePicSprite* avatar = m_board->getProfilePicWithHandId(sid);
+        ASSERT_NE(avatar, nullptr) << sid;
+        eng::ui::Button* gift = avatar->getGiftButton();
+        EXPECT_TRUE(gift->isVisible()) << sid;
+        EXPECT_FALSE(gift->isEnabled()) << sid;
+        EXPECT_EQ(gift->getOpacity(), 155) << sid;
+        EXPECT_EQ(gift->getColor(), eng::Color3B::GRAY) << sid;
+        tap(gift);
+        m_board->giftButtonClicked(gift);
+    }
+    EXPECT_TRUE(m_boardServices.giftPopups.empty());
+    // The avatar itself still opens the profile.
+    m_boardServices.profiles.clear();
+    tap(m_board->getProfilePicWithHandId(kRemote)->getTouchButton());
+    EXPECT_EQ(m_boardServices.profiles, std::vector<int64_t>{kRemote});
 }
 
 TEST_F(BoardTaps, AnAvatarShowsTheClientsPictureCdnFirstThenFacebookThenBuiltIn) {

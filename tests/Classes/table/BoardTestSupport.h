@@ -73,6 +73,7 @@ class FakeBoardServices : public IBoardServices {
 public:
     void showPlayerProfile(std::shared_ptr<ClientInfo> client) override { profiles.push_back(client->sid); }
     void showGiftPopup(std::shared_ptr<ClientInfo> client) override { giftPopups.push_back(client->sid); }
+    bool areGiftsAvailable() override { return giftsAvailable; }
     eng::Node* getGiftAnimatedNode(const std::shared_ptr<InGameGift>&) override {
         eng::Node* node = eng::Node::create();
         node->setName("gift");
@@ -95,6 +96,7 @@ public:
 
     std::vector<int64_t> profiles;
     std::vector<int64_t> giftPopups;
+    bool giftsAvailable = true;
     int overlaysArmed = 0;
     std::vector<int> overlaySteps;
 };

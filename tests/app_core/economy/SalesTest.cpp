@@ -1,5 +1,6 @@
 // The store catalogue and its timed sales across launches, restarts, server-window moves and expiry.
 #include "EconomyTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -178,6 +179,41 @@ TEST_F(SalesTest, MalformedRepliesRaiseAndPartialObjectsApplyWhatCameFirst) {
     EXPECT_EQ(InAppItem::getItemWithId("sale_002")->getOriginalPriceString(), "$ 19.99");
     reply(R"({"productId":"coin_sale_2"})");  // not a list: nothing
     EXPECT_FALSE(store()->getItemWithId("coin_sale_2")->_validatedByServer);
+}
+
+// What a support engineer reads in a player's log about a sale: whether the reply named the pack it
+// replaces, and the windows and the clock behind each offer's remaining time.
+TEST_F(SalesTest, TheLogSaysWhichPackAnOfferReplacesAndTheWindowsBehindItsRemainingTime) {
+    GameUserPreferences::getInstance()->incrementAppLaunch();
+    const struct {
+        const char* name;
+        const char* reply;
+        const char* line;
+    } cases[] = {
+            {"an offer that names the pack it replaces",
+             R"([{"productId":"coin_sale_2","saleAgainstProductId":"coin_prdctid_4"}])",
+             "saleAgainstProductId: coin_prdctid_4"},
+            {"an offer without the pack", R"([{"productId":"coin_sale_1","numOfChips":5}])",
+             "NO member saleAgainstProductId"},
+    };
+    for (const auto& c : cases) {
+        LogCapture capture;
+        reply(c.reply);
+        EXPECT_TRUE(capture.contains(c.line)) << c.name << "\n" << capture.all();
+    }
+
+    reply(saleReply("coin_sale_1", kNow - 100, kNow + 86400, 3600));
+    LogCapture capture;
+    ASSERT_TRUE(saleAgainst("coin_prdctid_2"));
+    const std::string windows = "InAppItem: coin_sale_1  : _saleStartTime= " + std::to_string(kNow - 100) +
+                                ", _saleEndTime= " + std::to_string(kNow + 86400) +
+                                ", Utils::getTimeInSecs(): " + std::to_string(kNow);
+    EXPECT_TRUE(capture.contains(windows)) << capture.all();
+    EXPECT_TRUE(capture.contains("InAppItem: coin_sale_1  : isValid= true , remainingTime: 3600")) << capture.all();
+    // An offer the reply never named is logged with its placeholder window.
+    EXPECT_TRUE(capture.contains("InAppItem: gem_sale_1  : _saleStartTime= " + std::to_string(kNow - 1) +
+                                 ", _saleEndTime= " + std::to_string(kNow + 1000)))
+            << capture.all();
 }
 
 TEST_F(SalesTest, ALowBalanceStartsTheBankruptcySaleAtMostTwiceADay) {

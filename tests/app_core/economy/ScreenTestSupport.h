@@ -41,6 +41,13 @@ struct RecordingRestCalls : IEconomyRestCalls {
     void sendPurchaseEventOnServer(const std::string& receipt) override { receipts.push_back(receipt); }
 };
 
+// The toolkit's scene manager, noting the screens' questions about the background music.
+class MusicNotingSceneManager : public SimpleSceneManager {
+public:
+    void checkAndPlayBGMusic() override { ++musicChecks; }
+    int musicChecks = 0;
+};
+
 class ScreenTest : public EconomyTest {
 protected:
     static constexpr float kW = 912.f, kH = 1560.f;
@@ -59,7 +66,7 @@ protected:
         wzui::setSoundSink([this](const std::string& path) { m_sounds.push_back(path); });
         EconomyRestCalls::install(&m_rest);
         resetScreensState();
-        m_scenes = std::make_unique<SimpleSceneManager>();
+        m_scenes = std::make_unique<MusicNotingSceneManager>();
         BaseSceneManager::setInstance(m_scenes.get());
         PopupManager::initSharedInstance(nullptr, m_scenes.get());
         director()->step(0);
@@ -161,6 +168,6 @@ protected:
     Utils::ScopedTestClock m_clock;
     float m_clockCarry = 0.f;
     RecordingRestCalls m_rest;
-    std::unique_ptr<SimpleSceneManager> m_scenes;
+    std::unique_ptr<MusicNotingSceneManager> m_scenes;
     std::vector<std::string> m_sounds;
 };

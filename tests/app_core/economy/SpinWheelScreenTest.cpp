@@ -2,6 +2,7 @@
 // with one gem and credited once, closing refused while it turns, the balance read at the press, the
 // free gem's countdown and the store for a player without gems.
 #include <cmath>
+#include <functional>
 
 #include "ScreenTestSupport.h"
 #include "app_core/economy/PurchasePopup.h"
@@ -131,8 +132,29 @@ TEST_F(SpinWheelScreen, ClosingWhileItTurnsIsRefusedWithOneToast) {
     EXPECT_EQ(toastCount(SpinWheelPopup::kQuitWarning), 1u);
     EXPECT_EQ(openCount<SpinWheelPopup>(), 1u);
     EXPECT_FALSE(popup->markedToClose());
+    EXPECT_EQ(m_scenes->musicChecks, 3) << "every attempt, refused or not, asks about the music";
     run(9.5f);
     EXPECT_EQ(changesOf(COIN).size(), 1u);
+}
+
+TEST_F(SpinWheelScreen, LeavingByTheCloseButtonOrTheBackKeyGivesTheSceneItsMusicBack) {
+    setBalances(0, 3, 0);
+    const struct {
+        const char* name;
+        std::function<void(SpinWheelPopup*)> leave;
+    } ways[] = {
+            {"the close button", [](SpinWheelPopup* p) { tap(p->getPanel()->getChildByName("close_button")); }},
+            {"the back key", [](SpinWheelPopup*) { backKey(); }},
+    };
+    for (const auto& way : ways) {
+        m_scenes->musicChecks = 0;
+        SpinWheelPopup* popup = SpinWheelPopup::show();
+        run(0.5f);
+        way.leave(popup);
+        step(2);
+        EXPECT_EQ(openCount<SpinWheelPopup>(), 0u) << way.name;
+        EXPECT_EQ(m_scenes->musicChecks, 1) << way.name;
+    }
 }
 
 TEST_F(SpinWheelScreen, ASpinIsNeverFreeTheBalanceIsReadWhenTheButtonIsPressed) {
