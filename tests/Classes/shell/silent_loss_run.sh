@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # An autoplayed game whose connection to the in-app server goes silent in the middle of the game, as
 # a phone's network does in a tunnel, on a change from Wi-Fi to mobile data or with a sleeping radio:
-# for LOSS seconds every packet to and from the server's port is dropped, no reset either way, and
-# then the network is back. The app must find the connection dead by itself, show the reconnecting
-# sign, get the same seat back (the server logs the reconnection) and play the game to its game-over
-# popup.
-#   silent_loss_run.sh DIR LOSS LUDO [ARGS...]    (ARGS: the run's options, e.g. --game-speed 1)
+# for LOSS seconds packets are dropped, no reset either way, and then the network is back. The app
+# must find the connection dead by itself, show the reconnecting sign, get the same seat back (the
+# server logs the reconnection) and play the game to its game-over popup.
+#   silent_loss_run.sh DIR LOSS WHAT LUDO [ARGS...]    (ARGS: the run's options, e.g. --game-speed 1)
+# WHAT is what goes silent: "port", every packet to and from the server's port (no connection gets
+# through until the network is back); "connection", the packets of the game's connection only (a
+# change of network: the app's new connection gets through at once, while the server still counts
+# the old one connected).
 # DIR receives the run's log and its pictures of the table. The packets are dropped by an nftables
 # rule in a network namespace the run makes for itself (unshare: as root, or in a user namespace of
 # its own elsewhere), so nothing outside the run sees it. Exits 77 (skipped) where the machine allows
@@ -32,8 +35,9 @@ shift
 
 dir=$1
 loss=$2
-ludo=$3
-shift 3
+what=$3
+ludo=$4
+shift 4
 rm -rf "$dir"
 mkdir -p "$dir"
 log=$dir/run.log
@@ -66,17 +70,30 @@ port=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$log" | head -n 1 | sed 's/.*://
 grep -q "autoplay: the server seated the player as session" "$log" || fail "the player was not seated"
 
 # Loopback packets pass the output hook once each way: dropping there silences both directions.
+case "$what" in
+    port)
+        match_out="tcp dport $port"
+        match_in="tcp sport $port"
+        ;;
+    connection)
+        app_port=$(ss -Htn state established "( dport = :$port )" | awk '{print $3}' | sed 's/.*://' | head -n 1)
+        [ -n "$app_port" ] || fail "no connection to the in-app server to silence"
+        match_out="tcp sport $app_port tcp dport $port"
+        match_in="tcp sport $port tcp dport $app_port"
+        ;;
+    *) fail "WHAT is port or connection, not '$what'" ;;
+esac
 nft -f - <<EOF || fail "cannot add the rule that drops the packets"
 table inet silent_loss {
     chain out {
         type filter hook output priority 0; policy accept;
-        tcp dport $port drop
-        tcp sport $port drop
+        $match_out drop
+        $match_in drop
     }
 }
 EOF
 started=$(date +%s%3N)
-echo "silent_loss_run: every packet to and from port $port dropped for $loss s"
+echo "silent_loss_run: every packet of ($match_out) and ($match_in) dropped for $loss s"
 found=""
 while [ $(($(date +%s%3N) - started)) -lt $((loss * 1000)) ]; do
     if [ -z "$found" ] && grep -q "autoplay: the reconnecting sign is up" "$log"; then
