@@ -21,6 +21,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   iproute2  # ss: a test cuts a connection as a lost network would
+  nftables  # nft: a test drops a connection's packets, as a network gone silent would
 )
 
 missing=()

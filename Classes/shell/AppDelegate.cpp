@@ -79,6 +79,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     GameSpecificAppConfig::initInstance();
     for (const auto& [key, value] : m_settings.configOverrides) AppConfig::Ins()->setValueForKey(key, value);
+    if (m_settings.connectionTimeMultiplier > 0.f) {
+        const double window = static_cast<double>(AppConfig::Ins()->getConnectionSettings().reconnect_timeout_secs) *
+                              static_cast<double>(m_settings.connectionTimeMultiplier);
+        AppConfig::Ins()->setValueForKey("reconnect_timeout_secs", std::to_string(static_cast<int64_t>(window)));
+    }
     initUserPrefs();
     GDPRHelper::getInstance()->forceShowConsentToAll(true);
     FacebookHelper::getInstance();
@@ -97,6 +102,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     InAppGameServer::getInstance().setPortOverride(m_settings.inAppServerPort);
     InAppGameServer::getInstance().setBotTurnTimeMultiplier(m_settings.botTurnTimeMultiplier);
     InAppGameServer::getInstance().setTurnTimeoutMultiplier(m_settings.turnTimeoutMultiplier);
+    InAppGameServer::getInstance().setConnectionTimeMultiplier(m_settings.connectionTimeMultiplier);
     TableScreens::install();
     MenuScreens::install();
     wzui::setPictureSource(&m_pictures);

@@ -37,6 +37,10 @@ public:
         float botTurnTimeMultiplier = 0.f;
         // The in-app server's turn time-out times this factor (0: the packaged one).
         float turnTimeoutMultiplier = 0.f;
+        // The connections' deadlines kept on the app's clock (the in-app server's ping time-out and
+        // the seat it then holds, the app's reconnect window) times this factor (0: the packaged
+        // ones), so that they agree with the dead-link time the system keeps on the real clock.
+        float connectionTimeMultiplier = 0.f;
         // Configuration values applied over the packaged files (test fixtures).
         std::vector<std::pair<std::string, std::string>> configOverrides;
     };

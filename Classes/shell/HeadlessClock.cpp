@@ -22,4 +22,5 @@ void HeadlessClock::frame(float seconds) {
 
 void HeadlessClock::adjustSettings(AppDelegate::Settings& settings, double maxRatio) {
     settings.turnTimeoutMultiplier = static_cast<float>(maxRatio);
+    settings.connectionTimeMultiplier = static_cast<float>(maxRatio);
 }

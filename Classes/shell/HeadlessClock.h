@@ -8,6 +8,9 @@
 // seconds of the game's clock, enough to run out a player's turn that the player has already played
 // or is about to be shown. An app run on this clock therefore gives the in-app server's turn
 // time-out the same stretch (adjustSettings): the player keeps the packaged time-out in real time.
+// So do the connections' deadlines on this clock (the in-app server's ping time-out and the seat it
+// holds, the app's reconnect window): the kernel finds a silent connection dead in real time, and
+// the seat must still be there when the app comes back.
 #include <chrono>
 
 #include "Classes/shell/AppDelegate.h"

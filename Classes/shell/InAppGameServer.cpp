@@ -43,6 +43,12 @@ InAppGameServer::StartResult InAppGameServer::start(IGameServerEventListener* li
         m_config->turn_timeout_millis = static_cast<int64_t>(static_cast<double>(m_config->turn_timeout_millis) *
                                                              static_cast<double>(m_turnTimeoutMultiplier));
     }
+    if (m_connectionTimeMultiplier > 0.f) {
+        const double stretch = static_cast<double>(m_connectionTimeMultiplier);
+        m_config->ping_timeout = static_cast<int64_t>(static_cast<double>(m_config->ping_timeout) * stretch);
+        m_config->socket_reconnect_timeout_secs =
+                static_cast<int32_t>(static_cast<double>(m_config->socket_reconnect_timeout_secs) * stretch);
+    }
 
     m_server = std::make_unique<LudoGameServer>(m_config.get());
     m_server->setEventListner(listener);

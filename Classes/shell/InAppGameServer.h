@@ -33,6 +33,10 @@ public:
     // A player's turn time-out as a multiple of the packaged one (an app clock that runs faster
     // than real time); 0 or less keeps the packaged one.
     void setTurnTimeoutMultiplier(float multiplier) { m_turnTimeoutMultiplier = multiplier; }
+    // The time a silent connection keeps its seat (the ping time-out) and the time the seat is then
+    // held for a reconnect, as a multiple of the packaged ones (an app clock that runs faster than
+    // real time: the app finds a silent connection dead by the real one); 0 or less keeps them.
+    void setConnectionTimeMultiplier(float multiplier) { m_connectionTimeMultiplier = multiplier; }
 
     StartResult start(IGameServerEventListener* listener);
     // The listening port, or 0 while not listening.
@@ -50,6 +54,7 @@ private:
     int m_portOverride = -1;
     float m_botTurnTimeMultiplier = 0.f;
     float m_turnTimeoutMultiplier = 0.f;
+    float m_connectionTimeMultiplier = 0.f;
     std::string m_configText;  // the configuration reads from this text for its whole life
     std::unique_ptr<ServerConfig> m_config;
     std::unique_ptr<LudoGameServer> m_server;

@@ -186,6 +186,9 @@ bool ServerConnection::attemptConnection(const IPAndPort& address) {
     if (!socket->Connect(address.host.c_str(), address.port)) {
         return false;
     }
+    if (m_timing.deadLinkTimeoutMs > 0 && !socket->setUnacknowledgedTimeout(m_timing.deadLinkTimeoutMs)) {
+        clientLog("ServerConnection: cannot bound the time a silent connection is kept");
+    }
     setHostAndPort(address.host, address.port);
     return true;
 }

@@ -50,6 +50,13 @@ public:
     struct Timing {
         int pingIntervalMs = 1000;
         int silenceTimeoutMs = 15000;
+        // An established connection whose own bytes (its pings, once a second, among them) stay
+        // unacknowledged this long is given up and reconnected. A network that goes silent (a
+        // tunnel, a change of network, a sleeping radio) sends no reset: without this the loss
+        // shows only once the network is back, and the game server may have given the seat up by
+        // then. The server's ping time-out and the seat it holds afterwards outlast this time and
+        // the reconnect window together, so a reconnection always finds its seat.
+        int deadLinkTimeoutMs = 6000;
         int reconnectShortPauseMs = 1000;  // after attempts 1 to 4
         int reconnectLongPauseMs = 4000;   // after every later attempt
         int closeNoticeWaitMs = 5000;

@@ -141,6 +141,13 @@ bool Socket::setKeepAlive(int idleSeconds) {
     return setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) == 0;
 }
 
+bool Socket::setUnacknowledgedTimeout(int millis) {
+    const int fd = m_sock.load();
+    if (fd < 0 || millis < 0) return false;
+    const unsigned int value = static_cast<unsigned int>(millis);
+    return setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &value, sizeof(value)) == 0;
+}
+
 bool Socket::Bind(int port, bool loopbackOnly) {
     int fd = m_sock.load();
     // A port beyond 16 bits would be cut to another port and bound there without a word.

@@ -57,6 +57,10 @@ public:
     bool CreateIpv6();
     void setServerSocketOptions();
     bool setKeepAlive(int idleSeconds);
+    // A connection whose sent bytes stay unacknowledged for this long is ended by the kernel (the
+    // next read or send fails): how a connection that went silent, with no reset ever to arrive, is
+    // found dead. 0 leaves the system's own limit (many minutes).
+    bool setUnacknowledgedTimeout(int millis);
     // Binds to the port (0: one the system picks); false for a port outside 0 to 65535.
     bool Bind(int port, bool loopbackOnly);
     // Listens with the given backlog (at least 1).

@@ -742,16 +742,33 @@ std::shared_ptr<ClientInfo> BaseGameServer2::handleReconnection(std::shared_ptr<
         }
     }
 
-    // Another connection's claim never ends or replaces a connected player: a seat is taken over only
-    // by a reconnection, and only once the seat's own connection is lost.
+    // A seat is taken over only by a reconnection. Without the seat's own key, only once the seat's
+    // connection is lost: another connection's claim never ends or replaces a connected player. With
+    // the key, at once: a network that went silent (a tunnel, a change of network, a sleeping radio)
+    // leaves the old connection looking connected here until the ping time-out, and the app, which
+    // has given it up already, must not be refused its seat meanwhile.
     const auto lost = [](const std::shared_ptr<ClientInfo>& record) {
         return !record->socket || !record->socket->isConnected();
     };
+    const auto ownKey = [&client](const std::shared_ptr<ClientInfo>& record) {
+        return client->reconnectKey.size() >= ClientInfo::kMinReconnectKeyLength &&
+               record->reconnectKey == client->reconnectKey;
+    };
     if (reconnecting && ServerUtils::clientAllowedReconnect(client, m_config) && duplicates.size() == 1 &&
-        lost(duplicates.front())) {
+        (lost(duplicates.front()) || ownKey(duplicates.front()))) {
         std::shared_ptr<ClientInfo> held = duplicates.front();
+        const std::shared_ptr<EncryptedSocket> abandoned = held->socket;
         held->socket = client->socket;
         held->socket->setSessionId(held->sid);
+        // The connection the app gave up: nothing more goes to it or comes from it for the seat.
+        if (abandoned && abandoned != held->socket && abandoned->isConnected()) {
+            ServerLog::log(LOGLEVEL_INFO,
+                           "closing the connection a reconnected seat left, sid: " + std::to_string(held->sid));
+            abandoned->markToClose(false);
+        }
+        // The seat's key is the one of the connection that holds it now (an account's app may have
+        // come back with a key of its own): the next loss is proved by that key.
+        held->reconnectKey = client->reconnectKey;
         // The turns the room played for the seat while its connection was lost were not the player's
         // idling: back, the player starts afresh towards the idle kick.
         held->timeOutCount = 0;

@@ -13,8 +13,10 @@
 
 #include "app_core/foundation/Utils.h"
 #include "app_core/net/ClientInfo.h"
+#include "app_core/net/ServerConnection.h"
 #include "app_core/server/BannedUserDetails.h"
 #include "app_core/server/ServerClientInfoManager.h"
+#include "app_core/server/ServerConfig.h"
 #include "app_core/server/TestGameLayer.h"
 
 using namespace servertest;
@@ -446,33 +448,60 @@ TEST(ServerCore, FailedHandshakeNeverReachesTheRegistryAndPingsGoToConnectedOnly
     EXPECT_NE(sa, sb);
 }
 
-// Who gets a dropped seat back. A guest (no account: every guest has user id -1, and its name is on
-// every board of the table) only where the server takes guests back, and only by the key its first
-// connection drew; a player with an account by user id and name, the key playing no part.
-TEST(ServerCore, AGuestTakesItsSeatBackOnlyWithTheKeyItsFirstConnectionSent) {
+namespace {
+// How long the app may take to come back on a connection that went silent, counted from the last
+// bytes the server had from it: it pings once a second, finds the connection dead once its bytes
+// stay unacknowledged for the dead-link time, then keeps reconnecting for its reconnect window.
+int64_t appComesBackWithinMs() {
+    return 1000 + ServerConnection::Timing{}.deadLinkTimeoutMs + ConnectionSettings{}.reconnect_timeout_secs * 1000;
+}
+}  // namespace
+
+// Who gets a seat back. The seat's own connection is either lost (dropped without a close notice:
+// the server knows) or open and silent (the network went quiet: not read, never closed, and the
+// server still counts it connected), and the reconnection comes within the app's window. A guest
+// (no account: every guest has user id -1, and its name is on every board of the table) only where
+// the server takes guests back, and only by the key its first connection drew; a player with an
+// account by user id and name once the seat's connection is lost. While it is still open, only the
+// seat's own key takes it over, for guests and account holders alike; without the key the seated
+// player is untouched.
+TEST(ServerCore, WhoTakesASeatBackWhenItsConnectionIsLostOrGoneSilent) {
     const std::string key = ClientInfo::drawReconnectKey();
     ASSERT_EQ(key.size(), ClientInfo::kMinReconnectKeyLength);
     const std::string otherKey = ClientInfo::drawReconnectKey();
+    enum class Old { Lost, Silent };
     struct Case {
         const char* what;
         bool guestsTakenBack;
         int64_t userId;
         std::string firstKey;
         std::string returningKey;
+        Old old;
         bool seatBack;
     };
     const Case cases[] = {
-            {"a guest with its own key", true, -1, key, key, true},
-            {"a guest with another key (someone who knows the name)", true, -1, key, otherKey, false},
-            {"a guest with no key", true, -1, key, "", false},
-            {"a guest whose key is too short to prove anything", true, -1, "abc", "abc", false},
-            {"a guest where guests are not taken back (the default)", false, -1, key, key, false},
-            {"a player with an account, another key", false, 500, key, otherKey, true},
+            {"a guest with its own key", true, -1, key, key, Old::Lost, true},
+            {"a guest with another key (someone who knows the name)", true, -1, key, otherKey, Old::Lost, false},
+            {"a guest with no key", true, -1, key, "", Old::Lost, false},
+            {"a guest whose key is too short to prove anything", true, -1, "abc", "abc", Old::Lost, false},
+            {"a guest where guests are not taken back (the default)", false, -1, key, key, Old::Lost, false},
+            {"a player with an account, another key", false, 500, key, otherKey, Old::Lost, true},
+            {"a guest with its own key, its old connection silent", true, -1, key, key, Old::Silent, true},
+            {"a player with an account and its own key, its old connection silent", false, 500, key, key, Old::Silent,
+             true},
+            {"a guest with another key, its old connection silent", true, -1, key, otherKey, Old::Silent, false},
+            {"a guest with no key, its old connection silent", true, -1, key, "", Old::Silent, false},
+            {"a player with an account, another key, its old connection silent", false, 500, key, otherKey,
+             Old::Silent, false},
+            {"a player with an account, no key, its old connection silent", false, 500, key, "", Old::Silent, false},
+            {"a player with an account whose key is too short, its old connection silent", false, 500, "abc", "abc",
+             Old::Silent, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Utils::ScopedTestClock clock;
-        Server s(std::string("socket_reconnect_timeout_secs=15\n") +
+        // Pings on, as the packaged server has them: a silent connection is still within its time.
+        Server s(std::string("socket_reconnect_timeout_secs=15\nping_enabled=1\nping_timeout=30000\n") +
                  (c.guestsTakenBack ? "guest_reconnect_enabled=true\n" : ""));
         RawClient first;
         ASSERT_TRUE(first.connect(s.port));
@@ -486,11 +515,19 @@ TEST(ServerCore, AGuestTakesItsSeatBackOnlyWithTheKeyItsFirstConnectionSent) {
         auto echo = first.readType(RfbMsg::kClientIdentity);
         ASSERT_TRUE(echo);
         const int64_t seat = first.identitySid(*echo);
-        first.socket->markToClose(false);  // dropped without a close notice
-        ASSERT_TRUE(eventually([&] {
-            return s.server.locked(
-                    [&] { return !s.server.getClientManager()->getClientOfId(seat)->socket->isConnected(); });
-        }));
+        const auto seatSocket = [&] {
+            return s.server.locked([&] { return s.server.getClientManager()->getClientOfId(seat)->socket; });
+        };
+        const std::shared_ptr<EncryptedSocket> firstOnServer = seatSocket();
+        if (c.old == Old::Lost) {
+            first.socket->markToClose(false);  // dropped without a close notice
+            ASSERT_TRUE(eventually([&] { return !seatSocket()->isConnected(); }));
+        } else {
+            // Nothing more from it (no ping, no close), until late in the app's window.
+            clock.advance(appComesBackWithinMs() - 1000);
+            ASSERT_TRUE(waitTicks(s.server, 2));
+            ASSERT_TRUE(seatSocket()->isConnected()) << "the server still counts the silent connection connected";
+        }
         // While the connection was lost the room timed the seat's turns out.
         s.server.locked([&] { s.server.getClientManager()->getClientOfId(seat)->timeOutCount = 2; });
 
@@ -506,14 +543,55 @@ TEST(ServerCore, AGuestTakesItsSeatBackOnlyWithTheKeyItsFirstConnectionSent) {
             EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->getClientOfId(seat)->timeOutCount; }),
                       0)
                     << "the turns timed out while the connection was lost count towards the idle kick";
+            EXPECT_FALSE(firstOnServer->isConnected()) << "the connection the seat left is closed";
+            if (c.old == Old::Silent) {
+                EXPECT_TRUE(first.waitClosed()) << "and its far end sees it end";
+            }
+            again.sendChat(seat, "back");
+            EXPECT_TRUE(again.readType(RfbMsg::kChat)) << "the returning connection speaks for the seat";
         } else {
             EXPECT_TRUE(again.waitClosed());
             EXPECT_TRUE(s.server.locked([&] {
                 auto held = s.server.getClientManager()->getClientOfId(seat);
-                return held && held->reconnectAllowed;
-            })) << "the seat is still held for its own player";
+                return held && held->reconnectAllowed && held->socket == firstOnServer;
+            })) << "the seat is still held for its own player, on its own connection";
+            if (c.old == Old::Silent) {
+                EXPECT_TRUE(firstOnServer->isConnected()) << "the seated player's connection is not ended";
+                EXPECT_FALSE(first.waitClosed(200));
+                EXPECT_EQ(s.server.locked([&] { return s.server.getClientManager()->getClientOfId(seat)->timeOutCount; }),
+                          2)
+                        << "nothing about the seated player changed";
+            }
         }
     }
+}
+
+// The packaged server keeps a silent connection's seat, connected until its ping time-out and then
+// held for a reconnect, for longer than the packaged app takes to find the connection dead and keep
+// reconnecting: a loss the app comes back from always finds the seat.
+TEST(ServerCore, ThePackagedServerHoldsASilentSeatForTheWholeOfTheAppsWindow) {
+    const auto read = [](const std::string& name) {
+        unsigned long length = 0;
+        unsigned char* data = Utils::getFileData(std::string(LUDO_SOURCE_ASSETS_DIR) + "/" + name, "r", &length);
+        std::string text = data ? std::string(reinterpret_cast<char*>(data), length) : std::string();
+        std::free(data);
+        return text;
+    };
+    std::string serverText = read("serverconfig_ludo_local.conf");
+    ASSERT_FALSE(serverText.empty());
+    ServerConfig server(reinterpret_cast<unsigned char*>(serverText.data()),
+                        static_cast<unsigned long>(serverText.size()));
+    const std::string appText = read("appconfig.base.ini");
+    const auto at = appText.find("\nreconnect_timeout_secs=");
+    ASSERT_NE(at, std::string::npos);
+    const int64_t appWindowSecs = std::stoll(appText.substr(at + std::string("\nreconnect_timeout_secs=").size()));
+    EXPECT_EQ(appWindowSecs, ConnectionSettings{}.reconnect_timeout_secs) << "the app's default is its packaged value";
+
+    ASSERT_TRUE(server.ping_enabled);
+    const int64_t seatKeptMs = server.ping_timeout + int64_t{server.socket_reconnect_timeout_secs} * 1000;
+    EXPECT_GT(seatKeptMs, appComesBackWithinMs()) << "the server gives the seat up before the app stops coming back";
+    EXPECT_GT(server.ping_timeout, ServerConnection::Timing{}.deadLinkTimeoutMs + 1000)
+            << "the app finds a silent connection dead first, and comes back to a seat still its own";
 }
 
 TEST(ServerCore, AFailedReconnectionClosesOnlyTheNewConnection) {
