@@ -235,8 +235,23 @@ void GameRoom::resetTimeOutCount(long sid) {
     if (auto client = getClientOfId(sid)) client->timeOutCount = 0;
 }
 
+namespace {
+// Whether a turn the room played for a seat says its player is idle: only while the seat's connection
+// is live. A lost connection is held for its player's return, and so is one that said nothing for
+// the whole turn where the server asks for pings: a network that goes silent sends no reset, and the
+// server sees the loss only at the ping time-out, by when the seat could have been kicked as idle
+// although its app was reconnecting.
+bool connectionIsLive(const ClientInfo& record, const ServerConfig& config) {
+    const auto& socket = record.socket;
+    if (!socket) return true;
+    if (!socket->isConnected()) return false;
+    return !config.ping_enabled || Utils::getTimeInMillis() - socket->getLastPingTime() <= config.turn_timeout_millis;
+}
+}  // namespace
+
 void GameRoom::countTimeOut(const std::shared_ptr<ClientInfo>& record) {
     if (!record || record->isBot) return;
+    if (!connectionIsLive(*record, *m_config)) return;
     record->timeOutCount += 1;
     kickOutIdle();
 }

@@ -442,6 +442,62 @@ TEST_F(LudoRoomTest, RefusedMovesAndPowersOfThePlayerOnTurnChangeNothing) {
     }
 }
 
+// Who the idle kick takes: three turns in a row played for a seat kick it, but only while its
+// connection is live. A connection that went silent (open, nothing heard: the server learns of the
+// loss only at the ping time-out) or that is lost is held for its player's reconnection instead.
+TEST_F(LudoRoomTest, TheIdleKickTakesOnlySeatsWhoseConnectionIsLive) {
+    // A connection as the server holds it, without a network under it.
+    struct HeldSocket : EncryptedSocket {
+        void setLive(bool live) { setConnected(live); }
+    };
+    enum class Link { Pings, Silent, Lost };
+    const struct {
+        const char* what;
+        bool pingsAsked;
+        Link link;
+        bool kicked;
+    } rows[] = {
+            {"pings on time but never acts: idle", true, Link::Pings, true},
+            {"connected, nothing heard since the loss began", true, Link::Silent, false},
+            {"lost, held for a reconnection", true, Link::Lost, false},
+            {"silent where the server asks for no pings: idle as before", false, Link::Silent, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto overrides = roomtest::baseOverrides();
+        overrides["max_timeouts_to_kick"] = "3";
+        overrides["ping_enabled"] = row.pingsAsked ? "1" : "0";
+        overrides["ping_timeout"] = "1000000";  // the server's own rule never closes it here
+        m_config = roomtest::makeConfig(m_dir, overrides);
+        m_server = std::make_unique<LudoGameServer>(m_config.get());
+        m_server->initialize();
+        Utils::ScopedTestClock clock(kStart);
+        Joiner j;
+        auto human = makeClient(j);
+        auto socket = std::make_shared<HeldSocket>();
+        socket->setLive(row.link != Link::Lost);
+        socket->setLastPingTime(kStart);
+        human->socket = socket;
+        auto* room = join(human);
+        ASSERT_NE(room, nullptr);
+        room->periodicCheck();
+        auto state = room->getLudoGameState();
+        // Four of the human's turns, each left to its time-out, or the end of the game.
+        int turns = 0;
+        bool onTurn = false;
+        for (int i = 0; i < 400000 && turns < 4 && !room->isGameOver() && human->clientState != 6; ++i) {
+            const bool now = state->sidOnTurn == human->sid;
+            if (now && !onTurn) ++turns;
+            onTurn = now;
+            clock.advance(50);
+            if (row.link == Link::Pings) socket->setLastPingTime(Utils::getTimeInMillis());
+            room->periodicCheck();
+        }
+        ASSERT_TRUE(turns >= 4 || human->clientState == 6) << "the game ended after " << turns << " turns";
+        EXPECT_EQ(human->clientState == 6, row.kicked) << "time-outs counted: " << human->timeOutCount;
+    }
+}
+
 TEST_F(LudoRoomTest, PauseStopsTheTurnClock) {
     Utils::ScopedTestClock clock(kStart);
     Joiner j;
