@@ -99,6 +99,10 @@ void UserDefault::put(const char* key, std::string value) {
         if (it->second == value) return;
         it->second = std::move(value);
     }
+    if (m_groupDepth > 0) {
+        m_groupDirty = true;
+        return;
+    }
     if (!save(false)) eng::log("UserDefault: could not write %s", m_path.c_str());
 }
 
@@ -158,12 +162,47 @@ bool UserDefault::hasKey(const char* key) const { return raw(key).has_value(); }
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     std::lock_guard lock(m_mutex);
-    if (m_values.erase(key) > 0) save(false);
+    if (m_values.erase(key) == 0) return;
+    if (m_groupDepth > 0) {
+        m_groupDirty = true;
+        return;
+    }
+    save(false);
 }
 
 bool UserDefault::flush() {
     std::lock_guard lock(m_mutex);
+    if (m_groupDepth > 0) {
+        m_groupDurable = true;
+        return true;
+    }
     return save(true);
+}
+
+void UserDefault::beginGroup() {
+    std::lock_guard lock(m_mutex);
+    ++m_groupDepth;
+}
+
+bool UserDefault::endGroup(bool commit) {
+    std::lock_guard lock(m_mutex);
+    if (m_groupDepth == 0) return false;
+    if (!commit) {
+        // An abandoned group abandons the groups around it too: none of them may write half of it.
+        m_groupDepth = 0;
+        m_groupDirty = false;
+        m_groupDurable = false;
+        return false;
+    }
+    if (--m_groupDepth > 0) return true;
+    const bool dirty = m_groupDirty;
+    const bool durable = m_groupDurable;
+    m_groupDirty = false;
+    m_groupDurable = false;
+    if (!dirty) return true;
+    if (save(durable)) return true;
+    eng::log("UserDefault: could not write %s", m_path.c_str());
+    return false;
 }
 
 }  // namespace eng

@@ -35,6 +35,14 @@ public:
     // Syncs the store to disk. Returns false when the file could not be written.
     bool flush();
 
+    // Changes that must reach the disk together or not at all (a balance and the record that it was
+    // changed): between beginGroup() and endGroup() the file is not written; endGroup(true) writes
+    // everything in one rename, synced when a flush was asked for meanwhile, and returns whether the
+    // write succeeded. endGroup(false) writes nothing, as when the process dies half way; the values in
+    // memory stay as they are. Groups nest: only the outermost one writes.
+    void beginGroup();
+    bool endGroup(bool commit);
+
     std::string getFilePath() const { return m_path; }
 
 private:
@@ -47,6 +55,9 @@ private:
     mutable std::mutex m_mutex;
     std::string m_path;
     std::map<std::string, std::string> m_values;
+    int m_groupDepth = 0;
+    bool m_groupDirty = false;
+    bool m_groupDurable = false;
 };
 
 }  // namespace eng
