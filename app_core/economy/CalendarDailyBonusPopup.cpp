@@ -170,8 +170,8 @@ void CalendarDailyBonusPopup::click(eng::Ref* sender, eng::ui::TouchEventType ty
             const CalendarDailyBonus::EClaimResult result = data->claimTodaysPrize();
             if (result == CalendarDailyBonus::EClaimResult::NOT_SAVED) {
                 // Nothing was paid: a prize whose mark is not kept would be paid again at every start.
-                auto* message = wzui::GenericTwoButtonPopupV2::show(tr("Daily Bonus"), tr(kNotSavedText), tr("OK"),
-                                                                    tr("OK"));
+                auto* message =
+                        wzui::GenericTwoButtonPopupV2::show(tr("Daily Bonus"), tr(kNotSavedText), tr("OK"), tr("OK"));
                 message->setCenterButtonText(tr("OK"));
                 message->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
                 message->refreshUIAndTranslations();

@@ -106,8 +106,8 @@ void ServerUserPreferencesManager::saveNotConfirmed() const {
         writer.EndObject();
     }
     writer.EndArray();
-    store->setStringForKey(kNotConfirmedKey, m_notConfirmed.empty() ? std::string()
-                                                                    : std::string(buffer.GetString(), buffer.GetSize()));
+    store->setStringForKey(kNotConfirmedKey,
+                           m_notConfirmed.empty() ? std::string() : std::string(buffer.GetString(), buffer.GetSize()));
 }
 
 void ServerUserPreferencesManager::setInt64ForKey(const std::string& name, long value) {
@@ -152,8 +152,7 @@ bool ServerUserPreferencesManager::getBoolForKey(const std::string& name, bool d
     return it == preferences.end() ? defaultValue : it->second.numericValue == 1;
 }
 
-std::string ServerUserPreferencesManager::getStringForKey(const std::string& name,
-                                                          const std::string& defaultValue) {
+std::string ServerUserPreferencesManager::getStringForKey(const std::string& name, const std::string& defaultValue) {
     loadNotConfirmed();
     auto it = preferences.find(name);
     return it == preferences.end() ? defaultValue : it->second.stringValue;

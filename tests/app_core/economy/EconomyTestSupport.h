@@ -61,8 +61,7 @@ private:
 // written with its journal entry emptied).
 class KillAtWrite {
 public:
-    explicit KillAtWrite(int write)
-        : KillAtWrite([this, write](std::string_view) { return m_seen == write; }) {}
+    explicit KillAtWrite(int write) : KillAtWrite([this, write](std::string_view) { return m_seen == write; }) {}
     static std::function<bool(std::string_view)> atTheEndOfAClaim() {
         return [open = false](std::string_view bytes) mutable {
             const bool ended = bytes.find("\"PENDING_REWARD_CLAIM\":\"\"") != std::string_view::npos;
