@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "app_core/economy/EconomyContext.h"
 #include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/UserCurrencyManager.h"
+#include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/Log.h"
+#include "app_core/foundation/PreferenceWriteGroup.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -108,10 +111,35 @@ void CDBUserData::initFromJsonString(const std::string& text) {
 }
 
 void CDBUserData::initFromWritablePath() {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string path = userDataPath();
-    if (!eng::FileUtils::getInstance()->isFileExist(path)) return;
-    const std::string text = eng::FileUtils::getInstance()->getStringFromFile(path);
-    if (!text.empty()) initFromJsonString(text);
+    files->removeLeftoverTemporaries(path);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
+    // Anything else that is no JSON object (empty, garbage, a directory, unreadable) is kept aside, so
+    // that the next save can write the record again without losing what was there.
+    const eng::Data data = files->getDataFromFile(path);
+    rapidjson::Document document;
+    if (!data.isNull() && data.getSize() > 0)
+        document.Parse(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+    if (data.isNull() || data.getSize() == 0 || document.HasParseError() || !document.IsObject()) {
+        const std::string aside = files->keepDamagedAside(path);
+        Log::device("calendar: " + path + " is empty, unreadable or damaged; kept as " +
+                    (aside.empty() ? std::string("(could not be moved)") : aside));
+        return;
+    }
+    initFromJsonString(std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
+}
+
+void CDBUserData::mergeCopy(const CDBUserData& copy) {
+    // The later month's record wins; records of one month hold the days of both.
+    if (copy.currentMonth > currentMonth) {
+        *this = copy;
+        return;
+    }
+    if (copy.currentMonth < currentMonth) return;
+    for (int64_t day : copy.daysCollected) appendIfMissing(daysCollected, static_cast<long>(day));
+    for (int64_t day : copy.grandPrizesCollected) appendIfMissing(grandPrizesCollected, static_cast<long>(day));
 }
 
 // ---- Tile state -------------------------------------------------------------------------------------
@@ -139,6 +167,14 @@ void CDBDataManager::resetForTests() {
 void CDBDataManager::initUserData() {
     m_userData = std::make_unique<CDBUserData>();
     m_userData->initFromWritablePath();
+    if (GameUserPreferences* prefs = GameUserPreferences::getInstance()) {
+        const std::string text = prefs->getStringForKey(kRecordCopyKey, "");
+        if (!text.empty()) {
+            CDBUserData copy;
+            copy.initFromJsonString(text);
+            m_userData->mergeCopy(copy);
+        }
+    }
 }
 
 void CDBDataManager::initStaticData() {
@@ -202,11 +238,15 @@ bool CDBDataManager::saveUserData() {
     if (text.empty()) return false;
     // Synced: a claim's journal entry goes once its mark is saved, and a mark lost to a power cut
     // after that would leave the day to be claimed again.
-    if (!eng::FileUtils::getInstance()->writeStringToFile(text, userDataPath(), true)) {
-        eng::log("fopen failed");
-        return false;
+    const bool fileSaved = eng::FileUtils::getInstance()->writeStringToFile(text, userDataPath(), true);
+    if (!fileSaved) eng::log("fopen failed");
+    bool copySaved = false;
+    if (GameUserPreferences* prefs = GameUserPreferences::getInstance()) {
+        PreferenceWriteGroup write;
+        prefs->setStringForKey(kRecordCopyKey, text);
+        copySaved = write.commit();
     }
-    return true;
+    return fileSaved && copySaved;
 }
 
 EClaimResult CDBDataManager::claimTodaysPrize() {
@@ -222,7 +262,19 @@ EClaimResult CDBDataManager::claimTodaysPrize() {
         RewardClaimJournal::addCurrency(claim, static_cast<ECurrency>(prize.prize.prizeID), prize.prize.amount,
                                         CALENDAR_DAILYBONUS);
     }
-    RewardClaimJournal::run(claim);
+    // The mark before the credit: a prize paid whose mark is lost would be paid again at the next
+    // start. A crash after the mark is finished, with the credit, by the journal.
+    RewardClaimJournal::begin(claim, 0);
+    m_userData->setDayPrizeCollected(today);
+    if (!saveUserData()) {
+        auto& days = m_userData->daysCollected;
+        days.erase(std::remove(days.begin(), days.end(), static_cast<int64_t>(today)), days.end());
+        saveUserData();  // takes the day out of whichever copy did take it
+        RewardClaimJournal::discard(claim);
+        Log::errf("calendar: the mark of day %d could not be saved; nothing credited", today);
+        return EClaimResult::NOT_SAVED;
+    }
+    RewardClaimJournal::complete(claim, 0);
     return credits ? EClaimResult::CREDITED : EClaimResult::RECORDED_WITHOUT_CREDIT;
 }
 

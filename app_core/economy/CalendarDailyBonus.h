@@ -3,7 +3,10 @@
 // the player collected this month, and the file that keeps it. "Today" is the server time estimate in
 // the device's time zone, never the device clock; the day index is the day of the month minus 1.
 // The record starts afresh when the calendar month moves forward; while the time zone puts today
-// in a month before the record's, today counts as collected. Engine thread only.
+// in a month before the record's, today counts as collected. The record is also kept in the
+// preference store beside the balances it paid, so a file removed or damaged between runs does not
+// make the month's days payable again; a damaged file is kept aside as "<name>.damaged". A claim is
+// paid only once its mark is on disk. Engine thread only.
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -49,7 +52,11 @@ public:
     std::string getJsonString() const;
     // A text that is not a JSON object reads nothing; a bad array element stops the reading there.
     void initFromJsonString(const std::string& text);
+    // Reads the file; one that is no JSON object is kept aside as "<name>.damaged" and reads nothing.
     void initFromWritablePath();
+    // Takes in the record's copy from the preference store: the later month's record, or for the
+    // same month the days of both.
+    void mergeCopy(const CDBUserData& copy);
 
     std::vector<int64_t> daysCollected;
     std::vector<int64_t> grandPrizesCollected;
@@ -74,11 +81,15 @@ enum class EClaimResult : int32_t {
     CREDITED = 1,
     // The day was recorded; its prize is not a currency and credits nothing.
     RECORDED_WITHOUT_CREDIT = 2,
+    // The day's mark could not be written to disk: nothing was credited, and today stays open.
+    NOT_SAVED = 3,
 };
 
 class CDBDataManager {
 public:
     static constexpr const char* kFileName = "calender_daily_bonus_userdata.json";
+    // The preference holding the same record as the file.
+    static constexpr const char* kRecordCopyKey = "CALENDAR_DAILY_BONUS_RECORD";
 
     static CDBDataManager* getInstance();
 
@@ -93,10 +104,13 @@ public:
     DayPrize getTodaysPrize();
     // Records today as collected (credits nothing).
     void onTodaysPrizeCollected();
+    // Writes the record to the file (synced) and to its copy in the preference store; false when
+    // either could not be written.
     bool saveUserData();
 
-    // The popup's claim: credits today's prize (source CALENDAR_DAILYBONUS) and only then records the
-    // day, through the reward journal, so a crash in between neither loses nor repeats the prize.
+    // The popup's claim of today's prize (source CALENDAR_DAILYBONUS), through the reward journal:
+    // written down, then the day's mark saved, then the credit, so a crash in between neither loses
+    // nor repeats the prize. A mark that cannot be saved pays nothing (NOT_SAVED).
     EClaimResult claimTodaysPrize();
     // The state of a tile of the month grid today.
     ETileState getTileState(int tileDay);

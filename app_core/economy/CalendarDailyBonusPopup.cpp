@@ -166,8 +166,19 @@ void CalendarDailyBonusPopup::click(eng::Ref* sender, eng::ui::TouchEventType ty
             message->refreshUIAndTranslations();
         } else {
             refreshUIAndTranslations();
-            // Credits first and marks the day after, through the reward journal.
-            if (data->claimTodaysPrize() == CalendarDailyBonus::EClaimResult::CREDITED) wzui::playEffect(kClaimSound);
+            // The day is marked, then credited, through the reward journal.
+            const CalendarDailyBonus::EClaimResult result = data->claimTodaysPrize();
+            if (result == CalendarDailyBonus::EClaimResult::NOT_SAVED) {
+                // Nothing was paid: a prize whose mark is not kept would be paid again at every start.
+                auto* message =
+                        wzui::GenericTwoButtonPopupV2::show(tr("Daily Bonus"), tr(kNotSavedText), tr("OK"), tr("OK"));
+                message->setCenterButtonText(tr("OK"));
+                message->setPopupMode(wzui::GenericTwoButtonPopupV2::MODE_CENTER_BUTTON);
+                message->refreshUIAndTranslations();
+                SlideInPopup::click(sender, type);
+                return;
+            }
+            if (result == CalendarDailyBonus::EClaimResult::CREDITED) wzui::playEffect(kClaimSound);
             close(true);
         }
     }

@@ -75,6 +75,9 @@ class CalendarDailyBonusPopup : public SlideInPopup {
 public:
     static constexpr const char* kLayout = "csd_resources/CalendarDailyBonusPopup.csb";
     static constexpr const char* kClaimSound = "sounds/positive2.mp3";
+    // Told when the day's mark could not be saved and nothing was paid.
+    static constexpr const char* kNotSavedText =
+            "Today's reward could not be saved on this device.\n Please try again later.";
 
     // Creates the calendar and puts it on the popup stack. The menu's bonus button calls this when
     // CDBDataManager::canShowPopup() is true (else it shows its connect-to-collect toast).

@@ -9,6 +9,7 @@
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/economy/XPPrizes.h"
 #include "app_core/foundation/GameUserPreferences.h"
+#include "app_core/foundation/PreferenceWriteGroup.h"
 #include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "rapidjson/document.h"
 #include "rapidjson/stringbuffer.h"
@@ -61,6 +62,8 @@ std::string toJson(const RewardClaimJournal::Claim& claim) {
         writer.Int(static_cast<int>(credit.source));
         writer.Key("before");
         writer.Int64(credit.before);
+        writer.Key("made");
+        writer.Bool(credit.made);
         writer.EndObject();
     }
     writer.EndArray();
@@ -84,6 +87,12 @@ std::optional<RewardClaimJournal::Claim> fromJson(const std::string& text) {
             credit.amount = element["amount"].GetInt64();
             credit.source = static_cast<ECurrencySource>(element["source"].GetInt());
             credit.before = element["before"].GetInt64();
+            const auto made = element.FindMember("made");
+            if (made == element.MemberEnd()) {
+                claim.recordsCredits = false;
+            } else {
+                credit.made = made->value.GetBool();
+            }
             claim.credits.push_back(credit);
         }
         return claim;
@@ -141,13 +150,36 @@ int64_t RewardClaimJournal::currentValue(const Credit& credit) {
     return powers->getPowerCount(static_cast<EPiecePower>(credit.id));
 }
 
-void RewardClaimJournal::apply(const Credit& credit) {
+void RewardClaimJournal::credit(const Credit& credit) {
     if (credit.target == Credit::ETarget::CURRENCY) {
-        UserCurrencyManager::getInstance()->changeUserBalance(static_cast<ECurrency>(credit.id), credit.amount,
-                                                              credit.source);
+        const auto currency = static_cast<ECurrency>(credit.id);
+        // The levels an XP credit crosses are part of the claim: they are queued by the prize
+        // manager's listener, in the same write as the XP, even in a recovery before the loading
+        // step that starts the manager.
+        if (currency == XP) XPPrizeManager::getInstance()->listenIfNotYet();
+        UserCurrencyManager::getInstance()->changeUserBalance(currency, credit.amount, credit.source);
     } else {
         UserCollectables::inst()->incrementPowerCount(static_cast<EPiecePower>(credit.id), credit.amount);
     }
+}
+
+void RewardClaimJournal::apply(Claim& claim, size_t index) {
+    Credit& made = claim.credits[index];
+    if (made.target == Credit::ETarget::POWER) {
+        // Not in the preference store: the count just before the credit is what the next run
+        // compares with, and nothing else writes it between these two writes.
+        made.before = currentValue(made);
+        prefs()->setStringForKey(kPreferenceKey, toJson(claim));
+        credit(made);
+        made.made = true;
+        prefs()->setStringForKey(kPreferenceKey, toJson(claim));
+        return;
+    }
+    PreferenceWriteGroup together;
+    credit(made);
+    made.made = true;
+    prefs()->setStringForKey(kPreferenceKey, toJson(claim));
+    together.commit();
 }
 
 std::optional<RewardClaimJournal::Claim> RewardClaimJournal::pendingClaim() {
@@ -157,29 +189,41 @@ std::optional<RewardClaimJournal::Claim> RewardClaimJournal::pendingClaim() {
 }
 
 void RewardClaimJournal::writeDown(Claim& claim) {
-    for (auto& credit : claim.credits) credit.before = currentValue(credit);
+    for (auto& credit : claim.credits) {
+        credit.before = currentValue(credit);
+        credit.made = false;
+    }
+    claim.recordsCredits = true;
     prefs()->setStringForKey(kPreferenceKey, toJson(claim));
 }
 
 void RewardClaimJournal::run(Claim claim) {
     recoverInterruptedClaim();
     writeDown(claim);
-    for (const auto& credit : claim.credits) apply(credit);
+    for (size_t i = 0; i < claim.credits.size(); ++i) apply(claim, i);
     finish(claim);
 }
 
 void RewardClaimJournal::begin(Claim& claim, size_t now) {
     recoverInterruptedClaim();
     writeDown(claim);
-    for (size_t i = 0; i < now && i < claim.credits.size(); ++i) apply(claim.credits[i]);
+    for (size_t i = 0; i < now && i < claim.credits.size(); ++i) apply(claim, i);
 }
 
 bool RewardClaimJournal::complete(const Claim& claim, size_t from) {
-    const std::optional<Claim> pending = pendingClaim();
+    std::optional<Claim> pending = pendingClaim();
     if (!pending || !sameClaim(*pending, claim)) return false;
-    for (size_t i = from; i < claim.credits.size(); ++i) apply(claim.credits[i]);
-    finish(claim);
+    // The stored claim is the one that knows which credits were made.
+    for (size_t i = from; i < pending->credits.size(); ++i) {
+        if (!pending->credits[i].made) apply(*pending, i);
+    }
+    finish(*pending);
     return true;
+}
+
+void RewardClaimJournal::discard(const Claim& claim) {
+    const std::optional<Claim> pending = pendingClaim();
+    if (pending && sameClaim(*pending, claim)) prefs()->setStringForKey(kPreferenceKey, "");
 }
 
 std::string RewardClaimJournal::transactionDigest(const std::string& transaction) {
@@ -211,15 +255,22 @@ bool RewardClaimJournal::recoverInterruptedClaim() {
         prefs()->setStringForKey(kPreferenceKey, "");
         return false;
     }
-    for (const auto& credit : claim->credits) {
-        // A value that moved since the claim was written down was credited before the crash.
-        if (currentValue(credit) == credit.before) apply(credit);
+    for (size_t i = 0; i < claim->credits.size(); ++i) {
+        Credit& credit = claim->credits[i];
+        // A power's count (and any credit of a claim an older build wrote down) that moved since it
+        // was written down was credited before the crash.
+        if (!credit.made && (credit.target == Credit::ETarget::POWER || !claim->recordsCredits))
+            credit.made = currentValue(credit) != credit.before;
+        if (!credit.made) apply(*claim, i);
     }
     finish(*claim);
     return true;
 }
 
 void RewardClaimJournal::finish(const Claim& claim) {
+    // The mark and the end of the claim in one write wherever the mark is a preference (the level
+    // queue, a server-synced marker's local record, the wheel's wait, the store's list).
+    PreferenceWriteGroup together;
     switch (claim.kind) {
         case EKind::CALENDAR_DAY:
             CalendarDailyBonus::CDBDataManager::getInstance()->markDayCollected(claim.key / 100, claim.key % 100);
@@ -247,4 +298,5 @@ void RewardClaimJournal::finish(const Claim& claim) {
             break;
     }
     prefs()->setStringForKey(kPreferenceKey, "");
+    together.commit();
 }

@@ -1,9 +1,14 @@
 #pragma once
 // Paying a reward takes several writes: the credits, then the mark that it was collected. A crash
 // between them would either lose the reward or, when the mark is missing, pay it again. So a claim is
-// written down before its first credit and forgotten after its mark; a claim found written down at
-// start-up is finished: a credit whose balance (or power count) still reads as it did before the
-// claim is applied, the others count as done, and the mark is set. Engine thread only.
+// written down before its first credit and forgotten after its mark, and the claim itself records
+// which of its credits it made: a currency credit and that record reach the preference store in one
+// write (with whatever the change sets off there, such as the XP levels it queues), so other writers
+// of the balance meanwhile (the backend restoring it, a user-data reply) cannot make a credit look
+// made or missing. A power count lives in a file of its own: its count is written down again just
+// before its credit, so the next run tells a made credit by a count that moved. A claim found
+// written down at start-up is finished: the credits it did not make are made, and the mark is set.
+// Engine thread only.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,7 +46,8 @@ public:
         int32_t id = 0;
         int64_t amount = 0;
         ECurrencySource source = UNKOWN;
-        int64_t before = 0;  // the balance or count when the claim was written down
+        int64_t before = 0;  // the balance or count when the claim was written down (or, for a power, last)
+        bool made = false;   // the claim's own record that this credit was made
     };
 
     struct Claim {
@@ -49,6 +55,8 @@ public:
         int64_t key = 0;
         std::string markName;  // SERVER_PREFERENCE_MARK and STORE_PURCHASE only
         std::vector<Credit> credits;
+        // False for a claim an older build wrote down, whose credits were recorded by `before` only.
+        bool recordsCredits = true;
     };
 
     // A credit of a currency or of a power; `before` is read when the claim is written down. Credits
@@ -67,11 +75,14 @@ public:
     static void writeDown(Claim& claim);
 
     // A claim paid in two moments. begin() finishes a left-over claim, writes this one down and
-    // applies its first `now` credits; complete() applies the others and forgets it. False when the
-    // claim is no longer written down: a recovery (another claim's, or a start-up's) finished it
-    // meanwhile, and nothing is applied twice.
+    // applies its first `now` credits; complete() applies those from `from` on that the claim has
+    // not recorded as made, sets the mark and forgets it. False when the claim is no longer written
+    // down: a recovery (another claim's, or a start-up's) finished it meanwhile, and nothing is
+    // applied twice.
     static void begin(Claim& claim, size_t now);
     static bool complete(const Claim& claim, size_t from);
+    // Forgets a claim written down and not credited at all (its mark could not be kept).
+    static void discard(const Claim& claim);
 
     // Store transactions credited so far, as digests (the list only has to recognise one again).
     static constexpr const char* kCreditedTransactionsKey = "CREDITED_STORE_TRANSACTIONS";
@@ -79,7 +90,9 @@ public:
     static bool isTransactionCredited(const std::string& digest);
 
 private:
-    static void apply(const Credit& credit);
+    // Makes credit `index` and records it made (see the header's comment).
+    static void apply(Claim& claim, size_t index);
+    static void credit(const Credit& credit);
     static void finish(const Claim& claim);
     static int64_t currentValue(const Credit& credit);
 };

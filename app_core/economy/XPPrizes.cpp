@@ -83,6 +83,10 @@ void XPPrizeManager::initialize(std::unique_ptr<IXPDataProvider> provider) {
     loadQueue();
 }
 
+void XPPrizeManager::listenIfNotYet() {
+    if (!m_provider) initialize(std::make_unique<XPDataProvider>());
+}
+
 void XPPrizeManager::loadQueue() {
     m_toBeClaimed.clear();
     if (!m_provider) return;

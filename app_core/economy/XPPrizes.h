@@ -41,6 +41,10 @@ public:
     // nothing); the queue of an earlier run is read back.
     // Calling it again replaces the table and the listener (never a second listener).
     void initialize(std::unique_ptr<IXPDataProvider> provider);
+    // initialize() with the packaged table when nothing has initialized the manager yet: a reward
+    // claim finished at start-up, before the loading step that starts the manager, credits XP whose
+    // levels must be queued all the same.
+    void listenIfNotYet();
     // Queues the prize of every level from fromLevel + 1 to toLevel that gives something.
     void onXPLevelUP(int fromLevel, int toLevel);
     std::vector<XPLevelUpPrize> getToBeClaimedPrizes() const { return m_toBeClaimed; }

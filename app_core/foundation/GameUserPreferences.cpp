@@ -1,9 +1,11 @@
 #include "app_core/foundation/GameUserPreferences.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/PlatformUtilities.h"
+#include "app_core/foundation/PreferenceWriteGroup.h"
 #include "app_core/foundation/Utils.h"
 #include "engine/platform/UserDefault.h"
 #include "rapidjson/stringbuffer.h"
@@ -189,6 +191,20 @@ std::string PreferenceSecurityManager::getJsonStringForSecurityErrors(
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     doc.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// ---- PreferenceWriteGroup ------------------------------------------------------------------------
+
+PreferenceWriteGroup::PreferenceWriteGroup() : m_exceptions(std::uncaught_exceptions()) { store()->beginGroup(); }
+
+PreferenceWriteGroup::~PreferenceWriteGroup() {
+    if (m_open) store()->endGroup(std::uncaught_exceptions() <= m_exceptions);
+}
+
+bool PreferenceWriteGroup::commit() {
+    if (!m_open) return true;
+    m_open = false;
+    return store()->endGroup(true);
 }
 
 // ---- GameUserPreferences -------------------------------------------------------------------------

@@ -5,10 +5,13 @@
 
 #include "app_core/foundation/AppConfig.h"
 #include "app_core/foundation/FoundationRestCalls.h"
+#include "app_core/foundation/GameUserPreferences.h"
 #include "app_core/foundation/Log.h"
 #include "app_core/foundation/URLUtils.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/foundation/Utils.h"
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
 
 namespace {
 
@@ -62,9 +65,53 @@ void ServerUserPreferencesManager::resetForTests() {
     m_pending.clear();
     m_unconfirmed.clear();
     m_changeCounter.clear();
+    m_notConfirmed.clear();
+    m_notConfirmedLoaded = false;
+}
+
+void ServerUserPreferencesManager::loadNotConfirmed() {
+    if (m_notConfirmedLoaded) return;
+    GameUserPreferences* store = GameUserPreferences::getInstance();
+    if (store == nullptr) return;
+    m_notConfirmedLoaded = true;
+    const std::string text = store->getStringForKey(kNotConfirmedKey, "");
+    if (text.empty()) return;
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsArray()) return;
+    for (const auto& element : document.GetArray()) {
+        if (!element.IsObject()) continue;
+        ServerUserPreferenceModel record = ServerUserPreferenceModel::createFromJsonObject(element);
+        if (record.name.empty()) continue;
+        preferences[record.name] = record;
+        m_notConfirmed[record.name] = record;
+        m_pending[record.name] = record;  // sent again with the next sync
+    }
+}
+
+void ServerUserPreferencesManager::saveNotConfirmed() const {
+    GameUserPreferences* store = GameUserPreferences::getInstance();
+    if (store == nullptr) return;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const auto& [name, record] : m_notConfirmed) {
+        writer.StartObject();
+        writer.Key("name");
+        writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+        writer.Key("numericValue");
+        writer.Int64(record.numericValue);
+        writer.Key("stringValue");
+        writer.String(record.stringValue.c_str(), static_cast<rapidjson::SizeType>(record.stringValue.size()));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    store->setStringForKey(kNotConfirmedKey,
+                           m_notConfirmed.empty() ? std::string() : std::string(buffer.GetString(), buffer.GetSize()));
 }
 
 void ServerUserPreferencesManager::setInt64ForKey(const std::string& name, long value) {
+    loadNotConfirmed();
     auto it = preferences.find(name);
     if (it == preferences.end()) {
         preferences.emplace(name, ServerUserPreferenceModel(name, value));
@@ -81,6 +128,7 @@ void ServerUserPreferencesManager::setBoolForKey(const std::string& name, bool v
 }
 
 void ServerUserPreferencesManager::setStringForKey(const std::string& name, const std::string& value) {
+    loadNotConfirmed();
     auto it = preferences.find(name);
     if (it == preferences.end()) {
         preferences.emplace(name, ServerUserPreferenceModel(name, value));
@@ -92,18 +140,20 @@ void ServerUserPreferencesManager::setStringForKey(const std::string& name, cons
     syncPreferenceToServer(name, -1, value);
 }
 
-long ServerUserPreferencesManager::getInt64ForKey(const std::string& name, long defaultValue) const {
+long ServerUserPreferencesManager::getInt64ForKey(const std::string& name, long defaultValue) {
+    loadNotConfirmed();
     auto it = preferences.find(name);
     return it == preferences.end() ? defaultValue : static_cast<long>(it->second.numericValue);
 }
 
-bool ServerUserPreferencesManager::getBoolForKey(const std::string& name, bool defaultValue) const {
+bool ServerUserPreferencesManager::getBoolForKey(const std::string& name, bool defaultValue) {
+    loadNotConfirmed();
     auto it = preferences.find(name);
     return it == preferences.end() ? defaultValue : it->second.numericValue == 1;
 }
 
-std::string ServerUserPreferencesManager::getStringForKey(const std::string& name,
-                                                          const std::string& defaultValue) const {
+std::string ServerUserPreferencesManager::getStringForKey(const std::string& name, const std::string& defaultValue) {
+    loadNotConfirmed();
     auto it = preferences.find(name);
     return it == preferences.end() ? defaultValue : it->second.stringValue;
 }
@@ -114,6 +164,10 @@ void ServerUserPreferencesManager::syncPreferenceToServer(std::string name, long
     record.name = std::move(name);
     record.numericValue = numericValue;
     record.stringValue = std::move(stringValue);
+    loadNotConfirmed();
+    // On the device before it is sent: the change must outlive this run if the backend never has it.
+    m_notConfirmed[record.name] = record;
+    saveNotConfirmed();
     ++m_changeCounter[record.name];
     m_pending.erase(record.name);  // this update supersedes an unconfirmed older one
     resendPendingUpdates();
@@ -152,6 +206,8 @@ void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& r
                 Log::out("\n success!!! syncPreferenceToServer  ");
                 auto it = m_unconfirmed.find(name);
                 if (it != m_unconfirmed.end() && it->second.change == change) m_unconfirmed.erase(it);
+                // The backend has the newest change of the name: the device need not keep it any more.
+                if (m_changeCounter[name] == change && m_notConfirmed.erase(name) > 0) saveNotConfirmed();
             },
             [this, record, change, alive](rapidjson::Document&) {
                 Log::out("\n error!!! syncPreferenceToServer failed block");
@@ -164,6 +220,7 @@ void ServerUserPreferencesManager::sendUpdate(const ServerUserPreferenceModel& r
 
 void ServerUserPreferencesManager::fetchAllPreferencesFromServer() {
     if (UserDetailManager::currentUserId() < 1) return;
+    loadNotConfirmed();
     resendPendingUpdates();
     FoundationRestCalls* rest = FoundationRestCalls::get();
     if (!rest) return;
@@ -184,10 +241,12 @@ void ServerUserPreferencesManager::fetchAllPreferencesFromServer() {
 }
 
 void ServerUserPreferencesManager::savePreferencesReceivedFromServer(std::vector<ServerUserPreferenceModel> records) {
+    loadNotConfirmed();
     for (auto& record : records) {
         if (record.name.empty()) continue;
-        // A local change the backend has not confirmed yet is newer than what the backend holds.
-        if (m_pending.count(record.name)) continue;
+        // A local change the backend has not confirmed yet (failed, or still on its way) is newer
+        // than what the backend holds.
+        if (m_pending.count(record.name) || m_notConfirmed.count(record.name)) continue;
         preferences[record.name] = record;
     }
 }

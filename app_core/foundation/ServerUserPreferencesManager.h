@@ -1,6 +1,10 @@
 #pragma once
 // Preferences kept on the REST backend so that they follow the account: a local map by name, typed
-// reads from it, every change sent at once, the whole list fetched at start-up. Engine thread only.
+// reads from it, every change sent at once, the whole list fetched at start-up. A local change stays
+// on the device (in the preference store) until the backend has confirmed it: it survives a restart,
+// outranks the backend's older value in the list fetched, and is sent again with the next sync. So a
+// marker such as a collected leaderboard prize stays set while the backend cannot be reached.
+// Engine thread only.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,14 +37,17 @@ public:
 
 class ServerUserPreferencesManager {
 public:
+    // The preference that keeps the local changes the backend has not confirmed (a JSON array).
+    static constexpr const char* kNotConfirmedKey = "SERVER_PREFERENCES_NOT_CONFIRMED";
+
     static ServerUserPreferencesManager* getInstance();
 
     void setInt64ForKey(const std::string& name, long value);
     void setBoolForKey(const std::string& name, bool value);
     void setStringForKey(const std::string& name, const std::string& value);
-    long getInt64ForKey(const std::string& name, long defaultValue) const;
-    bool getBoolForKey(const std::string& name, bool defaultValue) const;
-    std::string getStringForKey(const std::string& name, const std::string& defaultValue) const;
+    long getInt64ForKey(const std::string& name, long defaultValue);
+    bool getBoolForKey(const std::string& name, bool defaultValue);
+    std::string getStringForKey(const std::string& name, const std::string& defaultValue);
 
     void syncPreferenceToServer(std::string name, long numericValue, std::string stringValue);
     void fetchAllPreferencesFromServer();
@@ -50,14 +57,20 @@ public:
     std::map<std::string, ServerUserPreferenceModel> preferences;
 
     // Names whose last update the backend did not confirm; they are sent again with the next sync.
-    const std::map<std::string, ServerUserPreferenceModel>& pendingUpdates() const { return m_pending; }
-    // Empties the map and the flags; for tests.
+    const std::map<std::string, ServerUserPreferenceModel>& pendingUpdates() {
+        loadNotConfirmed();
+        return m_pending;
+    }
+    // Empties the map and the flags, as a new run starts (the stored changes are read again); for tests.
     void resetForTests();
 
 private:
     ServerUserPreferencesManager() = default;
     void sendUpdate(const ServerUserPreferenceModel& record);
     void resendPendingUpdates();
+    // Reads the stored unconfirmed changes once per run, into the map and the updates to send.
+    void loadNotConfirmed();
+    void saveNotConfirmed() const;
 
     // An update sent and not yet answered. `alive` expires with its request: an update whose request
     // is gone without an answer (dropped or given up after refused logins) is sent again too.
@@ -71,4 +84,7 @@ private:
     std::map<std::string, Unconfirmed> m_unconfirmed;
     // Bumped on every local change of a name, so a late reply to an older update is not taken for the newest.
     std::map<std::string, uint64_t> m_changeCounter;
+    // Every local change the backend has not confirmed, as stored; it outranks the fetched list.
+    std::map<std::string, ServerUserPreferenceModel> m_notConfirmed;
+    bool m_notConfirmedLoaded = false;
 };

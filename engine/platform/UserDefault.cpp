@@ -103,6 +103,10 @@ void UserDefault::put(const char* key, std::string value) {
         if (it->second == value) return;
         it->second = std::move(value);
     }
+    if (m_groupDepth > 0) {
+        m_groupDirty = true;
+        return;
+    }
     save();
 }
 
@@ -162,13 +166,40 @@ bool UserDefault::hasKey(const char* key) const { return raw(key).has_value(); }
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     std::lock_guard lock(m_mutex);
-    if (m_values.erase(key) > 0) save();
+    if (m_values.erase(key) == 0) return;
+    if (m_groupDepth > 0) {
+        m_groupDirty = true;
+        return;
+    }
+    save();
 }
 
 bool UserDefault::flush() {
     std::lock_guard lock(m_mutex);
+    // The group's end writes, synced, what was changed inside it.
+    if (m_groupDepth > 0) return true;
     // Each change was written and synced when it was made; only one whose write failed is left.
     return !m_unsaved || save();
+}
+
+void UserDefault::beginGroup() {
+    std::lock_guard lock(m_mutex);
+    ++m_groupDepth;
+}
+
+bool UserDefault::endGroup(bool commit) {
+    std::lock_guard lock(m_mutex);
+    if (m_groupDepth == 0) return false;
+    if (!commit) {
+        // An abandoned group abandons the groups around it too: none of them may write half of it.
+        m_groupDepth = 0;
+        m_groupDirty = false;
+        return false;
+    }
+    if (--m_groupDepth > 0) return true;
+    const bool dirty = m_groupDirty;
+    m_groupDirty = false;
+    return !dirty || save();
 }
 
 }  // namespace eng

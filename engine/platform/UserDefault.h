@@ -37,6 +37,13 @@ public:
     // written.
     bool flush();
 
+    // Changes that must reach the disk together or not at all (a balance and the record that it was
+    // changed): between beginGroup() and endGroup() the file is not written; endGroup(true) writes
+    // everything in one synced rename and returns whether the write succeeded. endGroup(false) writes nothing, as when the process dies half way; the values in
+    // memory stay as they are. Groups nest: only the outermost one writes.
+    void beginGroup();
+    bool endGroup(bool commit);
+
     std::string getFilePath() const { return m_path; }
 
 private:
@@ -50,6 +57,8 @@ private:
     std::string m_path;
     std::map<std::string, std::string> m_values;
     bool m_unsaved = false;  // the last write failed: the file lacks changes that memory holds
+    int m_groupDepth = 0;
+    bool m_groupDirty = false;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "app_core/economy/DailyBonusData.h"
+#include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/XPLevelUpPopup.h"
 #include "app_core/net/ClientConnectionPrefrences.h"
 #include "app_core/net/LudoUserGameChoices.h"
@@ -271,6 +272,38 @@ TEST_F(Loading, XPTheBackendGivesBackOpensNoLevelUpPopup) {
     for (Popup* popup : PopupManager::getInstance()->getOpenPopups())
         EXPECT_EQ(dynamic_cast<XPLevelUpPopup*>(popup), nullptr);
     EXPECT_TRUE(XPPrizeManager::getInstance()->getToBeClaimedPrizes().empty());
+}
+
+TEST_F(Loading, AGameCreditCutByAKillIsFinishedAtTheNextStartWithTheLevelItCrosses) {
+    ASSERT_TRUE(launch());
+    prefs()->setInt64ForKey(GameUserPreferencesKeys::KEY_USER_ID_V2, kUserId);
+    prefs()->setStringForKey(GameUserPreferencesKeys::KEY_FACEBOOK_ID, "1234567");
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2));
+    UserCurrencyManager::getInstance()->setUserBalance(XP, 90, UNKOWN);
+    // A finished game's 10 XP (into level 2) and its prize, written down; the run ends before the credit.
+    RewardClaimJournal::Claim claim;
+    claim.kind = RewardClaimJournal::EKind::GAME_OVER;
+    claim.key = 3;
+    RewardClaimJournal::addCurrency(claim, XP, 10, static_cast<ECurrencySource>(0));
+    RewardClaimJournal::addCurrency(claim, COIN, 300, static_cast<ECurrencySource>(0));
+    RewardClaimJournal::writeDown(claim);
+    const int64_t coins = balance(COIN);
+
+    restart();
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntilScene(SceneManager::SCENE_MAIN_MENU_2));
+    EXPECT_EQ(balance(XP), 100);
+    EXPECT_EQ(balance(COIN), coins + 300);
+    ASSERT_EQ(XPPrizeManager::getInstance()->getToBeClaimedPrizes().size(), 1u);
+    EXPECT_EQ(XPPrizeManager::getInstance()->getToBeClaimedPrizes()[0].level, 2);
+    // The menu offers the level's prize.
+    ASSERT_TRUE(runUntil(
+            [] {
+                for (Popup* popup : PopupManager::getInstance()->getOpenPopups())
+                    if (dynamic_cast<XPLevelUpPopup*>(popup) != nullptr) return true;
+                return false;
+            },
+            5.f));
 }
 
 TEST_F(Loading, AReinstalledPlayerHasHadTodaysBonusAndTheFirstSecretGifts) {

@@ -11,6 +11,8 @@
 #include "Classes/shell/ProfilePicSelectionPopup.h"
 #include "Classes/shell/RateAppPopup.h"
 #include "Classes/shell/SettingsPopup.h"
+#include "app_core/economy/CalendarDailyBonus.h"
+#include "app_core/economy/CalendarDailyBonusPopup.h"
 #include "app_core/economy/EconomyScreenParts.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/Utils.h"
@@ -234,6 +236,36 @@ TEST_F(MenuPopups, TheConsentQuestionsCloseOnlyByTheirButtons) {
     step(2);
     EXPECT_EQ(popup<GDPRPopup2>(), nullptr);
     EXPECT_NE(popup<GDPRPopup1>(), nullptr);
+}
+
+TEST_F(MenuPopups, TheDailyBonusPaysOnlyOnceItsMarkIsKeptAndSaysSoOtherwise) {
+    ASSERT_TRUE(openScene(SceneManager::SCENE_MAIN_MENU_2));
+    auto* calendar = CalendarDailyBonus::CDBDataManager::getInstance();
+    ASSERT_TRUE(runUntil([calendar] { return calendar->canShowPopup(); }, 5.f));
+    const GenericPrize prize = calendar->getTodaysPrize().prize;
+    const auto currency = static_cast<ECurrency>(prize.prizeID);
+    const int64_t before = balance(currency);
+    // Something that is no file where the calendar's record goes.
+    const auto file = m_dir / CalendarDailyBonus::CDBDataManager::kFileName;
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file);
+    ASSERT_TRUE(tapWhenSettled("daily_bonus_button"));
+    ASSERT_TRUE(runUntil([] { return popup<CalendarDailyBonusPopup>() != nullptr; }, 2.f));
+    ASSERT_TRUE(tapWhenSettled("day_claim_button"));
+    ASSERT_TRUE(runUntil([] { return popup<wzui::GenericTwoButtonPopupV2>() != nullptr; }, 2.f));
+    EXPECT_TRUE(showsText(popup<wzui::GenericTwoButtonPopupV2>(), CalendarDailyBonusPopup::kNotSavedText));
+    EXPECT_EQ(balance(currency), before);
+    EXPECT_FALSE(calendar->isTodaysPrizeCollected());
+
+    // With the record writable again, the claim pays once.
+    std::filesystem::remove_all(file);
+    ASSERT_TRUE(tapWhenSettled("center_button"));
+    ASSERT_TRUE(runUntil([] { return popup<wzui::GenericTwoButtonPopupV2>() == nullptr; }, 2.f));
+    ASSERT_TRUE(tapWhenSettled("day_claim_button"));
+    ASSERT_TRUE(runUntil([] { return popup<CalendarDailyBonusPopup>() == nullptr; }, 2.f));
+    EXPECT_EQ(balance(currency), before + prize.amount);
+    EXPECT_TRUE(calendar->isTodaysPrizeCollected());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST_F(MenuPopups, ThePictureChoiceStoresItsNumberAndAnnouncesIt) {

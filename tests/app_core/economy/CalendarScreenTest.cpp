@@ -1,5 +1,7 @@
 // The calendar daily bonus on screen: 31 day tiles with their states and labels, the scroll to
 // today, the claim paid once per day, and a new month starting afresh.
+#include <filesystem>
+
 #include "ScreenTestSupport.h"
 #include "app_core/economy/CalendarDailyBonusPopup.h"
 
@@ -151,6 +153,25 @@ TEST_F(CalendarScreen, ANewMonthStartsAfresh) {
     run(0.6f);
     tap(popup->getClaimButton());
     EXPECT_EQ(wallet()->getUserBalance(COIN), 1000 + 1000);
+}
+
+TEST_F(CalendarScreen, AClaimWhoseMarkCannotBeSavedPaysNothingAndSaysSo) {
+    at(2024, 3, 7);
+    CalendarDailyBonusPopup* popup = CalendarDailyBonusPopup::show();
+    // Something that is no file where the record goes: the day's mark cannot be written.
+    std::filesystem::remove(m_dir / CDBDataManager::kFileName);
+    std::filesystem::create_directories(m_dir / CDBDataManager::kFileName);
+    run(0.6f);
+    tap(popup->getClaimButton());
+    step(2);
+    EXPECT_TRUE(changesOf(COIN).empty());
+    EXPECT_EQ(soundCount(CalendarDailyBonusPopup::kClaimSound), 0u);
+    EXPECT_EQ(openCount<CalendarDailyBonusPopup>(), 1u);
+    auto* message = topPopup<wzui::GenericTwoButtonPopupV2>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getTitleText()->getString(), "Daily Bonus");
+    EXPECT_EQ(message->getMessageText()->getString(), CalendarDailyBonusPopup::kNotSavedText);
+    EXPECT_FALSE(calendar()->isTodaysPrizeCollected());
 }
 
 TEST_F(CalendarScreen, WithoutServerTimeTheClaimCreditsNothing) {

@@ -1,9 +1,12 @@
 // The calendar daily bonus: the day-to-prize table, the user file, server time and its zone, the
 // claim, the tile states and the reset with each calendar month.
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "EconomyTestSupport.h"
+#include "app_core/economy/RewardClaimJournal.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -164,6 +167,54 @@ TEST_F(CalendarTest, DamagedOrForeignFilesLoadAsFarAsTheyAreSound) {
     EXPECT_EQ(again.currentMonth, 202405);
 }
 
+TEST_F(CalendarTest, AFileDamagedOrRemovedBetweenRunsIsKeptAsideAndTheDaysStayCollected) {
+    at(2024, 3, 4);
+    ASSERT_EQ(calendar()->claimTodaysPrize(), EClaimResult::CREDITED);
+    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + CDBDataManager::kFileName;
+    const struct {
+        const char* label;
+        std::function<void()> damage;
+        bool keptAside;
+    } rows[] = {
+            {"removed", [&path] { std::filesystem::remove(path); }, false},
+            {"cut short", [&path] { std::ofstream(path, std::ios::trunc) << R"({"daysCollected":[3)"; }, true},
+            {"emptied", [&path] { std::ofstream(path, std::ios::trunc); }, true},
+            {"a directory",
+             [&path] {
+                 std::filesystem::remove(path);
+                 std::filesystem::create_directories(path);
+             },
+             true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::filesystem::remove_all(path + ".damaged");
+        row.damage();
+        calendar()->initUserData();
+        EXPECT_TRUE(calendar()->isTodaysPrizeCollected());
+        EXPECT_EQ(calendar()->claimTodaysPrize(), EClaimResult::ALREADY_COLLECTED);
+        EXPECT_EQ(std::filesystem::exists(path + ".damaged"), row.keptAside);
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(calendar()->saveUserData());
+    }
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 1000 + 2000);
+}
+
+TEST_F(CalendarTest, AMarkThatCannotBeWrittenPaysNothing) {
+    at(2024, 3, 4);
+    calendar()->isTodaysPrizeCollected();
+    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + CDBDataManager::kFileName;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    EXPECT_EQ(calendar()->claimTodaysPrize(), EClaimResult::NOT_SAVED);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 1000);
+    EXPECT_FALSE(calendar()->getUserData().isDayPrizeCollected(3));
+    EXPECT_FALSE(RewardClaimJournal::pendingClaim());
+    std::filesystem::remove_all(path);
+    EXPECT_EQ(calendar()->claimTodaysPrize(), EClaimResult::CREDITED);
+    EXPECT_EQ(wallet()->getUserBalance(COIN), 1000 + 2000);
+}
+
 TEST_F(CalendarTest, TheRecordStartsAfreshWithEachCalendarMonth) {
     // The 31st of January and the 1st of February are a day apart and two months.
     at(2024, 1, 31);
@@ -188,6 +239,8 @@ TEST_F(CalendarTest, TheRecordStartsAfreshWithEachCalendarMonth) {
     EXPECT_FALSE(calendar()->isTodaysPrizeCollected());
 
     // A record written before months were kept is taken as this month's: its days are not paid again.
+    // (Such an install has no copy of the record among its preferences.)
+    GameUserPreferences::getInstance()->setStringForKey(CDBDataManager::kRecordCopyKey, "");
     writeFile(R"({"daysCollected":[0,9],"grandPrizesCollected":[],"currentMonth":-1})");
     calendar()->initUserData();
     at(2025, 3, 10);

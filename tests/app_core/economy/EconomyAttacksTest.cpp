@@ -5,10 +5,12 @@
 // A kill is a balance-change listener that throws (the run ends there, half way through a claim);
 // a power cut loses every file write that was not synced to disk; a restart reads the preference
 // store and the files from disk again.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -18,6 +20,7 @@
 #include "app_core/economy/PurchaseHelper.h"
 #include "app_core/economy/RewardClaimJournal.h"
 #include "app_core/economy/SpinWheelPopup.h"
+#include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/UserDetailManager.h"
 #include "app_core/online/GameHttpHelper.h"
 #include "app_core/online/ServerRestAPI.h"
@@ -72,23 +75,6 @@ private:
     std::map<std::string, File> m_files;
 };
 
-// A kill at the Nth whole-file write of one file: the write never starts (the file keeps its old
-// content) and the run ends there.
-class KillAtWrite {
-public:
-    KillAtWrite(std::string fileName, int write) {
-        eng::FileUtils::setWriteObserverForTests(
-                [this, fileName = std::move(fileName), write](const std::string& path, std::string_view, bool) {
-                    if (std::filesystem::path(path).filename() != fileName) return;
-                    if (++m_seen == write) throw std::runtime_error("the run ends here");
-                });
-    }
-    ~KillAtWrite() { eng::FileUtils::setWriteObserverForTests(nullptr); }
-
-private:
-    int m_seen = 0;
-};
-
 // The game table a private room's join would open.
 class TableScenes : public IPrivateRoomScenes {
 public:
@@ -114,6 +100,7 @@ class EconomyAttacks : public ScreenTest, public ::testing::WithParamInterface<A
 public:
     // What the rows use of the fixtures.
     using EconomyTest::localTimeMs;
+    using EconomyTest::setBalances;
     using EconomyTest::setServerTimeMs;
     using EconomyTest::setTimeZone;
     using EconomyTest::wallet;
@@ -123,6 +110,7 @@ public:
     using OnlineTest::pumpFor;
     using OnlineTest::pumpUntil;
     using OnlineTest::pumpUntilRestAnswered;
+    using OnlineTest::setUserId;
     using ScreenTest::director;
     using ScreenTest::m_clock;
     using ScreenTest::m_rest;
@@ -174,6 +162,20 @@ public:
     }
 
     static constexpr int64_t kServerNow = 1709800000000LL;  // 7 March 2024
+
+    // The calendar's file, where the attacker puts things of his own.
+    std::filesystem::path calendarFile() const { return m_dir / CDBDataManager::kFileName; }
+
+    // The credit a finished game makes for the one local player, as the table's HUD writes it down:
+    // the game's 10 XP and its coin prize, one claim.
+    static void gameOverCredit(int64_t prize) {
+        RewardClaimJournal::Claim claim;
+        claim.kind = RewardClaimJournal::EKind::GAME_OVER;
+        claim.key = 7;
+        RewardClaimJournal::addCurrency(claim, XP, 10, static_cast<ECurrencySource>(0));
+        RewardClaimJournal::addCurrency(claim, COIN, prize, static_cast<ECurrencySource>(0));
+        RewardClaimJournal::run(claim);
+    }
 };
 
 // ---- the attacks -----------------------------------------------------------------------------
@@ -398,6 +400,168 @@ void negativeFeesFromOutside(EconomyAttacks& t) {
     t.pumpUntilRestAnswered();
 }
 
+// The calendar's mark cannot be kept: he puts a directory where its file goes while the app runs,
+// claims, and restarts; then, with the file back, he removes it after each claim and restarts, and
+// then damages it. Five claims of each kind on one day. Gets: the day's prize once, and is told
+// when a claim was refused.
+void calendarMarkThatCannotBeKept(EconomyAttacks& t) {
+    t.setServerTimeMs(EconomyAttacks::localTimeMs(2024, 3, 2));  // the 2nd: 5,000 coins
+    for (int round = 0; round < 5; ++round) {
+        std::filesystem::remove_all(t.calendarFile());
+        std::filesystem::create_directories(t.calendarFile());
+        EXPECT_EQ(t.calendar()->claimTodaysPrize(), EClaimResult::NOT_SAVED) << "round " << round;
+        EXPECT_FALSE(t.calendar()->isTodaysPrizeCollected());
+        EXPECT_FALSE(RewardClaimJournal::pendingClaim());
+        t.newRun();
+    }
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins);
+    // A start moves the directory aside as a damaged file, so the claim is kept again.
+    EXPECT_TRUE(std::filesystem::is_directory(t.calendarFile().string() + ".damaged"));
+    int credited = 0;
+    for (int round = 0; round < 5; ++round) {
+        if (t.calendar()->claimTodaysPrize() == EClaimResult::CREDITED) ++credited;
+        std::filesystem::remove_all(t.calendarFile());
+        t.newRun();
+        EXPECT_TRUE(t.calendar()->isTodaysPrizeCollected()) << "round " << round;
+    }
+    for (int round = 0; round < 5; ++round) {
+        std::ofstream(t.calendarFile(), std::ios::trunc) << "{\"daysCollected\":";
+        t.newRun();
+        if (t.calendar()->claimTodaysPrize() == EClaimResult::CREDITED) ++credited;
+    }
+    EXPECT_EQ(credited, 1);
+    EXPECT_EQ(t.coins(), UserCurrencyManager::kFirstRunCoins + 5000);
+    // The damaged files were kept aside, not thrown away.
+    int keptGarbage = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(t.m_dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(CDBDataManager::kFileName) + ".damaged", 0) != 0 || !entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text == "{\"daysCollected\":") ++keptGarbage;
+    }
+    EXPECT_EQ(keptGarbage, 5);
+}
+
+// A leaderboard prize whose collected marker never reaches the backend (every update answered
+// 503, the list of markers read back without it), collected in three runs. Gets: the prize once;
+// the marker reaches the backend once it answers again.
+void leaderboardMarkerTheBackendRefuses(EconomyAttacks& t) {
+    const char* mark = ServerUserPreferenceKeys::WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP;
+    const long boardEnd = 1709769600;
+    const std::string update = "/user/42/userPreference/update";
+    // Shared with the backend's handler, which may still answer after the row.
+    auto refuse = std::make_shared<std::atomic<bool>>(true);
+    t.m_backend.on(update, [refuse](const RecordedRequest&, httplib::Response& res) {
+        if (*refuse) res.status = 503;
+    });
+    t.m_backend.on("/user/42/userPreference/getall",
+                   [](const RecordedRequest&, httplib::Response& res) { res.set_content("[]", "application/json"); });
+    t.setUserId(42);
+    int paid = 0;
+    for (int run = 0; run < 3; ++run) {
+        ServerUserPreferencesManager* prefs = ServerUserPreferencesManager::getInstance();
+        prefs->fetchAllPreferencesFromServer();
+        ASSERT_TRUE(t.pumpUntil([prefs] { return prefs->received; })) << "run " << run;
+        // What the rankings popup asks before it offers a finished board's prize.
+        if (prefs->getInt64ForKey(mark, -1) != boardEnd) {
+            RewardClaimJournal::Claim claim;
+            claim.kind = RewardClaimJournal::EKind::SERVER_PREFERENCE_MARK;
+            claim.key = boardEnd;
+            claim.markName = mark;
+            RewardClaimJournal::addCurrency(claim, GEMS, 10, LEADERBOARD_REWARD_WEEKLY);
+            RewardClaimJournal::run(claim);
+            ++paid;
+        }
+        t.pumpUntilRestAnswered();
+        t.newRun();
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems + 10);
+    EXPECT_EQ(ServerUserPreferencesManager::getInstance()->pendingUpdates().count(mark), 1u);
+
+    *refuse = false;
+    const size_t updatesBefore = t.m_backend.requestsTo(update).size();
+    ServerUserPreferencesManager::getInstance()->fetchAllPreferencesFromServer();
+    t.pumpUntilRestAnswered();
+    const auto updates = t.m_backend.requestsTo(update);
+    ASSERT_GT(updates.size(), updatesBefore);
+    EXPECT_EQ(updates.back().params.find("numericValue")->second, std::to_string(boardEnd));
+    t.newRun();
+    EXPECT_TRUE(ServerUserPreferencesManager::getInstance()->pendingUpdates().empty())
+            << "the device forgets the marker once the backend has it";
+}
+
+// A finished game whose 10 XP take him from 90 into level 2, killed at each of the credit's writes
+// in turn, with a restart after each kill. Gets, every time: either nothing of that game, or its
+// XP with the level-2 prize queued, and that prize (1,000 coins and 1 gem) once.
+void levelUpGameKilledAtEachWrite(EconomyAttacks& t) {
+    const int64_t coins = UserCurrencyManager::kFirstRunCoins;
+    const int64_t gems = UserCurrencyManager::kFirstRunGems;
+    const int64_t prize = 300;
+    auto fresh = [&t, coins, gems] {
+        EconomyAttacks::setBalances(coins, gems, 90);
+        GameUserPreferences::getInstance()->setStringForKey(XPPrizeManager::kQueueKey, "");
+        t.newRun();
+        ASSERT_EQ(EconomyAttacks::queuedLevels(), 0u);
+    };
+    fresh();
+    int writes = 0;
+    {
+        KillAtWrite count(0);
+        EconomyAttacks::gameOverCredit(prize);
+        writes = count.writesSeen();
+    }
+    ASSERT_GE(writes, 3);
+    for (int kill = 1; kill <= writes; ++kill) {
+        fresh();
+        {
+            KillAtWrite at(kill);
+            EXPECT_THROW(EconomyAttacks::gameOverCredit(prize), std::runtime_error) << "write " << kill;
+        }
+        t.newRun();
+        const int64_t xp = t.wallet()->getUserBalance(XP);
+        if (kill == 1) {
+            // Killed before the claim was written down: the game's credit never started.
+            EXPECT_EQ(xp, 90);
+            EXPECT_EQ(EconomyAttacks::queuedLevels(), 0u);
+            EXPECT_EQ(t.coins(), coins);
+            continue;
+        }
+        EXPECT_EQ(xp, 100) << "write " << kill;
+        EXPECT_EQ(t.coins(), coins + prize) << "write " << kill;
+        ASSERT_EQ(EconomyAttacks::queuedLevels(), 1u) << "write " << kill;
+        EXPECT_TRUE(XPPrizeManager::getInstance()->claimFirstPrize());
+        EXPECT_FALSE(XPPrizeManager::getInstance()->claimFirstPrize());
+        t.newRun();
+        EXPECT_EQ(EconomyAttacks::queuedLevels(), 0u);
+        EXPECT_EQ(t.coins(), coins + prize + 1000) << "write " << kill;
+        EXPECT_EQ(t.gems(), gems + 1) << "write " << kill;
+    }
+}
+
+// A paid spin during which the backend restores his coins (a reply to the start-up's user request),
+// then a kill while the wheel turns. Gets: the restored coins plus the slice's prize, once, for
+// the one gem spent.
+void spinKilledAfterTheBackendRestoredCoins(EconomyAttacks& t) {
+    SpinWheelRules::setRandomSource([] { return 100; });  // slice 6: 1,000 coins
+    SpinWheelPopup* popup = SpinWheelPopup::show();
+    t.run(0.5f);
+    t.tap(popup->getSpinButton());
+    ASSERT_TRUE(popup->getWheel()->isSpinning());
+    t.run(1.f);
+    EconomyOnlineLink::getInstance()->setUserBalanceRestoredFromServer(COIN, 15000);
+    t.run(1.f);
+    t.newRun();  // the kill: the old run never reaches the stop
+    EXPECT_FALSE(RewardClaimJournal::pendingClaim());
+    EXPECT_EQ(t.coins(), 15000 + 1000);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems - 1);
+    t.newRun();
+    EXPECT_EQ(t.coins(), 15000 + 1000);
+    EXPECT_EQ(t.gems(), UserCurrencyManager::kFirstRunGems - 1);
+}
+
 const Attack kAttacks[] = {
         {"CalendarClaimedInTwoTimeZonesAtAMonthsEnd", calendarAcrossTimeZones},
         {"XPRestoredByTheBackendAfterAReinstall", restoredXP},
@@ -408,6 +572,10 @@ const Attack kAttacks[] = {
         {"StoreTransactionReportedAgain", storeTransactionReportedAgain},
         {"FirstStartPowerGiftKilledWhileWritten", powerGiftKilledWhileWritten},
         {"NegativeFeesAndPrizesFromOutside", negativeFeesFromOutside},
+        {"CalendarMarkThatCannotBeKept", calendarMarkThatCannotBeKept},
+        {"LeaderboardMarkerTheBackendRefuses", leaderboardMarkerTheBackendRefuses},
+        {"LevelUpGameKilledAtEachWrite", levelUpGameKilledAtEachWrite},
+        {"SpinKilledAfterTheBackendRestoredCoins", spinKilledAfterTheBackendRestoredCoins},
 };
 
 }  // namespace

@@ -6,10 +6,14 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app_core/economy/CalendarDailyBonus.h"
@@ -20,9 +24,11 @@
 #include "app_core/economy/UserCollectables.h"
 #include "app_core/economy/UserCurrencyManager.h"
 #include "app_core/economy/XPPrizes.h"
+#include "app_core/foundation/ServerUserPreferencesManager.h"
 #include "app_core/foundation/SignalManager.h"
 #include "app_core/foundation/StaticDatabase.h"
 #include "app_core/online/OnlineTestSupport.h"
+#include "engine/platform/FileUtils.h"
 #include "platform/StoreBridge.h"
 
 // One balance change as currencyBalanceChangedSignal announced it.
@@ -48,6 +54,46 @@ public:
 private:
     int m_seen = 0;
     boost::signals2::scoped_connection m_connection;
+};
+
+// Ends the run (an exception, as a SIGKILL would) just before a whole-file write of the engine
+// thread: that write never reaches the disk, the ones before it did. Either the nth write (counting
+// them all when the kill never comes), the nth write of one file (by its name), or the first that
+// ends a reward claim (the preference store written with its journal entry emptied).
+class KillAtWrite {
+public:
+    using Fatal = std::function<bool(const std::string& path, std::string_view bytes)>;
+    explicit KillAtWrite(int write)
+        : KillAtWrite([this, write](const std::string&, std::string_view) { return m_seen == write; }) {}
+    KillAtWrite(std::string fileName, int write)
+        : KillAtWrite([fileName = std::move(fileName), write, seen = 0](const std::string& path,
+                                                                       std::string_view) mutable {
+              return std::filesystem::path(path).filename() == fileName && ++seen == write;
+          }) {}
+    static Fatal atTheEndOfAClaim() {
+        return [open = false](const std::string&, std::string_view bytes) mutable {
+            const bool ended = bytes.find("\"PENDING_REWARD_CLAIM\":\"\"") != std::string_view::npos;
+            if (!ended && bytes.find("\"PENDING_REWARD_CLAIM\":\"") != std::string_view::npos) open = true;
+            return open && ended;
+        };
+    }
+    explicit KillAtWrite(Fatal fatal) : m_fatal(std::move(fatal)) {
+        eng::FileUtils::setWriteObserverForTests(
+                [this, thread = std::this_thread::get_id()](const std::string& path, std::string_view bytes, bool) {
+                    if (std::this_thread::get_id() != thread) return;
+                    ++m_seen;
+                    if (m_fatal(path, bytes)) throw std::runtime_error("killed at a write");
+                });
+    }
+    ~KillAtWrite() { eng::FileUtils::setWriteObserverForTests(nullptr); }
+    int writesSeen() const { return m_seen; }
+
+    KillAtWrite(const KillAtWrite&) = delete;
+    KillAtWrite& operator=(const KillAtWrite&) = delete;
+
+private:
+    int m_seen = 0;
+    Fatal m_fatal;
 };
 
 // Every economy singleton emptied, as at the start of a run (the shell's tests use it too).
@@ -104,6 +150,7 @@ protected:
         prefs->initFromUserDefaults();
         GameUserPreferences::setInstance(prefs);
         resetEconomy();
+        ServerUserPreferencesManager::getInstance()->resetForTests();
     }
 
     // The server time estimate: this value now, moving with the (test) clock from here on.

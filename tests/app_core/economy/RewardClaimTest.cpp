@@ -43,7 +43,7 @@ TEST_F(RewardClaimTest, ACalendarPrizeCreditedJustBeforeACrashIsNotPaidAgain) {
         EXPECT_THROW(calendar()->claimTodaysPrize(), std::runtime_error);
     }
     EXPECT_EQ(wallet()->getUserBalance(COIN), 3000);
-    EXPECT_FALSE(calendar()->getUserData().isDayPrizeCollected(3));  // the mark was never written
+    EXPECT_TRUE(calendar()->getUserData().isDayPrizeCollected(3));  // the mark comes before the credit
     newRun();
     EXPECT_FALSE(RewardClaimJournal::pendingClaim());
     EXPECT_TRUE(calendar()->isTodaysPrizeCollected());
@@ -131,6 +131,39 @@ TEST_F(RewardClaimTest, AClaimMarkedByAServerPreferenceIsPaidOnceAndMarkedByTheN
     EXPECT_EQ(ServerUserPreferencesManager::getInstance()->getInt64ForKey(mark, -1), 1710000000);
     newRun();
     EXPECT_EQ(wallet()->getUserBalance(GEMS), 40);
+}
+
+TEST_F(RewardClaimTest, AClaimKnowsWhetherItsCreditWasMadeWhateverElseMovedTheBalance) {
+    // Another writer of the balance (the backend's restore, a user-data reply) between the claim's
+    // writes and the crash.
+    const struct {
+        const char* label;
+        bool creditMade;     // the run ends after the credit, or before it
+        int64_t restoredTo;  // what the other writer set the coins to afterwards
+        int64_t coinsAfter;  // after the next run's recovery
+    } rows[] = {
+            {"not made, balance restored lower", false, 400, 400 + 2000},
+            {"not made, balance restored higher", false, 9000, 9000 + 2000},
+            {"made, balance restored to what it was before the claim", true, 1000, 1000},
+            {"made, balance restored higher", true, 9000, 9000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        setBalances(1000, 0, 50);
+        RewardClaimJournal::Claim claim;
+        claim.kind = RewardClaimJournal::EKind::SERVER_PREFERENCE_MARK;
+        claim.key = 1710000000;
+        RewardClaimJournal::addCurrency(claim, COIN, 2000, LEADERBOARD_REWARD_DAILY);
+        if (row.creditMade) {
+            RewardClaimJournal::begin(claim, 1);
+        } else {
+            RewardClaimJournal::writeDown(claim);
+        }
+        wallet()->setUserBalance(COIN, row.restoredTo, RETRIEVED_FROM_SERVER_ON_CREATE);
+        newRun();
+        EXPECT_FALSE(RewardClaimJournal::pendingClaim());
+        EXPECT_EQ(wallet()->getUserBalance(COIN), row.coinsAfter);
+    }
 }
 
 TEST_F(RewardClaimTest, AClaimOfAnEndedMonthIsNotMarkedInTheNewOne) {

@@ -125,8 +125,7 @@ TEST_F(SpinWheelTest, ACrashBetweenTheFreeGemAndTheTimerNeverPaysTwice) {
     m_clock.advance(43200000);
     {
         // The gem is stored, then the run ends before the timer is cleared.
-        boost::signals2::scoped_connection crash = SignalManager::currencyBalanceChangedSignal.connect(
-                [](ECurrency, long, long, int, int, ECurrencySource) { throw std::runtime_error("crash"); });
+        KillAtWrite crash(KillAtWrite::atTheEndOfAClaim());
         EXPECT_THROW(SpinWheelRules::creditFreeSpinAndStartTimer(), std::runtime_error);
     }
     restart();

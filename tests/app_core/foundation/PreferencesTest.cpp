@@ -1,11 +1,13 @@
 // The preference store: cache rules, 64-bit values as text, persistence across runs, launch versions
 // and the guard of chosen keys.
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "ClientFoundationSupport.h"
 #include "app_core/foundation/GameSpecificUserPreferences.h"
+#include "app_core/foundation/PreferenceWriteGroup.h"
 
 using K = GameUserPreferencesKeys;
 
@@ -138,6 +140,72 @@ TEST_F(ClientFoundationTest, EachPreferenceWriteSavesTheStoreOnceSynced) {
     EXPECT_EQ(prefs->getStringForKey(K::KEY_USER_NAME, ""), "Asha");
     EXPECT_EQ(prefs->getInt64ForKey(K::KEY_USER_ID_V2, -1), 9000000000L);
     EXPECT_EQ(prefs->getNumberOfAppLaunch(), 1);
+}
+
+TEST_F(ClientFoundationTest, GroupedWritesReachTheDiskInOneWriteOrNotAtAll) {
+    // Two values that must be stored together, written inside a group that ends as each row says.
+    const struct {
+        const char* label;
+        std::function<void()> write;
+        int writes;   // whole-file writes of the store
+        bool stored;  // what the next run reads
+    } rows[] = {
+            {"committed",
+             [] {
+                 PreferenceWriteGroup group;
+                 GameUserPreferences::getInstance()->setInt64ForKey("balance", 7);
+                 GameUserPreferences::getInstance()->setStringForKey("record", "made");
+                 EXPECT_TRUE(group.commit());
+             },
+             1, true},
+            {"out of scope normally",
+             [] {
+                 PreferenceWriteGroup group;
+                 GameUserPreferences::getInstance()->setInt64ForKey("balance", 7);
+                 GameUserPreferences::getInstance()->setStringForKey("record", "made");
+             },
+             1, true},
+            {"nested: the outer group writes",
+             [] {
+                 PreferenceWriteGroup outer;
+                 {
+                     PreferenceWriteGroup inner;
+                     GameUserPreferences::getInstance()->setInt64ForKey("balance", 7);
+                 }
+                 GameUserPreferences::getInstance()->setStringForKey("record", "made");
+             },
+             1, true},
+            {"left by an exception (a kill half way)",
+             [] {
+                 try {
+                     PreferenceWriteGroup group;
+                     GameUserPreferences::getInstance()->setInt64ForKey("balance", 7);
+                     throw std::runtime_error("killed");
+                 } catch (const std::runtime_error&) {
+                 }
+             },
+             0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto* prefs = restart();
+        prefs->setInt64ForKey("balance", 1);
+        prefs->setStringForKey("record", "");
+        int writes = 0;
+        eng::FileUtils::setWriteObserverForTests([&writes](const std::string&, std::string_view, bool durable) {
+            ++writes;
+            EXPECT_TRUE(durable);
+        });
+        row.write();
+        eng::FileUtils::setWriteObserverForTests(nullptr);
+        EXPECT_EQ(writes, row.writes);
+        prefs = restart();
+        EXPECT_EQ(prefs->getInt64ForKey("balance", 0), row.stored ? 7 : 1);
+        EXPECT_EQ(prefs->getStringForKey("record", "?"), row.stored ? "made" : "");
+        // The store writes at once again after the group.
+        prefs->setStringForKey("after", row.label);
+        EXPECT_EQ(restart()->getStringForKey("after", ""), row.label);
+    }
 }
 
 TEST(PreferenceSecurityErrorNames, AllValues) {

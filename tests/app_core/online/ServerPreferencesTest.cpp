@@ -1,5 +1,8 @@
 // Server-synced preferences: reading records from JSON, the local set rules and how fetch replies of
 // every shape are taken (or not) against the test backend.
+#include <atomic>
+#include <memory>
+
 #include "OnlineTestSupport.h"
 #include "rapidjson/document.h"
 
@@ -57,6 +60,17 @@ protected:
         ASSERT_TRUE(
                 pumpUntil([&] { return m_backend.requestsTo("/user/42/userPreference/getall").size() == before + 1; }));
         ASSERT_TRUE(pumpUntilRestAnswered());  // the reply's dispatch on the engine thread
+    }
+
+    // A new run of the app over the same writable folder.
+    void restart() {
+        pumpUntilRestAnswered();
+        eng::UserDefault::destroyInstance();
+        delete GameUserPreferences::getInstance();
+        auto* prefs = new GameUserPreferences();
+        prefs->initFromUserDefaults();
+        GameUserPreferences::setInstance(prefs);
+        m_server->resetForTests();
     }
 
     ServerUserPreferencesManager* m_server = ServerUserPreferencesManager::getInstance();
@@ -141,3 +155,40 @@ TEST_F(ServerPreferencesTest, UpdateDroppedWithoutAnAnswerIsSentAgainWithTheNext
     fetchWithReply("[]");
     EXPECT_EQ(m_backend.requestsTo("/user/42/userPreference/update").size(), 1u);
 }
+
+namespace {
+
+TEST_F(ServerPreferencesTest, AChangeTheBackendRefusedOutlivesRestartsAndOutranksItsOlderValue) {
+    const char* name = ServerUserPreferenceKeys::WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP;
+    const std::string update = "/user/42/userPreference/update";
+    auto refuse = std::make_shared<std::atomic<bool>>(true);
+    m_backend.on(update, [refuse](const RecordedRequest&, httplib::Response& res) {
+        if (*refuse) res.status = 503;
+    });
+    setUserId(42);
+    m_server->setInt64ForKey(name, 1709769600);
+    ASSERT_TRUE(pumpUntil([&] { return m_backend.requestsTo(update).size() == 1; }));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        restart();
+        EXPECT_EQ(m_server->getInt64ForKey(name, -1), 1709769600);
+        // The backend still holds the older value; the device's change outranks it.
+        fetchWithReply(R"([{"name":"WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP","numericValue":1709164800}])");
+        EXPECT_TRUE(m_server->received);
+        EXPECT_EQ(m_server->getInt64ForKey(name, -1), 1709769600);
+    }
+    const size_t refused = m_backend.requestsTo(update).size();
+    EXPECT_GE(refused, 3u) << "sent again by each run's sync";
+
+    *refuse = false;
+    fetchWithReply(R"([{"name":"WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP","numericValue":1709164800}])");
+    ASSERT_GT(m_backend.requestsTo(update).size(), refused);
+    EXPECT_EQ(m_backend.requestsTo(update).back().param("numericValue"), "1709769600");
+    // Confirmed: the device keeps nothing of it any more, and the backend's value is the one read.
+    restart();
+    EXPECT_TRUE(m_server->pendingUpdates().empty());
+    fetchWithReply(R"([{"name":"WEEKLY_LB_PRIZE_COLLECTED_TIMESTAMP","numericValue":1709769601}])");
+    EXPECT_EQ(m_server->getInt64ForKey(name, -1), 1709769601);
+}
+
+}  // namespace
