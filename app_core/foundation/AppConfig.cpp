@@ -327,20 +327,6 @@ bool AppConfig::applyKnownKey(const std::string& key, const std::string& value) 
 
 void AppConfig::setValueForKey(std::string key, std::string value) { applyKnownKey(key, value); }
 
-bool AppConfig::isLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "::1" || host == "[::1]") return true;
-    // 127.0.0.0/8 written as four decimal parts.
-    std::vector<std::string> parts = Utils::split(host, '.');
-    if (parts.size() != 4 || parts[0] != "127") return false;
-    for (const std::string& part : parts) {
-        if (part.empty() || part.size() > 3 ||
-            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        if (std::stoi(part) > 255) return false;
-    }
-    return true;
-}
-
 bool AppConfig::mayConfigReplySet(const std::string& key, const std::string& value) {
     // The in-app server is this app's own: games against the computer and on one phone never leave
     // the device. It listens on the one address the packaged files give, so any other address

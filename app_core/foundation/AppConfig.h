@@ -62,7 +62,6 @@ public:
     // False for the in-app server's address and port, the preference cipher key, the handshake version
     // (the transport every game connection uses) and a fee or prize below zero or not a number.
     static bool mayConfigReplySet(const std::string& key, const std::string& value);
-    static bool isLoopbackHost(const std::string& host);
 
     // True when the running app version is in a list such as "120-125,130".
     bool isCurrentVersionInVersionRangeStr(std::string versions);
