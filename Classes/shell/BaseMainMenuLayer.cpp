@@ -149,12 +149,13 @@ std::string BaseMainMenuLayer::balanceText(int64_t balance) {
 void BaseMainMenuLayer::updateXPLabel() {
     if (m_xpLabel == nullptr) return;
     UserCurrencyManager* currencies = UserCurrencyManager::getInstance();
-    const auto xp = static_cast<int32_t>(currencies->getUserBalance(XP));
+    // In 64 bits: a balance is kept up to the largest the game allows, far past 32 bits.
+    const int64_t xp = currencies->getUserBalance(XP);
     const std::shared_ptr<DbCurrencyLevel> level = currencies->getUserLevel(XP);
-    const auto minimum = static_cast<int32_t>(level ? level->getMin() : 0);
-    const auto maximum = static_cast<int32_t>(level ? level->getMax() : 0);
-    const int32_t inLevel = xp - minimum;
-    const int32_t size = maximum - minimum + 1;
+    const int64_t minimum = level ? level->getMin() : 0;
+    const int64_t maximum = level ? level->getMax() : 0;
+    const int64_t inLevel = xp - minimum;
+    const int64_t size = maximum - minimum + 1;
     m_xpLabel->setString(std::to_string(inLevel) + "/" + std::to_string(size));
     if (m_levelLabel != nullptr)
         m_levelLabel->setString("Level: " + std::to_string(currencies->getUserLevelNumber(XP)));
