@@ -113,7 +113,6 @@ void CDBUserData::initFromJsonString(const std::string& text) {
 void CDBUserData::initFromWritablePath() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     const std::string path = userDataPath();
-    files->removeLeftoverTemporaries(path);
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
     // Anything else that is no JSON object (empty, garbage, a directory, unreadable) is kept aside, so
