@@ -6,6 +6,8 @@
 # DIR receives the run's log and its pictures of the table. Exits 77 (skipped) where this machine
 # cannot cut a socket (not root, or a kernel without socket destruction).
 set -u
+# shellcheck source=reconnected_run_checks.sh
+source "$(dirname "$0")/reconnected_run_checks.sh"
 dir=$1
 ludo=$2
 shift 2
@@ -47,19 +49,4 @@ wait "$pid"
 rc=$?
 trap - EXIT
 
-# The lines of the run, in this order.
-line() { grep -n -m 1 -F "$1" "$log" | cut -d: -f1; }
-seated=$(line "autoplay: the server seated the player as session")
-up=$(line "autoplay: the reconnecting sign is up")
-back=$(line "Client reconnected old-SID=")
-gone=$(line "autoplay: the reconnecting sign is gone")
-over=$(line "autoplay: the game-over popup is up")
-[ -n "$up" ] || fail "the reconnecting sign never came up"
-[ -n "$back" ] || fail "the server gave no seat back"
-[ -n "$gone" ] || fail "the reconnecting sign never went"
-[ -n "$over" ] || fail "the game did not reach its game-over popup"
-[ "$seated" -lt "$up" ] && [ "$up" -lt "$gone" ] && [ "$back" -lt "$gone" ] && [ "$gone" -lt "$over" ] ||
-    fail "seated, sign up, seat back, sign gone and game over came out of order"
-! grep -q "autoplay: the player's seat changed" "$log" || fail "the player came back in another seat"
-[ "$rc" -eq 0 ] || fail "the run failed ($rc)"
-grep "autoplay: done:" "$log"
+check_reconnected_run "$log" "$rc"

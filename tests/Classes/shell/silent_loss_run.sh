@@ -14,6 +14,8 @@
 # its own elsewhere), so nothing outside the run sees it. Exits 77 (skipped) where the machine allows
 # no such namespace or has no nft.
 set -u
+# shellcheck source=reconnected_run_checks.sh
+source "$(dirname "$0")/reconnected_run_checks.sh"
 
 if [ "${1-}" != "--inside" ]; then
     if ! command -v nft >/dev/null 2>&1 || ! command -v unshare >/dev/null 2>&1 || ! command -v ip >/dev/null 2>&1; then
@@ -112,20 +114,4 @@ wait "$pid"
 rc=$?
 trap - EXIT
 
-# The lines of the run, in this order.
-line() { grep -n -m 1 -F "$1" "$log" | cut -d: -f1; }
-seated=$(line "autoplay: the server seated the player as session")
-up=$(line "autoplay: the reconnecting sign is up")
-back=$(line "Client reconnected old-SID=")
-gone=$(line "autoplay: the reconnecting sign is gone")
-over=$(line "autoplay: the game-over popup is up")
-[ -n "$up" ] || fail "the reconnecting sign never came up"
-[ -n "$back" ] || fail "the server gave no seat back"
-[ -n "$gone" ] || fail "the reconnecting sign never went"
-[ -n "$over" ] || fail "the game did not reach its game-over popup"
-[ "$seated" -lt "$up" ] && [ "$up" -lt "$gone" ] && [ "$back" -lt "$gone" ] && [ "$gone" -lt "$over" ] ||
-    fail "seated, sign up, seat back, sign gone and game over came out of order"
-! grep -q "autoplay: the player's seat changed" "$log" || fail "the player came back in another seat"
-! grep -q "Reconnection Attempt failed" "$log" || fail "the server refused a reconnection"
-[ "$rc" -eq 0 ] || fail "the run failed ($rc)"
-grep "autoplay: done:" "$log"
+check_reconnected_run "$log" "$rc"
