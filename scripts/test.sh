@@ -36,7 +36,9 @@ run_tsan() {
     >"$TSAN_BUILD_DIR/configure.log" 2>&1
   # shellcheck disable=SC2086
   cmake --build "$TSAN_BUILD_DIR" -j "$(( (BUILD_JOBS + 1) / 2 ))" --target $TSAN_PROGRAMS ludo_server
-  TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" ctest --test-dir "$TSAN_BUILD_DIR" -j "$(( (JOBS + 1) / 2 ))" \
+  # atexit_sleep_ms=0: the sanitizer otherwise sleeps a second in every exit, which the tests that
+  # time a program's stop would count as the program's.
+  TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:atexit_sleep_ms=0" ctest --test-dir "$TSAN_BUILD_DIR" -j "$(( (JOBS + 1) / 2 ))" \
     --output-on-failure --timeout 300 -L "^(${TSAN_PROGRAMS// /|})\$"
 }
 SHUFFLE_SEED=${LUDO_SHUFFLE_SEED:-1}
